@@ -109,7 +109,8 @@ void TsuiCustomPanel::Dispatch(TMessage& Message) {
       TCustomPanel::Dispatch(Message);
       Invalidate();
       return;
-    default: TCustomPanel::Dispatch(Message);
+    default:
+      TCustomPanel::Dispatch(Message);
   }
 }
 
@@ -140,12 +141,16 @@ void TsuiCustomPanel::Paint() {
   if (TGraphic* graphic = FPicture->GetGraphic(); graphic && !graphic->GetEmpty()) {
     const int w = graphic->GetWidth(), h = graphic->GetHeight();
     switch (FDrawStyle) {
-      case suiStretch: canvas->StretchDraw(client, graphic); break;
+      case suiStretch:
+        canvas->StretchDraw(client, graphic);
+        break;
       case suiTile:
         for (int x = 0; w > 0 && x < w + client.right - client.left; x += w)
           for (int y = 0; h > 0 && y < h + client.bottom - client.top; y += h) canvas->Draw(x, y, graphic);
         break;
-      case suiNormal: canvas->Draw(0, 0, graphic); break;
+      case suiNormal:
+        canvas->Draw(0, 0, graphic);
+        break;
     }
   } else if (!FTransparent) {
     canvas->GetBrush()->SetColor(GetColor());
@@ -158,9 +163,15 @@ void TsuiCustomPanel::Paint() {
     canvas->SetFont(GetFont());
     UINT flags = DT_SINGLELINE | DT_VCENTER;
     switch (GetAlignment()) {
-      case taLeftJustify: flags |= DT_LEFT; break;
-      case taRightJustify: flags |= DT_RIGHT; break;
-      case taCenter: flags |= DT_CENTER; break;
+      case taLeftJustify:
+        flags |= DT_LEFT;
+        break;
+      case taRightJustify:
+        flags |= DT_RIGHT;
+        break;
+      case taCenter:
+        flags |= DT_CENTER;
+        break;
     }
     RECT r = client;
     DrawTextUtf8(canvas, caption, r, flags);

@@ -12,7 +12,7 @@ enum TsuiDrawStyle { suiNormal, suiStretch, suiTile };
 
 class TsuiCustomPanel : public TCustomPanel {
   SONVELT_CLASS(TsuiCustomPanel, TCustomPanel)
- public:
+public:
   explicit TsuiCustomPanel(TComponent* AOwner);
   ~TsuiCustomPanel() override;
   void BeforeDestruction() override;
@@ -29,7 +29,7 @@ class TsuiCustomPanel : public TCustomPanel {
   // The setter of Transparent.
   virtual void SetTransparent(bool Value);
 
- protected:
+protected:
   // Fills the client area with Color when the panel lives in a foreign window.
   virtual void ClearBackground();
   // Called with the caption rectangle after the caption text changes.
@@ -37,7 +37,7 @@ class TsuiCustomPanel : public TCustomPanel {
   virtual void PictureChanged(TObject* Sender);
   void Paint() override;
 
- private:
+private:
   void ApplyAutoSize();
   void PaintParentBackground(HDC DC);
 
@@ -49,7 +49,7 @@ class TsuiCustomPanel : public TCustomPanel {
 
 class TsuiImagePanel : public TsuiCustomPanel {
   SONVELT_CLASS(TsuiImagePanel, TsuiCustomPanel)
- public:
+public:
   using TsuiCustomPanel::TsuiCustomPanel;
   static void Publish(TPublisher<TsuiImagePanel>& P);
 };

@@ -62,9 +62,15 @@ const char* const ModulationText =
 const char* const EqualizerText = "Click on Settings to view or change.";
 
 const TCommandType Types[bcCount] = {
-    {Make<TBatchInsertSilenceAtTheStart>, TEffectKind::None, SilenceText, "Insert Silence At The Start",
+    {Make<TBatchInsertSilenceAtTheStart>,
+     TEffectKind::None,
+     SilenceText,
+     "Insert Silence At The Start",
      {&TGlobalVars::InsertSilenceTime}},
-    {Make<TBatchInsertSilenceAtTheEnd>, TEffectKind::None, SilenceText, "Insert Silence At The End",
+    {Make<TBatchInsertSilenceAtTheEnd>,
+     TEffectKind::None,
+     SilenceText,
+     "Insert Silence At The End",
      {&TGlobalVars::InsertSilenceTime}},
     {Make<TBatchAmplify>, TEffectKind::Amplify, "Amplify Gain (%%) = %d"},
     {Make<TBatchNormalize>, TEffectKind::Normalize, "Normalize Peak Level (%%) = %d"},

@@ -90,8 +90,8 @@ protected:
 class TBatchDelayCommand : public TBatchCommand {
   SONVELT_CLASS(TBatchDelayCommand, TBatchCommand)
 public:
-  int32_t DelayTime = 0;  // ms
-  int32_t MixDepth = 0;   // %
+  int32_t DelayTime = 0;     // ms
+  int32_t MixDepth = 0;      // %
   int32_t FeedbackGain = 0;  // %
 
 protected:
@@ -186,7 +186,7 @@ class TBatchModulationCommand : public TBatchCommand {
   SONVELT_CLASS(TBatchModulationCommand, TBatchCommand)
 public:
   int32_t DelayRate = 0, MixDepth = 0, FeedbackGain = 0, SweepDepth = 0, SweepRate = 0;  // %
-  int32_t SweepPhase = 0;  // degrees
+  int32_t SweepPhase = 0;                                                                // degrees
 
 protected:
   std::vector<int32_t*> Fields() override {

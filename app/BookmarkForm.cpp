@@ -21,8 +21,8 @@ TBookmarkForm::TBookmarkForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
   ListViewBookmarkList = FList;
   PopupMenuBookmark = FPopup;
   ActionListBookList = FActionList;
-  ActionGotoBookmark = AddAction("ActionGotoBookmark", "&Goto Bookmark", "",
-                                 Bind(this, &TBookmarkForm::ActionGotoBookmarkExecute));
+  ActionGotoBookmark =
+      AddAction("ActionGotoBookmark", "&Goto Bookmark", "", Bind(this, &TBookmarkForm::ActionGotoBookmarkExecute));
   ActionSelectToBookmark = AddAction("ActionSelectToBookmark", "Select To Bookmark", "",
                                      Bind(this, &TBookmarkForm::ActionSelectToBookmarkExecute));
   ActionRename = AddAction("ActionRename", "&Rename", "F2", Bind(this, &TBookmarkForm::ActionRenameExecute));
@@ -30,8 +30,8 @@ TBookmarkForm::TBookmarkForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
   ActionSelectAll =
       AddAction("ActionSelectAll", "Select All", "Ctrl+A", Bind(this, &TBookmarkForm::ActionSelectAllExecute));
   ActionHelp = AddAction("ActionHelp", "Help", "F1", Bind(this, &TBookmarkForm::ActionHelpExecute));
-  BuildPopup({ActionGotoBookmark, ActionSelectToBookmark, nullptr, ActionRename, ActionDelete, ActionSelectAll,
-              nullptr, ActionHelp});
+  BuildPopup({ActionGotoBookmark, ActionSelectToBookmark, nullptr, ActionRename, ActionDelete, ActionSelectAll, nullptr,
+              ActionHelp});
   SetEnablingRules({ActionGotoBookmark, ActionSelectToBookmark, ActionRename, ActionDelete}, ActionSelectAll);
   ListViewBookmarkList->OnDblClick = Bind(this, &TBookmarkForm::ListViewBookmarkListDblClick);
   ListViewBookmarkList->OnColumnClick = Bind(this, &TBookmarkForm::ListViewBookmarkListColumnClick);

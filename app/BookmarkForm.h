@@ -31,9 +31,7 @@ public:
   void DeleteBookmarkItem(TListItem* Entry) { DeleteEntry(Entry); }
 
   static int BookmarkListCompare(TListItem* A, TListItem* B, int Column) { return CompareEntries(A, B, Column); }
-  static int BookmarkListCompareDesc(TListItem* A, TListItem* B, int Column) {
-    return -CompareEntries(A, B, Column);
-  }
+  static int BookmarkListCompareDesc(TListItem* A, TListItem* B, int Column) { return -CompareEntries(A, B, Column); }
 
   void ActionGotoBookmarkExecute(TObject* Sender);
   void ActionSelectToBookmarkExecute(TObject* Sender);

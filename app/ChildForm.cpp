@@ -8,13 +8,13 @@
 #include "app/MainForm.h"
 #include "app/ResourceImages.h"
 #include "app/TimeText.h"
-#include "framework/RangeControls.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Font.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Panel.h"
+#include "framework/RangeControls.h"
 #include "res/ResourceIds.h"
 #include "skins/PngObject.h"
 #include "skins/PngSpeedButton.h"
@@ -273,7 +273,9 @@ void ZoomIn(TAudioEditor2* E) {
 
 bool ShowsWholeDocument(const TAudioEditor2* E) { return E->GetView() == E->ZoomedRange(0, E->GetLength()); }
 
-int SampleMs(const TAudioEditor2* E, int64_t Samples) { return static_cast<int>(std::llround(E->SamplesToMs(Samples))); }
+int SampleMs(const TAudioEditor2* E, int64_t Samples) {
+  return static_cast<int>(std::llround(E->SamplesToMs(Samples)));
+}
 
 std::string SampleTimeText(const TAudioEditor2* E, int64_t Samples) { return FormatMsTime(SampleMs(E, Samples)); }
 

@@ -22,8 +22,10 @@ struct TEffectType::TTarget {
   // Call(operations, the arguments before the values...).
   template <class TCall>
   void operator()(TCall&& Call) const {
-    if (Editor) Call(*Editor);
-    else Call(*Transform, *Buffer);
+    if (Editor)
+      Call(*Editor);
+    else
+      Call(*Transform, *Buffer);
   }
 };
 
@@ -44,74 +46,112 @@ TEffectForm* MakeDialog(TComponent* Owner) {
 constexpr float AllProcessed = 100.0f;
 
 const TEffectType Types[] = {
-    {TEffectKind::Compressor, "Dynamic Range Compressor", true, {&G::DefCompressorThreshold, &G::DefCompressorRate},
+    {TEffectKind::Compressor,
+     "Dynamic Range Compressor",
+     true,
+     {&G::DefCompressorThreshold, &G::DefCompressorRate},
      MakeDialog<TDynamicRangeCompressorForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.Compressor(B..., F(V[0]), F(V[1]), AllProcessed); });
      }},
-    {TEffectKind::Amplify, "Amplify", true, {&G::DefAmplify}, MakeDialog<TAmplifyForm>,
+    {TEffectKind::Amplify,
+     "Amplify",
+     true,
+     {&G::DefAmplify},
+     MakeDialog<TAmplifyForm>,
      [](const TEffectType::TTarget& To, TValues V) { To([&](auto& X, auto&... B) { X.Amplify(B..., F(V[0])); }); }},
-    {TEffectKind::HighPass, "High-Pass Filter", true, {&G::DefHighPass}, MakeDialog<THighPassForm>,
+    {TEffectKind::HighPass,
+     "High-Pass Filter",
+     true,
+     {&G::DefHighPass},
+     MakeDialog<THighPassForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.HighPass(B..., F(V[0]), AllProcessed); });
      }},
-    {TEffectKind::Equalizer, "Equalizer", true,
-     {&G::EqualizerBuf1, &G::EqualizerBuf2, &G::EqualizerBuf3, &G::EqualizerBuf4, &G::EqualizerBuf5,
-      &G::EqualizerBuf6, &G::EqualizerBuf7, &G::EqualizerBuf8, &G::EqualizerBuf9, &G::EqualizerBuf10,
-      &G::EqualizerBuf11, &G::EqualizerBuf12},
+    {TEffectKind::Equalizer,
+     "Equalizer",
+     true,
+     {&G::EqualizerBuf1, &G::EqualizerBuf2, &G::EqualizerBuf3, &G::EqualizerBuf4, &G::EqualizerBuf5, &G::EqualizerBuf6,
+      &G::EqualizerBuf7, &G::EqualizerBuf8, &G::EqualizerBuf9, &G::EqualizerBuf10, &G::EqualizerBuf11,
+      &G::EqualizerBuf12},
      MakeDialog<TEqualizerForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        const std::vector<float> Gains = EqualizerGains(V);
        To([&](auto& X, auto&... B) { X.Equalizer(B..., Gains, EqualizerFrequencies); });
      }},
-    {TEffectKind::Echo, "Echo", true, {&G::DefEchoDelayTime, &G::DefEchoMixDepth, &G::DefEchoFeedbackGain},
+    {TEffectKind::Echo,
+     "Echo",
+     true,
+     {&G::DefEchoDelayTime, &G::DefEchoMixDepth, &G::DefEchoFeedbackGain},
      MakeDialog<TEchoForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.Echo(B..., F(V[0]), F(V[1]), F(V[2])); });
      }},
-    {TEffectKind::Reverb, "Reverb", true,
+    {TEffectKind::Reverb,
+     "Reverb",
+     true,
      {&G::DefReverbDelayTime, &G::DefReverbMixDepth, &G::DefReverbFeedbackGain, &G::DefReverbGain,
       &G::DefReverbFrequency, &G::DefReverbTaps},
      MakeDialog<TReverbForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.Reverb(B..., F(V[0]), F(V[1]), F(V[2]), F(V[3]), F(V[4]), V[5]); });
      }},
-    {TEffectKind::CrossFade, "Coss Fade", true, {&G::DefFadeInt, &G::DefFadeFin}, MakeDialog<TCossFadeForm>,
+    {TEffectKind::CrossFade,
+     "Coss Fade",
+     true,
+     {&G::DefFadeInt, &G::DefFadeFin},
+     MakeDialog<TCossFadeForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.Fade(B..., F(V[0]), F(V[1])); });
      }},
-    {TEffectKind::MixStereo, "Mix Stereo Channels", true,
-     {&G::DefMixChanLL, &G::DefMixChanLR, &G::DefMixChanRL, &G::DefMixChanRR}, MakeDialog<TMixStereoForm>,
+    {TEffectKind::MixStereo,
+     "Mix Stereo Channels",
+     true,
+     {&G::DefMixChanLL, &G::DefMixChanLR, &G::DefMixChanRL, &G::DefMixChanRR},
+     MakeDialog<TMixStereoForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.MixStereo(B..., F(V[0]), F(V[1]), F(V[2]), F(V[3])); });
      }},
-    {TEffectKind::NoiseReduction, "Noise Reduction", true,
+    {TEffectKind::NoiseReduction,
+     "Noise Reduction",
+     true,
      {&G::DefNoiseReductionThreshold, &G::DefNoiseReductionRate, &G::DefNoiseReductionRMSTime},
      MakeDialog<TNoiseReductionForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.NoiseReduction(B..., F(V[0]), F(V[1]), F(V[2])); });
      }},
-    {TEffectKind::SpeedChange, "Speed Change", true, {&G::DefSpeedChange}, MakeDialog<TSpeedChangeForm>,
-     [](const TEffectType::TTarget& To, TValues V) {
-       To([&](auto& X, auto&... B) { X.SpeedChange(B..., F(V[0])); });
-     }},
-    {TEffectKind::PitchChange, "Pitch Change", true, {&G::DefPitchChange}, MakeDialog<TPitchChangeForm>,
-     [](const TEffectType::TTarget& To, TValues V) {
-       To([&](auto& X, auto&... B) { X.PitchChange(B..., F(V[0])); });
-     }},
-    {TEffectKind::Phaser, "Phaser", true, {&G::DefPhaserDelayTime, &G::DefPhaserMixDepth, &G::DefPhaserFeedbackGain},
+    {TEffectKind::SpeedChange,
+     "Speed Change",
+     true,
+     {&G::DefSpeedChange},
+     MakeDialog<TSpeedChangeForm>,
+     [](const TEffectType::TTarget& To, TValues V) { To([&](auto& X, auto&... B) { X.SpeedChange(B..., F(V[0])); }); }},
+    {TEffectKind::PitchChange,
+     "Pitch Change",
+     true,
+     {&G::DefPitchChange},
+     MakeDialog<TPitchChangeForm>,
+     [](const TEffectType::TTarget& To, TValues V) { To([&](auto& X, auto&... B) { X.PitchChange(B..., F(V[0])); }); }},
+    {TEffectKind::Phaser,
+     "Phaser",
+     true,
+     {&G::DefPhaserDelayTime, &G::DefPhaserMixDepth, &G::DefPhaserFeedbackGain},
      MakeDialog<TPhaserForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.Phaser(B..., F(V[0]), F(V[1]), F(V[2])); });
      }},
-    {TEffectKind::Flanger, "Flanger", true,
+    {TEffectKind::Flanger,
+     "Flanger",
+     true,
      {&G::DefFlangerDelayRate, &G::DefFlangerMixDepth, &G::DefFlangerFeedbackGain, &G::DefFlangerSweepDepth,
       &G::DefFlangerSweepRate, &G::DefFlangerSweepPhase},
      MakeDialog<TFlangerForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.Flanger(B..., F(V[0]), F(V[1]), F(V[2]), F(V[3]), F(V[4]), F(V[5])); });
      }},
-    {TEffectKind::Chorus, "Chorus", true,
+    {TEffectKind::Chorus,
+     "Chorus",
+     true,
      {&G::DefChorusDelayRate, &G::DefChorusMixDepth, &G::DefChorusFeedbackGain, &G::DefChorusSweepDepth,
       &G::DefChorusSweepRate, &G::DefChorusSweepPhase},
      MakeDialog<TChorusForm>,
@@ -119,7 +159,11 @@ const TEffectType Types[] = {
        To([&](auto& X, auto&... B) { X.Chorus(B..., F(V[0]), F(V[1]), F(V[2]), F(V[3]), F(V[4]), F(V[5])); });
      }},
     // -1: the peak of all channels together.
-    {TEffectKind::Normalize, "Normalize", false, {&G::DefNormalize}, MakeDialog<TNormalizeForm>,
+    {TEffectKind::Normalize,
+     "Normalize",
+     false,
+     {&G::DefNormalize},
+     MakeDialog<TNormalizeForm>,
      [](const TEffectType::TTarget& To, TValues V) {
        To([&](auto& X, auto&... B) { X.Normalize(B..., F(V[0]), -1); });
      }},
@@ -128,8 +172,8 @@ const TEffectType Types[] = {
 void Call(TEffectKind Kind, TValues Values, const TEffectType::TTarget& Target) {
   const TEffectType& Type = EffectType(Kind);
   if (Values.size() != Type.Fields.size())
-    throw std::logic_error(std::string(Type.Name) + " takes " + std::to_string(Type.Fields.size()) +
-                                " values, not " + std::to_string(Values.size()));
+    throw std::logic_error(std::string(Type.Name) + " takes " + std::to_string(Type.Fields.size()) + " values, not " +
+                           std::to_string(Values.size()));
   Type.Call(Target, Values);
 }
 

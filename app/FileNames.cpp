@@ -47,8 +47,8 @@ std::string FitName(const std::string& Dir, const std::string& Base, const std::
   const size_t DirUnits = Utf8ToWide(Dir).size(), TailUnits = Utf8ToWide(Tail).size();
   std::wstring Units = Utf8ToWide(Base);
   const auto RoomLeft = [](size_t Longest, size_t Used) { return Longest > Used ? Longest - Used : 0; };
-  size_t Room = std::max<size_t>(1, std::min(RoomLeft(LongestWrittenPath, DirUnits + TailUnits),
-                                             RoomLeft(LongestWrittenName, TailUnits)));
+  size_t Room = std::max<size_t>(
+      1, std::min(RoomLeft(LongestWrittenPath, DirUnits + TailUnits), RoomLeft(LongestWrittenName, TailUnits)));
   if (Units.size() <= Room) return Dir + Base + Tail;
   // A character of two units stays whole.
   if (Units[Room - 1] >= 0xD800 && Units[Room - 1] <= 0xDBFF) Room = Room > 1 ? Room - 1 : 2;
@@ -180,9 +180,8 @@ int FirstSpacePos(const std::string& Text) {
 }
 
 const std::vector<std::string>& SupportedAudioExts() {
-  static const std::vector<std::string> Exts = {".wav",  ".mp3",  ".mp2",  ".mpga", ".wma", ".ogg",
-                                                ".cda",  ".vox",  ".raw",  ".g721", ".g723", ".g726",
-                                                ".aif",  ".aiff", ".aifc", ".mpc"};
+  static const std::vector<std::string> Exts = {".wav", ".mp3",  ".mp2",  ".mpga", ".wma", ".ogg",  ".cda",  ".vox",
+                                                ".raw", ".g721", ".g723", ".g726", ".aif", ".aiff", ".aifc", ".mpc"};
   return Exts;
 }
 
@@ -201,13 +200,12 @@ std::string ProgramPath() { return ParamStr(0); }
 std::string ProgramFolder() { return ExtractFilePath(ProgramPath()); }
 
 const char* AudioFilesFilter() {
-  return
-    "All Supported Formats|*.wav;*.mp3;*.mp2;*.mpga;*.wma;*.ogg;*.cda;*.vox;*.raw;*.g721;*.g723;*.g726;*.aif;"
-    "*.aiff;*.aifc;*.mpc|Wave Files (*.wav)|*.wav|MPEG Layer 3 Files (*.mp3;*.mp2;*.mpga)|*.mp3;*.mp2;*.mpga|"
-    "Windows Media Audio Files (*.wma)|*.wma|OGG Vorbis Audio Files (*.ogg)|*.ogg|CD Audio Tracks (*.cda)|*.cda|"
-    "Dialogic VOX Files (*.vox)|*.vox|RAW Audio Files (*.raw)|*.raw|G.72x Audio Files (*.g721;*.g723;*.g726)|"
-    "*.g721;*.g723;*.g726|AIFF Apple Audio Files (*.aif;*.aiff;*.aifc)|*.aif;*.aiff;*.aifc|MPC Audio Files "
-    "(*.mpc)|*.mpc";
+  return "All Supported Formats|*.wav;*.mp3;*.mp2;*.mpga;*.wma;*.ogg;*.cda;*.vox;*.raw;*.g721;*.g723;*.g726;*.aif;"
+         "*.aiff;*.aifc;*.mpc|Wave Files (*.wav)|*.wav|MPEG Layer 3 Files (*.mp3;*.mp2;*.mpga)|*.mp3;*.mp2;*.mpga|"
+         "Windows Media Audio Files (*.wma)|*.wma|OGG Vorbis Audio Files (*.ogg)|*.ogg|CD Audio Tracks (*.cda)|*.cda|"
+         "Dialogic VOX Files (*.vox)|*.vox|RAW Audio Files (*.raw)|*.raw|G.72x Audio Files (*.g721;*.g723;*.g726)|"
+         "*.g721;*.g723;*.g726|AIFF Apple Audio Files (*.aif;*.aiff;*.aifc)|*.aif;*.aiff;*.aifc|MPC Audio Files "
+         "(*.mpc)|*.mpc";
 }
 
 std::string FolderWriteProblem(const std::string& Folder) {

@@ -13,8 +13,7 @@ std::string StripFileExt(const std::string& Path);
 // given already to another file not yet written.
 // With Fit, each name is fitted as FittedFileName fits it, its number kept whole.
 std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder,
-                               const std::function<bool(const std::string& Path)>& Taken = nullptr,
-                               bool Fit = false);
+                               const std::function<bool(const std::string& Path)>& Taken = nullptr, bool Fit = false);
 // Folder + FileName, the part of the name before its extension cut (at a
 // character's boundary, one character kept) as far as the path and the name
 // must be for a writer to create the file: within the system's limits, with

@@ -133,8 +133,7 @@ struct TGlobalVars {
   // UserDataFolder the user data folder, which becomes the default working
   // folder (WorkingFolder.h) and so OP_WorkingFolder's default; LastOpenDir,
   // ExportFolder and BatchFileSaveFolderpath the music folder.
-  void SetDefaults(const std::string& AUserDataFolder, const std::string& ATempFolder,
-                   const std::string& AMusicFolder);
+  void SetDefaults(const std::string& AUserDataFolder, const std::string& ATempFolder, const std::string& AMusicFolder);
 };
 
 extern TGlobalVars* GlobalVarsRecord;

@@ -10,10 +10,22 @@
 
 // Every topic the program opens. Each has a page res/help/<topic in lower
 // case>.htm, compiled by the build into the help file beside the program.
-#define SONVELT_HELP_TOPICS(X)                                                                           \
-  X(WelcometoAPP) X(CreateOpenandSaveaudiofiles) X(Editing) X(Effects) X(BookmarksandRegions) X(APPOptions) \
-  X(WAVSettings) X(MP3Settings) X(OGGSettings) X(WMASettings) X(BatchConverter) X(RecordControl)           \
+// clang-format off
+#define SONVELT_HELP_TOPICS(X) \
+  X(WelcometoAPP) \
+  X(CreateOpenandSaveaudiofiles) \
+  X(Editing) \
+  X(Effects) \
+  X(BookmarksandRegions) \
+  X(APPOptions) \
+  X(WAVSettings) \
+  X(MP3Settings) \
+  X(OGGSettings) \
+  X(WMASettings) \
+  X(BatchConverter) \
+  X(RecordControl) \
   X(AdvancedRecordingOptions)
+// clang-format on
 
 enum class THelpTopic {
 #define SONVELT_HELP_TOPIC_VALUE(Name) Name,

@@ -18,7 +18,6 @@
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
 #include "app/RegionForm.h"
-#include "framework/RangeControls.h"
 #include "app/SettingsStorage.h"
 #include "app/ShellFolders.h"
 #include "app/ShellVerb.h"
@@ -32,9 +31,10 @@
 #include "framework/Label.h"
 #include "framework/Menus.h"
 #include "framework/ModalWindows.h"
-#include "framework/StringLists.h"
+#include "framework/RangeControls.h"
 #include "framework/Screen.h"
 #include "framework/StartupTrace.h"
+#include "framework/StringLists.h"
 #include "framework/Timer.h"
 #include "skins/ImageSlider.h"
 #include "suite/bars/BarItems.h"
@@ -98,8 +98,7 @@ void TMainForm::BeforeDestruction() {
 }
 
 TMainForm::~TMainForm() {
-  if (Application && Application->OnMessage == Bind(this, &TMainForm::AppMessageHook))
-    Application->OnMessage = nullptr;
+  if (Application && Application->OnMessage == Bind(this, &TMainForm::AppMessageHook)) Application->OnMessage = nullptr;
   if (MainFormInstance == this) MainFormInstance = nullptr;
   if (EffectPreviewService == this) EffectPreviewService = nullptr;
 }
@@ -149,8 +148,10 @@ void TMainForm::Dispatch(TMessage& Message) {
       Message.Result = QueryEndSession() ? TRUE : FALSE;
       return;
     case WM_ENDSESSION:
-      if (Message.WParam) EndSession();
-      else EndRefused();
+      if (Message.WParam)
+        EndSession();
+      else
+        EndRefused();
       return;
     case CM_ENABLEDCHANGED:
       // A long operation disables the main window and enables it again. Input
@@ -204,8 +205,10 @@ void TMainForm::PopupContextMenu(int X, int Y) { PopupMenu->Popup(X, Y); }
 void TMainForm::UpdateExplorerVerbs() {
   const std::string Program = ProgramPath();
   for (const std::string& Ext : SupportedAudioExts()) {
-    if (GlobalVarsRecord->OP_AddToExplorer) AddShellVerb(Program, "Edit with Sonvelt", Ext);
-    else RemoveShellVerb("Edit with Sonvelt", Ext);
+    if (GlobalVarsRecord->OP_AddToExplorer)
+      AddShellVerb(Program, "Edit with Sonvelt", Ext);
+    else
+      RemoveShellVerb("Edit with Sonvelt", Ext);
   }
 }
 
@@ -222,9 +225,9 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
   G.ShowCommandBar = dxBarLargeButtonShowCommandBar->GetDown();
   G.CommandBarOnTheLeft = dxBarLargeButtonBarOntheLeft->GetDown();
   // A tool window still open where the user put it is found there next time.
-  for (TToolWindowForm* Tool : {static_cast<TToolWindowForm*>(BookmarkFormInstance),
-                                static_cast<TToolWindowForm*>(RegionFormInstance),
-                                static_cast<TToolWindowForm*>(FreAnalysisFormInstance)})
+  for (TToolWindowForm* Tool :
+       {static_cast<TToolWindowForm*>(BookmarkFormInstance), static_cast<TToolWindowForm*>(RegionFormInstance),
+        static_cast<TToolWindowForm*>(FreAnalysisFormInstance)})
     if (Tool && Tool->GetVisible()) Tool->KeepPlace();
   try {
     SaveRecentFiles();
@@ -310,8 +313,7 @@ void TMainForm::DocumentDestroyed(TChildForm* Doc) {
   std::erase(FDocuments, Doc);
   DocumentDeactivated(Doc);
   // Its sound goes with it, and the meters fall quiet.
-  if (Doc->AudioEditor && Doc->AudioEditor->GetPlayState() != TAudioEditor2::psIdle && LeftBar)
-    ShowLevels(Doc, 0, 0);
+  if (Doc->AudioEditor && Doc->AudioEditor->GetPlayState() != TAudioEditor2::psIdle && LeftBar) ShowLevels(Doc, 0, 0);
   // With the last document gone the labels show no document's times.
   if (FDocuments.empty() && LabelStart)
     for (TLabel* Label : {LabelStart, LabelEnd, LabelSelLength, LabelFileLength}) Label->SetCaption(NoTimeText);

@@ -3,8 +3,8 @@
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
-#include "engine/document/TAudioEditor2.h"
 #include "engine/analysis/TAudioVisualization2.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 
 void TMainForm::BindAnalysisCommands() {

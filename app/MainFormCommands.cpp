@@ -2,8 +2,8 @@
 // menu that calls them, and the recent-files entries of the File menu. The menu bar
 // and the toolbars are the bar manager's (form text "MainBars").
 #include <map>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/FileNames.h"
@@ -24,14 +24,63 @@ namespace {
 // sub-menu and "<" closing it.
 using TMenuRows = std::vector<std::string_view>;
 
-const TMenuRows ContextMenuRows = {
-    "Undo", "-", "Cut", "Copy", "Paste", "PasteMix", "Delete", "-", "SelectAll", "SelectToStart", "SelectToEnd",
-    "SelectSpecifiedTime", "-", "MixFile", "-", "Trim", "TrimStart", "TrimEnd", "SplitIntoTwo", "-",
-    "SilenceSelect", "SaveSelect", ">Insert Silence...", "InsertSilenceBegin", "InsertSilenceCurrent",
-    "InsertSilenceEnd", "<", ">Insert File...", "InsertFileBegin", "InsertFileCurrent", "InsertFileEnd", "<", "-",
-    "CopyToNew", "-", ">Effects", "Amplify", "Normalize", "HighPass", "Equalizer", "Echo", "Reverb", "Reverse", "-",
-    "FadeIn", "FadeOut", "FadeOutAndTrim", "Envelope", "-", "NoiseReduction", "-", "SpeedChange", "PitchChange",
-    "<", "-", "SetBookmark", "AddRegion"};
+const TMenuRows ContextMenuRows = {"Undo",
+                                   "-",
+                                   "Cut",
+                                   "Copy",
+                                   "Paste",
+                                   "PasteMix",
+                                   "Delete",
+                                   "-",
+                                   "SelectAll",
+                                   "SelectToStart",
+                                   "SelectToEnd",
+                                   "SelectSpecifiedTime",
+                                   "-",
+                                   "MixFile",
+                                   "-",
+                                   "Trim",
+                                   "TrimStart",
+                                   "TrimEnd",
+                                   "SplitIntoTwo",
+                                   "-",
+                                   "SilenceSelect",
+                                   "SaveSelect",
+                                   ">Insert Silence...",
+                                   "InsertSilenceBegin",
+                                   "InsertSilenceCurrent",
+                                   "InsertSilenceEnd",
+                                   "<",
+                                   ">Insert File...",
+                                   "InsertFileBegin",
+                                   "InsertFileCurrent",
+                                   "InsertFileEnd",
+                                   "<",
+                                   "-",
+                                   "CopyToNew",
+                                   "-",
+                                   ">Effects",
+                                   "Amplify",
+                                   "Normalize",
+                                   "HighPass",
+                                   "Equalizer",
+                                   "Echo",
+                                   "Reverb",
+                                   "Reverse",
+                                   "-",
+                                   "FadeIn",
+                                   "FadeOut",
+                                   "FadeOutAndTrim",
+                                   "Envelope",
+                                   "-",
+                                   "NoiseReduction",
+                                   "-",
+                                   "SpeedChange",
+                                   "PitchChange",
+                                   "<",
+                                   "-",
+                                   "SetBookmark",
+                                   "AddRegion"};
 
 }  // namespace
 
@@ -222,4 +271,3 @@ void TMainForm::dxBarMRUFilesClick(TObject* Sender) {
   FPendingRecentFile = Entries->GetStrings(Index);
   PostMessageW(GetHandle(), WM_OPENRECENT, 0, 0);
 }
-

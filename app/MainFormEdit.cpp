@@ -47,8 +47,10 @@ int64_t AtRate(int64_t Samples, int FromRate, int ToRate) {
 }
 
 void PlaceCursor(TAudioEditor2* E, int Where) {
-  if (Where == 0) E->SetCursor(0);
-  else if (Where == 2) E->SetCursor(E->GetLength());
+  if (Where == 0)
+    E->SetCursor(0);
+  else if (Where == 2)
+    E->SetCursor(E->GetLength());
 }
 
 }  // namespace
@@ -222,8 +224,10 @@ void TMainForm::MixIntoSelection(const std::string* Path) {
       Silenced = true;
       SelectRange(E, Start, static_cast<int>(Start + Length));
     }
-    if (Path) E->MixFile(static_cast<float>(G.SelectePartPercent), *Path, static_cast<float>(G.AudioInBufferPercent));
-    else E->PasteMix(static_cast<float>(G.SelectePartPercent), static_cast<float>(G.AudioInBufferPercent));
+    if (Path)
+      E->MixFile(static_cast<float>(G.SelectePartPercent), *Path, static_cast<float>(G.AudioInBufferPercent));
+    else
+      E->PasteMix(static_cast<float>(G.SelectePartPercent), static_cast<float>(G.AudioInBufferPercent));
   } catch (...) {
     // A file found damaged only as it is read leaves the document as it was.
     if (Silenced) E->Undo();

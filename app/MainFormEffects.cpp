@@ -12,11 +12,11 @@
 #include "app/MainForm.h"
 #include "app/WorkName.h"
 #include "app/dialogs/EnvelopeForm.h"
+#include "engine/devices/TAudioPlayer2.h"
 #include "engine/document/AudioEditorOperation.h"
-#include "engine/effects/AudioTransform2.h"
 #include "engine/document/CompoundEdit.h"
 #include "engine/document/TAudioEditor2.h"
-#include "engine/devices/TAudioPlayer2.h"
+#include "engine/effects/AudioTransform2.h"
 #include "engine/effects/TAudioTransformDisplay2.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
@@ -93,14 +93,13 @@ void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(IAu
 }
 
 void TMainForm::DialogEffect(TEffectKind Kind, const TAction* Command) {
-  ApplyEffect(Command,
-              [Kind](IAudioEditor2Effects& Effects) {
-                CallEffect(Kind, StoredEffectValues(Kind, *GlobalVarsRecord), Effects);
-              },
-              [&] {
-                TOwned<TEffectForm> Dialog(EffectType(Kind).MakeDialog(this));
-                return RunEffectDialog(Dialog.get(), true);
-              });
+  ApplyEffect(
+      Command,
+      [Kind](IAudioEditor2Effects& Effects) { CallEffect(Kind, StoredEffectValues(Kind, *GlobalVarsRecord), Effects); },
+      [&] {
+        TOwned<TEffectForm> Dialog(EffectType(Kind).MakeDialog(this));
+        return RunEffectDialog(Dialog.get(), true);
+      });
 }
 
 void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect(TEffectKind::Amplify, ActionAmplify); }
@@ -125,16 +124,17 @@ void TMainForm::ActionChorusExecute(TObject*) { DialogEffect(TEffectKind::Chorus
 
 void TMainForm::ActionEnvelopeExecute(TObject*) {
   std::vector<float> Gains;
-  ApplyEffect(ActionEnvelope, [&Gains](IAudioEditor2Effects& Effects) { Effects.Envelope(Gains); },
-              [&] {
-                TOwned<TEnvelopeForm> Dialog(TEnvelopeForm::Create(this));
-                Dialog->FitScaleToSelection();
-                if (!RunEffectDialog(Dialog.get(), false)) return false;
-                Gains = Dialog->TD->GetCurve();
-                // The curve is drawn in dB; the editor takes linear gains.
-                for (float& V : Gains) V = std::pow(10.0f, V / 20.0f);
-                return true;
-              });
+  ApplyEffect(
+      ActionEnvelope, [&Gains](IAudioEditor2Effects& Effects) { Effects.Envelope(Gains); },
+      [&] {
+        TOwned<TEnvelopeForm> Dialog(TEnvelopeForm::Create(this));
+        Dialog->FitScaleToSelection();
+        if (!RunEffectDialog(Dialog.get(), false)) return false;
+        Gains = Dialog->TD->GetCurve();
+        // The curve is drawn in dB; the editor takes linear gains.
+        for (float& V : Gains) V = std::pow(10.0f, V / 20.0f);
+        return true;
+      });
 }
 
 void TMainForm::ActionReverseExecute(TObject*) {
@@ -190,10 +190,9 @@ bool TMainForm::PlayPreviewBuffer() {
   // The effect reads the audio around the selection and blends with it as OK's
   // will, so that the preview plays the very samples OK writes.
   const int64_t Start = E->GetSelStart(), End = E->GetSelEnd();
-  AudioTransform->SetSurroundings({[E, Start](int64_t At, int64_t Frames, float* Dest) {
-                                     E->GetAudio().Read(Start + At, Frames, Dest);
-                                   },
-                                   Start, End - Start, E->GetLength() - End});
+  AudioTransform->SetSurroundings(
+      {[E, Start](int64_t At, int64_t Frames, float* Dest) { E->GetAudio().Read(Start + At, Frames, Dest); }, Start,
+       End - Start, E->GetLength() - End});
   TSampleArray Samples;
   try {
     Samples = TransformPreviewBuffer(E->GetSamples(PreviewLength));

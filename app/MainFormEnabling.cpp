@@ -18,24 +18,46 @@ void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
   ActionSaveAs->SetEnabled(D);
   ActionUndo->SetEnabled(D && E->CanUndo());
   ActionRedo->SetEnabled(D && E->CanRedo());
-  for (TAction* A : {ActionCut, ActionCopy, ActionCopyToNew, ActionDelete, ActionTrim, ActionSilenceSelect,
-                     ActionSaveSelect, ActionFadeIn, ActionFadeOut, ActionFadeOutAndTrim, ActionCrossFade,
-                     ActionZoomToSelection, ActionAddRegion})
+  for (TAction* A :
+       {ActionCut, ActionCopy, ActionCopyToNew, ActionDelete, ActionTrim, ActionSilenceSelect, ActionSaveSelect,
+        ActionFadeIn, ActionFadeOut, ActionFadeOutAndTrim, ActionCrossFade, ActionZoomToSelection, ActionAddRegion})
     A->SetEnabled(S);
   ActionZoomFull->SetEnabled(N && !ShowsWholeDocument(E));
 
-  for (TAction* A : {ActionCloseFile, ActionConvertSampleRate, ActionEditID3, ActionMixFile,
-                     ActionInsertSilenceBegin, ActionInsertSilenceCurrent, ActionInsertSilenceEnd,
-                     ActionInsertFileBegin, ActionInsertFileCurrent, ActionInsertFileEnd})
+  for (TAction* A : {ActionCloseFile, ActionConvertSampleRate, ActionEditID3, ActionMixFile, ActionInsertSilenceBegin,
+                     ActionInsertSilenceCurrent, ActionInsertSilenceEnd, ActionInsertFileBegin, ActionInsertFileCurrent,
+                     ActionInsertFileEnd})
     A->SetEnabled(D);
   ActionPaste->SetEnabled(D && ClipboardHasData);
   ActionPasteMix->SetEnabled(D && ClipboardHasData);
-  for (TAction* A : {ActionSelectAll, ActionSelectToStart, ActionSelectToEnd, ActionSelectSpecifiedTime,
-                     ActionRepeatLoop, ActionTrimStart, ActionTrimEnd, ActionSplitIntoTwo, ActionAmplify,
-                     ActionNormalize, ActionDynamicRangeCompressor, ActionHighPass, ActionEqualizer, ActionEcho,
-                     ActionReverb, ActionReverse, ActionEnvelope, ActionMixStereo, ActionNoiseReduction,
-                     ActionSpeedPitchChange, ActionSpeedChange, ActionPitchChange, ActionPhaser, ActionFlanger,
-                     ActionChorus, ActionZoomIn, ActionZoomOut, ActionSetBookmark})
+  for (TAction* A : {ActionSelectAll,
+                     ActionSelectToStart,
+                     ActionSelectToEnd,
+                     ActionSelectSpecifiedTime,
+                     ActionRepeatLoop,
+                     ActionTrimStart,
+                     ActionTrimEnd,
+                     ActionSplitIntoTwo,
+                     ActionAmplify,
+                     ActionNormalize,
+                     ActionDynamicRangeCompressor,
+                     ActionHighPass,
+                     ActionEqualizer,
+                     ActionEcho,
+                     ActionReverb,
+                     ActionReverse,
+                     ActionEnvelope,
+                     ActionMixStereo,
+                     ActionNoiseReduction,
+                     ActionSpeedPitchChange,
+                     ActionSpeedChange,
+                     ActionPitchChange,
+                     ActionPhaser,
+                     ActionFlanger,
+                     ActionChorus,
+                     ActionZoomIn,
+                     ActionZoomOut,
+                     ActionSetBookmark})
     A->SetEnabled(N);
   for (TAction* A : {ActionCascade, ActionTileHorizontal, ActionTileVertical, ActionArrangeIcons, ActionCloseAll,
                      ActionOpenBookmarkList, ActionOpenRegionList, ActionFrequencyAnalysis})

@@ -12,19 +12,19 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
-#include "app/WorkName.h"
 #include "app/NewFileForm.h"
 #include "app/OutputFormatSettings.h"
 #include "app/ValueTables.h"
+#include "app/WorkName.h"
 #include "app/dialogs/FormatSettingsDialog.h"
 #include "app/dialogs/LoadCDForm.h"
-#include "engine/files/AudioLameEnc.h"
-#include "engine/effects/AudioTransform2.h"
+#include "engine/devices/TAudioPlayer2.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/FileIdentity.h"
 #include "engine/document/TAudioEditor2.h"
+#include "engine/effects/AudioTransform2.h"
+#include "engine/files/AudioLameEnc.h"
 #include "engine/files/TAudioInformation2.h"
-#include "engine/devices/TAudioPlayer2.h"
 #include "engine/files/WavFile.h"
 #include "engine/store/WorkingFolder.h"
 #include "framework/Application.h"
@@ -43,31 +43,44 @@ const char* const SaveFilter =
 // The index of the format lists: 0 WAV, 1 MP3, 2 OGG, 3 WMA.
 int FormatListIndex(TSaveFormat Format) {
   switch (Format) {
-    case TSaveFormat::Wav: return 0;
-    case TSaveFormat::Mp3: return 1;
-    case TSaveFormat::Ogg: return 2;
-    case TSaveFormat::Wma: return 3;
+    case TSaveFormat::Wav:
+      return 0;
+    case TSaveFormat::Mp3:
+      return 1;
+    case TSaveFormat::Ogg:
+      return 2;
+    case TSaveFormat::Wma:
+      return 3;
   }
   return -1;
 }
 
 TOutputFormatKind OutputKind(TSaveFormat Format) {
   switch (Format) {
-    case TSaveFormat::Mp3: return TOutputFormatKind::Mp3;
-    case TSaveFormat::Ogg: return TOutputFormatKind::Ogg;
-    case TSaveFormat::Wma: return TOutputFormatKind::Wma;
-    default: return TOutputFormatKind::Wav;
+    case TSaveFormat::Mp3:
+      return TOutputFormatKind::Mp3;
+    case TSaveFormat::Ogg:
+      return TOutputFormatKind::Ogg;
+    case TSaveFormat::Wma:
+      return TOutputFormatKind::Wma;
+    default:
+      return TOutputFormatKind::Wav;
   }
 }
 
 // The format a file name asks for; false for any other extension.
 bool SaveFormatOf(const std::string& FileName, TSaveFormat& Format) {
   const std::string Ext = AnsiLowerCase(ExtractFileExt(FileName));
-  if (Ext == ".wav") Format = TSaveFormat::Wav;
-  else if (Ext == ".mp3") Format = TSaveFormat::Mp3;
-  else if (Ext == ".ogg") Format = TSaveFormat::Ogg;
-  else if (Ext == ".wma") Format = TSaveFormat::Wma;
-  else return false;
+  if (Ext == ".wav")
+    Format = TSaveFormat::Wav;
+  else if (Ext == ".mp3")
+    Format = TSaveFormat::Mp3;
+  else if (Ext == ".ogg")
+    Format = TSaveFormat::Ogg;
+  else if (Ext == ".wma")
+    Format = TSaveFormat::Wma;
+  else
+    return false;
   return true;
 }
 
@@ -333,8 +346,7 @@ void TMainForm::WMDropFiles(HDROP Drop) {
     Path = WideToUtf8(Name);
   }
   DragFinish(Drop);
-  if (Path.empty() || DirectoryExists(Path) || !FileExists(Path) || !IsSupportedAudioExt(ExtractFileExt(Path)))
-    return;
+  if (Path.empty() || DirectoryExists(Path) || !FileExists(Path) || !IsSupportedAudioExt(ExtractFileExt(Path))) return;
   TBusyScope Busy;
   OpenDocument(Path);
 }
@@ -352,9 +364,10 @@ void TMainForm::RecentFileClick(const std::string& Path) {
 void TMainForm::ActionLoadCDExecute(TObject*) {
   TBusyScope Busy;
   if (CDDriveCount() == 0) {
-    AskUser("No CD-ROM drivres have been detected. If you do have a CD-ROM drive installed but see this message "
-            "please read the Help topic relating to Loading CD Tracks.",
-            MB_OK | MB_ICONERROR);
+    AskUser(
+        "No CD-ROM drivres have been detected. If you do have a CD-ROM drive installed but see this message "
+        "please read the Help topic relating to Loading CD Tracks.",
+        MB_OK | MB_ICONERROR);
     return;
   }
   std::string Path;
@@ -410,9 +423,9 @@ bool TMainForm::SaveRegionAs(const std::string& RegionName) {
 }
 
 bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
-  const std::string Question = TakeWaitsFor(Doc) ? TakeQuestion(Doc)
-                                                 : "Do you want to save the changes you made to \"" +
-                                                       Doc->GetCaption() + "\"?";
+  const std::string Question = TakeWaitsFor(Doc)
+                                   ? TakeQuestion(Doc)
+                                   : "Do you want to save the changes you made to \"" + Doc->GetCaption() + "\"?";
   const int Answer = AskUser(Question, MB_YESNOCANCEL | MB_ICONQUESTION);
   TakeAnswered(Doc, Answer);
   if (Answer == IDNO) return true;
@@ -459,7 +472,8 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
     // The document keeps its name and the list stays as it was until a file is written.
     if (!SaveFormatOf(Name, Format)) {
       AskUser("\"" + Name + "\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files, and \"" +
-                  ExtractFileExt(Name) + "\" is none of them.\r\n\r\n"
+                  ExtractFileExt(Name) +
+                  "\" is none of them.\r\n\r\n"
                   "Save the document under a name of one of those types.",
               MB_OK | MB_ICONERROR);
       return false;
@@ -488,10 +502,11 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
   // word: the document's own file still holds the rest.
   if (OwnFile)
     if (const std::string Dropped = E->GetChunksDroppedBySave(SelectionOnly, static_cast<int>(Format));
-        !Dropped.empty() &&
-        AskUser("\"" + Name + "\" holds marks and values that do not fit the audio being saved any more. "
-                "Saving over it drops " + Dropped + ".\r\n\r\nDo you want to save it?",
-                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        !Dropped.empty() && AskUser("\"" + Name +
+                                        "\" holds marks and values that do not fit the audio being saved any more. "
+                                        "Saving over it drops " +
+                                        Dropped + ".\r\n\r\nDo you want to save it?",
+                                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return false;
   // Tags that could not be read whole are said once, as the file is written, and
   // so are those the written format has no place for (information: the file is
@@ -523,7 +538,7 @@ std::string TMainForm::UntitledSaveFolder() {
 }
 
 std::vector<TChildForm*> TMainForm::DocumentsHoldingFile(const std::string& Path, TChildForm* Writer,
-                                                        bool SelectionOnly) {
+                                                         bool SelectionOnly) {
   std::vector<TChildForm*> Holders;
   for (TChildForm* Doc : FDocuments)
     if (!Doc->Untitled && SameFile(Doc->FileName, Path) && (Doc != Writer || SelectionOnly)) Holders.push_back(Doc);
@@ -540,8 +555,7 @@ bool TMainForm::MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer
                 Audio + ": the rest of the document is then in no file until you save it whole."
           : "\"" + Path + "\" is the file of a document open in Sonvelt. Saving replaces everything in it with " +
                 Audio + ": that document is then in no file until you save it.";
-  return AskUser(Question + "\r\n\r\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
-         IDYES;
+  return AskUser(Question + "\r\n\r\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void TMainForm::EditorFileChanged(TObject* Sender, std::string& Message) {

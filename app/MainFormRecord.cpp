@@ -39,8 +39,7 @@ void TMainForm::RemoveLeftTakes() {
   for (const char Letter : FixedDriveLetters()) {
     const std::string Folder = TempFolderOn(Letter);
     TSearchRec Found;
-    for (int Error = FindFirst(Folder + "*" + kTakeFile + "*", 0, Found); Error == 0;
-         Error = FindNext(Found))
+    for (int Error = FindFirst(Folder + "*" + kTakeFile + "*", 0, Found); Error == 0; Error = FindNext(Found))
       if (AnsiSameText(Found.Name, kTakeFile) || IsTemporaryNameOf(Found.Name, kTakeFile))
         DeleteFile(Folder + Found.Name);
     FindClose(Found);

@@ -12,8 +12,8 @@
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EditID3Form.h"
-#include "engine/files/AudioTags.h"
 #include "engine/document/TAudioEditor2.h"
+#include "engine/files/AudioTags.h"
 #include "framework/Action.h"
 #include "framework/Conversions.h"
 #include "framework/Edit.h"
@@ -58,8 +58,10 @@ void TMainForm::ActionSelectSpecifiedTimeExecute(TObject*) {
   // has a tenth of the view beside it, the selection inside.
   const int Vs = E->GetViewStart(), Ve = E->GetViewEnd();
   const int S = E->GetSelStart(), End = E->GetSelEnd();
-  if (S < Vs || S >= Ve) ShowSelectionEnd(E, S);
-  else if (End != OldEnd) ShowSelectionEnd(E, End);
+  if (S < Vs || S >= Ve)
+    ShowSelectionEnd(E, S);
+  else if (End != OldEnd)
+    ShowSelectionEnd(E, End);
 }
 
 void TMainForm::ActionConvertSampleRateExecute(TObject*) {

@@ -1,19 +1,18 @@
 // The bottom panel: transport commands, time labels, level bars and the volume
 // slider, and the editor events that feed them.
+#include <windows.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <windows.h>
 
+#include "Packages/SUIImagePanel.h"
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
-#include "app/ResourceImages.h"
 #include "app/MainForm.h"
-#include "suite/bars/BarPopupMenu.h"
-#include "framework/RangeControls.h"
+#include "app/ResourceImages.h"
 #include "app/TimeText.h"
 #include "engine/document/AudioEditorOperation.h"
 #include "engine/document/TAudioEditor2.h"
@@ -25,14 +24,15 @@
 #include "framework/Label.h"
 #include "framework/Menus.h"
 #include "framework/ModalWindows.h"
-#include "framework/Panel.h"
 #include "framework/OwnedObject.h"
+#include "framework/Panel.h"
 #include "framework/Picture.h"
+#include "framework/RangeControls.h"
 #include "framework/Timer.h"
-#include "Packages/SUIImagePanel.h"
 #include "res/ResourceIds.h"
 #include "skins/PngObject.h"
 #include "skins/PngSpeedButton.h"
+#include "suite/bars/BarPopupMenu.h"
 
 namespace {
 
@@ -136,13 +136,20 @@ void TMainForm::Play(int Mode, bool PauseWhenPlaying) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
   switch (E->GetPlayState()) {
-    case TAudioEditor2::psIdle: E->StartPlayback(Mode); break;
-    case TAudioEditor2::psPlaying:
-      if (PauseWhenPlaying) E->PausePlayback();
-      else E->StopPlayback();
+    case TAudioEditor2::psIdle:
+      E->StartPlayback(Mode);
       break;
-    case TAudioEditor2::psPaused: E->ResumePlayback(); break;
-    default: break;
+    case TAudioEditor2::psPlaying:
+      if (PauseWhenPlaying)
+        E->PausePlayback();
+      else
+        E->StopPlayback();
+      break;
+    case TAudioEditor2::psPaused:
+      E->ResumePlayback();
+      break;
+    default:
+      break;
   }
 }
 

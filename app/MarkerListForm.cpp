@@ -72,8 +72,10 @@ TAction* TMarkerListForm::AddAction(const std::string& Name, const std::string& 
 void TMarkerListForm::BuildPopup(const std::vector<TAction*>& Items) {
   for (TAction* A : Items) {
     TMenuItem* Item = TMenuItem::Create(this);
-    if (A) Item->SetAction(A);
-    else Item->SetCaption("-");
+    if (A)
+      Item->SetAction(A);
+    else
+      Item->SetCaption("-");
     FPopup->GetItems()->Add(Item);
   }
 }
@@ -143,8 +145,7 @@ TChildForm* TMarkerListForm::FindDocument(int DocumentId) {
   TMainForm* Main = MainFormInstance;
   if (!Main || !Main->HandleAllocated()) return nullptr;
   for (int I = 0; I < Main->GetMDIChildCount(); ++I)
-    if (auto* Doc = dynamic_cast<TChildForm*>(Main->GetMDIChildren(I)); Doc && Doc->GetTag() == DocumentId)
-      return Doc;
+    if (auto* Doc = dynamic_cast<TChildForm*>(Main->GetMDIChildren(I)); Doc && Doc->GetTag() == DocumentId) return Doc;
   return nullptr;
 }
 
@@ -181,8 +182,7 @@ void TMarkerListForm::SortBy(int Column) {
                       Column);
     SortColumn = -1;
   } else {
-    FList->CustomSort([](TListItem* A, TListItem* B, std::intptr_t C) { return CompareEntries(A, B, int(C)); },
-                      Column);
+    FList->CustomSort([](TListItem* A, TListItem* B, std::intptr_t C) { return CompareEntries(A, B, int(C)); }, Column);
     SortColumn = Column;
   }
 }
@@ -250,8 +250,8 @@ void TMarkerListForm::DeleteEntry(TListItem* Entry) {
   Entry->Delete();
   Free(Data);
   if (!MarkerGone) return;
-  for (TMarkerListForm* List : {static_cast<TMarkerListForm*>(BookmarkFormInstance),
-                                static_cast<TMarkerListForm*>(RegionFormInstance)})
+  for (TMarkerListForm* List :
+       {static_cast<TMarkerListForm*>(BookmarkFormInstance), static_cast<TMarkerListForm*>(RegionFormInstance)})
     if (List) List->MarkerDeleted(DocumentId, Index);
 }
 

@@ -56,8 +56,7 @@ public:
   void ListColumnClick(TObject* Sender, TListColumn* Column);
 
 protected:
-  void BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns,
-                   const TStoredPlace& Place);
+  void BuildWindow(const std::string& Caption, const std::vector<std::string>& Columns, const TStoredPlace& Place);
   TAction* AddAction(const std::string& Name, const std::string& Caption, const std::string& Keys,
                      TNotifyEvent Execute);
   // The popup menu: the actions in order, null for a separator.

@@ -18,8 +18,8 @@ TNewFileForm::TNewFileForm(TComponent* AOwner) : TProgramForm(AOwner) {
   labSamplerRate = AddControl<TLabel>(this, 16, 20, 90, 14, "&Sample Rate:");
   cbSampleRate = AddControl<TComboBox>(this, 110, 16, 146, 21);
   cbSampleRate->SetStyle(csDropDownList);
-  for (const char* Rate : {"96,000", "88,200", "48,000", "44,100", "32,000", "24,000", "22,050", "16,000",
-                           "12,000", "11,025", "8,000", "6,000"})
+  for (const char* Rate : {"96,000", "88,200", "48,000", "44,100", "32,000", "24,000", "22,050", "16,000", "12,000",
+                           "11,025", "8,000", "6,000"})
     cbSampleRate->GetItems()->Add(Rate);
   cbSampleRate->SetItemIndex(3);
   labSamplerRate->SetFocusControl(cbSampleRate);
@@ -37,7 +37,8 @@ TNewFileForm::TNewFileForm(TComponent* AOwner) : TProgramForm(AOwner) {
 
 void TNewFileForm::ReadSettings() {
   const TGlobalVars& V = *GlobalVarsRecord;
-  cbSampleRate->SetItemIndex(V.DefNewFileSampleRate < cbSampleRate->GetItems()->GetCount() ? V.DefNewFileSampleRate : 3);
+  cbSampleRate->SetItemIndex(V.DefNewFileSampleRate < cbSampleRate->GetItems()->GetCount() ? V.DefNewFileSampleRate
+                                                                                           : 3);
   (V.DefNewFileChannels == 1 ? rbMono : rbStereo)->SetChecked(true);
 }
 

@@ -17,9 +17,9 @@
 #include "framework/Edit.h"
 #include "framework/OwnedObject.h"
 #include "framework/PageControl.h"
+#include "framework/Panel.h"
 #include "framework/StringLists.h"
 #include "suite/bars/BarMRUListItem.h"
-#include "framework/Panel.h"
 
 TOptionsForm::TOptionsForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Options", 420, 300);
@@ -34,37 +34,36 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TProgramForm(AOwner) {
   TabSheetAudioProcessing = Page("Audio Processing");
 
   GroupBoxWhenCreating = AddControl<TGroupBox>(this, TabSheetGeneral, 8, 8, 380, 96, "&When creating a new file");
-  RadioButtonPrompt = AddControl<TRadioButton>(this, GroupBoxWhenCreating, 12, 20, 356, 17,
-                                               "&Prompt for Sample Rate and Channels");
-  RadioButtonUseDefault = AddControl<TRadioButton>(this, GroupBoxWhenCreating, 12, 40, 356, 17,
-                                                   "&Use Default Sample Rate and Channels");
-  ButtonSetDefault = AddControl<TButton>(this, GroupBoxWhenCreating, 30, 62, 240, 25,
-                                         "&Set Default Sample Rate and Channels");
+  RadioButtonPrompt =
+      AddControl<TRadioButton>(this, GroupBoxWhenCreating, 12, 20, 356, 17, "&Prompt for Sample Rate and Channels");
+  RadioButtonUseDefault =
+      AddControl<TRadioButton>(this, GroupBoxWhenCreating, 12, 40, 356, 17, "&Use Default Sample Rate and Channels");
+  ButtonSetDefault =
+      AddControl<TButton>(this, GroupBoxWhenCreating, 30, 62, 240, 25, "&Set Default Sample Rate and Channels");
   GroupBoxOptions = AddControl<TGroupBox>(this, TabSheetGeneral, 8, 110, 380, 100, "Options");
   CheckBoxAutorearrange = AddControl<TCheckBox>(this, GroupBoxOptions, 12, 20, 356, 17,
                                                 "&Auto re-arrange file windows so that they are all visible");
-  CheckBoxAddToExplore = AddControl<TCheckBox>(this, GroupBoxOptions, 12, 40, 356, 17,
-                                               "&Add Sonvelt into Windows &Explorer context menu");
+  CheckBoxAddToExplore =
+      AddControl<TCheckBox>(this, GroupBoxOptions, 12, 40, 356, 17, "&Add Sonvelt into Windows &Explorer context menu");
   ButtonDeleteRecent = AddControl<TButton>(this, GroupBoxOptions, 12, 64, 180, 25, "Delete &Recent Files List");
 
-  GroupBoxWorkingFolder =
-      AddControl<TGroupBox>(this, TabSheetAudioProcessing, 8, 8, 380, 92, "Audio &Working Folder");
-  RadioButtonUseDefaultFolder = AddControl<TRadioButton>(this, GroupBoxWorkingFolder, 12, 20, 356, 17,
-                                                         "Use Default User Data Folder");
-  RadioButtonUseSpecifiedFolder = AddControl<TRadioButton>(this, GroupBoxWorkingFolder, 12, 40, 356, 17,
-                                                           "Use this Specified Folder");
+  GroupBoxWorkingFolder = AddControl<TGroupBox>(this, TabSheetAudioProcessing, 8, 8, 380, 92, "Audio &Working Folder");
+  RadioButtonUseDefaultFolder =
+      AddControl<TRadioButton>(this, GroupBoxWorkingFolder, 12, 20, 356, 17, "Use Default User Data Folder");
+  RadioButtonUseSpecifiedFolder =
+      AddControl<TRadioButton>(this, GroupBoxWorkingFolder, 12, 40, 356, 17, "Use this Specified Folder");
   EditFolder = AddControl<TEdit>(this, GroupBoxWorkingFolder, 30, 60, 300, 21);
   EditFolder->SetReadOnly(true);
   ButtonFolder = AddControl<TButton>(this, GroupBoxWorkingFolder, 336, 59, 30, 23, "...");
   GroupBoxPlayOptions = AddControl<TGroupBox>(this, TabSheetAudioProcessing, 8, 106, 380, 104, "Play Options");
-  CheckBoxPlayAfterOpen = AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 20, 356, 17,
-                                                "Play file automatically when opened");
-  CheckBoxPlayAfterEdit = AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 40, 356, 17,
-                                                "Automatic &playback after any edit or effect");
-  CheckBoxPlayAfterBookbark = AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 60, 356, 17,
-                                                    "Play file automatically after go to bookmark");
-  CheckBoxPlayAfterRegion = AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 80, 356, 17,
-                                                  "Play file automatically after select region");
+  CheckBoxPlayAfterOpen =
+      AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 20, 356, 17, "Play file automatically when opened");
+  CheckBoxPlayAfterEdit =
+      AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 40, 356, 17, "Automatic &playback after any edit or effect");
+  CheckBoxPlayAfterBookbark =
+      AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 60, 356, 17, "Play file automatically after go to bookmark");
+  CheckBoxPlayAfterRegion =
+      AddControl<TCheckBox>(this, GroupBoxPlayOptions, 12, 80, 356, 17, "Play file automatically after select region");
   PageControl->SetActivePage(TabSheetGeneral);
 
   AddOkCancelButtons(this, 174, 266, ButtonOK, ButtonCancel);
@@ -145,9 +144,9 @@ void TOptionsForm::ButtonFolderClick(TObject*) {
   // Taken at once, whichever button closes the dialog; a folder no file can be
   // written into is refused here, before it names the working folder.
   if (const std::string Why = FolderWriteProblem(Folder); !Why.empty()) {
-    Application->MessageBox("\"" + Folder + "\" cannot be the audio working folder: " + Why +
-                                "\r\n\r\nPlease select another folder.",
-                            Application->GetTitle(), MB_OK | MB_ICONWARNING);
+    Application->MessageBox(
+        "\"" + Folder + "\" cannot be the audio working folder: " + Why + "\r\n\r\nPlease select another folder.",
+        Application->GetTitle(), MB_OK | MB_ICONWARNING);
     return;
   }
   GlobalVarsRecord->OP_WorkingFolder = Folder;

@@ -6,11 +6,11 @@
 
 #include "app/GlobalVars.h"
 #include "app/ValueTables.h"
-#include "engine/document/AudioEditorParts.h"
-#include "engine/files/AudioLameEnc.h"
-#include "engine/document/TAudioEditor2.h"
-#include "engine/files/TAudioFile2.h"
 #include "engine/codecs/WmaProfiles.h"
+#include "engine/document/AudioEditorParts.h"
+#include "engine/document/TAudioEditor2.h"
+#include "engine/files/AudioLameEnc.h"
+#include "engine/files/TAudioFile2.h"
 #include "framework/Format.h"
 #include "framework/OwnedObject.h"
 
@@ -97,8 +97,10 @@ void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputForm
           F.SetOggFormat(44100, G.OutputOGGPresets == 0 ? 1 : 2, OggPresetKbps[G.OutputOGGPresets], 0, 0, -1);
       } else if (G.OutputOGGType == 1) {
         const int Channels = ChannelsFromModeIndex(G.OutputOGGMode);
-        if (G.OutputOGGABR) F.SetOggFormat(44100, Channels, OggBitRateFromIndex(G.OutputOGGABRBitRate), 0, 0, -1);
-        else F.SetOggFormat(44100, Channels, 0, 0, 0, OggQuality(G));
+        if (G.OutputOGGABR)
+          F.SetOggFormat(44100, Channels, OggBitRateFromIndex(G.OutputOGGABRBitRate), 0, 0, -1);
+        else
+          F.SetOggFormat(44100, Channels, 0, 0, 0, OggQuality(G));
       }
       break;
     case TOutputFormatKind::Wma: {
@@ -135,8 +137,8 @@ void SetNearestOggBitRate(TTarget& F, int Rate, int Channels, int Kbps) {
 // from a batch, the sample size). A preset writes no more than it names (its
 // rate or MPEG version, "Mono"), and no more than the audio has.
 template <class TTarget, class TEncoder>
-void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind,
-                  const TAudioShape& Keep, const TOutputChoice& Choice) {
+void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind, const TAudioShape& Keep,
+                  const TOutputChoice& Choice) {
   switch (Kind) {
     case TOutputFormatKind::Wav: {
       TAudioShape S = Choice.Wav.value_or(Keep);
@@ -209,10 +211,14 @@ std::string ChannelsText(int Channels) { return Channels == 1 ? "Mono" : "Stereo
 
 std::string Mp3ModeWord(const TLameSettings& S) {
   switch (S.GetMode()) {
-    case TLameSettings::TMode::Stereo: return "Stereo";
-    case TLameSettings::TMode::JointStereo: return "Joint Stereo";
-    case TLameSettings::TMode::DualChannel: return "Dual Channels";
-    default: return "Mono";
+    case TLameSettings::TMode::Stereo:
+      return "Stereo";
+    case TLameSettings::TMode::JointStereo:
+      return "Joint Stereo";
+    case TLameSettings::TMode::DualChannel:
+      return "Dual Channels";
+    default:
+      return "Mono";
   }
 }
 
@@ -226,9 +232,8 @@ std::string DescribeMp3(const TLameSettings& S, int SourceRate, bool AsPreset, b
   if (S.GetKind() == TLameSettings::TKind::Vbr) {
     int Low = NearestMp3BitRate(Rate, S.GetVbrMinBitRate()), High = NearestMp3BitRate(Rate, S.GetVbrMaxBitRate());
     if (Low > High) std::swap(Low, High);
-    const std::string Inner = S.GetAverage()
-                                  ? Format("Average %dkbps", {std::clamp(S.GetAbrBitRate(), Low, High)})
-                                  : Format("Quality %d", {S.GetVbrQuality()});
+    const std::string Inner = S.GetAverage() ? Format("Average %dkbps", {std::clamp(S.GetAbrBitRate(), Low, High)})
+                                             : Format("Quality %d", {S.GetVbrQuality()});
     Body = Format("Variable %dkbps - %dkbps, %s, %s", {Low, High, Inner, Shape});
     if (S.GetXingHeader()) Body += ", XING compatible variable bit rate header";
   } else {
@@ -246,8 +251,7 @@ TAudioShape DocumentShape(const TAudioEditor2& Editor) {
   return TAudioShape{Editor.GetSampleRate(), Editor.GetChannels(), Size.Bits, Size.Float};
 }
 
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc,
-                               TOutputFormatKind Kind) {
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind) {
   ApplyAsSet(*GlobalVarsRecord, Target, LameEnc, Kind);
 }
 
@@ -255,8 +259,8 @@ void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc,
   ApplyAsSet(*GlobalVarsRecord, Target, LameEnc, Kind);
 }
 
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc,
-                               TOutputFormatKind Kind, const TAudioShape& Keep, const TOutputChoice& Choice) {
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind,
+                               const TAudioShape& Keep, const TOutputChoice& Choice) {
   ApplyKeeping(*GlobalVarsRecord, Target, LameEnc, Kind, Keep, Choice);
 }
 

@@ -44,12 +44,11 @@ struct TOutputChoice {
 };
 
 // LameEnc carries the MP3 preset and variable bit-rate choices to the writer.
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc,
-                               TOutputFormatKind Kind);
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind);
 void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind);
 // The same for audio of the shape Keep.
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc,
-                               TOutputFormatKind Kind, const TAudioShape& Keep, const TOutputChoice& Choice);
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind,
+                               const TAudioShape& Keep, const TOutputChoice& Choice);
 void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind,
                                const TAudioShape& Keep);
 // The MP3 (constant bit rate) or OGG format nearest to Rate and Kbps that the

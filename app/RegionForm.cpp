@@ -35,11 +35,11 @@ TRegionForm::TRegionForm(TComponent* AOwner) : TMarkerListForm(AOwner) {
   ActionDelete = AddAction("ActionDelete", "Delete", "Del", Bind(this, &TRegionForm::ActionDeleteExecute));
   ActionSelectAll =
       AddAction("ActionSelectAll", "Select All", "Ctrl+A", Bind(this, &TRegionForm::ActionSelectAllExecute));
-  ActionExport = AddAction("ActionExport", "&Export Region(s) to Folder...", "",
-                           Bind(this, &TRegionForm::ActionExportExecute));
+  ActionExport =
+      AddAction("ActionExport", "&Export Region(s) to Folder...", "", Bind(this, &TRegionForm::ActionExportExecute));
   ActionHelp = AddAction("ActionHelp", "Help", "F1", Bind(this, &TRegionForm::ActionHelpExecute));
-  BuildPopup({ActionSelect, nullptr, ActionRename, ActionSave, ActionCopyToNew, ActionDelete, ActionSelectAll,
-              nullptr, ActionExport, nullptr, ActionHelp});
+  BuildPopup({ActionSelect, nullptr, ActionRename, ActionSave, ActionCopyToNew, ActionDelete, ActionSelectAll, nullptr,
+              ActionExport, nullptr, ActionHelp});
   SetEnablingRules({ActionSelect, ActionRename, ActionSave, ActionDelete, ActionExport, ActionCopyToNew},
                    ActionSelectAll);
   ListViewRegionList->OnDblClick = Bind(this, &TRegionForm::ListViewRegionListDblClick);
@@ -121,8 +121,8 @@ namespace {
 const struct {
   const char* Ext;
   TSaveFormat Code;
-} ExportFormats[] = {{".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg},
-                     {".wma", TSaveFormat::Wma}};
+} ExportFormats[] = {
+    {".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg}, {".wma", TSaveFormat::Wma}};
 
 // A region as the export's last word names it: its name, a long one cut short,
 // and its time, which tells regions of one name apart as the list shows them.
@@ -197,8 +197,10 @@ void TRegionForm::ActionExportExecute(TObject*) {
   std::vector<std::string> Existing;
   size_t Others = 0;
   for (const TExport& X : Exports)
-    if (X.Exists) Existing.push_back(X.Path);
-    else if (!X.Path.empty()) ++Others;
+    if (X.Exists)
+      Existing.push_back(X.Path);
+    else if (!X.Path.empty())
+      ++Others;
   const int Answer = MainFormInstance->MayReplaceExportedFiles(Existing, Others);
   if (Answer != IDYES && Answer != IDNO) return;
   const auto Tried = [Answer](const TExport& X) { return !X.Path.empty() && (Answer == IDYES || !X.Exists); };
@@ -216,8 +218,7 @@ void TRegionForm::ActionExportExecute(TObject*) {
         // final word says it all.
         const auto Next = std::find_if(X + 1, Exports.end(), Tried);
         if (Next == Exports.end() ||
-            MainFormInstance->Ask("The region \"" + X->Entry->GetCaption() + "\" was not exported: " +
-                                      X->NotExported +
+            MainFormInstance->Ask("The region \"" + X->Entry->GetCaption() + "\" was not exported: " + X->NotExported +
                                       "\r\n\r\nNothing of it was written.\r\n\r\n"
                                       "Click OK to go on with the next region, or Cancel to stop the export.",
                                   MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON2) == IDOK)

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "app/OutputFormatSettings.h"
 #include "app/MarkerListForm.h"
+#include "app/OutputFormatSettings.h"
 
 class TChildForm;
 class TRegion;

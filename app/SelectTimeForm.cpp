@@ -47,13 +47,20 @@ int64_t TSelectSpecifiedTimeForm::ParseTimeText(const std::string& Text) {
   // millisecond count follows it.
   std::vector<int64_t> Scales;
   bool HasMs = false;
-  if (DigitsColonsDots && Colons == 2 && Dots == 1 && DotAfterColon) Scales = {3600000, 60000, 1000}, HasMs = true;
-  else if (DigitsColonsDots && Colons == 1 && Dots == 1 && DotAfterColon) Scales = {60000, 1000}, HasMs = true;
-  else if (DigitsDots && Dots == 1) Scales = {1000}, HasMs = true;
-  else if (AllOf(Text, IsDigit)) Scales = {1000};
-  else if (DigitsColons && Colons == 1) Scales = {60000, 1000};
-  else if (DigitsColons && Colons == 2) Scales = {3600000, 60000, 1000};
-  else return -1;
+  if (DigitsColonsDots && Colons == 2 && Dots == 1 && DotAfterColon)
+    Scales = {3600000, 60000, 1000}, HasMs = true;
+  else if (DigitsColonsDots && Colons == 1 && Dots == 1 && DotAfterColon)
+    Scales = {60000, 1000}, HasMs = true;
+  else if (DigitsDots && Dots == 1)
+    Scales = {1000}, HasMs = true;
+  else if (AllOf(Text, IsDigit))
+    Scales = {1000};
+  else if (DigitsColons && Colons == 1)
+    Scales = {60000, 1000};
+  else if (DigitsColons && Colons == 2)
+    Scales = {3600000, 60000, 1000};
+  else
+    return -1;
 
   const std::string Whole = HasMs ? Text.substr(0, FirstDot) : Text;
   std::vector<std::string> Pieces = SplitString(Whole, ':');

@@ -1,8 +1,8 @@
 #include "app/ShellFolders.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <commctrl.h>
 
 #include <algorithm>
 #include <memory>
@@ -49,9 +49,8 @@ std::string PathOfIdList(PCIDLIST_ABSOLUTE Ids) {
   // Room for any path, so that one too long for the system comes back whole
   // and can be refused for what it is rather than as a folder that is not there.
   std::vector<wchar_t> Buf(32768);
-  return SHGetPathFromIDListEx(Ids, Buf.data(), static_cast<DWORD>(Buf.size()), GPFIDL_DEFAULT)
-             ? WideToUtf8(Buf.data())
-             : std::string();
+  return SHGetPathFromIDListEx(Ids, Buf.data(), static_cast<DWORD>(Buf.size()), GPFIDL_DEFAULT) ? WideToUtf8(Buf.data())
+                                                                                                : std::string();
 }
 
 // Whether a tree item shows the path component Name: a folder by its name, a
@@ -59,8 +58,7 @@ std::string PathOfIdList(PCIDLIST_ABSOLUTE Ids) {
 bool ItemShows(const std::wstring& Text, const std::wstring& Name) {
   if (Name.size() == 2 && Name[1] == L':') {
     const std::wstring Drive = L"(" + Name + L")";
-    return Text.size() >= Drive.size() &&
-           lstrcmpiW(Text.c_str() + Text.size() - Drive.size(), Drive.c_str()) == 0;
+    return Text.size() >= Drive.size() && lstrcmpiW(Text.c_str() + Text.size() - Drive.size(), Drive.c_str()) == 0;
   }
   return lstrcmpiW(Text.c_str(), Name.c_str()) == 0;
 }
@@ -90,10 +88,11 @@ bool SelectDownTo(HWND Dialog, const std::wstring& Path) {
   HTREEITEM Reached = Item;
   for (; Next < Names.size(); ++Next) {
     SendMessageW(Tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(Reached));
-    HTREEITEM Child = reinterpret_cast<HTREEITEM>(
-        SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(Reached)));
+    HTREEITEM Child =
+        reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(Reached)));
     while (Child && !ItemShows(TreeItemText(Tree, Child), Names[Next]))
-      Child = reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(Child)));
+      Child =
+          reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(Child)));
     if (!Child) break;
     Reached = Child;
   }
@@ -150,8 +149,7 @@ bool BrowseForFolder(HWND Owner, std::string& Folder, const std::string& Title, 
     IShellFolder* Desktop = nullptr;
     if (SUCCEEDED(SHGetDesktopFolder(&Desktop))) {
       std::wstring W = Utf8ToWide(RootPath);
-      Desktop->ParseDisplayName(Owner, nullptr, W.data(), nullptr, reinterpret_cast<PIDLIST_RELATIVE*>(&Root),
-                                nullptr);
+      Desktop->ParseDisplayName(Owner, nullptr, W.data(), nullptr, reinterpret_cast<PIDLIST_RELATIVE*>(&Root), nullptr);
       Desktop->Release();
     }
   }

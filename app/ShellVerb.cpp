@@ -1,8 +1,8 @@
 #include "app/ShellVerb.h"
 
+#include "framework/Exceptions.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
-#include "framework/Exceptions.h"
 #include "framework/StringUtils.h"
 
 #include <memory>

@@ -87,8 +87,8 @@ int BitmapToWindowRegion(HWND Window, TBitmap* Bitmap, COLORREF Transparent) {
   // over the growing region each.
   std::vector<char> Data(sizeof(RGNDATAHEADER) + Runs.size() * sizeof(RECT));
   auto* Region = reinterpret_cast<RGNDATA*>(Data.data());
-  Region->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(Runs.size()), DWORD(Runs.size() * sizeof(RECT)),
-                 {0, 0, W, H}};
+  Region->rdh = {
+      sizeof(RGNDATAHEADER), RDH_RECTANGLES, DWORD(Runs.size()), DWORD(Runs.size() * sizeof(RECT)), {0, 0, W, H}};
   std::memcpy(Region->Buffer, Runs.data(), Runs.size() * sizeof(RECT));
   HRGN Result = Runs.empty() ? CreateRectRgn(0, 0, 0, 0) : ExtCreateRegion(nullptr, DWORD(Data.size()), Region);
   if (!SetWindowRgn(Window, Result, TRUE)) DeleteObject(Result);

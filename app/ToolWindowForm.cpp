@@ -49,8 +49,10 @@ void TToolWindowForm::ShowAtStoredPlace(bool Activate) {
   }
   SetBounds(Place.left, Place.top, Place.right - Place.left, Place.bottom - Place.top);
   FPlacedAt = GetBoundsRect();
-  if (Activate) Show();
-  else ShowInactive();
+  if (Activate)
+    Show();
+  else
+    ShowInactive();
 }
 
 void TToolWindowForm::KeepPlace() {

@@ -32,9 +32,12 @@ int OggBitRateFromIndex(uint8_t Index) { return Lookup(OggBitRates, Index, 192);
 
 TWavFormatValues WavPresetFormat(uint8_t Preset) {
   switch (Preset) {
-    case 0: return {22050, 2, 16};
-    case 2: return {96000, 2, 16};
-    default: return {44100, 2, 16};
+    case 0:
+      return {22050, 2, 16};
+    case 2:
+      return {96000, 2, 16};
+    default:
+      return {44100, 2, 16};
   }
 }
 

@@ -57,8 +57,7 @@ bool RunAspiRequest(const TCDDriveInfo& Drive, const uint8_t* Cdb, int CdbLength
   std::memcpy(S.CDBByte, Cdb, CdbLength);
   ResetEvent(R->Event);
   SendASPI32Command(&S);
-  if (S.SRB_Status == SS_PENDING &&
-      WaitForSingleObject(R->Event, CDSystem().AspiTimeoutMs) != WAIT_OBJECT_0) {
+  if (S.SRB_Status == SS_PENDING && WaitForSingleObject(R->Event, CDSystem().AspiTimeoutMs) != WAIT_OBJECT_0) {
     SRB_Abort Abort{};
     Abort.SRB_Cmd = SC_ABORT_SRB;
     Abort.SRB_HaId = Drive.HaId;
@@ -123,7 +122,8 @@ bool AspiDriveList(TCDDriveList& List) {
         Drive.Target = BYTE(Target);
         Drive.Lun = BYTE(Lun);
         if (Result) Result = AspiInquiry(Drive);
-        Drive.DriveLetter = char(std::toupper(static_cast<unsigned char>(RegistryDriveLetter(Drive.Vendor + ";" + Drive.ProductId))));
+        Drive.DriveLetter =
+            char(std::toupper(static_cast<unsigned char>(RegistryDriveLetter(Drive.Vendor + ";" + Drive.ProductId))));
         ++List.Count;
       }
   }
@@ -133,7 +133,8 @@ bool AspiDriveList(TCDDriveList& List) {
 // The pass-through inquiry of one drive; a drive that does not answer is
 // described by its root.
 void PassThroughInquiry(int Index, TCDDriveList& List) {
-  if (!SptiInquiry(Index, List)) List.Drives[Index].Description = std::string(1, List.Drives[Index].DriveLetter) + ":\\";
+  if (!SptiInquiry(Index, List))
+    List.Drives[Index].Description = std::string(1, List.Drives[Index].DriveLetter) + ":\\";
 }
 
 }  // namespace

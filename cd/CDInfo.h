@@ -10,7 +10,7 @@ using TStringArray = std::array<std::string, 100>;
 struct TCDInfo {
   std::string DiscId;  // 8 lower-case hexadecimal digits
   std::string Artist, Title, Year, Genre, ExtData;
-  TStringArray TrackTitles;   // entry n: the entry's track n (0 = the first track)
+  TStringArray TrackTitles;  // entry n: the entry's track n (0 = the first track)
   TStringArray TrackExtData;
   std::string Category;
   int Revision = 0;

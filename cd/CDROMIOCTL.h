@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <winioctl.h>
+// The device headers read winioctl.h's types.
 #include <ntddcdrm.h>
 #include <ntddscsi.h>
 

@@ -38,9 +38,12 @@ std::string UrlEncodeText(const std::string& Text) {
   static const char Hex[] = "0123456789ABCDEF";
   std::string Out;
   for (unsigned char C : Text) {
-    if (C == ' ') Out += '+';
-    else if (std::isalnum(C) && C < 128) Out += char(C);
-    else Out += {'%', Hex[C >> 4], Hex[C & 15]};
+    if (C == ' ')
+      Out += '+';
+    else if (std::isalnum(C) && C < 128)
+      Out += char(C);
+    else
+      Out += {'%', Hex[C >> 4], Hex[C & 15]};
   }
   return Out;
 }
@@ -68,10 +71,14 @@ std::vector<std::string> StreamToLines(const std::string& Data) {
 
 std::string CddbResponseText(int Code) {
   switch (Code) {
-    case 402: return "Server error";
-    case 408: return "CGI environment error";
-    case 500: return "Command syntax error, command unknown, command unimplemented";
-    case 530: return "Server error, server timeout";
+    case 402:
+      return "Server error";
+    case 408:
+      return "CGI environment error";
+    case 500:
+      return "Command syntax error, command unknown, command unimplemented";
+    case 530:
+      return "Server error, server timeout";
   }
   static const char* const Hundreds[] = {"",
                                          "Informative message",
@@ -81,10 +88,18 @@ std::string CddbResponseText(int Code) {
                                          "Command unimplemented, incorrect, or program error"};
   std::string Text = Code / 100 >= 1 && Code / 100 <= 5 ? Hundreds[Code / 100] : "";
   switch (Code % 100) {
-    case 0: Text += ", ready for further commands"; break;
-    case 10: Text += ", more server-to-client output follows"; break;
-    case 20: Text += ", more client-to-server input follows"; break;
-    case 30: Text += ", connection will close"; break;
+    case 0:
+      Text += ", ready for further commands";
+      break;
+    case 10:
+      Text += ", more server-to-client output follows";
+      break;
+    case 20:
+      Text += ", more client-to-server input follows";
+      break;
+    case 30:
+      Text += ", connection will close";
+      break;
   }
   return Text;
 }

@@ -14,12 +14,33 @@ struct TEntryParseRecord {
   std::string Value;
 };
 
-enum : uint8_t { kOffset = 1, kDiscLength, kRevision, kDiscId, kDiscTitle, kYear, kGenre, kTrackTitle, kExtData,
-                 kTrackExtData, kPlayOrder };
+enum : uint8_t {
+  kOffset = 1,
+  kDiscLength,
+  kRevision,
+  kDiscId,
+  kDiscTitle,
+  kYear,
+  kGenre,
+  kTrackTitle,
+  kExtData,
+  kTrackExtData,
+  kPlayOrder
+};
 
-enum : unsigned { bXmcd = 0x001, bOffsets = 0x002, bDiscLength = 0x004, bRevision = 0x008, bDiscId = 0x010,
-                  bDiscTitle = 0x020, bTrackTitle = 0x040, bExtData = 0x080, bTrackExtData = 0x100,
-                  bPlayOrder = 0x200, bAll = 0x3FF };
+enum : unsigned {
+  bXmcd = 0x001,
+  bOffsets = 0x002,
+  bDiscLength = 0x004,
+  bRevision = 0x008,
+  bDiscId = 0x010,
+  bDiscTitle = 0x020,
+  bTrackTitle = 0x040,
+  bExtData = 0x080,
+  bTrackExtData = 0x100,
+  bPlayOrder = 0x200,
+  bAll = 0x3FF
+};
 
 // The highest address a disc can hold, 99:59:74, and its length in seconds.
 constexpr int64_t MaxFrameOffset = 99 * 4500 + 59 * 75 + 74;
@@ -179,12 +200,24 @@ int TLocalCDDB::ParseEntry(TCDInfo& Info, const TEntryArray& Lines) {
         if (!ParseNumber(R.Value, INT_MAX, N)) return EntryCorrupt;
         Info.Revision = int(N);
         break;
-      case kDiscId: Info.DiscId += R.Value; break;
-      case kYear: Info.Year += R.Value; break;
-      case kGenre: Info.Genre += R.Value; break;
-      case kExtData: Info.ExtData += R.Value; break;
-      case kTrackTitle: Info.TrackTitles[R.Index] += R.Value; break;
-      case kTrackExtData: Info.TrackExtData[R.Index] += R.Value; break;
+      case kDiscId:
+        Info.DiscId += R.Value;
+        break;
+      case kYear:
+        Info.Year += R.Value;
+        break;
+      case kGenre:
+        Info.Genre += R.Value;
+        break;
+      case kExtData:
+        Info.ExtData += R.Value;
+        break;
+      case kTrackTitle:
+        Info.TrackTitles[R.Index] += R.Value;
+        break;
+      case kTrackExtData:
+        Info.TrackExtData[R.Index] += R.Value;
+        break;
       case kDiscTitle: {
         const size_t Slash = TitleSplit ? std::string::npos : R.Value.find(" / ");
         if (TitleSplit) {
@@ -198,7 +231,8 @@ int TLocalCDDB::ParseEntry(TCDInfo& Info, const TEntryArray& Lines) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return (Present & bAll) == bAll ? EntryComplete : EntryCorrupt;

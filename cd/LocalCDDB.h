@@ -10,7 +10,7 @@
 using TEntryArray = std::array<std::string, 1024>;
 
 class TLocalCDDB {
- public:
+public:
   static constexpr int EntryComplete = 0;
   static constexpr int EntryCorrupt = -4;
   // Clears Info (keeping its category) and fills it from Lines; 0 when every

@@ -18,8 +18,8 @@ std::string FieldOf(const uint8_t* Data, int First, int Length) {
 
 // One pass-through request into Data; 0 or the error code, and a SCSI status
 // other than good counts as a device error.
-DWORD PassThrough(HANDLE Device, const uint8_t* Cdb, int CdbLength, uint8_t* Data, DWORD DataLength,
-                  UCHAR SenseLength, ULONG TimeOut) {
+DWORD PassThrough(HANDLE Device, const uint8_t* Cdb, int CdbLength, uint8_t* Data, DWORD DataLength, UCHAR SenseLength,
+                  ULONG TimeOut) {
   TSptdWithSense R{};
   R.Sptd.Length = sizeof R.Sptd;
   R.Sptd.CdbLength = UCHAR(CdbLength);
@@ -107,15 +107,21 @@ int SptiReadToc(const TCDDriveList& List, int Index, TTocBuffer& Buffer) {
   const DWORD Error = PassThrough(Device, CdbReadToc, 10, Buffer.data(), TocBufferSize, 0, 5);
   CDSystem().CloseDevice(Device);
   switch (Error) {
-    case 0: return 0;
+    case 0:
+      return 0;
     case ERROR_ACCESS_DENIED:
       CDSystem().ErrorBox(
           "You must have Administor privileges to use SPTI under Win2000/XP; falling back to IOCTL. This may cause "
           "erroneous results if a Mixed-Mode CD is in the drive.");
       return IoctlReadToc(List, Index, Buffer);
-    case ERROR_IO_DEVICE: Buffer.fill(0); return -1;
-    case ERROR_NO_SYSTEM_RESOURCES: return -1;
-    default: CDSystem().ErrorBox("IO Error: " + std::to_string(Error) + "\n\r"); return -1;
+    case ERROR_IO_DEVICE:
+      Buffer.fill(0);
+      return -1;
+    case ERROR_NO_SYSTEM_RESOURCES:
+      return -1;
+    default:
+      CDSystem().ErrorBox("IO Error: " + std::to_string(Error) + "\n\r");
+      return -1;
   }
 }
 
@@ -125,7 +131,8 @@ int IoctlReadToc(const TCDDriveList& List, int Index, TTocBuffer& Buffer) {
   const std::string Path = DevicePath(List.Drives[Index].DriveLetter);
   const HANDLE Device = CDSystem().OpenDevice(Path, GENERIC_READ, FILE_SHARE_READ);
   if (Device == INVALID_HANDLE_VALUE) return -1;
-  const DWORD Error = CDSystem().DeviceIoControl(Device, IOCTL_CDROM_READ_TOC, nullptr, 0, Buffer.data(), TocBufferSize);
+  const DWORD Error =
+      CDSystem().DeviceIoControl(Device, IOCTL_CDROM_READ_TOC, nullptr, 0, Buffer.data(), TocBufferSize);
   CDSystem().CloseDevice(Device);
   return Error ? -1 : 0;
 }
@@ -158,11 +165,18 @@ DWORD SptiReadAudioSectors(HANDLE Device, uint32_t Lba, uint32_t Count, uint8_t*
   constexpr uint32_t SectorsPerRequest = 24;
   while (Count > 0) {
     const uint32_t N = std::min(Count, SectorsPerRequest);
-    const uint8_t Cdb[12] = {ScsiReadCd, 0x04,  // CD-DA sectors only
-                             uint8_t(Lba >> 24), uint8_t(Lba >> 16), uint8_t(Lba >> 8), uint8_t(Lba),
-                             uint8_t(N >> 16), uint8_t(N >> 8), uint8_t(N),
+    const uint8_t Cdb[12] = {ScsiReadCd,
+                             0x04,  // CD-DA sectors only
+                             uint8_t(Lba >> 24),
+                             uint8_t(Lba >> 16),
+                             uint8_t(Lba >> 8),
+                             uint8_t(Lba),
+                             uint8_t(N >> 16),
+                             uint8_t(N >> 8),
+                             uint8_t(N),
                              0x10,  // user data: the whole 2352 bytes of an audio sector
-                             0, 0};
+                             0,
+                             0};
     if (const DWORD Error = PassThrough(Device, Cdb, 12, Buffer, N * CDAudioSectorSize, 24, 20)) return Error;
     Lba += N;
     Count -= N;

@@ -32,8 +32,8 @@ void RegisterUtilClass() {
 
 HWND MakeUtilWindow(TWndMethod Method, DWORD ExStyle, DWORD Style, HWND Parent) {
   RegisterUtilClass();
-  HWND Wnd = CreateWindowExW(ExStyle, kUtilClass, L"", Style, 0, 0, 0, 0, Parent, nullptr, GetModuleHandleW(nullptr),
-                             nullptr);
+  HWND Wnd =
+      CreateWindowExW(ExStyle, kUtilClass, L"", Style, 0, 0, 0, 0, Parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!Wnd) RaiseLastOSError();
   if (Method) SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWndMethod(Method)));
   return Wnd;

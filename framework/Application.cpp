@@ -166,11 +166,18 @@ bool TApplication::IsMDIMsg(MSG& Msg) {
 bool TApplication::IsHintMsg(MSG& Msg) {
   if (FHintActive || FHintControl) {
     switch (Msg.message) {
-      case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-      case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_ACTIVATEAPP:
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_NCLBUTTONDOWN:
+      case WM_NCRBUTTONDOWN:
+      case WM_ACTIVATEAPP:
         CancelHint();
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return false;
@@ -370,8 +377,7 @@ void TApplication::ActivateHint(POINT CursorPos) {
     Free(FHintWindow);
     FHintWindow = nullptr;
   }
-  if (!FHintWindow)
-    FHintWindow = Info.HintWindowClass ? Info.HintWindowClass.Create(this) : THintWindow::Create(this);
+  if (!FHintWindow) FHintWindow = Info.HintWindowClass ? Info.HintWindowClass.Create(this) : THintWindow::Create(this);
   FHintWindow->SetColor(Info.HintColor);
   RECT R = FHintWindow->CalcHintRect(Info.HintMaxWidth, Info.HintStr);
   OffsetRect(&R, Info.HintPos.x, Info.HintPos.y);
@@ -424,7 +430,8 @@ void TApplication::WndProc(TMessage& Message) {
                                        Message.WParam, Message.LParam);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   Message.Result = DefWindowProcW(GetHandle(), Message.Msg, Message.WParam, Message.LParam);
 }

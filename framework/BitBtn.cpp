@@ -53,8 +53,10 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& DIS) {
   InflateRect(&Face, -2, -2);
   if (Pressed) OffsetRect(&Face, 1, 1);
   int Index = 0;
-  if (!GetEnabled() && FNumGlyphs > 1) Index = 1;
-  else if (Pressed && FNumGlyphs > 2) Index = 2;
+  if (!GetEnabled() && FNumGlyphs > 1)
+    Index = 1;
+  else if (Pressed && FNumGlyphs > 2)
+    Index = 2;
   FCanvas->SetFont(GetFont());
   DrawButtonGlyphAndCaption(FCanvas.get(), Face, FGlyph.get(), FNumGlyphs, Index, GetText(), FLayout, FSpacing,
                             GetEnabled());

@@ -32,10 +32,14 @@ TDibLayout LayoutForFormat(TPixelFormat Format, int Width, int Height) {
 
 TPixelFormat FormatOfLayout(const TDibLayout& l) {
   switch (l.BitCount) {
-    case 1: return pf1bit;
-    case 4: return pf4bit;
-    case 8: return pf8bit;
-    case 24: return pf24bit;
+    case 1:
+      return pf1bit;
+    case 4:
+      return pf4bit;
+    case 8:
+      return pf8bit;
+    case 24:
+      return pf24bit;
     case 16:
       if (l.Compression == BI_RGB) return pf15bit;
       if (l.Masks[0] == 0x7C00 && l.Masks[1] == 0x03E0 && l.Masks[2] == 0x001F) return pf15bit;
@@ -45,7 +49,8 @@ TPixelFormat FormatOfLayout(const TDibLayout& l) {
       if (l.Compression == BI_RGB) return pf32bit;
       if (l.Masks[0] == 0xFF0000 && l.Masks[1] == 0xFF00 && l.Masks[2] == 0xFF) return pf32bit;
       return pfCustom;
-    default: return pfCustom;
+    default:
+      return pfCustom;
   }
 }
 
@@ -191,8 +196,6 @@ TBitmap::~TBitmap() {
   FCanvas.reset();
   FreeHandles();
 }
-
-
 
 bool TBitmap::GetEmpty() const { return FWidth == 0 || FHeight == 0; }
 
@@ -342,8 +345,10 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   TPixelFormat format = FPixelFormat;
   bool mono = FMonochrome;
   TBitmapHandleType type = FHandleType;
-  if (AWidth && AHeight) Reshape(type == bmDDB ? pfDevice : format, mono, AWidth, AHeight);
-  else ReplaceHandle(nullptr);
+  if (AWidth && AHeight)
+    Reshape(type == bmDDB ? pfDevice : format, mono, AWidth, AHeight);
+  else
+    ReplaceHandle(nullptr);
   // An empty bitmap keeps the other side and the format it is to have.
   FPixelFormat = format;
   FHandleType = type;
@@ -378,11 +383,16 @@ void TBitmap::SetHandleType(TBitmapHandleType Value) {
     HDC screen = GetDC(nullptr);
     int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
     ReleaseDC(nullptr, screen);
-    if (bits <= 1) format = pf1bit;
-    else if (bits <= 4) format = pf4bit;
-    else if (bits <= 8) format = pf8bit;
-    else if (bits <= 16) format = pf16bit;
-    else if (bits <= 24) format = pf24bit;
+    if (bits <= 1)
+      format = pf1bit;
+    else if (bits <= 4)
+      format = pf4bit;
+    else if (bits <= 8)
+      format = pf8bit;
+    else if (bits <= 16)
+      format = pf16bit;
+    else if (bits <= 24)
+      format = pf24bit;
   }
   SetPixelFormat(format);
 }
@@ -514,8 +524,10 @@ void TBitmap::SetTransparentColor(TColor Value) {
 
 void TBitmap::SetTransparentMode(TTransparentMode Value) {
   if (Value == FTransparentMode) return;
-  if (Value == tmAuto) SetTransparentColor(clDefault);
-  else SetTransparentColor(GetTransparentColor());
+  if (Value == tmAuto)
+    SetTransparentColor(clDefault);
+  else
+    SetTransparentColor(GetTransparentColor());
 }
 
 HBITMAP TBitmap::MakeMask(TColor Color) {

@@ -39,8 +39,10 @@ HBRUSH TBrush::GetHandle() {
     if (d.Adopted) return d.Adopted;
     COLORREF rgb = static_cast<COLORREF>(ColorToRGB(d.Color));
     switch (d.Style) {
-      case bsSolid: return CreateSolidBrush(rgb);
-      case bsClear: return GetStockObject(NULL_BRUSH);
+      case bsSolid:
+        return CreateSolidBrush(rgb);
+      case bsClear:
+        return GetStockObject(NULL_BRUSH);
       default: {
         static const int hatches[] = {HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
         return CreateHatchBrush(hatches[d.Style - bsHorizontal], rgb);
@@ -62,8 +64,10 @@ void TBrush::SetHandle(HBRUSH Value) {
   if (GetObjectW(Value, sizeof lb, &lb) != sizeof lb) return;  // not a brush: keep ours
   TBrushData d;
   d.Color = static_cast<TColor>(lb.lbColor);
-  if (lb.lbStyle == BS_NULL) d.Style = bsClear;
-  else if (lb.lbStyle == BS_HATCHED && lb.lbHatch <= HS_DIAGCROSS) d.Style = static_cast<TBrushStyle>(bsHorizontal + lb.lbHatch);
+  if (lb.lbStyle == BS_NULL)
+    d.Style = bsClear;
+  else if (lb.lbStyle == BS_HATCHED && lb.lbHatch <= HS_DIAGCROSS)
+    d.Style = static_cast<TBrushStyle>(bsHorizontal + lb.lbHatch);
   d.Adopted = Value;
   if (FData.Adopt(Value, d)) Changed();
   FData.ReleaseRetired();

@@ -49,7 +49,7 @@ private:
   void SetData(const TBrushData& Data);
 
   TGdiResourceRef<TBrushData> FData;
-  TBitmap* FBitmap = nullptr;   // only compared and handed back, never used after it is set
+  TBitmap* FBitmap = nullptr;      // only compared and handed back, never used after it is set
   TColor FPatternColor = clWhite;  // the colour while a pattern bitmap is set
 };
 

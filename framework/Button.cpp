@@ -78,8 +78,9 @@ void TButton::Dispatch(TMessage& Message) {
       TCustomForm* Form = ::GetParentForm(this);
       TWinControl* Active = Form ? Form->GetActiveControl() : nullptr;
       bool FocusedButton = Active && dynamic_cast<TButton*>(Active);
-      bool Takes = (Message.WParam == VK_RETURN && ((FocusedButton && Active == this) || (!FocusedButton && FDefault))) ||
-                   (Message.WParam == VK_ESCAPE && FCancel);
+      bool Takes =
+          (Message.WParam == VK_RETURN && ((FocusedButton && Active == this) || (!FocusedButton && FDefault))) ||
+          (Message.WParam == VK_ESCAPE && FCancel);
       if (Takes && (Message.LParam & 0x20000000) == 0 && GetEnabled() && IsShowing()) {
         Click();
         Message.Result = 1;
@@ -99,7 +100,9 @@ void TButton::Dispatch(TMessage& Message) {
       TButtonControl::Dispatch(Message);
       UpdateDefaultStyle();
       return;
-    default: TButtonControl::Dispatch(Message); return;
+    default:
+      TButtonControl::Dispatch(Message);
+      return;
   }
 }
 
@@ -126,9 +129,15 @@ void TCheckBox::SetState(TCheckBoxState Value) {
 
 void TCheckBox::Toggle() {
   switch (FState) {
-    case cbUnchecked: SetState(FAllowGrayed ? cbGrayed : cbChecked); break;
-    case cbChecked: SetState(cbUnchecked); break;
-    case cbGrayed: SetState(cbChecked); break;
+    case cbUnchecked:
+      SetState(FAllowGrayed ? cbGrayed : cbChecked);
+      break;
+    case cbChecked:
+      SetState(cbUnchecked);
+      break;
+    case cbGrayed:
+      SetState(cbChecked);
+      break;
   }
 }
 

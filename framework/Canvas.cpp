@@ -8,10 +8,10 @@
 #include "framework/Unicode.h"
 
 UINT TextFormatToDTFlags(TTextFormat Format) {
-  static const UINT flags[] = {DT_BOTTOM,         DT_CALCRECT,  DT_CENTER,       DT_EDITCONTROL, DT_END_ELLIPSIS,
-                               DT_PATH_ELLIPSIS,  DT_EXPANDTABS, DT_EXTERNALLEADING, DT_LEFT,      DT_MODIFYSTRING,
-                               DT_NOCLIP,         DT_NOPREFIX,  DT_RIGHT,        DT_RTLREADING,  DT_SINGLELINE,
-                               DT_TOP,            DT_VCENTER,   DT_WORDBREAK,    DT_WORD_ELLIPSIS, DT_HIDEPREFIX,
+  static const UINT flags[] = {DT_BOTTOM,        DT_CALCRECT,   DT_CENTER,          DT_EDITCONTROL,   DT_END_ELLIPSIS,
+                               DT_PATH_ELLIPSIS, DT_EXPANDTABS, DT_EXTERNALLEADING, DT_LEFT,          DT_MODIFYSTRING,
+                               DT_NOCLIP,        DT_NOPREFIX,   DT_RIGHT,           DT_RTLREADING,    DT_SINGLELINE,
+                               DT_TOP,           DT_VCENTER,    DT_WORDBREAK,       DT_WORD_ELLIPSIS, DT_HIDEPREFIX,
                                DT_PREFIXONLY};
   UINT r = 0;
   for (unsigned i = 0; i < sizeof flags / sizeof flags[0]; ++i)
@@ -19,8 +19,7 @@ UINT TextFormatToDTFlags(TTextFormat Format) {
   return r;
 }
 
-TCanvas::TCanvas()
-    : FFont(TFont::Create()), FPen(TPen::Create()), FBrush(TBrush::Create()) {
+TCanvas::TCanvas() : FFont(TFont::Create()), FPen(TPen::Create()), FBrush(TBrush::Create()) {
   FFont->OnChange = Bind(this, &TCanvas::FontChanged);
   FPen->OnChange = Bind(this, &TCanvas::PenChanged);
   FBrush->OnChange = Bind(this, &TCanvas::BrushChanged);

@@ -51,9 +51,27 @@ inline constexpr TCopyMode cmWhiteness = WHITENESS;
 
 // How TextRect lays text out in its rectangle (the DT_ flags by name).
 enum TTextFormats {
-  tfBottom, tfCalcRect, tfCenter, tfEditControl, tfEndEllipsis, tfPathEllipsis, tfExpandTabs,
-  tfExternalLeading, tfLeft, tfModifyString, tfNoClip, tfNoPrefix, tfRight, tfRtlReading,
-  tfSingleLine, tfTop, tfVerticalCenter, tfWordBreak, tfWordEllipsis, tfHidePrefix, tfPrefixOnly
+  tfBottom,
+  tfCalcRect,
+  tfCenter,
+  tfEditControl,
+  tfEndEllipsis,
+  tfPathEllipsis,
+  tfExpandTabs,
+  tfExternalLeading,
+  tfLeft,
+  tfModifyString,
+  tfNoClip,
+  tfNoPrefix,
+  tfRight,
+  tfRtlReading,
+  tfSingleLine,
+  tfTop,
+  tfVerticalCenter,
+  tfWordBreak,
+  tfWordEllipsis,
+  tfHidePrefix,
+  tfPrefixOnly
 };
 using TTextFormat = TSet<TTextFormats>;
 UINT TextFormatToDTFlags(TTextFormat Format);

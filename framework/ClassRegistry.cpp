@@ -89,7 +89,8 @@ void RegisterClasses(std::initializer_list<TClass> AClasses) {
 }
 
 void UnRegisterClass(TClass AClass) {
-  for (TClassGroup& g : Registry().Groups) g.Classes.erase(std::remove(g.Classes.begin(), g.Classes.end(), AClass), g.Classes.end());
+  for (TClassGroup& g : Registry().Groups)
+    g.Classes.erase(std::remove(g.Classes.begin(), g.Classes.end(), AClass), g.Classes.end());
 }
 
 TClass GetClass(const std::string& AClassName) {

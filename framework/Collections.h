@@ -78,7 +78,10 @@ public:
 
 protected:
   virtual void Update(TCollectionItem* Item) { (void)Item; }
-  virtual void Notify(TCollectionItem* Item, TCollectionNotification Action) { (void)Item; (void)Action; }
+  virtual void Notify(TCollectionItem* Item, TCollectionNotification Action) {
+    (void)Item;
+    (void)Action;
+  }
   virtual void Added(TCollectionItem* Item) { (void)Item; }
   // Tells Update of a change to the whole collection, unless updates are held.
   void Changed();

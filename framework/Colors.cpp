@@ -16,7 +16,6 @@ TColor ColorToRGB(TColor color) {
 
 namespace {
 
-
 const TIdentMapEntry ColorNames[] = {
     {clBlack, "clBlack"},
     {clMaroon, "clMaroon"},

@@ -73,7 +73,6 @@ inline constexpr TColor clDefault = 0x20000000;
 // which GDI understands).
 TColor ColorToRGB(TColor color);
 
-
 // Colour names as form data stores them ("clBtnFace"); names compare without
 // regard to case.
 bool ColorToIdent(TColor Color, std::string& Ident);

@@ -110,8 +110,10 @@ void TComponent::SetName(const std::string& NewName) {
   if (FName == NewName) return;
   if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError("'%s' is not a valid component name", {NewName});
-  if (FOwner) FOwner->ValidateRename(this, FName, NewName);
-  else ValidateRename(nullptr, FName, NewName);
+  if (FOwner)
+    FOwner->ValidateRename(this, FName, NewName);
+  else
+    ValidateRename(nullptr, FName, NewName);
   ChangeName(NewName);
 }
 
@@ -152,8 +154,10 @@ void TComponent::FreeOwnedComponents(bool Whole) {
     if (c->FComponentState.Contains(csFreeNotification)) {
       // In the destructor the derived parts are gone: only this class's own
       // Notification is left to hear of it.
-      if (Whole) Notification(c, opRemove);
-      else TComponent::Notification(c, opRemove);
+      if (Whole)
+        Notification(c, opRemove);
+      else
+        TComponent::Notification(c, opRemove);
     }
     Remove(c);
     Free(c);
@@ -196,9 +200,7 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 
 std::string TComponent::GetNamePath() const { return FName; }
 
-void TComponent::EndLoading() {
-  Loaded();
-}
+void TComponent::EndLoading() { Loaded(); }
 
 void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
 
@@ -207,8 +209,10 @@ void TComponent::ReadState(TReader* Reader) { Reader->ReadData(this); }
 void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
 
 void TComponent::SetAncestor(bool Value) {
-  if (Value) FComponentState.Include(csAncestor);
-  else FComponentState.Exclude(csAncestor);
+  if (Value)
+    FComponentState.Include(csAncestor);
+  else
+    FComponentState.Exclude(csAncestor);
   for (TComponent* c : FComponents) c->SetAncestor(Value);
 }
 
@@ -231,14 +235,17 @@ void TComponent::WriteLeft(TWriter* Writer) { Writer->WriteInteger(static_cast<s
 
 void TComponent::ReadTop(TReader* Reader) {
   const auto top = static_cast<std::uint16_t>(Reader->ReadInteger());
-  FDesignInfo = static_cast<std::int32_t>((static_cast<std::uint32_t>(FDesignInfo) & 0xFFFFu) | (std::uint32_t(top) << 16));
+  FDesignInfo =
+      static_cast<std::int32_t>((static_cast<std::uint32_t>(FDesignInfo) & 0xFFFFu) | (std::uint32_t(top) << 16));
 }
 
 void TComponent::WriteTop(TWriter* Writer) { Writer->WriteInteger(static_cast<std::int16_t>(FDesignInfo >> 16)); }
 
 void TComponent::SetDesigning(bool Value, bool SetChildren) {
-  if (Value) FComponentState.Include(csDesigning);
-  else FComponentState.Exclude(csDesigning);
+  if (Value)
+    FComponentState.Include(csDesigning);
+  else
+    FComponentState.Exclude(csDesigning);
   if (SetChildren)
     for (TComponent* c : FComponents) c->SetDesigning(Value);
 }

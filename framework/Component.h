@@ -102,10 +102,16 @@ public:
   // stored with a position back to it.
   virtual void ReadState(TReader* Reader);
   virtual void WriteState(TWriter* Writer);
-  virtual void GetChildren(TGetChildProc Proc, TComponent* Root) { (void)Proc; (void)Root; }
+  virtual void GetChildren(TGetChildProc Proc, TComponent* Root) {
+    (void)Proc;
+    (void)Root;
+  }
   virtual TComponent* GetChildOwner() { return nullptr; }
   virtual TComponent* GetChildParent() { return this; }
-  virtual void SetChildOrder(TComponent* Child, int Order) { (void)Child; (void)Order; }
+  virtual void SetChildOrder(TComponent* Child, int Order) {
+    (void)Child;
+    (void)Order;
+  }
   // Where a designer shows a non-visual component: Left in the low 16 bits, Top in
   // the high ones; stored as "Left" and "Top".
   std::int32_t GetDesignInfo() const { return FDesignInfo; }

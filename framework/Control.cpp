@@ -62,7 +62,6 @@ void TSizeConstraints::Assign(TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-
 void TSizeConstraints::Changed() { OnChange(this); }
 
 // --- TControl ---
@@ -88,7 +87,9 @@ SONVELT_PUBLISHED(TControl, P) {
       .Default(clWindow)
       .Stored(&TControl::IsColorStored);
   P.Object("Constraints", &TControl::GetConstraints);
-  P.Integer("Cursor", &TControl::GetCursor, &TControl::SetCursor).Idents(CursorToIdent, IdentToCursor).Default(crDefault);
+  P.Integer("Cursor", &TControl::GetCursor, &TControl::SetCursor)
+      .Idents(CursorToIdent, IdentToCursor)
+      .Default(crDefault);
   P.Integer("DragCursor", &TControl::GetDragCursor, &TControl::SetDragCursor)
       .Idents(CursorToIdent, IdentToCursor)
       .Default(crDrag);
@@ -127,9 +128,7 @@ SONVELT_PUBLISHED(TControl, P) {
 }
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner),
-      FConstraints(Construct<TSizeConstraints>(this)),
-      FFont(Construct<TFont>()) {
+    : TComponent(AOwner), FConstraints(Construct<TSizeConstraints>(this)), FFont(Construct<TFont>()) {
   WindowProc = TWndMethod(this, &TControl::WndProc);
   FFont->OnChange = Bind(this, &TControl::FontChange);
   FConstraints->OnChange = Bind(this, &TControl::ConstraintsChange);
@@ -284,15 +283,19 @@ void TControl::AnchorTo(int ParentWidth, int ParentHeight, RECT& R) const {
   if (FAnchorParentW < 0) return;
   int L = FLeft, T = FTop, W = FWidth, H = FHeight;
   if (FAnchors.Contains(akRight)) {
-    if (FAnchors.Contains(akLeft)) W = ParentWidth - FAnchorRight - L;
-    else L = ParentWidth - FAnchorRight - W;
+    if (FAnchors.Contains(akLeft))
+      W = ParentWidth - FAnchorRight - L;
+    else
+      L = ParentWidth - FAnchorRight - W;
   } else if (!FAnchors.Contains(akLeft) && FAnchorParentW > 0) {
     // Neither side: the control keeps its centre at the same proportion.
     L = (L + W / 2) * ParentWidth / FAnchorParentW - W / 2;
   }
   if (FAnchors.Contains(akBottom)) {
-    if (FAnchors.Contains(akTop)) H = ParentHeight - FAnchorBottom - T;
-    else T = ParentHeight - FAnchorBottom - H;
+    if (FAnchors.Contains(akTop))
+      H = ParentHeight - FAnchorBottom - T;
+    else
+      T = ParentHeight - FAnchorBottom - H;
   } else if (!FAnchors.Contains(akTop) && FAnchorParentH > 0) {
     T = (T + H / 2) * ParentHeight / FAnchorParentH - H / 2;
   }
@@ -312,10 +315,14 @@ bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
   int MaxW = FConstraints->GetMaxWidth(), MaxH = FConstraints->GetMaxHeight();
   ConstrainedResize(MinW, MinH, MaxW, MaxH);
   // A maximum wins over a minimum that a handler set above it.
-  if (MaxW > 0 && W > MaxW) W = MaxW;
-  else if (MinW > 0 && W < MinW) W = MinW;
-  if (MaxH > 0 && H > MaxH) H = MaxH;
-  else if (MinH > 0 && H < MinH) H = MinH;
+  if (MaxW > 0 && W > MaxW)
+    W = MaxW;
+  else if (MinW > 0 && W < MinW)
+    W = MinW;
+  if (MaxH > 0 && H > MaxH)
+    H = MaxH;
+  else if (MinH > 0 && H < MinH)
+    H = MinH;
   NewWidth = W;
   NewHeight = H;
   return true;
@@ -427,9 +434,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 
 TBasicAction* TControl::GetAction() const { return FActionLink ? FActionLink->GetAction() : nullptr; }
 
-std::unique_ptr<TControlActionLink> TControl::CreateActionLink() {
-  return std::make_unique<TControlActionLink>(this);
-}
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
 
 void TControl::SetAction(TBasicAction* Value) {
   if (!Value) {
@@ -506,16 +511,28 @@ void TControl::Dispatch(TMessage& Message) {
     if (Wnd && TWinControl::FindControl(Wnd) != Own) return;
   }
   switch (Message.Msg) {
-    case WM_LBUTTONDOWN: HandleMouseDown(Message, mbLeft, {}); break;
-    case WM_RBUTTONDOWN: HandleMouseDown(Message, mbRight, {}); break;
-    case WM_MBUTTONDOWN: HandleMouseDown(Message, mbMiddle, {}); break;
+    case WM_LBUTTONDOWN:
+      HandleMouseDown(Message, mbLeft, {});
+      break;
+    case WM_RBUTTONDOWN:
+      HandleMouseDown(Message, mbRight, {});
+      break;
+    case WM_MBUTTONDOWN:
+      HandleMouseDown(Message, mbMiddle, {});
+      break;
     case WM_LBUTTONDBLCLK:
       if (FControlStyle.Contains(csClickEvents)) DblClick();
       HandleMouseDown(Message, mbLeft, {ssDouble});
       break;
-    case WM_RBUTTONDBLCLK: HandleMouseDown(Message, mbRight, {ssDouble}); break;
-    case WM_MBUTTONDBLCLK: HandleMouseDown(Message, mbMiddle, {ssDouble}); break;
-    case WM_LBUTTONUP: HandleMouseUp(Message, mbLeft); break;
+    case WM_RBUTTONDBLCLK:
+      HandleMouseDown(Message, mbRight, {ssDouble});
+      break;
+    case WM_MBUTTONDBLCLK:
+      HandleMouseDown(Message, mbMiddle, {ssDouble});
+      break;
+    case WM_LBUTTONUP:
+      HandleMouseUp(Message, mbLeft);
+      break;
     case WM_RBUTTONUP:
       HandleMouseUp(Message, mbRight);
       if (!HasOwnWindow()) {
@@ -524,7 +541,9 @@ void TControl::Dispatch(TMessage& Message) {
         Perform(WM_CONTEXTMENU, 0, PointToLParam(P));
       }
       break;
-    case WM_MBUTTONUP: HandleMouseUp(Message, mbMiddle); break;
+    case WM_MBUTTONUP:
+      HandleMouseUp(Message, mbMiddle);
+      break;
     case WM_MOUSEMOVE: {
       POINT P = PointFromLParam(Message.LParam);
       MouseMove(KeysToShiftState(Message.WParam), P.x, P.y);
@@ -588,28 +607,38 @@ void TControl::Dispatch(TMessage& Message) {
       // The control itself and each parent hear it; LParam names the control entered.
       if (Message.LParam == 0) Message.LParam = reinterpret_cast<LPARAM>(this);
       if (Message.LParam == reinterpret_cast<LPARAM>(this)) {
-        if (Message.Msg == CM_MOUSEENTER) OnMouseEnter(this);
-        else OnMouseLeave(this);
+        if (Message.Msg == CM_MOUSEENTER)
+          OnMouseEnter(this);
+        else
+          OnMouseLeave(this);
       }
       if (FParent) FParent->Perform(Message.Msg, Message.WParam, Message.LParam);
       break;
     }
-    case CM_HITTEST: Message.Result = HTCLIENT; break;
+    case CM_HITTEST:
+      Message.Result = HTCLIENT;
+      break;
     case CM_PARENTBIDIMODECHANGED:
       if (FParentBiDiMode && FParent) {
         SetBiDiMode(FParent->GetBiDiMode());
         FParentBiDiMode = true;
       }
       break;
-    case CM_BIDIMODECHANGED: Invalidate(); break;
-    case CM_DRAG: DragMessage(this, Message); break;
+    case CM_BIDIMODECHANGED:
+      Invalidate();
+      break;
+    case CM_DRAG:
+      DragMessage(this, Message);
+      break;
     case CM_CHANGED:
     case CM_VISIBLECHANGED:
     case CM_SHOWHINTCHANGED:
     case CM_CURSORCHANGED:
     case CM_HINTSHOW:
       break;
-    default: DefaultHandler(Message); break;
+    default:
+      DefaultHandler(Message);
+      break;
   }
 }
 
@@ -619,9 +648,7 @@ void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   OnMouseDown(this, Button, Shift, X, Y);
 }
 void TControl::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  OnMouseUp(this, Button, Shift, X, Y);
-}
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseUp(this, Button, Shift, X, Y); }
 
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos) {
   bool Handled = false;
@@ -658,9 +685,12 @@ void TControl::DoContextPopup(POINT MousePos, bool& Handled) { OnContextPopup(th
 
 void TControl::Click() {
   TBasicAction* A = GetAction();
-  if (OnClick && A && !(OnClick == A->OnExecute)) OnClick(this);
-  else if (A) FActionLink->Execute(this);
-  else OnClick(this);
+  if (OnClick && A && !(OnClick == A->OnExecute))
+    OnClick(this);
+  else if (A)
+    FActionLink->Execute(this);
+  else
+    OnClick(this);
 }
 
 void TControl::DblClick() { OnDblClick(this); }

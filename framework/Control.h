@@ -26,8 +26,7 @@ class TDragImageList;
 class TDragDockObject;
 class TControl;
 
-using TDragOverEvent =
-    TDelegate<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragOverEvent = TDelegate<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = TDelegate<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TStartDragEvent = TDelegate<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TDelegate<void(TObject* Sender, TObject* Target, int X, int Y)>;
@@ -97,8 +96,14 @@ public:
   RECT GetBoundsRect() const { return RECT{FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
   void SetBoundsRect(const RECT& R) { SetBounds(R.left, R.top, R.right - R.left, R.bottom - R.top); }
   virtual RECT GetClientRect();
-  int GetClientWidth() { RECT r = GetClientRect(); return r.right - r.left; }
-  int GetClientHeight() { RECT r = GetClientRect(); return r.bottom - r.top; }
+  int GetClientWidth() {
+    RECT r = GetClientRect();
+    return r.right - r.left;
+  }
+  int GetClientHeight() {
+    RECT r = GetClientRect();
+    return r.bottom - r.top;
+  }
   void SetClientWidth(int Value);
   void SetClientHeight(int Value);
   POINT ClientOrigin();
@@ -225,7 +230,10 @@ public:
   virtual void InitiateAction();
   // An action nobody else executed, offered by the form (a THintAction to a
   // status bar); true when the control took it.
-  virtual bool ExecuteAction(TBasicAction* Action) { (void)Action; return false; }
+  virtual bool ExecuteAction(TBasicAction* Action) {
+    (void)Action;
+    return false;
+  }
   // Scales position and size (and the font, when it is the control's own) by M/D.
   virtual void ChangeScale(int M, int D);
 
@@ -304,7 +312,7 @@ private:
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
-  int FAnchorRight = 0, FAnchorBottom = 0;   // distances kept for right/bottom anchors
+  int FAnchorRight = 0, FAnchorBottom = 0;  // distances kept for right/bottom anchors
   int FAnchorParentW = -1, FAnchorParentH = -1;
   TOwned<TSizeConstraints> FConstraints;
   TOwned<TFont> FFont;

@@ -5,12 +5,12 @@
 namespace {
 // crSize and crSizeAll share a value; crSizeAll is the name written.
 const TIdentMapEntry CursorNames[] = {
-    {crDefault, "crDefault"},   {crNone, "crNone"},         {crArrow, "crArrow"},       {crCross, "crCross"},
-    {crIBeam, "crIBeam"},       {crSizeAll, "crSizeAll"},   {crSize, "crSize"},         {crSizeNESW, "crSizeNESW"},
-    {crSizeNS, "crSizeNS"},     {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},     {crUpArrow, "crUpArrow"},
-    {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},       {crNoDrop, "crNoDrop"},     {crHSplit, "crHSplit"},
-    {crVSplit, "crVSplit"},     {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"}, {crNo, "crNo"},
-    {crAppStart, "crAppStart"}, {crHelp, "crHelp"},         {crHandPoint, "crHandPoint"}};
+    {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},        {crCross, "crCross"},
+    {crIBeam, "crIBeam"},         {crSizeAll, "crSizeAll"},     {crSize, "crSize"},          {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},      {crUpArrow, "crUpArrow"},
+    {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},           {crNoDrop, "crNoDrop"},      {crHSplit, "crHSplit"},
+    {crVSplit, "crVSplit"},       {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},    {crNo, "crNo"},
+    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"}};
 }  // namespace
 
 bool CursorToIdent(TCursor Cursor, std::string& Ident) { return IntToIdent(Cursor, Ident, CursorNames); }

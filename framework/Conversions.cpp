@@ -43,10 +43,14 @@ bool TryStrToInt64(std::string_view S, std::int64_t& Value) {
   for (; i < t.size(); ++i) {
     char c = t[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     if (v > (limit - d) / base) return false;
     v = v * base + d;
   }
@@ -107,10 +111,14 @@ bool TryStrToFloat(std::string_view S, double& Value) {
   if (t.empty()) return false;
   std::string c;
   for (char ch : t) {
-    if (ch == DecimalSeparator) c += '.';
-    else if (ch == '.' && DecimalSeparator != '.') return false;
-    else if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == 'e' || ch == 'E') c += ch;
-    else return false;
+    if (ch == DecimalSeparator)
+      c += '.';
+    else if (ch == '.' && DecimalSeparator != '.')
+      return false;
+    else if ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == 'e' || ch == 'E')
+      c += ch;
+    else
+      return false;
   }
   char* end = nullptr;
   errno = 0;
@@ -175,11 +183,14 @@ std::string FormatSection(const std::string& pic, long double v) {
       if (c == quote) quote = 0;
       continue;
     }
-    if (c == '"' || c == '\'') quote = c;
+    if (c == '"' || c == '\'')
+      quote = c;
     else if (scientific) {
       if (c == '0') ++expDigits;
-    } else if (c == '.') seenPoint = true;
-    else if (c == ',' && !seenPoint) thousands = true;
+    } else if (c == '.')
+      seenPoint = true;
+    else if (c == ',' && !seenPoint)
+      thousands = true;
     else if (c == '0' || c == '#') {
       if (seenPoint) {
         ++decPlaces;
@@ -203,8 +214,10 @@ std::string FormatSection(const std::string& pic, long double v) {
     intDigits = digits.substr(0, mantInt);
     fracDigits = digits.substr(mantInt);
     expText.clear();
-    if (e < 0) expText += '-';
-    else if (expPlus) expText += '+';
+    if (e < 0)
+      expText += '-';
+    else if (expPlus)
+      expText += '+';
     std::string ed = std::to_string(std::abs(e));
     if (static_cast<int>(ed.size()) < expDigits) ed = std::string(expDigits - ed.size(), '0') + ed;
     expText += ed;
@@ -217,7 +230,8 @@ std::string FormatSection(const std::string& pic, long double v) {
     }
     while (static_cast<int>(fracDigits.size()) > decZeros && fracDigits.back() == '0') fracDigits.pop_back();
   }
-  if (static_cast<int>(intDigits.size()) < intZeros) intDigits = std::string(intZeros - intDigits.size(), '0') + intDigits;
+  if (static_cast<int>(intDigits.size()) < intZeros)
+    intDigits = std::string(intZeros - intDigits.size(), '0') + intDigits;
   if (thousands && ThousandSeparator && !scientific) {
     std::string g;
     int n = static_cast<int>(intDigits.size());
@@ -235,8 +249,10 @@ std::string FormatSection(const std::string& pic, long double v) {
   for (size_t i = 0; i < pic.size(); ++i) {
     char c = pic[i];
     if (quote) {
-      if (c == quote) quote = 0;
-      else out += c;
+      if (c == quote)
+        quote = 0;
+      else
+        out += c;
       continue;
     }
     if (c == '"' || c == '\'') {

@@ -20,8 +20,7 @@ void PaintOn(TControlCanvas* Canvas, HDC DC, F Call) {
 }
 }  // namespace
 
-TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), FCanvas(Construct<TControlCanvas>()) {
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(Construct<TControlCanvas>()) {
   FCanvas->SetControl(this);
 }
 
@@ -35,8 +34,7 @@ void TGraphicControl::Dispatch(TMessage& Message) {
   TControl::Dispatch(Message);
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), FCanvas(Construct<TControlCanvas>()) {
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(Construct<TControlCanvas>()) {
   FCanvas->SetControl(this);
 }
 

@@ -275,19 +275,29 @@ void AppendFormatted(std::string& out, std::string_view f, TDateTime dt, int dep
       case 'm':
         if (MinutesAt(f, i, afterHour)) {
           out += run == 1 ? std::to_string(n) : Pad(n, 2);
-        } else if (run == 1) out += std::to_string(mo);
-        else if (run == 2) out += Pad(mo, 2);
-        else if (run == 3) out += ShortMonthNames[mo - 1];
-        else out += LongMonthNames[mo - 1];
+        } else if (run == 1)
+          out += std::to_string(mo);
+        else if (run == 2)
+          out += Pad(mo, 2);
+        else if (run == 3)
+          out += ShortMonthNames[mo - 1];
+        else
+          out += LongMonthNames[mo - 1];
         afterHour = false;
         break;
       case 'd':
-        if (run == 1) out += std::to_string(d);
-        else if (run == 2) out += Pad(d, 2);
-        else if (run == 3) out += ShortDayNames[DayOfWeek(dt) - 1];
-        else if (run == 4) out += LongDayNames[DayOfWeek(dt) - 1];
-        else if (run == 5) AppendFormatted(out, ShortDateFormat, dt, depth + 1);
-        else AppendFormatted(out, LongDateFormat, dt, depth + 1);
+        if (run == 1)
+          out += std::to_string(d);
+        else if (run == 2)
+          out += Pad(d, 2);
+        else if (run == 3)
+          out += ShortDayNames[DayOfWeek(dt) - 1];
+        else if (run == 4)
+          out += LongDayNames[DayOfWeek(dt) - 1];
+        else if (run == 5)
+          AppendFormatted(out, ShortDateFormat, dt, depth + 1);
+        else
+          AppendFormatted(out, LongDateFormat, dt, depth + 1);
         break;
       case 'h': {
         int hh = h;
@@ -320,9 +330,12 @@ void AppendFormatted(std::string& out, std::string_view f, TDateTime dt, int dep
         }
         break;
       default:
-        if (c == '/') out += DateSeparator;
-        else if (c == ':') out += TimeSeparator;
-        else out += c;
+        if (c == '/')
+          out += DateSeparator;
+        else if (c == ':')
+          out += TimeSeparator;
+        else
+          out += c;
         i += 1;
         continue;
     }
@@ -335,7 +348,8 @@ void AppendFormatted(std::string& out, std::string_view f, TDateTime dt, int dep
 bool ScanNumbers(std::string_view s, char sep, std::vector<int>& nums, int& ampm, std::vector<char>& seps) {
   std::string t = Trim(s);
   ampm = 0;
-  for (const auto& [text, v] : {std::pair<std::string, int>{TimeAMString, 1}, {TimePMString, 2}, {"AM", 1}, {"PM", 2}}) {
+  for (const auto& [text, v] :
+       {std::pair<std::string, int>{TimeAMString, 1}, {TimePMString, 2}, {"AM", 1}, {"PM", 2}}) {
     if (!text.empty() && t.size() >= text.size() && SameText(t.substr(t.size() - text.size()), text)) {
       t = TrimRight(t.substr(0, t.size() - text.size()));
       ampm = v;

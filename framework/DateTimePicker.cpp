@@ -37,7 +37,8 @@ void TDateTimePicker::CreateParams(TCreateParams& Params) {
 
 void TDateTimePicker::CreateWnd() {
   TWinControl::CreateWnd();
-  if (!FFormat.empty()) SendMessageW(GetHandle(), DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(Utf8ToWide(FFormat).c_str()));
+  if (!FFormat.empty())
+    SendMessageW(GetHandle(), DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(Utf8ToWide(FFormat).c_str()));
   WriteToWindow();
 }
 

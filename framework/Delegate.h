@@ -56,8 +56,10 @@ public:
 
   R operator()(A... args) const {
     if (!FThunk) {
-      if constexpr (std::is_void_v<R>) return;
-      else return R{};
+      if constexpr (std::is_void_v<R>)
+        return;
+      else
+        return R{};
     }
     return FThunk(FObject, FCode, std::forward<A>(args)...);
   }

@@ -81,11 +81,28 @@ bool TOpenDialog::DoExecute(bool Save) {
   OFN.lpstrInitialDir = FInitialDir.empty() || Dir.size() >= MAX_PATH ? nullptr : Dir.c_str();
   OFN.lpstrTitle = FTitle.empty() ? nullptr : Title.c_str();
   OFN.lpstrDefExt = FDefaultExt.empty() ? nullptr : Ext.c_str();
-  static const DWORD Flags[] = {
-      OFN_READONLY, OFN_OVERWRITEPROMPT, OFN_HIDEREADONLY, OFN_NOCHANGEDIR, OFN_SHOWHELP, OFN_NOVALIDATE,
-      OFN_ALLOWMULTISELECT, OFN_EXTENSIONDIFFERENT, OFN_PATHMUSTEXIST, OFN_FILEMUSTEXIST, OFN_CREATEPROMPT,
-      OFN_SHAREAWARE, OFN_NOREADONLYRETURN, OFN_NOTESTFILECREATE, OFN_NONETWORKBUTTON, OFN_NOLONGNAMES, 0,
-      OFN_NODEREFERENCELINKS, OFN_ENABLEINCLUDENOTIFY, OFN_ENABLESIZING, OFN_DONTADDTORECENT, OFN_FORCESHOWHIDDEN};
+  static const DWORD Flags[] = {OFN_READONLY,
+                                OFN_OVERWRITEPROMPT,
+                                OFN_HIDEREADONLY,
+                                OFN_NOCHANGEDIR,
+                                OFN_SHOWHELP,
+                                OFN_NOVALIDATE,
+                                OFN_ALLOWMULTISELECT,
+                                OFN_EXTENSIONDIFFERENT,
+                                OFN_PATHMUSTEXIST,
+                                OFN_FILEMUSTEXIST,
+                                OFN_CREATEPROMPT,
+                                OFN_SHAREAWARE,
+                                OFN_NOREADONLYRETURN,
+                                OFN_NOTESTFILECREATE,
+                                OFN_NONETWORKBUTTON,
+                                OFN_NOLONGNAMES,
+                                0,
+                                OFN_NODEREFERENCELINKS,
+                                OFN_ENABLEINCLUDENOTIFY,
+                                OFN_ENABLESIZING,
+                                OFN_DONTADDTORECENT,
+                                OFN_FORCESHOWHIDDEN};
   OFN.Flags = OFN_EXPLORER | OFN_ENABLEHOOK;
   OFN.lpfnHook = CentreOnOwner;
   for (int I = 0; I <= ofForceShowHidden; ++I)
@@ -167,17 +184,23 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
 int MessageDlg(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) {
   (void)HelpCtx;
   UINT Flags = MB_OK;
-  if (Buttons.Contains(mbYes) && Buttons.Contains(mbNo)) Flags = Buttons.Contains(mbCancel) ? MB_YESNOCANCEL : MB_YESNO;
-  else if (Buttons.Contains(mbAbort) || Buttons.Contains(mbIgnore)) Flags = MB_ABORTRETRYIGNORE;
-  else if (Buttons.Contains(mbRetry)) Flags = MB_RETRYCANCEL;
-  else if (Buttons.Contains(mbOK) && Buttons.Contains(mbCancel)) Flags = MB_OKCANCEL;
-  else if (Buttons.Contains(mbCancel) && !Buttons.Contains(mbOK)) Flags = MB_OKCANCEL;
+  if (Buttons.Contains(mbYes) && Buttons.Contains(mbNo))
+    Flags = Buttons.Contains(mbCancel) ? MB_YESNOCANCEL : MB_YESNO;
+  else if (Buttons.Contains(mbAbort) || Buttons.Contains(mbIgnore))
+    Flags = MB_ABORTRETRYIGNORE;
+  else if (Buttons.Contains(mbRetry))
+    Flags = MB_RETRYCANCEL;
+  else if (Buttons.Contains(mbOK) && Buttons.Contains(mbCancel))
+    Flags = MB_OKCANCEL;
+  else if (Buttons.Contains(mbCancel) && !Buttons.Contains(mbOK))
+    Flags = MB_OKCANCEL;
   static const UINT Icons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION, MB_ICONQUESTION, 0};
   static const char* Captions[] = {"Warning", "Error", "Information", "Confirm", ""};
   std::string Caption = Captions[DlgType];
   if (Caption.empty() && Application) Caption = Application->GetTitle();
   const TModalWindowScope Modal([] { return DialogOwner(); });
-  return ::MessageBoxW(Modal.GetKept(), MessageBoxText(Msg).c_str(), Utf8ToWide(Caption).c_str(), Flags | Icons[DlgType] | MB_TASKMODAL);
+  return ::MessageBoxW(Modal.GetKept(), MessageBoxText(Msg).c_str(), Utf8ToWide(Caption).c_str(),
+                       Flags | Icons[DlgType] | MB_TASKMODAL);
 }
 
 void ShowMessage(const std::string& Msg) {

@@ -13,7 +13,6 @@ constexpr std::size_t MaxImageBytes = 256u * 1024 * 1024;
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
 
-
 // Expands RLE4/RLE8 rows into plain rows of the layout (bottom-up); pixels the
 // data never reaches stay 0. Stops at the data's end or the picture's edge.
 void DecodeRle(const std::uint8_t* p, std::size_t n, const TDibLayout& l, int bits, std::vector<std::uint8_t>& out) {
@@ -171,7 +170,8 @@ TDibImage ParseDib(const std::uint8_t* Info, std::size_t Size, std::ptrdiff_t Bi
   }
 
   std::size_t bitsAt = tableEnd;
-  if (BitsOffset >= 0 && static_cast<std::size_t>(BitsOffset) >= tableEnd && static_cast<std::size_t>(BitsOffset) < Size)
+  if (BitsOffset >= 0 && static_cast<std::size_t>(BitsOffset) >= tableEnd &&
+      static_cast<std::size_t>(BitsOffset) < Size)
     bitsAt = static_cast<std::size_t>(BitsOffset);
   if (bitsAt > Size) Invalid();
   std::size_t avail = Size - bitsAt;

@@ -78,8 +78,7 @@ TCustomDockForm* TCustomDockForm::CreateFloating(const RECT& ScreenRect) {
 
 void TCustomDockForm::Dispatch(TMessage& Message) {
   TCustomForm::Dispatch(Message);
-  if (Message.Msg == CM_UNDOCKCLIENT && GetDockClientCount() == 0 &&
-      !GetComponentState().Contains(csDestroying))
+  if (Message.Msg == CM_UNDOCKCLIENT && GetDockClientCount() == 0 && !GetComponentState().Contains(csDestroying))
     Release();
 }
 

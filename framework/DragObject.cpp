@@ -79,8 +79,12 @@ public:
 private:
   void WndProc(TMessage& Message) {
     switch (Message.Msg) {
-      case WM_NCHITTEST: Message.Result = HTTRANSPARENT; return;
-      case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
+      case WM_NCHITTEST:
+        Message.Result = HTTRANSPARENT;
+        return;
+      case WM_MOUSEACTIVATE:
+        Message.Result = MA_NOACTIVATE;
+        return;
       case WM_ERASEBKGND: {
         HDC DC = reinterpret_cast<HDC>(Message.WParam);
         RECT R;
@@ -91,7 +95,9 @@ private:
         Message.Result = 1;
         return;
       }
-      default: Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam); return;
+      default:
+        Message.Result = DefWindowProcW(FWnd, Message.Msg, Message.WParam, Message.LParam);
+        return;
     }
   }
   HBITMAP FBits = nullptr;
@@ -156,16 +162,20 @@ struct TDragSession {
       DockMoveTo(P);
       return;
     }
-    if (Images && !ImageShown) ImageShown = Images->BeginDrag(GetDesktopWindow(), P.x, P.y);
-    else if (ImageShown) Images->DragMove(P.x, P.y);
+    if (Images && !ImageShown)
+      ImageShown = Images->BeginDrag(GetDesktopWindow(), P.x, P.y);
+    else if (ImageShown)
+      Images->DragMove(P.x, P.y);
     TControl* Target = FindDragTarget(P, false);
     if (Target != Object->FDragTarget) {
       Leave();
       Object->FDragTarget = Target;
       Accepted = Target && SendDrag(Target, dmDragEnter) != 0;
     }
-    if (Target) Accepted = SendDrag(Target, dmDragMove) != 0;
-    else Accepted = false;
+    if (Target)
+      Accepted = SendDrag(Target, dmDragMove) != 0;
+    else
+      Accepted = false;
     POINT C = Target ? Target->ScreenToClient(P) : P;
     if (Screen) ::SetCursor(Screen->GetCursors(Object->GetDragCursor(Accepted, C.x, C.y)));
   }
@@ -187,14 +197,18 @@ void TDragSession::WndProc(TMessage& Message) {
       return;
     }
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: DragDone(Active); return;
+    case WM_RBUTTONUP:
+      DragDone(Active);
+      return;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(Message.LParam) != Window && Control) DragDone(false);
       return;
     case WM_KEYDOWN:
       if (Message.WParam == VK_ESCAPE) DragDone(false);
       return;
-    default: Message.Result = DefWindowProcW(Window, Message.Msg, Message.WParam, Message.LParam); return;
+    default:
+      Message.Result = DefWindowProcW(Window, Message.Msg, Message.WParam, Message.LParam);
+      return;
   }
 }
 
@@ -239,8 +253,9 @@ void DragInitControl(TControl* Control, bool Immediate, int Threshold) {
   Session.Control = Control;
   Session.Docking = Docking;
   Session.OwnsObject = Obj == nullptr;
-  if (!Obj) Obj = Docking ? static_cast<TDragObject*>(Construct<TDragDockObject>(Control))
-                          : static_cast<TDragObject*>(Construct<TDragControlObject>(Control));
+  if (!Obj)
+    Obj = Docking ? static_cast<TDragObject*>(Construct<TDragDockObject>(Control))
+                  : static_cast<TDragObject*>(Construct<TDragControlObject>(Control));
   Session.Object = Obj;
   Session.Object->FDragTarget = nullptr;
   Session.Object->FCancelling = false;
@@ -304,7 +319,6 @@ void DragDone(bool Drop) {
   if (Screen) ::SetCursor(Screen->GetCursors(crDefault));
 }
 
-
 bool IsDragSource(const TControl* Control) { return Control && Session.Control == Control; }
 
 TDragObject* CurrentDragObject() { return Session.Object; }
@@ -331,12 +345,16 @@ void DragMessage(TControl* Control, TMessage& Message) {
   bool Accept = Dock != nullptr;
   const auto Kind = static_cast<TDragMessage>(Message.WParam);
   if (Kind == dmDragDrop) {
-    if (Dock) Site->DockDrop(Dock, P.x, P.y);
-    else Control->DragDrop(Source, P.x, P.y);
+    if (Dock)
+      Site->DockDrop(Dock, P.x, P.y);
+    else
+      Control->DragDrop(Source, P.x, P.y);
   } else if (Kind == dmDragEnter || Kind == dmDragLeave || Kind == dmDragMove) {
     const TDragState State = Kind == dmDragEnter ? dsDragEnter : Kind == dmDragLeave ? dsDragLeave : dsDragMove;
-    if (Dock) Site->DockOver(Dock, P.x, P.y, State, Accept);
-    else Control->DragOver(Source, P.x, P.y, State, Accept);
+    if (Dock)
+      Site->DockOver(Dock, P.x, P.y, State, Accept);
+    else
+      Control->DragOver(Source, P.x, P.y, State, Accept);
   }
   Message.Result = Accept ? 1 : 0;
 }

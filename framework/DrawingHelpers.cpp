@@ -51,8 +51,10 @@ std::string EllipsisText(HDC DC, const std::string& Text, int MaxWidth) {
   std::size_t lo = 0, hi = w.size();
   while (lo < hi) {
     std::size_t mid = (lo + hi + 1) / 2;
-    if (width(w.substr(0, mid) + L"...") <= MaxWidth) lo = mid;
-    else hi = mid - 1;
+    if (width(w.substr(0, mid) + L"...") <= MaxWidth)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   // Never split a surrogate pair.
   if (lo > 0 && lo < w.size() && w[lo - 1] >= 0xD800 && w[lo - 1] <= 0xDBFF) --lo;

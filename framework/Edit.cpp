@@ -88,8 +88,10 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   if (FNumbersOnly) Params.Style |= ES_NUMBER;
   if (FCharCase == ecUpperCase) Params.Style |= ES_UPPERCASE;
   if (FCharCase == ecLowerCase) Params.Style |= ES_LOWERCASE;
-  if (FBorder && GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-  else if (FBorder) Params.Style |= WS_BORDER;
+  if (FBorder && GetCtl3D())
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else if (FBorder)
+    Params.Style |= WS_BORDER;
 }
 
 void TCustomEdit::CreateWnd() {
@@ -226,7 +228,8 @@ void TCustomEdit::Dispatch(TMessage& Message) {
         SelectAll();
       TWinControl::Dispatch(Message);
       return;
-    default: break;
+    default:
+      break;
   }
   TWinControl::Dispatch(Message);
 }
@@ -247,8 +250,10 @@ void TMemo::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
   Params.Style |= ES_MULTILINE;
   if (FWantReturns) Params.Style |= ES_WANTRETURN;
-  if (FWordWrap && !FInPieces) Params.Style &= ~ES_AUTOHSCROLL;
-  else Params.Style |= ES_AUTOHSCROLL;
+  if (FWordWrap && !FInPieces)
+    Params.Style &= ~ES_AUTOHSCROLL;
+  else
+    Params.Style |= ES_AUTOHSCROLL;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth || FInPieces) Params.Style |= WS_HSCROLL;
 }
@@ -356,8 +361,10 @@ int TMemo::ToWindowOffset(int TextOffset) {
   int Seen = 0;
   size_t At = 0;
   while (At < W.size() && Seen < TextOffset) {
-    if (W.compare(At, kSoftBreak.size(), kSoftBreak) == 0) At += kSoftBreak.size();
-    else ++At, ++Seen;
+    if (W.compare(At, kSoftBreak.size(), kSoftBreak) == 0)
+      At += kSoftBreak.size();
+    else
+      ++At, ++Seen;
   }
   return static_cast<int>(At);
 }
@@ -365,7 +372,8 @@ int TMemo::ToWindowOffset(int TextOffset) {
 int TMemo::ToTextOffset(int WindowOffset) {
   if (!FInPieces || !HandleAllocated()) return WindowOffset;
   const std::wstring W = WindowText(GetHandle());
-  return static_cast<int>(WithoutPieces(W.substr(0, std::min<size_t>(size_t(std::max(WindowOffset, 0)), W.size()))).size());
+  return static_cast<int>(
+      WithoutPieces(W.substr(0, std::min<size_t>(size_t(std::max(WindowOffset, 0)), W.size()))).size());
 }
 
 void TMemo::CopySelection() {
@@ -439,7 +447,8 @@ void TMemo::Dispatch(TMessage& Message) {
   }
   if ((Message.Msg == WM_COPY || Message.Msg == WM_CUT) && FInPieces) {
     CopySelection();
-    if (Message.Msg == WM_CUT && !GetReadOnly()) SendMessageW(GetHandle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+    if (Message.Msg == WM_CUT && !GetReadOnly())
+      SendMessageW(GetHandle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
     return;
   }
   if (Message.Msg == WM_PASTE && FWordWrap && !GetReadOnly() && IsClipboardFormatAvailable(CF_UNICODETEXT) &&

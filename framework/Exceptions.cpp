@@ -18,8 +18,10 @@ void ReportException(TObject* Sender) {
     text = ex.what();
   } catch (...) {
   }
-  if (ApplicationHandleException) ApplicationHandleException(Sender);
-  else OutputDebugStringW(Utf8ToWide(text + "\n").c_str());
+  if (ApplicationHandleException)
+    ApplicationHandleException(Sender);
+  else
+    OutputDebugStringW(Utf8ToWide(text + "\n").c_str());
 }
 
 void AbstractError() { throw EAbstractError("Abstract Error"); }

@@ -51,7 +51,9 @@ std::vector<std::string> Params() {
 
 }  // namespace
 
-std::string ExtractFilePath(std::string_view FileName) { return std::string(FileName.substr(0, AfterLastDelim(FileName))); }
+std::string ExtractFilePath(std::string_view FileName) {
+  return std::string(FileName.substr(0, AfterLastDelim(FileName)));
+}
 
 std::string ExtractFileDir(std::string_view FileName) {
   size_t i = AfterLastDelim(FileName);
@@ -60,7 +62,9 @@ std::string ExtractFileDir(std::string_view FileName) {
   return std::string(FileName.substr(0, i));
 }
 
-std::string ExtractFileName(std::string_view FileName) { return std::string(FileName.substr(AfterLastDelim(FileName))); }
+std::string ExtractFileName(std::string_view FileName) {
+  return std::string(FileName.substr(AfterLastDelim(FileName)));
+}
 
 std::string ExtractFileExt(std::string_view FileName) {
   size_t start = AfterLastDelim(FileName);

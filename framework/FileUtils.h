@@ -27,10 +27,10 @@ std::string ExcludeTrailingPathDelimiter(std::string_view S);
 std::string ExpandFileName(std::string_view FileName);
 std::string GetCurrentDir();
 
-bool FileExists(std::string_view FileName);       // a file, not a folder
-bool FileIsReadOnly(std::string_view FileName);   // an existing file or folder marked read-only
+bool FileExists(std::string_view FileName);      // a file, not a folder
+bool FileIsReadOnly(std::string_view FileName);  // an existing file or folder marked read-only
 bool DirectoryExists(std::string_view Directory);
-bool ForceDirectories(std::string_view Dir);      // creates every missing level
+bool ForceDirectories(std::string_view Dir);  // creates every missing level
 bool CreateDir(std::string_view Dir);
 bool RemoveDir(std::string_view Dir);
 bool DeleteFile(std::string_view FileName);

@@ -7,25 +7,25 @@
 #include "framework/Set.h"
 
 enum TValueType : std::uint8_t {
-  vaNull,        // end of a list
+  vaNull,  // end of a list
   vaList,
   vaInt8,
   vaInt16,
   vaInt32,
-  vaExtended,    // 80-bit float, 10 bytes
-  vaString,      // length byte, ASCII
+  vaExtended,  // 80-bit float, 10 bytes
+  vaString,    // length byte, ASCII
   vaIdent,
   vaFalse,
   vaTrue,
-  vaBinary,      // 32-bit length, bytes
-  vaSet,         // names, ended by an empty one
-  vaLString,     // 32-bit length, ASCII
+  vaBinary,   // 32-bit length, bytes
+  vaSet,      // names, ended by an empty one
+  vaLString,  // 32-bit length, ASCII
   vaNil,
   vaCollection,
   vaSingle,
-  vaCurrency,    // 64-bit integer, value * 10000
-  vaDate,        // 64-bit float, days since 30 Dec 1899
-  vaWString,     // 32-bit count, UTF-16 units
+  vaCurrency,  // 64-bit integer, value * 10000
+  vaDate,      // 64-bit float, days since 30 Dec 1899
+  vaWString,   // 32-bit count, UTF-16 units
   vaInt64,
   vaUTF8String,  // 32-bit length, UTF-8
   vaDouble

@@ -100,8 +100,10 @@ std::string DigitsToExponent(const TFloatDigits& d, int precision, int expDigits
   }
   int e = d.Digits.empty() ? 0 : d.Exponent - 1;
   s += 'E';
-  if (e < 0) s += '-';
-  else if (plus) s += '+';
+  if (e < 0)
+    s += '-';
+  else if (plus)
+    s += '+';
   std::string ed = std::to_string(std::abs(e));
   if (static_cast<int>(ed.size()) < expDigits) ed = std::string(expDigits - ed.size(), '0') + ed;
   return s + ed;

@@ -8,17 +8,25 @@
 #include "framework/Unicode.h"
 
 namespace {
-const TIdentMapEntry CharsetNames[] = {
-    {ANSI_CHARSET, "ANSI_CHARSET"},         {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
-    {SYMBOL_CHARSET, "SYMBOL_CHARSET"},     {MAC_CHARSET, "MAC_CHARSET"},
-    {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"}, {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
-    {JOHAB_CHARSET, "JOHAB_CHARSET"},       {GB2312_CHARSET, "GB2312_CHARSET"},
-    {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"}, {GREEK_CHARSET, "GREEK_CHARSET"},
-    {TURKISH_CHARSET, "TURKISH_CHARSET"},   {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
-    {HEBREW_CHARSET, "HEBREW_CHARSET"},     {ARABIC_CHARSET, "ARABIC_CHARSET"},
-    {BALTIC_CHARSET, "BALTIC_CHARSET"},     {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
-    {THAI_CHARSET, "THAI_CHARSET"},         {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
-    {OEM_CHARSET, "OEM_CHARSET"}};
+const TIdentMapEntry CharsetNames[] = {{ANSI_CHARSET, "ANSI_CHARSET"},
+                                       {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+                                       {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+                                       {MAC_CHARSET, "MAC_CHARSET"},
+                                       {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+                                       {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+                                       {JOHAB_CHARSET, "JOHAB_CHARSET"},
+                                       {GB2312_CHARSET, "GB2312_CHARSET"},
+                                       {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"},
+                                       {GREEK_CHARSET, "GREEK_CHARSET"},
+                                       {TURKISH_CHARSET, "TURKISH_CHARSET"},
+                                       {VIETNAMESE_CHARSET, "VIETNAMESE_CHARSET"},
+                                       {HEBREW_CHARSET, "HEBREW_CHARSET"},
+                                       {ARABIC_CHARSET, "ARABIC_CHARSET"},
+                                       {BALTIC_CHARSET, "BALTIC_CHARSET"},
+                                       {RUSSIAN_CHARSET, "RUSSIAN_CHARSET"},
+                                       {THAI_CHARSET, "THAI_CHARSET"},
+                                       {EASTEUROPE_CHARSET, "EASTEUROPE_CHARSET"},
+                                       {OEM_CHARSET, "OEM_CHARSET"}};
 }  // namespace
 
 bool CharsetToIdent(int Charset, std::string& Ident) { return IntToIdent(Charset, Ident, CharsetNames); }
@@ -64,9 +72,15 @@ TFontData DataFromLogFont(const LOGFONTW& lf) {
   d.Height = lf.lfHeight;
   d.Orientation = lf.lfEscapement;
   switch (lf.lfPitchAndFamily & 3) {
-    case FIXED_PITCH: d.Pitch = fpFixed; break;
-    case VARIABLE_PITCH: d.Pitch = fpVariable; break;
-    default: d.Pitch = fpDefault; break;
+    case FIXED_PITCH:
+      d.Pitch = fpFixed;
+      break;
+    case VARIABLE_PITCH:
+      d.Pitch = fpVariable;
+      break;
+    default:
+      d.Pitch = fpDefault;
+      break;
   }
   if (lf.lfWeight >= FW_BOLD) d.Style.Include(fsBold);
   if (lf.lfItalic) d.Style.Include(fsItalic);

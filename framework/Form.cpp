@@ -123,8 +123,7 @@ void TCustomForm::GetChildren(TGetChildProc Proc, TComponent* Root) {
     if (!GetComponent(i)->HasParent()) Proc(GetComponent(i));
 }
 
-TCustomForm::TCustomForm(TComponent* AOwner)
-    : TScrollingWinControl(AOwner), FCanvas(Construct<TControlCanvas>()) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner), FCanvas(Construct<TControlCanvas>()) {
   FCanvas->SetControl(this);
   FFormState.Include(fsCreating);
   SetControlStyle(GetControlStyle() + csAcceptsControls);
@@ -238,8 +237,12 @@ void TCustomForm::BorderStyleBits(DWORD& Style, DWORD& ExStyle) const {
     case bsNone:
       if (FFormStyle != fsMDIChild && !GetParent()) Style |= WS_POPUP;
       break;
-    case bsSingle: Style |= WS_CAPTION; break;
-    case bsSizeable: Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsSingle:
+      Style |= WS_CAPTION;
+      break;
+    case bsSizeable:
+      Style |= WS_CAPTION | WS_THICKFRAME;
+      break;
     case bsDialog:
       Style |= WS_CAPTION | (GetParent() ? 0 : WS_POPUP);
       ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
@@ -283,8 +286,8 @@ void TCustomForm::CreateWnd() {
     RECT R;
     ::GetClientRect(H, &R);
     FClientHandle = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                    WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0,
-                                    R.right, R.bottom, H, nullptr, GetModuleHandleW(nullptr), &CCS);
+                                    WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, R.right,
+                                    R.bottom, H, nullptr, GetModuleHandleW(nullptr), &CCS);
     if (!FClientHandle) RaiseLastOSError();
     SetPropW(FClientHandle, kClientProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtrW(FClientHandle, GWLP_WNDPROC)));
     SetWindowLongPtrW(FClientHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MDIClientProc));
@@ -495,8 +498,10 @@ void TCustomForm::SetWindowFocus() {
       return;
     }
   }
-  if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->GetHandle());
-  else ::SetFocus(GetHandle());
+  if (FActiveControl && FActiveControl->CanFocus())
+    ::SetFocus(FActiveControl->GetHandle());
+  else
+    ::SetFocus(GetHandle());
 }
 
 void TCustomForm::SetActive(bool Value) {
@@ -520,8 +525,10 @@ void TCustomForm::SetActive(bool Value) {
 
 void TCustomForm::NotifyActivation(UINT Msg) {
   // Sent through the window, so that thread hooks watching sent messages see it.
-  if (HandleAllocated()) SendMessageW(GetHandle(), Msg, 0, 0);
-  else Perform(Msg);
+  if (HandleAllocated())
+    SendMessageW(GetHandle(), Msg, 0, 0);
+  else
+    Perform(Msg);
 }
 
 void TCustomForm::PlaceOnFirstShow() {
@@ -529,8 +536,9 @@ void TCustomForm::PlaceOnFirstShow() {
   FShownOnce = true;
   auto Center = [this](RECT Area) {
     // Centred on a window that hangs off the screen, the form still shows whole.
-    const TWindowPlace Place = OnWorkArea({Area.left + (Area.right - Area.left - GetWidth()) / 2,
-                                           Area.top + (Area.bottom - Area.top - GetHeight()) / 2, GetWidth(), GetHeight()});
+    const TWindowPlace Place =
+        OnWorkArea({Area.left + (Area.right - Area.left - GetWidth()) / 2,
+                    Area.top + (Area.bottom - Area.top - GetHeight()) / 2, GetWidth(), GetHeight()});
     SetBounds(Place.Left, Place.Top, GetWidth(), GetHeight());
   };
   TCustomForm* Main = Application ? Application->GetMainForm() : nullptr;
@@ -542,11 +550,14 @@ void TCustomForm::PlaceOnFirstShow() {
     case poMainFormCenter:
     case poOwnerFormCenter: {
       TCustomForm* Host = FPosition == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(GetOwner()) : Main;
-      if (Host && Host != this && Host->GetVisible()) Center(Host->GetBoundsRect());
-      else Center(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+      if (Host && Host != this && Host->GetVisible())
+        Center(Host->GetBoundsRect());
+      else
+        Center(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -565,7 +576,9 @@ void TCustomForm::ShowingChanged() {
         ShowWindow(H, SW_SHOWNOACTIVATE);
         return;
       }
-      int Cmd = FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : FWindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+      int Cmd = FWindowState == wsMaximized   ? SW_SHOWMAXIMIZED
+                : FWindowState == wsMinimized ? SW_SHOWMINIMIZED
+                                              : SW_SHOWNORMAL;
       ShowWindow(H, Cmd);
       SetForegroundWindow(H);
       if (GetActiveWindow() != H) SetActiveWindow(H);
@@ -586,8 +599,10 @@ void TCustomForm::Show() {
   SetVisible(true);
   if (!HandleAllocated()) return;
   // A child already on show comes to the front as the active document.
-  if (FFormStyle == fsMDIChild) SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
-  else BringWindowToTop(GetHandle());
+  if (FFormStyle == fsMDIChild)
+    SendMessageW(::GetParent(GetHandle()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(GetHandle()), 0);
+  else
+    BringWindowToTop(GetHandle());
 }
 
 void TCustomForm::ShowInactive() {
@@ -627,16 +642,25 @@ void TCustomForm::Close() {
     return;
   }
   switch (Action) {
-    case caHide: Hide(); break;
-    case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
-    default: break;
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      Release();
+      break;
+    default:
+      break;
   }
 }
 
 void TCustomForm::Release() {
-  if (HandleAllocated()) PostMessageW(GetHandle(), CM_RELEASE, 0, 0);
-  else FreeDeferred(this);
+  if (HandleAllocated())
+    PostMessageW(GetHandle(), CM_RELEASE, 0, 0);
+  else
+    FreeDeferred(this);
 }
 
 void TCustomForm::CloseModal() {
@@ -645,8 +669,10 @@ void TCustomForm::CloseModal() {
     Action = caHide;
     DoClose(Action);
   }
-  if (Action == caNone) FModalResult = mrNone;
-  else if (Action == caFree) Release();
+  if (Action == caNone)
+    FModalResult = mrNone;
+  else if (Action == caFree)
+    Release();
 }
 
 TModalResult TCustomForm::ShowModal() {
@@ -670,8 +696,10 @@ TModalResult TCustomForm::ShowModal() {
     Show();
     do {
       Application->HandleMessage();
-      if (Application->GetTerminated()) FModalResult = mrCancel;
-      else if (FModalResult != mrNone) CloseModal();
+      if (Application->GetTerminated())
+        FModalResult = mrCancel;
+      else if (FModalResult != mrNone)
+        CloseModal();
     } while (FModalResult == mrNone);
   } catch (...) {
     Restore();
@@ -743,7 +771,8 @@ void TCustomForm::Cascade() {
 void TCustomForm::Tile() {
   if (!FClientHandle) return;
   BOOL Maximized = FALSE;
-  HWND Active = reinterpret_cast<HWND>(SendMessageW(FClientHandle, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&Maximized)));
+  HWND Active =
+      reinterpret_cast<HWND>(SendMessageW(FClientHandle, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&Maximized)));
   if (Active && Maximized) SendMessageW(FClientHandle, WM_MDIRESTORE, reinterpret_cast<WPARAM>(Active), 0);
   std::vector<HWND> Documents = ShownDocumentWindows(FClientHandle);
   const auto FirstIcon = std::stable_partition(Documents.begin(), Documents.end(), [](HWND W) { return !IsIconic(W); });
@@ -833,7 +862,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
       TScrollingWinControl::Dispatch(Message);
       SetControlState(GetControlState() - csCustomPaint);
       return;
-    case CM_VISIBLECHANGED: ShowingChanged(); return;
+    case CM_VISIBLECHANGED:
+      ShowingChanged();
+      return;
     // A close from outside under a modal window waits for it: the modal window's
     // command may hold what the close would free.
     case WM_CLOSE:
@@ -843,14 +874,18 @@ void TCustomForm::Dispatch(TMessage& Message) {
       if ((Message.WParam & 0xFFF0) == SC_CLOSE && BringModalWindowForward(GetHandle())) return;
       TScrollingWinControl::Dispatch(Message);
       return;
-    case CM_RELEASE: Free(this); return;
+    case CM_RELEASE:
+      Free(this);
+      return;
     case WM_ACTIVATE:
       if (FFormStyle != fsMDIChild) SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
       return;
     case WM_MDIACTIVATE:
       DefaultHandler(Message);
-      if (reinterpret_cast<HWND>(Message.LParam) == GetHandle()) SetActive(true);
-      else if (reinterpret_cast<HWND>(Message.WParam) == GetHandle()) SetActive(false);
+      if (reinterpret_cast<HWND>(Message.LParam) == GetHandle())
+        SetActive(true);
+      else if (reinterpret_cast<HWND>(Message.WParam) == GetHandle())
+        SetActive(false);
       return;
     case WM_SETFOCUS:
       if (FActiveControl && FActiveControl != this && FActiveControl->HandleAllocated() && FActiveControl->CanFocus()) {
@@ -859,12 +894,18 @@ void TCustomForm::Dispatch(TMessage& Message) {
       }
       TScrollingWinControl::Dispatch(Message);
       return;
-    case CM_ACTIVATE: Activate(); return;
-    case CM_DEACTIVATE: Deactivate(); return;
+    case CM_ACTIVATE:
+      Activate();
+      return;
+    case CM_DEACTIVATE:
+      Deactivate();
+      return;
     case CM_ACTIONEXECUTE:
       Message.Result = OfferAction(reinterpret_cast<TBasicAction*>(Message.LParam)) ? 1 : 0;
       return;
-    case CM_DIALOGCHAR: DialogChar(Message); return;
+    case CM_DIALOGCHAR:
+      DialogChar(Message);
+      return;
     case CM_DIALOGKEY:
       if (GetKeyState(VK_MENU) >= 0) {
         WORD Key = static_cast<WORD>(Message.WParam);
@@ -895,7 +936,8 @@ void TCustomForm::Dispatch(TMessage& Message) {
       return;
     }
     case WM_COMMAND:
-      if (Message.LParam == 0 && HIWORD(Message.WParam) == 0 && FMenu && FMenu->DispatchCommand(LOWORD(Message.WParam))) {
+      if (Message.LParam == 0 && HIWORD(Message.WParam) == 0 && FMenu &&
+          FMenu->DispatchCommand(LOWORD(Message.WParam))) {
         Message.Result = 0;
         return;
       }
@@ -912,7 +954,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
       }
       TScrollingWinControl::Dispatch(Message);
       return;
-    default: TScrollingWinControl::Dispatch(Message); return;
+    default:
+      TScrollingWinControl::Dispatch(Message);
+      return;
   }
 }
 
@@ -948,16 +992,15 @@ void KeepStayOnTopFormsInFront(HWND Focus) {
   std::vector<HWND> Forms;
   for (int I = 0; I < Screen->GetFormCount(); ++I) {
     TCustomForm* F = Screen->GetForms(I);
-    if (F->GetFormStyle() == fsStayOnTop && !F->GetParent() && F->HandleAllocated() && IsWindowVisible(F->GetHandle()) &&
-        !OwnedBy(Root, F->GetHandle()))
+    if (F->GetFormStyle() == fsStayOnTop && !F->GetParent() && F->HandleAllocated() &&
+        IsWindowVisible(F->GetHandle()) && !OwnedBy(Root, F->GetHandle()))
       Forms.push_back(F->GetHandle());
   }
   if (Forms.empty()) return;
   // Each form with the windows it owns (a question it asks), the one in front last.
   std::vector<HWND> BottomFirst;
   for (HWND W = GetWindow(Forms.front(), GW_HWNDLAST); W; W = GetWindow(W, GW_HWNDPREV))
-    if (IsWindowVisible(W) &&
-        std::any_of(Forms.begin(), Forms.end(), [&](HWND Form) { return OwnedBy(W, Form); }))
+    if (IsWindowVisible(W) && std::any_of(Forms.begin(), Forms.end(), [&](HWND Form) { return OwnedBy(W, Form); }))
       BottomFirst.push_back(W);
   // The display raises a window only when it becomes the first one shown, and a
   // window already first is not moved at all: each steps out of the topmost

@@ -30,29 +30,49 @@ std::string Currency(long double v, int prec) {
   const std::string& c = CurrencyString;
   if (!neg) {
     switch (CurrencyFormat) {
-      case 1: return n + c;
-      case 2: return c + " " + n;
-      case 3: return n + " " + c;
-      default: return c + n;
+      case 1:
+        return n + c;
+      case 2:
+        return c + " " + n;
+      case 3:
+        return n + " " + c;
+      default:
+        return c + n;
     }
   }
   switch (NegCurrFormat) {
-    case 1: return "-" + c + n;
-    case 2: return c + "-" + n;
-    case 3: return c + n + "-";
-    case 4: return "(" + n + c + ")";
-    case 5: return "-" + n + c;
-    case 6: return n + "-" + c;
-    case 7: return n + c + "-";
-    case 8: return "-" + n + " " + c;
-    case 9: return "-" + c + " " + n;
-    case 10: return n + " " + c + "-";
-    case 11: return c + " " + n + "-";
-    case 12: return c + " -" + n;
-    case 13: return n + "- " + c;
-    case 14: return "(" + c + " " + n + ")";
-    case 15: return "(" + n + " " + c + ")";
-    default: return "(" + c + n + ")";
+    case 1:
+      return "-" + c + n;
+    case 2:
+      return c + "-" + n;
+    case 3:
+      return c + n + "-";
+    case 4:
+      return "(" + n + c + ")";
+    case 5:
+      return "-" + n + c;
+    case 6:
+      return n + "-" + c;
+    case 7:
+      return n + c + "-";
+    case 8:
+      return "-" + n + " " + c;
+    case 9:
+      return "-" + c + " " + n;
+    case 10:
+      return n + " " + c + "-";
+    case 11:
+      return c + " " + n + "-";
+    case 12:
+      return c + " -" + n;
+    case 13:
+      return n + "- " + c;
+    case 14:
+      return "(" + c + " " + n + ")";
+    case 15:
+      return "(" + n + " " + c + ")";
+    default:
+      return "(" + c + n + ")";
   }
 }
 
@@ -135,8 +155,8 @@ std::string Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
       }
       case 'x': {
         if (a.Kind != TVarRec::vtInteger) Invalid(fmt);
-        std::uint64_t v = (a.Int < 0 && a.Int >= INT32_MIN) ? static_cast<std::uint32_t>(a.Int)
-                                                             : static_cast<std::uint64_t>(a.Int);
+        std::uint64_t v =
+            (a.Int < 0 && a.Int >= INT32_MIN) ? static_cast<std::uint32_t>(a.Int) : static_cast<std::uint64_t>(a.Int);
         char buf[32];
         std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
         s = buf;
@@ -180,8 +200,10 @@ std::string Format(std::string_view fmt, std::initializer_list<TVarRec> args) {
         Invalid(fmt);
     }
     if (width > static_cast<int>(s.size())) {
-      if (left) s.append(width - s.size(), ' ');
-      else s = std::string(width - s.size(), ' ') + s;
+      if (left)
+        s.append(width - s.size(), ' ');
+      else
+        s = std::string(width - s.size(), ' ') + s;
     }
     out += s;
   }

@@ -22,8 +22,7 @@ std::string ShortTimeFormat = "h:mm AMPM";
 std::string LongTimeFormat = "h:mm:ss AMPM";
 std::string TimeAMString = "AM";
 std::string TimePMString = "PM";
-std::string ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+std::string ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 std::string LongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                   "July",    "August",   "September", "October", "November", "December"};
 std::string ShortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -64,12 +63,15 @@ std::string TimePicture(const std::string& sys) {
   std::string r;
   for (size_t i = 0; i < sys.size(); ++i) {
     char c = sys[i];
-    if (c == 'H') r += 'h';
-    else if (c == 'm') r += 'n';
+    if (c == 'H')
+      r += 'h';
+    else if (c == 'm')
+      r += 'n';
     else if (c == 't') {
       while (i + 1 < sys.size() && sys[i + 1] == 't') ++i;
       r += "AMPM";
-    } else r += c;
+    } else
+      r += c;
   }
   return r;
 }

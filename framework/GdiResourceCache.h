@@ -141,7 +141,9 @@ public:
   }
 
   template <class TCreate>
-  HGDIOBJ Realize(TCreate create) { return Cache().Realize(FResource, create); }
+  HGDIOBJ Realize(TCreate create) {
+    return Cache().Realize(FResource, create);
+  }
 
   // Never destroyed: fonts and brushes held by static objects may let go of
   // their entries during exit, after function statics are gone.

@@ -10,8 +10,10 @@ void TGraphic::SetTransparent(bool Value) {
 }
 
 void TGraphic::SetModified(bool Value) {
-  if (Value) Changed(this);
-  else FModified = false;
+  if (Value)
+    Changed(this);
+  else
+    FModified = false;
 }
 
 void TGraphic::Changed(TObject*) {

@@ -9,9 +9,9 @@
 #include "framework/Icon.h"
 #include "framework/ImageList.h"
 #include "framework/JpegImage.h"
+#include "framework/MemoryStreams.h"
 #include "framework/Persistent.h"
 #include "framework/Picture.h"
-#include "framework/MemoryStreams.h"
 #include "framework/Streams.h"
 
 namespace {
@@ -56,10 +56,9 @@ bool TGraphic::Equals(TGraphic* Graphic) {
   try {
     WriteData(a);
     Graphic->WriteData(b);
-    same = a->GetSize() == b->GetSize() &&
-           std::equal(static_cast<const std::uint8_t*>(a->GetMemory()),
-                      static_cast<const std::uint8_t*>(a->GetMemory()) + a->GetSize(),
-                      static_cast<const std::uint8_t*>(b->GetMemory()));
+    same = a->GetSize() == b->GetSize() && std::equal(static_cast<const std::uint8_t*>(a->GetMemory()),
+                                                      static_cast<const std::uint8_t*>(a->GetMemory()) + a->GetSize(),
+                                                      static_cast<const std::uint8_t*>(b->GetMemory()));
   } catch (...) {
     Free(a);
     Free(b);
@@ -98,9 +97,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   LoadFromBytes(data.data(), data.size());
 }
 
-void TBitmap::SaveToStream(TStream* Stream) {
-  WriteAll(Stream, SaveToBytes());
-}
+void TBitmap::SaveToStream(TStream* Stream) { WriteAll(Stream, SaveToBytes()); }
 
 void TBitmap::ReadData(TStream* Stream) {
   std::int32_t size = 0;
@@ -118,15 +115,12 @@ void TBitmap::WriteData(TStream* Stream) {
   if (size) Stream->WriteBuffer(data.data(), size);
 }
 
-
 void TIcon::LoadFromStream(TStream* Stream) {
   std::vector<std::uint8_t> data = ReadRest(Stream);
   LoadFromBytes(data.data(), data.size());
 }
 
-void TIcon::SaveToStream(TStream* Stream) {
-  WriteAll(Stream, SaveToBytes());
-}
+void TIcon::SaveToStream(TStream* Stream) { WriteAll(Stream, SaveToBytes()); }
 
 void TPicture::ReadData(TStream* Stream) {
   std::uint8_t len = 0;
@@ -165,15 +159,11 @@ void TJPEGImage::LoadFromStream(TStream* Stream) {
   LoadFromBytes(data.data(), data.size());
 }
 
-void TJPEGImage::SaveToStream(TStream* Stream) {
-  WriteAll(Stream, SaveToBytes());
-}
+void TJPEGImage::SaveToStream(TStream* Stream) { WriteAll(Stream, SaveToBytes()); }
 
 void TCustomImageList::ReadData(TStream* Stream) {
   std::vector<std::uint8_t> data = ReadRest(Stream);
   LoadFromBytes(data.data(), data.size());
 }
 
-void TCustomImageList::WriteData(TStream* Stream) {
-  WriteAll(Stream, SaveToBytes());
-}
+void TCustomImageList::WriteData(TStream* Stream) { WriteAll(Stream, SaveToBytes()); }

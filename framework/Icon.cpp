@@ -59,8 +59,10 @@ void TIcon::SetHandle(HICON Value) {
   if (Value == FHandle) return;
   Clear();
   FHandle = Value;
-  if (Value) IconSize(Value, FWidth, FHeight);
-  else FWidth = FHeight = 0;
+  if (Value)
+    IconSize(Value, FWidth, FHeight);
+  else
+    FWidth = FHeight = 0;
   Changed(this);
 }
 

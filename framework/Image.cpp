@@ -21,10 +21,22 @@ TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(Construct
 
 TImage::~TImage() { FPicture->OnChange = nullptr; }
 
-void TImage::SetStretch(bool Value) { FStretch = Value; PictureChanged(this); }
-void TImage::SetCenter(bool Value) { FCenter = Value; Invalidate(); }
-void TImage::SetProportional(bool Value) { FProportional = Value; Invalidate(); }
-void TImage::SetAutoSize(bool Value) { FAutoSize = Value; PictureChanged(this); }
+void TImage::SetStretch(bool Value) {
+  FStretch = Value;
+  PictureChanged(this);
+}
+void TImage::SetCenter(bool Value) {
+  FCenter = Value;
+  Invalidate();
+}
+void TImage::SetProportional(bool Value) {
+  FProportional = Value;
+  Invalidate();
+}
+void TImage::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  PictureChanged(this);
+}
 
 void TImage::SetTransparent(bool Value) {
   FTransparent = Value;
@@ -35,7 +47,8 @@ void TImage::PictureChanged(TObject*) {
   TGraphic* G = FPicture->GetGraphic();
   if (G) {
     G->SetTransparent(FTransparent);
-    if (FAutoSize && G->GetWidth() > 0 && G->GetHeight() > 0) SetBounds(GetLeft(), GetTop(), G->GetWidth(), G->GetHeight());
+    if (FAutoSize && G->GetWidth() > 0 && G->GetHeight() > 0)
+      SetBounds(GetLeft(), GetTop(), G->GetWidth(), G->GetHeight());
   }
   Invalidate();
 }

@@ -302,7 +302,10 @@ void TCustomImageList::DoDraw(int Index, TCanvas* Canvas, int X, int Y, UINT Sty
   ImageList_DrawEx(FHandle, Index, maskDC, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_MASK);
   COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
   COLORREF oldBk = ::SetBkColor(dc, RGB(255, 255, 255));
-  const struct { int dx; int index; } passes[] = {{1, COLOR_BTNHIGHLIGHT}, {0, COLOR_BTNSHADOW}};
+  const struct {
+    int dx;
+    int index;
+  } passes[] = {{1, COLOR_BTNHIGHLIGHT}, {0, COLOR_BTNSHADOW}};
   for (auto& p : passes) {
     HBRUSH brush = CreateSolidBrush(GetSysColor(p.index));
     HGDIOBJ oldBrush = SelectObject(dc, brush);
@@ -381,7 +384,8 @@ std::vector<std::uint8_t> TCustomImageList::SaveToBytes() {
     STATSTG stat{};
     if (SUCCEEDED(GetHGlobalFromStream(stream, &mem)) && SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME))) {
       const void* p = GlobalLock(mem);
-      if (p) out.assign(static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + stat.cbSize.QuadPart);
+      if (p)
+        out.assign(static_cast<const std::uint8_t*>(p), static_cast<const std::uint8_t*>(p) + stat.cbSize.QuadPart);
       GlobalUnlock(mem);
     }
   }

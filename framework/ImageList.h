@@ -11,8 +11,8 @@
 #include <windows.h>
 // The common controls need the Windows types first, and the COM stream type for
 // the image-list stream calls.
-#include <objbase.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <cstdint>
 #include <functional>

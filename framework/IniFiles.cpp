@@ -161,9 +161,8 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
 
 void TIniFile::ReadSection(const std::string& Section, TStrings* Strings) {
   std::wstring sec = Utf8ToWide(Section), file = Utf8ToWide(GetFileName());
-  auto names = MultiString([&](wchar_t* b, DWORD n) {
-    return GetPrivateProfileStringW(sec.c_str(), nullptr, nullptr, b, n, file.c_str());
-  });
+  auto names = MultiString(
+      [&](wchar_t* b, DWORD n) { return GetPrivateProfileStringW(sec.c_str(), nullptr, nullptr, b, n, file.c_str()); });
   WithUpdate(Strings, [&] {
     Strings->Clear();
     for (auto& s : names) Strings->Add(s);
@@ -199,7 +198,8 @@ void TIniFile::UpdateFile() {
 
 // ---- TMemIniFile ----
 
-TMemIniFile::TMemIniFile(std::string AFileName) : TCustomIniFile(std::move(AFileName)), FSections(TStringList::Create()) {
+TMemIniFile::TMemIniFile(std::string AFileName)
+    : TCustomIniFile(std::move(AFileName)), FSections(TStringList::Create()) {
   LoadValues();
 }
 
@@ -264,8 +264,10 @@ void TMemIniFile::WriteString(const std::string& Section, const std::string& Ide
   if (!s) s = AddSection(Section);
   std::string line = Ident + "=" + Value;
   int i = s->IndexOfName(Ident);
-  if (i >= 0) s->SetStrings(i, line);
-  else s->Add(line);
+  if (i >= 0)
+    s->SetStrings(i, line);
+  else
+    s->Add(line);
 }
 
 void TMemIniFile::ReadSection(const std::string& Section, TStrings* Strings) {

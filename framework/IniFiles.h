@@ -45,7 +45,7 @@ public:
   // not hexadecimal).
   virtual int ReadBinaryStream(const std::string& Section, const std::string& Name, TStream* Value);
   virtual void WriteBinaryStream(const std::string& Section, const std::string& Name, TStream* Value);
-  virtual void ReadSection(const std::string& Section, TStrings* Strings) = 0;    // the names
+  virtual void ReadSection(const std::string& Section, TStrings* Strings) = 0;  // the names
   virtual void ReadSections(TStrings* Strings) = 0;
   virtual void ReadSectionValues(const std::string& Section, TStrings* Strings);  // name=value lines
   virtual void EraseSection(const std::string& Section) = 0;

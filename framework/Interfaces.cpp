@@ -24,7 +24,9 @@ bool Supports(IUnknown* Instance, REFIID IID, void** Intf) {
   if (!Instance) return false;
   void* p = nullptr;
   if (FAILED(Instance->QueryInterface(IID, &p)) || !p) return false;
-  if (Intf) *Intf = p;
-  else static_cast<IUnknown*>(p)->Release();
+  if (Intf)
+    *Intf = p;
+  else
+    static_cast<IUnknown*>(p)->Release();
   return true;
 }

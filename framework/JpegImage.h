@@ -46,7 +46,10 @@ public:
   void DIBNeeded();
   // Compresses the bitmap into data, if there is no data yet.
   void JPEGNeeded();
-  void Compress() { FData.clear(); JPEGNeeded(); }
+  void Compress() {
+    FData.clear();
+    JPEGNeeded();
+  }
 
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;

@@ -12,17 +12,36 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetParentColor(true);
 }
 
-void TLabel::SetAlignment(TAlignment Value) { FAlignment = Value; Invalidate(); }
-void TLabel::SetLayout(TTextLayout Value) { FLayout = Value; Invalidate(); }
-void TLabel::SetAutoSize(bool Value) { FAutoSize = Value; AdjustBounds(); }
-void TLabel::SetWordWrap(bool Value) { FWordWrap = Value; AdjustBounds(); Invalidate(); }
-void TLabel::SetShowAccelChar(bool Value) { FShowAccelChar = Value; AdjustBounds(); Invalidate(); }
+void TLabel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Invalidate();
+}
+void TLabel::SetLayout(TTextLayout Value) {
+  FLayout = Value;
+  Invalidate();
+}
+void TLabel::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  AdjustBounds();
+}
+void TLabel::SetWordWrap(bool Value) {
+  FWordWrap = Value;
+  AdjustBounds();
+  Invalidate();
+}
+void TLabel::SetShowAccelChar(bool Value) {
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
 
 void TLabel::SetTransparent(bool Value) {
   FTransparent = Value;
   TControlStyle S = GetControlStyle();
-  if (Value) S.Exclude(csOpaque);
-  else S.Include(csOpaque);
+  if (Value)
+    S.Exclude(csOpaque);
+  else
+    S.Include(csOpaque);
   SetControlStyle(S);
   Invalidate();
 }
@@ -62,11 +81,15 @@ void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
 
 UINT TLabel::TextFlags() const {
   UINT F = DT_EXPANDTABS;
-  if (FWordWrap) F |= DT_WORDBREAK;
-  else F |= DT_SINGLELINE;
+  if (FWordWrap)
+    F |= DT_WORDBREAK;
+  else
+    F |= DT_SINGLELINE;
   if (!FShowAccelChar) F |= DT_NOPREFIX;
-  if (FAlignment == taRightJustify) F |= DT_RIGHT;
-  else if (FAlignment == taCenter) F |= DT_CENTER;
+  if (FAlignment == taRightJustify)
+    F |= DT_RIGHT;
+  else if (FAlignment == taCenter)
+    F |= DT_CENTER;
   return F;
 }
 
@@ -132,6 +155,8 @@ void TLabel::Dispatch(TMessage& Message) {
         Message.Result = 1;
       }
       return;
-    default: TGraphicControl::Dispatch(Message); return;
+    default:
+      TGraphicControl::Dispatch(Message);
+      return;
   }
 }

@@ -90,17 +90,17 @@ TCustomListControl::~TCustomListControl() = default;
 
 // --- TListBox ---
 
-TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner) {
-  TListBox::SetBounds(0, 0, 121, 97);
-}
+TListBox::TListBox(TComponent* AOwner) : TCustomListControl(AOwner) { TListBox::SetBounds(0, 0, 121, 97); }
 
 void TListBox::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   CreateSubClass(Params, L"LISTBOX");
   Params.Style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL;
   if (FMultiSelect) Params.Style |= LBS_EXTENDEDSEL;
-  if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-  else Params.Style |= WS_BORDER;
+  if (GetCtl3D())
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else
+    Params.Style |= WS_BORDER;
 }
 
 void TListBox::CreateWnd() {
@@ -125,7 +125,8 @@ void TListBox::DestroyWnd() {
 }
 
 void TListBox::WindowInsert(int Index, const std::string& S) {
-  if (HandleAllocated()) SendMessageW(GetHandle(), LB_INSERTSTRING, Index, reinterpret_cast<LPARAM>(Utf8ToWide(S).c_str()));
+  if (HandleAllocated())
+    SendMessageW(GetHandle(), LB_INSERTSTRING, Index, reinterpret_cast<LPARAM>(Utf8ToWide(S).c_str()));
 }
 
 void TListBox::WindowDelete(int Index) {
@@ -176,8 +177,10 @@ bool TListBox::GetSelected(int Index) {
 void TListBox::SetSelected(int Index, bool Value) {
   if (Index < 0 || Index >= FItems->GetCount()) throw EListError("List index out of bounds (%d)", {Index});
   if (!FMultiSelect) {
-    if (Value) SetItemIndex(Index);
-    else if (GetItemIndex() == Index) SetItemIndex(-1);
+    if (Value)
+      SetItemIndex(Index);
+    else if (GetItemIndex() == Index)
+      SetItemIndex(-1);
     return;
   }
   SendMessageW(GetHandle(), LB_SETSEL, Value, Index);
@@ -191,9 +194,14 @@ int TListBox::GetSelCount() {
 void TListBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CN_COMMAND) {
     switch (HIWORD(Message.WParam)) {
-      case LBN_SELCHANGE: Click(); break;
-      case LBN_DBLCLK: DblClick(); break;
-      default: break;
+      case LBN_SELCHANGE:
+        Click();
+        break;
+      case LBN_DBLCLK:
+        DblClick();
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -209,11 +217,21 @@ void TComboBox::CreateParams(TCreateParams& Params) {
   CreateSubClass(Params, L"COMBOBOX");
   Params.Style |= WS_VSCROLL | CBS_AUTOHSCROLL;
   switch (FStyle) {
-    case csDropDown: Params.Style |= CBS_DROPDOWN; break;
-    case csSimple: Params.Style |= CBS_SIMPLE; break;
-    case csDropDownList: Params.Style |= CBS_DROPDOWNLIST; break;
-    case csOwnerDrawFixed: Params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS; break;
-    case csOwnerDrawVariable: Params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS; break;
+    case csDropDown:
+      Params.Style |= CBS_DROPDOWN;
+      break;
+    case csSimple:
+      Params.Style |= CBS_SIMPLE;
+      break;
+    case csDropDownList:
+      Params.Style |= CBS_DROPDOWNLIST;
+      break;
+    case csOwnerDrawFixed:
+      Params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS;
+      break;
+    case csOwnerDrawVariable:
+      Params.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS;
+      break;
   }
   // The window's height includes the dropped-down list.
   if (FStyle != csSimple) Params.Height = GetHeight() + FDropDownCount * (GetHeight() - 4);
@@ -225,8 +243,10 @@ void TComboBox::CreateWnd() {
   FItems->FillWindow();
   FItemIndex = Index;
   SendMessageW(GetHandle(), CB_LIMITTEXT, FMaxLength, 0);
-  if (FItemIndex >= 0) SendMessageW(GetHandle(), CB_SETCURSEL, FItemIndex, 0);
-  else if (FStyle == csDropDown || FStyle == csSimple) SetWindowTextW(GetHandle(), Utf8ToWide(FText).c_str());
+  if (FItemIndex >= 0)
+    SendMessageW(GetHandle(), CB_SETCURSEL, FItemIndex, 0);
+  else if (FStyle == csDropDown || FStyle == csSimple)
+    SetWindowTextW(GetHandle(), Utf8ToWide(FText).c_str());
 }
 
 void TComboBox::DestroyWnd() {
@@ -248,7 +268,8 @@ void TComboBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TComboBox::WindowInsert(int Index, const std::string& S) {
-  if (HandleAllocated()) SendMessageW(GetHandle(), CB_INSERTSTRING, Index, reinterpret_cast<LPARAM>(Utf8ToWide(S).c_str()));
+  if (HandleAllocated())
+    SendMessageW(GetHandle(), CB_INSERTSTRING, Index, reinterpret_cast<LPARAM>(Utf8ToWide(S).c_str()));
 }
 
 void TComboBox::WindowDelete(int Index) {
@@ -269,8 +290,10 @@ int TComboBox::GetItemIndex() {
 void TComboBox::SetItemIndex(int Value) {
   if (Value < -1 || Value >= FItems->GetCount()) Value = -1;
   FItemIndex = Value;
-  if (HandleAllocated()) SendMessageW(GetHandle(), CB_SETCURSEL, Value, 0);
-  else FText = Value >= 0 ? FItems->GetStrings(Value) : "";
+  if (HandleAllocated())
+    SendMessageW(GetHandle(), CB_SETCURSEL, Value, 0);
+  else
+    FText = Value >= 0 ? FItems->GetStrings(Value) : "";
 }
 
 void TComboBox::SetStyle(TComboBoxStyle Value) {
@@ -319,8 +342,8 @@ void TComboBox::DefaultHandler(TMessage& Message) {
 }
 
 void TComboBox::Dispatch(TMessage& Message) {
-  if (Message.Msg == CN_KEYDOWN && (Message.WParam == VK_ESCAPE || Message.WParam == VK_RETURN) &&
-      FStyle != csSimple && GetDroppedDown()) {
+  if (Message.Msg == CN_KEYDOWN && (Message.WParam == VK_ESCAPE || Message.WParam == VK_RETURN) && FStyle != csSimple &&
+      GetDroppedDown()) {
     // With the list open, Esc and Enter close only the list: the box's own
     // window takes them (from its edit, too), not the dialog.
     SendMessageW(GetHandle(), WM_KEYDOWN, Message.WParam, Message.LParam);
@@ -338,10 +361,17 @@ void TComboBox::Dispatch(TMessage& Message) {
         OnSelect(this);
         OnChange(this);
         break;
-      case CBN_EDITCHANGE: OnChange(this); break;
-      case CBN_DROPDOWN: OnDropDown(this); break;
-      case CBN_CLOSEUP: OnCloseUp(this); break;
-      default: break;
+      case CBN_EDITCHANGE:
+        OnChange(this);
+        break;
+      case CBN_DROPDOWN:
+        OnDropDown(this);
+        break;
+      case CBN_CLOSEUP:
+        OnCloseUp(this);
+        break;
+      default:
+        break;
     }
     return;
   }

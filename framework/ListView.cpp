@@ -174,8 +174,7 @@ void TListItems::EndUpdate() {
 
 // --- TListView ---
 
-TListView::TListView(TComponent* AOwner)
-    : TWinControl(AOwner), FItems(Construct<TListItems>(this)) {
+TListView::TListView(TComponent* AOwner) : TWinControl(AOwner), FItems(Construct<TListItems>(this)) {
   // Clicks come as the window's notifications, not from our mouse handling.
   SetControlStyle(TControlStyle{csDoubleClicks});
   TListView::SetBounds(0, 0, 250, 150);
@@ -196,14 +195,17 @@ void TListView::CreateParams(TCreateParams& Params) {
   if (!FMultiSelect) Params.Style |= LVS_SINGLESEL;
   if (!FHideSelection) Params.Style |= LVS_SHOWSELALWAYS;
   if (!FReadOnly) Params.Style |= LVS_EDITLABELS;
-  if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-  else Params.Style |= WS_BORDER;
+  if (GetCtl3D())
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else
+    Params.Style |= WS_BORDER;
 }
 
 void TListView::CreateWnd() {
   TWinControl::CreateWnd();
   UpdateExtendedStyle();
-  if (FSmallImages) SendMessageW(GetHandle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(FSmallImages->GetHandle()));
+  if (FSmallImages)
+    SendMessageW(GetHandle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(FSmallImages->GetHandle()));
   FillWindow();
 }
 
@@ -379,7 +381,8 @@ void TListView::SetSmallImages(TCustomImageList* Value) {
   FSmallImages = Value;
   if (Value) Value->FreeNotification(this);
   if (HandleAllocated())
-    SendMessageW(GetHandle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Value ? Value->GetHandle() : nullptr));
+    SendMessageW(GetHandle(), LVM_SETIMAGELIST, LVSIL_SMALL,
+                 reinterpret_cast<LPARAM>(Value ? Value->GetHandle() : nullptr));
 }
 
 void TListView::Notification(TComponent* AComponent, TOperation Operation) {
@@ -411,11 +414,14 @@ int TListView::GetItemIndex() {
   return S ? S->GetIndex() : -1;
 }
 
-void TListView::SetItemIndex(int Value) { SetSelected(Value >= 0 && Value < FItems->GetCount() ? FItems->GetItem(Value) : nullptr); }
+void TListView::SetItemIndex(int Value) {
+  SetSelected(Value >= 0 && Value < FItems->GetCount() ? FItems->GetItem(Value) : nullptr);
+}
 
 int TListView::GetSelCount() {
   if (HandleAllocated()) return static_cast<int>(SendMessageW(GetHandle(), LVM_GETSELECTEDCOUNT, 0, 0));
-  return static_cast<int>(std::count_if(FItems->FItems.begin(), FItems->FItems.end(), [](TListItem* I) { return I->FSelected; }));
+  return static_cast<int>(
+      std::count_if(FItems->FItems.begin(), FItems->FItems.end(), [](TListItem* I) { return I->FSelected; }));
 }
 
 void TListView::ClearSelection() {
@@ -454,8 +460,10 @@ bool TListView::AlphaSort() {
   return CustomSort(
       [this](TListItem* A, TListItem* B, std::intptr_t) {
         int R = 0;
-        if (OnCompare) OnCompare(this, A, B, 0, R);
-        else R = AnsiCompareText(A->GetCaption(), B->GetCaption());
+        if (OnCompare)
+          OnCompare(this, A, B, 0, R);
+        else
+          R = AnsiCompareText(A->GetCaption(), B->GetCaption());
         return R;
       },
       0);
@@ -497,8 +505,12 @@ void TListView::CNNotify(TMessage& Message) {
       }
       break;
     }
-    case NM_DBLCLK: DblClick(); break;
-    case NM_CLICK: Click(); break;
+    case NM_DBLCLK:
+      DblClick();
+      break;
+    case NM_CLICK:
+      Click();
+      break;
     case LVN_ENDLABELEDITW: {
       auto* DI = reinterpret_cast<NMLVDISPINFOW*>(Hdr);
       if (!DI->item.pszText || DI->item.iItem < 0 || DI->item.iItem >= FItems->GetCount()) break;
@@ -510,7 +522,8 @@ void TListView::CNNotify(TMessage& Message) {
       WindowUpdateItem(Item);
       return;
     }
-    default: break;
+    default:
+      break;
   }
   Message.Result = 0;
 }

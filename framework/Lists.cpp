@@ -151,7 +151,9 @@ void TComponentList::Notify(void* Ptr, TListNotification Action) {
     FNexus->List = this;
   }
   auto* c = static_cast<TComponent*>(static_cast<TObject*>(Ptr));
-  if (Action == lnAdded) FNexus->FreeNotification(c);
-  else FNexus->RemoveFreeNotification(c);
+  if (Action == lnAdded)
+    FNexus->FreeNotification(c);
+  else
+    FNexus->RemoveFreeNotification(c);
   TObjectList::Notify(Ptr, Action);
 }

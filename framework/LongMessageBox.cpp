@@ -71,10 +71,14 @@ void PutItem(std::vector<WORD>& T, DWORD Style, WORD Id, WORD Class, const std::
 
 const wchar_t* ButtonText(int Id) {
   switch (Id) {
-    case IDCANCEL: return L"Cancel";
-    case IDYES: return L"&Yes";
-    case IDNO: return L"&No";
-    default: return L"OK";
+    case IDCANCEL:
+      return L"Cancel";
+    case IDYES:
+      return L"&Yes";
+    case IDNO:
+      return L"&No";
+    default:
+      return L"OK";
   }
 }
 
@@ -94,7 +98,8 @@ void Layout(HWND Dialog, TBox& Box) {
   const int ButtonHeight = Metric.tmHeight * 7 / 4, ButtonWidth = std::max(75, int(Metric.tmAveCharWidth) * 12);
   const int Width = LineWidth(Work) + Scroll;
   RECT Frame{0, 0, Width + 2 * kMargin, 0};
-  const DWORD Style = DWORD(GetWindowLongPtrW(Dialog, GWL_STYLE)), ExStyle = DWORD(GetWindowLongPtrW(Dialog, GWL_EXSTYLE));
+  const DWORD Style = DWORD(GetWindowLongPtrW(Dialog, GWL_STYLE)),
+              ExStyle = DWORD(GetWindowLongPtrW(Dialog, GWL_EXSTYLE));
   RECT Empty{0, 0, 0, 0};
   AdjustWindowRectEx(&Empty, Style, FALSE, ExStyle);
   const int FrameHeight = Empty.bottom - Empty.top, FrameWidth = Empty.right - Empty.left;
@@ -161,10 +166,18 @@ bool MessageBoxTooTall(HWND Owner, const std::wstring& Text) {
 int LongMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Caption, UINT Flags) {
   TBox Box{Text, Flags, Owner, {}};
   switch (Flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: Box.Buttons = {IDOK, IDCANCEL}; break;
-    case MB_YESNO: Box.Buttons = {IDYES, IDNO}; break;
-    case MB_YESNOCANCEL: Box.Buttons = {IDYES, IDNO, IDCANCEL}; break;
-    default: Box.Buttons = {IDOK}; break;
+    case MB_OKCANCEL:
+      Box.Buttons = {IDOK, IDCANCEL};
+      break;
+    case MB_YESNO:
+      Box.Buttons = {IDYES, IDNO};
+      break;
+    case MB_YESNOCANCEL:
+      Box.Buttons = {IDYES, IDNO, IDCANCEL};
+      break;
+    default:
+      Box.Buttons = {IDOK};
+      break;
   }
   std::vector<WORD> T;
   const DWORD Style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -173,7 +186,8 @@ int LongMessageBox(HWND Owner, const std::wstring& Text, const std::wstring& Cap
   T.push_back(8);
   Put(T, L"MS Shell Dlg");
   PutItem(T, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY, kTextId, 0x0081, L"");
-  for (int Id : Box.Buttons) PutItem(T, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, WORD(Id), 0x0080, ButtonText(Id));
+  for (int Id : Box.Buttons)
+    PutItem(T, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, WORD(Id), 0x0080, ButtonText(Id));
   MessageBeep(Flags & MB_ICONMASK);
   const INT_PTR Answer =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(T.data()), Owner,

@@ -42,7 +42,8 @@ int TMemoryStream::Write(const void* Buffer, int Count) {
 }
 
 void TMemoryStream::SetSize(std::int64_t NewSize) {
-  if (NewSize < 0 || NewSize > std::numeric_limits<int>::max()) throw EOutOfMemory("Out of memory while expanding memory stream");
+  if (NewSize < 0 || NewSize > std::numeric_limits<int>::max())
+    throw EOutOfMemory("Out of memory while expanding memory stream");
   try {
     if (static_cast<size_t>(NewSize) > FData.capacity()) FData.reserve(static_cast<size_t>(NewSize) + NewSize / 4);
     FData.resize(static_cast<size_t>(NewSize));

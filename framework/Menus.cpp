@@ -26,9 +26,9 @@ struct TKeyName {
   const char* Name;
 };
 const TKeyName kKeyNames[] = {
-    {VK_BACK, "BkSp"}, {VK_TAB, "Tab"},   {VK_ESCAPE, "Esc"},  {VK_RETURN, "Enter"}, {VK_SPACE, "Space"},
-    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"}, {VK_END, "End"},    {VK_HOME, "Home"},    {VK_LEFT, "Left"},
-    {VK_UP, "Up"},     {VK_RIGHT, "Right"}, {VK_DOWN, "Down"}, {VK_INSERT, "Ins"},   {VK_DELETE, "Del"},
+    {VK_BACK, "BkSp"},  {VK_TAB, "Tab"},     {VK_ESCAPE, "Esc"}, {VK_RETURN, "Enter"}, {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},   {VK_END, "End"},    {VK_HOME, "Home"},    {VK_LEFT, "Left"},
+    {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},  {VK_INSERT, "Ins"},   {VK_DELETE, "Del"},
 };
 
 std::string KeyName(WORD Key) {
@@ -74,9 +74,21 @@ TShortCut TextToShortCut(const std::string& Text) {
   TShortCut Shift = 0;
   std::string S = Text;
   for (;;) {
-    if (S.size() > 6 && SameText(S.substr(0, 6), "Shift+")) { Shift |= scShift; S = S.substr(6); continue; }
-    if (S.size() > 5 && SameText(S.substr(0, 5), "Ctrl+")) { Shift |= scCtrl; S = S.substr(5); continue; }
-    if (S.size() > 4 && SameText(S.substr(0, 4), "Alt+")) { Shift |= scAlt; S = S.substr(4); continue; }
+    if (S.size() > 6 && SameText(S.substr(0, 6), "Shift+")) {
+      Shift |= scShift;
+      S = S.substr(6);
+      continue;
+    }
+    if (S.size() > 5 && SameText(S.substr(0, 5), "Ctrl+")) {
+      Shift |= scCtrl;
+      S = S.substr(5);
+      continue;
+    }
+    if (S.size() > 4 && SameText(S.substr(0, 4), "Alt+")) {
+      Shift |= scAlt;
+      S = S.substr(4);
+      continue;
+    }
     break;
   }
   if (S.empty()) return 0;
@@ -97,7 +109,10 @@ std::string StripHotkey(const std::string& Caption) {
   std::string R;
   for (size_t I = 0; I < Caption.size(); ++I) {
     if (Caption[I] == '&') {
-      if (I + 1 < Caption.size() && Caption[I + 1] == '&') { R += '&'; ++I; }
+      if (I + 1 < Caption.size() && Caption[I + 1] == '&') {
+        R += '&';
+        ++I;
+      }
       continue;
     }
     R += Caption[I];
@@ -116,7 +131,8 @@ bool IsAccel(WPARAM Char, const std::string& Caption) {
     ++I;
   }
   auto Upper = [](wchar_t C) {
-    return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(C)))));
+    return static_cast<wchar_t>(
+        reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(C)))));
   };
   return Key != 0 && Upper(Key) == Upper(static_cast<wchar_t>(Char));
 }
@@ -176,8 +192,10 @@ void TMenuItem::DestroySubHandle() {
 }
 
 void TMenuItem::RebuildSub() {
-  if (!FHandle) FHandle = CreatePopupMenu();
-  else RemoveAllItems(FHandle);
+  if (!FHandle)
+    FHandle = CreatePopupMenu();
+  else
+    RemoveAllItems(FHandle);
   for (TMenuItem* I : FItems) I->AppendTo(FHandle);
 }
 
@@ -400,9 +418,12 @@ void TMenuItem::Click() {
   if (!FEnabled) return;
   if (FAutoCheck) SetChecked(!FChecked);
   TBasicAction* A = GetAction();
-  if (OnClick && A && !(OnClick == A->OnExecute)) OnClick(this);
-  else if (A) FActionLink->Execute();
-  else OnClick(this);
+  if (OnClick && A && !(OnClick == A->OnExecute))
+    OnClick(this);
+  else if (A)
+    FActionLink->Execute();
+  else
+    OnClick(this);
 }
 
 void TMenuItem::InitiateActions() {
@@ -412,9 +433,7 @@ void TMenuItem::InitiateActions() {
 
 // --- TMenu ---
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(TMenuItem::Create(nullptr)) {
-  FItems->FMenu = this;
-}
+TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(TMenuItem::Create(nullptr)) { FItems->FMenu = this; }
 
 TMenu::~TMenu() = default;
 
@@ -501,7 +520,9 @@ void TPopupMenu::Popup(int X, int Y) {
   if (!FWindow) FWindow = AllocateHWnd(TWndMethod(this, &TPopupMenu::WndProc));
   OnPopup(this);
   GetItems()->InitiateActions();
-  UINT Flags = TPM_RIGHTBUTTON | (FAlignment == paRight ? TPM_RIGHTALIGN : FAlignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN);
+  UINT Flags = TPM_RIGHTBUTTON | (FAlignment == paRight    ? TPM_RIGHTALIGN
+                                  : FAlignment == paCenter ? TPM_CENTERALIGN
+                                                           : TPM_LEFTALIGN);
   // The menu needs a foreground owner to close when the user clicks elsewhere.
   HWND Active = GetActiveWindow();
   SetForegroundWindow(FWindow);
@@ -516,8 +537,7 @@ void TPopupMenu::Popup(int X, int Y) {
   // That owner is hidden: left active, the window the menu was opened over would
   // show an inactive caption until something else is activated. The chosen
   // command, posted, runs after this.
-  if (Active && Active != FWindow && IsWindow(Active) && GetForegroundWindow() == FWindow)
-    SetForegroundWindow(Active);
+  if (Active && Active != FWindow && IsWindow(Active) && GetForegroundWindow() == FWindow) SetForegroundWindow(Active);
 }
 
 // A modal window shows while the menu is open: its message loop runs inside the
@@ -587,7 +607,8 @@ void TPopupMenu::WndProc(TMessage& Message) {
       Message.Result = TRUE;
       return;
     }
-    default: break;
+    default:
+      break;
   }
   Message.Result = DefWindowProcW(FWindow, Message.Msg, Message.WParam, Message.LParam);
 }

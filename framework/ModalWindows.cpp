@@ -23,8 +23,7 @@ BOOL CALLBACK HideMenuWindow(HWND Wnd, LPARAM) {
   wchar_t Class[16] = {};
   GetClassNameW(Wnd, Class, 16);
   if (IsWindowVisible(Wnd) && std::wstring_view(Class) == L"#32768")
-    SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Wnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return TRUE;
 }
 
@@ -159,12 +158,25 @@ bool IsInput(UINT Msg) {
 
 bool IsButtonPress(UINT Msg) {
   switch (Msg) {
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_XBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_XBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN: case WM_NCXBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDBLCLK: case WM_NCXBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_NCXBUTTONDBLCLK:
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -324,7 +336,8 @@ TRunningWork::TRunningWork(HWND Own) : FOwn(Own) {
 
 TRunningWork::~TRunningWork() {
   auto& Owners = WorkOwners();
-  if (auto It = std::find(Owners.rbegin(), Owners.rend(), FOwn); It != Owners.rend()) Owners.erase(std::next(It).base());
+  if (auto It = std::find(Owners.rbegin(), Owners.rend(), FOwn); It != Owners.rend())
+    Owners.erase(std::next(It).base());
   if (--WorkCount == 0) EndWorkInput();
 }
 

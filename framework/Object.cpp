@@ -16,8 +16,7 @@ bool TMetaClass::InheritsFrom(const TMetaClass* cls) const {
 
 TObject* TMetaClass::CreateInstance(void* arg, const std::type_info& argType) const {
   if (!FFactory) throw EInvalidOperation("Cannot create an instance of abstract class %s", {FName});
-  if (arg && argType != *FArgType)
-    throw EInvalidCast("Class %s cannot be created with this owner", {FName});
+  if (arg && argType != *FArgType) throw EInvalidCast("Class %s cannot be created with this owner", {FName});
   TObject* obj = FFactory(arg);
   sonvelt_detail::RunAfterConstruction(obj);
   return obj;

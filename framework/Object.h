@@ -93,11 +93,15 @@ TObject* Factory(void* arg) {
 // The virtual constructor of T, or null when T cannot be created (abstract).
 template <class T>
 constexpr TMetaClass::TFactory FactoryFor() {
-  if constexpr (std::is_abstract_v<T>) return nullptr;
+  if constexpr (std::is_abstract_v<T>)
+    return nullptr;
   else if constexpr (!std::is_same_v<typename T::TCreateArg, std::nullptr_t> &&
-                     std::is_constructible_v<T, typename T::TCreateArg>) return &Factory<T>;
-  else if constexpr (std::is_default_constructible_v<T>) return &Factory<T>;
-  else return nullptr;
+                     std::is_constructible_v<T, typename T::TCreateArg>)
+    return &Factory<T>;
+  else if constexpr (std::is_default_constructible_v<T>)
+    return &Factory<T>;
+  else
+    return nullptr;
 }
 void RunAfterConstruction(TObject* obj);  // frees obj and rethrows when the hook throws
 }  // namespace sonvelt_detail
@@ -111,19 +115,19 @@ void RunAfterConstruction(TObject* obj);  // frees obj and rethrows when the hoo
 #define SONVELT_CREATE_ARG_TYPE(T) &typeid(T)
 #endif
 
-#define SONVELT_CLASS(Name, Parent)                                                                 \
-public:                                                                                             \
-  static TClass StaticClass() {                                                                     \
-    static const TMetaClass meta(#Name, Parent::StaticClass(), ::sonvelt_detail::FactoryFor<Name>(),    \
-                                 SONVELT_CREATE_ARG_TYPE(typename Name::TCreateArg));               \
-    return &meta;                                                                                   \
-  }                                                                                                 \
-  TClass ClassType() const override { return StaticClass(); }                                       \
-  template <class... SvArgs>                                                                        \
-  static Name* Create(SvArgs&&... args) {                                                           \
-    return ::Construct<Name>(std::forward<SvArgs>(args)...);                                        \
-  }                                                                                                 \
-                                                                                                    \
+#define SONVELT_CLASS(Name, Parent)                                                                  \
+public:                                                                                              \
+  static TClass StaticClass() {                                                                      \
+    static const TMetaClass meta(#Name, Parent::StaticClass(), ::sonvelt_detail::FactoryFor<Name>(), \
+                                 SONVELT_CREATE_ARG_TYPE(typename Name::TCreateArg));                \
+    return &meta;                                                                                    \
+  }                                                                                                  \
+  TClass ClassType() const override { return StaticClass(); }                                        \
+  template <class... SvArgs>                                                                         \
+  static Name* Create(SvArgs&&... args) {                                                            \
+    return ::Construct<Name>(std::forward<SvArgs>(args)...);                                         \
+  }                                                                                                  \
+                                                                                                     \
 private:
 
 // Constructs T and runs AfterConstruction on the finished object.
@@ -165,12 +169,10 @@ public:
   explicit operator bool() const { return FClass != nullptr; }
 
   T* Create(typename T::TCreateArg arg) const {
-    return static_cast<T*>(FClass->CreateInstance(
-        const_cast<void*>(static_cast<const void*>(arg)), typeid(typename T::TCreateArg)));
+    return static_cast<T*>(
+        FClass->CreateInstance(const_cast<void*>(static_cast<const void*>(arg)), typeid(typename T::TCreateArg)));
   }
-  T* Create() const
-    requires std::is_same_v<typename T::TCreateArg, std::nullptr_t>
-  {
+  T* Create() const requires std::is_same_v<typename T::TCreateArg, std::nullptr_t> {
     return static_cast<T*>(FClass->CreateInstance());
   }
 

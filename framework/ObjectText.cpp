@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int MaxDepth = 100;
-constexpr std::size_t LineBytes = 32;      // binary data per text line
-constexpr std::size_t StringPiece = 64;    // longer strings are split over lines
+constexpr std::size_t LineBytes = 32;    // binary data per text line
+constexpr std::size_t StringPiece = 64;  // longer strings are split over lines
 
 // ---- float texts ----
 
@@ -141,8 +141,10 @@ std::string Quoted(std::string_view S) {
     }
     if (!open) out += '\'';
     open = true;
-    if (c == '\'') out += "''";
-    else out.append(S.substr(i, n));
+    if (c == '\'')
+      out += "''";
+    else
+      out.append(S.substr(i, n));
     i += n;
   }
   if (open) out += '\'';
@@ -180,7 +182,9 @@ private:
     if (++Depth > MaxDepth) throw EReadError("Stream data nested too deeply");
   }
   void Emit(const std::string& S) { Out->WriteBuffer(S.data(), static_cast<int>(S.size())); }
-  void Line(int Indent, const std::string& S) { Emit(std::string(static_cast<std::size_t>(Indent) * 2, ' ') + S + "\r\n"); }
+  void Line(int Indent, const std::string& S) {
+    Emit(std::string(static_cast<std::size_t>(Indent) * 2, ' ') + S + "\r\n");
+  }
 
   void Property(int Indent) {
     const std::string name = R->ReadStr();
@@ -223,25 +227,43 @@ private:
       case vaInt8:
       case vaInt16:
       case vaInt32:
-      case vaInt64: Pending += std::to_string(R->ReadInt64()); return;
+      case vaInt64:
+        Pending += std::to_string(R->ReadInt64());
+        return;
       case vaExtended: {
         R->ReadValue();
         Pending += ExtendedText(Raw<TExtendedBytes>());
         return;
       }
-      case vaSingle: R->ReadValue(); Pending += SingleText(Raw<float>()) + "s"; return;
-      case vaDouble: R->ReadValue(); Pending += DoubleText(Raw<double>()) + "f"; return;
-      case vaDate: R->ReadValue(); Pending += DoubleText(Raw<double>()) + "d"; return;
-      case vaCurrency: R->ReadValue(); Pending += CurrencyText(Raw<std::int64_t>()) + "c"; return;
+      case vaSingle:
+        R->ReadValue();
+        Pending += SingleText(Raw<float>()) + "s";
+        return;
+      case vaDouble:
+        R->ReadValue();
+        Pending += DoubleText(Raw<double>()) + "f";
+        return;
+      case vaDate:
+        R->ReadValue();
+        Pending += DoubleText(Raw<double>()) + "d";
+        return;
+      case vaCurrency:
+        R->ReadValue();
+        Pending += CurrencyText(Raw<std::int64_t>()) + "c";
+        return;
       case vaString:
       case vaLString:
       case vaUTF8String:
-      case vaWString: String(Indent, R->ReadString()); return;
+      case vaWString:
+        String(Indent, R->ReadString());
+        return;
       case vaIdent:
       case vaFalse:
       case vaTrue:
       case vaNil:
-      case vaNull: Pending += R->ReadIdent(); return;
+      case vaNull:
+        Pending += R->ReadIdent();
+        return;
       case vaBinary: {
         R->ReadValue();
         std::int32_t n = Raw<std::int32_t>();
@@ -293,7 +315,8 @@ private:
         --Depth;
         return;
       }
-      default: throw EReadError("Invalid property value");
+      default:
+        throw EReadError("Invalid property value");
     }
   }
 
@@ -331,15 +354,13 @@ public:
   }
 
   TTokenKind Kind = tkEnd;
-  std::string Token;        // symbol, string value, or the number's text
-  char Char = 0;            // tkChar
-  std::int64_t Int = 0;     // tkInteger
-  char Suffix = 0;          // tkFloat: 0, 's', 'f', 'd' or 'c'
+  std::string Token;     // symbol, string value, or the number's text
+  char Char = 0;         // tkChar
+  std::int64_t Int = 0;  // tkInteger
+  char Suffix = 0;       // tkFloat: 0, 's', 'f', 'd' or 'c'
   int TokenLine = 1;
 
-  [[noreturn]] void Error(const std::string& What) const {
-    throw EParserError("%s on line %d", {What, TokenLine});
-  }
+  [[noreturn]] void Error(const std::string& What) const { throw EParserError("%s on line %d", {What, TokenLine}); }
   bool IsChar(char C) const { return Kind == tkChar && Char == C; }
   bool IsSymbol(std::string_view Name) const { return Kind == tkSymbol && SameText(Token, Name); }
   void Expect(char C) {
@@ -547,9 +568,12 @@ public:
   void Object() {
     Enter();
     TFilerFlags flags;
-    if (T.IsSymbol("inherited")) flags.Include(ffInherited);
-    else if (T.IsSymbol("inline")) flags.Include(ffInline);
-    else if (!T.IsSymbol("object")) T.Error("'object' expected");
+    if (T.IsSymbol("inherited"))
+      flags.Include(ffInherited);
+    else if (T.IsSymbol("inline"))
+      flags.Include(ffInline);
+    else if (!T.IsSymbol("object"))
+      T.Error("'object' expected");
     T.Next();
     std::string name, className = T.Symbol();
     if (T.IsChar(':')) {
@@ -593,8 +617,14 @@ private:
 
   void Value() {
     switch (T.Kind) {
-      case tkInteger: W->WriteInteger(T.Int); T.Next(); return;
-      case tkFloat: Float(); T.Next(); return;
+      case tkInteger:
+        W->WriteInteger(T.Int);
+        T.Next();
+        return;
+      case tkFloat:
+        Float();
+        T.Next();
+        return;
       case tkString: {
         std::string s = T.Token;
         T.Next();
@@ -607,9 +637,14 @@ private:
         W->WriteString(s);
         return;
       }
-      case tkSymbol: W->WriteIdent(T.Token); T.Next(); return;
-      case tkChar: break;
-      case tkEnd: T.Error("Value expected");
+      case tkSymbol:
+        W->WriteIdent(T.Token);
+        T.Next();
+        return;
+      case tkChar:
+        break;
+      case tkEnd:
+        T.Error("Value expected");
     }
     switch (T.Char) {
       case '[': {
@@ -617,8 +652,10 @@ private:
         W->WriteValue(vaSet);
         while (!T.IsChar(']')) {
           W->WriteStr(T.Symbol());
-          if (T.IsChar(',')) T.Next();
-          else if (!T.IsChar(']')) T.Error("']' expected");
+          if (T.IsChar(','))
+            T.Next();
+          else if (!T.IsChar(']'))
+            T.Error("']' expected");
         }
         W->WriteStr("");
         T.Next();
@@ -666,7 +703,8 @@ private:
         --Depth;
         return;
       }
-      default: T.Error("Value expected");
+      default:
+        T.Error("Value expected");
     }
   }
 
@@ -686,7 +724,10 @@ private:
       int v = 0;
       if (i < pAt) {
         const char c = s[i];
-        v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        v = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
         if (v < 0) T.Error("Invalid float");
       }
       Fraction = Fraction << 4 | static_cast<std::uint64_t>(v);
@@ -749,8 +790,8 @@ private:
         double d;
         if (raw) {
           if (exponent < -1023 || exponent > 1024) T.Error("Invalid float");
-          const std::uint64_t bits = (negative ? std::uint64_t(1) << 63 : 0) |
-                                     (std::uint64_t(exponent + 1023) << 52) | (fraction >> 12);
+          const std::uint64_t bits =
+              (negative ? std::uint64_t(1) << 63 : 0) | (std::uint64_t(exponent + 1023) << 52) | (fraction >> 12);
           d = std::bit_cast<double>(bits);
         } else {
           d = DecimalValue<double>();

@@ -147,8 +147,10 @@ void TPageControl::FollowWithFocus(TTabSheet* Old) {
   TWinControl* Active = Form ? Form->GetActiveControl() : nullptr;
   if (!Old || !Active || !Old->ContainsControl(Active) || !Form->GetActive()) return;
   TWinControl* First = FActivePage ? FActivePage->FindNextControl(nullptr, true, true, false) : nullptr;
-  if (First && First->CanFocus()) First->SetFocus();
-  else if (CanFocus()) SetFocus();
+  if (First && First->CanFocus())
+    First->SetFocus();
+  else if (CanFocus())
+    SetFocus();
 }
 
 bool TPageControl::TakesPageKeys() {

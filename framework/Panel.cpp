@@ -27,11 +27,26 @@ void TCustomPanel::Changed() {
   Invalidate();
 }
 
-void TCustomPanel::SetBevelOuter(TBevelCut Value) { FBevelOuter = Value; Changed(); }
-void TCustomPanel::SetBevelInner(TBevelCut Value) { FBevelInner = Value; Changed(); }
-void TCustomPanel::SetBevelWidth(int Value) { FBevelWidth = std::max(Value, 1); Changed(); }
-void TCustomPanel::SetBorderWidth(int Value) { FBorderWidth = std::max(Value, 0); Changed(); }
-void TCustomPanel::SetAlignment(TAlignment Value) { FAlignment = Value; Invalidate(); }
+void TCustomPanel::SetBevelOuter(TBevelCut Value) {
+  FBevelOuter = Value;
+  Changed();
+}
+void TCustomPanel::SetBevelInner(TBevelCut Value) {
+  FBevelInner = Value;
+  Changed();
+}
+void TCustomPanel::SetBevelWidth(int Value) {
+  FBevelWidth = std::max(Value, 1);
+  Changed();
+}
+void TCustomPanel::SetBorderWidth(int Value) {
+  FBorderWidth = std::max(Value, 0);
+  Changed();
+}
+void TCustomPanel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Invalidate();
+}
 
 void TCustomPanel::AdjustClientRect(RECT& Rect) {
   int W = FBorderWidth;
@@ -60,7 +75,9 @@ void TCustomPanel::Paint() {
   C->SetFont(GetFont());
   C->GetBrush()->SetStyle(bsClear);
   UINT F = DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS |
-           (FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT);
+           (FAlignment == taCenter         ? DT_CENTER
+            : FAlignment == taRightJustify ? DT_RIGHT
+                                           : DT_LEFT);
   DrawTextUtf8(C, T, R, F);
 }
 

@@ -4,9 +4,8 @@
 #include <vector>
 
 int PenModeToROP2(TPenMode Mode) {
-  static const int codes[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
-                              R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
-                              R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+  static const int codes[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,        R2_COPYPEN,  R2_NOTCOPYPEN,
+                              R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN,
                               R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
   return codes[Mode];
 }
@@ -75,13 +74,27 @@ void TPen::SetHandle(HPEN Value) {
   d.Color = static_cast<TColor>(lp.lopnColor);
   d.Width = lp.lopnWidth.x;
   switch (lp.lopnStyle & PS_STYLE_MASK) {
-    case PS_DASH: d.Style = psDash; break;
-    case PS_DOT: d.Style = psDot; break;
-    case PS_DASHDOT: d.Style = psDashDot; break;
-    case PS_DASHDOTDOT: d.Style = psDashDotDot; break;
-    case PS_NULL: d.Style = psClear; break;
-    case PS_INSIDEFRAME: d.Style = psInsideFrame; break;
-    default: d.Style = psSolid; break;
+    case PS_DASH:
+      d.Style = psDash;
+      break;
+    case PS_DOT:
+      d.Style = psDot;
+      break;
+    case PS_DASHDOT:
+      d.Style = psDashDot;
+      break;
+    case PS_DASHDOTDOT:
+      d.Style = psDashDotDot;
+      break;
+    case PS_NULL:
+      d.Style = psClear;
+      break;
+    case PS_INSIDEFRAME:
+      d.Style = psInsideFrame;
+      break;
+    default:
+      d.Style = psSolid;
+      break;
   }
   d.Adopted = Value;
   if (FData.Adopt(Value, d)) Changed();

@@ -3,8 +3,10 @@
 #include "framework/Exceptions.h"
 
 void TPersistent::Assign(TPersistent* Source) {
-  if (Source) Source->AssignTo(this);
-  else AssignError(nullptr);
+  if (Source)
+    Source->AssignTo(this);
+  else
+    AssignError(nullptr);
 }
 
 void TPersistent::AssignTo(TPersistent* Dest) { Dest->AssignError(this); }

@@ -71,8 +71,10 @@ public:
       for (const auto& p : own->GetProps()) {
         auto same = std::find_if(list->FItems.begin(), list->FItems.end(),
                                  [&](const TPropInfo* q) { return SameText(q->Name, p->Name); });
-        if (same != list->FItems.end()) *same = p.get();
-        else list->FItems.push_back(p.get());
+        if (same != list->FItems.end())
+          *same = p.get();
+        else
+          list->FItems.push_back(p.get());
       }
     for (int i = 0; i < list->Count(); ++i) list->FIndex.emplace_back(Lower(list->FItems[i]->Name), i);
     std::sort(list->FIndex.begin(), list->FIndex.end());

@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,7 +82,7 @@ public:
   TFloatType FloatType = ftDouble;
   std::int64_t MinValue = std::numeric_limits<std::int32_t>::min();  // integers and enumerations
   std::int64_t MaxValue = std::numeric_limits<std::int32_t>::max();
-  TClass RefClass = nullptr;                                 // what a reference may name
+  TClass RefClass = nullptr;  // what a reference may name
   const std::type_info* EventType = nullptr;
 
   bool HasDefault = false;
@@ -203,12 +203,17 @@ public:
   template <class V>
   TPropBuilder& Default(const V& Value) {
     FInfo.HasDefault = true;
-    if constexpr (sonvelt_detail::IsSet<V>::value) FInfo.OrdDefault = static_cast<std::int64_t>(Value.Bits());
+    if constexpr (sonvelt_detail::IsSet<V>::value)
+      FInfo.OrdDefault = static_cast<std::int64_t>(Value.Bits());
     else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>) {
-      if (FInfo.Kind == pkFloat) FInfo.FloatDefault = static_cast<double>(Value);
-      else FInfo.OrdDefault = static_cast<std::int64_t>(Value);
-    } else if constexpr (std::is_floating_point_v<V>) FInfo.FloatDefault = Value;
-    else FInfo.StrDefault = std::string(Value);
+      if (FInfo.Kind == pkFloat)
+        FInfo.FloatDefault = static_cast<double>(Value);
+      else
+        FInfo.OrdDefault = static_cast<std::int64_t>(Value);
+    } else if constexpr (std::is_floating_point_v<V>)
+      FInfo.FloatDefault = Value;
+    else
+      FInfo.StrDefault = std::string(Value);
     return *this;
   }
   // Written whatever its value (when stored).
@@ -258,8 +263,8 @@ public:
     // Streams hold 32-bit integers; a narrower type keeps its own range.
     using N = typename sonvelt_detail::NumberOf<V>::type;
     p.MinValue = std::max<std::int64_t>(std::numeric_limits<N>::min(), std::numeric_limits<std::int32_t>::min());
-    p.MaxValue = static_cast<std::int64_t>(std::min<std::uint64_t>(std::numeric_limits<N>::max(),
-                                                                   std::numeric_limits<std::int32_t>::max()));
+    p.MaxValue = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(std::numeric_limits<N>::max(), std::numeric_limits<std::int32_t>::max()));
     return TPropBuilder<C>(p);
   }
   template <class G, class S>
@@ -368,7 +373,9 @@ private:
   TPropInfo& Ordinal(std::string Name, TPropKind Kind, G Get, S Set) {
     TPropInfo& p = FInto.Add(std::move(Name), Kind);
     p.GetOrd = [Get](TObject* Obj) { return static_cast<std::int64_t>(std::invoke(Get, static_cast<C*>(Obj))); };
-    p.SetOrd = [Set](TObject* Obj, std::int64_t Value) { std::invoke(Set, static_cast<C*>(Obj), static_cast<V>(Value)); };
+    p.SetOrd = [Set](TObject* Obj, std::int64_t Value) {
+      std::invoke(Set, static_cast<C*>(Obj), static_cast<V>(Value));
+    };
     return p;
   }
   template <class D, class F>
@@ -397,10 +404,10 @@ private:
 #define SONVELT_PUBLISHED_CAT2(a, b) a##b
 #define SONVELT_PUBLISHED_CAT(a, b) SONVELT_PUBLISHED_CAT2(a, b)
 // Defines Class::Publish and registers it; the list is built on first use.
-#define SONVELT_PUBLISHED(Class, P)                                                                        \
-  static const bool SONVELT_PUBLISHED_CAT(SvPublished_, __COUNTER__) = ::sonvelt_detail::RegisterPublisher( \
-      Class::StaticClass(), [](TPublishedClass& Into) {                                                    \
-        TPublisher<Class> Publisher(Into);                                                                 \
-        Class::Publish(Publisher);                                                                         \
-      });                                                                                                  \
+#define SONVELT_PUBLISHED(Class, P)                                                         \
+  static const bool SONVELT_PUBLISHED_CAT(SvPublished_, __COUNTER__) =                      \
+      ::sonvelt_detail::RegisterPublisher(Class::StaticClass(), [](TPublishedClass& Into) { \
+        TPublisher<Class> Publisher(Into);                                                  \
+        Class::Publish(Publisher);                                                          \
+      });                                                                                   \
   void Class::Publish(TPublisher<Class>& P)

@@ -308,8 +308,10 @@ void TScrollBar::PlaceFocusMark() {
   // bar takes the focus and leaves it there; it follows the thumb from here.
   SCROLLBARINFO Info{sizeof Info};
   if (!GetScrollBarInfo(GetHandle(), OBJID_CLIENT, &Info)) return;
-  if (FKind == sbHorizontal) SetCaretPos(Info.xyThumbTop + 1, 1);
-  else SetCaretPos(1, Info.xyThumbTop + 1);
+  if (FKind == sbHorizontal)
+    SetCaretPos(Info.xyThumbTop + 1, 1);
+  else
+    SetCaretPos(1, Info.xyThumbTop + 1);
 }
 
 void TScrollBar::SetKind(TScrollBarKind Value) {
@@ -346,10 +348,22 @@ void TScrollBar::DoScroll(TMessage& Message) {
   // The largest position the thumb can reach with a page shown.
   int Top = FPageSize > 0 ? FMax - FPageSize + 1 : FMax;
   switch (Code) {
-    case SB_LINEUP: SC = scLineUp; Pos -= FSmallChange; break;
-    case SB_LINEDOWN: SC = scLineDown; Pos += FSmallChange; break;
-    case SB_PAGEUP: SC = scPageUp; Pos -= FLargeChange; break;
-    case SB_PAGEDOWN: SC = scPageDown; Pos += FLargeChange; break;
+    case SB_LINEUP:
+      SC = scLineUp;
+      Pos -= FSmallChange;
+      break;
+    case SB_LINEDOWN:
+      SC = scLineDown;
+      Pos += FSmallChange;
+      break;
+    case SB_PAGEUP:
+      SC = scPageUp;
+      Pos -= FLargeChange;
+      break;
+    case SB_PAGEDOWN:
+      SC = scPageDown;
+      Pos += FLargeChange;
+      break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
       SCROLLINFO SI{sizeof SI, SIF_TRACKPOS, 0, 0, 0, 0, 0};
@@ -368,9 +382,16 @@ void TScrollBar::DoScroll(TMessage& Message) {
       if (Pos != FTrackStart && ThumbPixelAt(Pos) == FTrackStartPixel) Pos = FTrackStart;
       break;
     }
-    case SB_TOP: SC = scTop; Pos = FMin; break;
-    case SB_BOTTOM: SC = scBottom; Pos = Top; break;
-    default: break;
+    case SB_TOP:
+      SC = scTop;
+      Pos = FMin;
+      break;
+    case SB_BOTTOM:
+      SC = scBottom;
+      Pos = Top;
+      break;
+    default:
+      break;
   }
   if (Code != SB_THUMBTRACK) FTracking = false;
   Pos = std::clamp(Pos, FMin, std::max(FMin, Top));

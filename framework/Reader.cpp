@@ -154,16 +154,23 @@ void TReader::PropValueError() { throw EReadError("Invalid property value"); }
 std::int64_t TReader::ReadOrdinal(TValueType Type) {
   std::uint8_t b[8];
   switch (Type) {
-    case vaInt8: Read(b, 1); return static_cast<std::int8_t>(b[0]);
-    case vaInt16: Read(b, 2); return static_cast<std::int16_t>(b[0] | (b[1] << 8));
-    case vaInt32: Read(b, 4); return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24));
+    case vaInt8:
+      Read(b, 1);
+      return static_cast<std::int8_t>(b[0]);
+    case vaInt16:
+      Read(b, 2);
+      return static_cast<std::int16_t>(b[0] | (b[1] << 8));
+    case vaInt32:
+      Read(b, 4);
+      return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24));
     case vaInt64: {
       Read(b, 8);
       std::uint64_t v = 0;
       for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
       return static_cast<std::int64_t>(v);
     }
-    default: PropValueError();
+    default:
+      PropValueError();
   }
 }
 
@@ -195,7 +202,8 @@ std::string TReader::ReadStr() {
 std::string TReader::ReadString() {
   const TValueType t = ReadValue();
   switch (t) {
-    case vaString: return AnsiToUtf8(ReadStr());
+    case vaString:
+      return AnsiToUtf8(ReadStr());
     case vaLString:
     case vaUTF8String: {
       std::string s(static_cast<std::size_t>(ReadLength()), '\0');
@@ -211,18 +219,25 @@ std::string TReader::ReadString() {
       for (std::int32_t i = 0; i < n; ++i) w[i] = static_cast<wchar_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
       return WideToUtf8(w);
     }
-    default: PropValueError();
+    default:
+      PropValueError();
   }
 }
 
 std::string TReader::ReadIdent() {
   switch (ReadValue()) {
-    case vaIdent: return ReadStr();
-    case vaFalse: return "False";
-    case vaTrue: return "True";
-    case vaNil: return "nil";
-    case vaNull: return "Null";
-    default: PropValueError();
+    case vaIdent:
+      return ReadStr();
+    case vaFalse:
+      return "False";
+    case vaTrue:
+      return "True";
+    case vaNil:
+      return "nil";
+    case vaNull:
+      return "Null";
+    default:
+      PropValueError();
   }
 }
 
@@ -245,12 +260,15 @@ double TReader::ReadFloat() {
       Read(&f, 4);
       return f;
     }
-    case vaCurrency: return static_cast<double>(ReadOrdinal(vaInt64)) / 10000.0;
+    case vaCurrency:
+      return static_cast<double>(ReadOrdinal(vaInt64)) / 10000.0;
     case vaInt8:
     case vaInt16:
     case vaInt32:
-    case vaInt64: return static_cast<double>(ReadOrdinal(t));
-    default: PropValueError();
+    case vaInt64:
+      return static_cast<double>(ReadOrdinal(t));
+    default:
+      PropValueError();
   }
 }
 
@@ -270,28 +288,45 @@ void TReader::SkipValue() {
     case vaNull:
     case vaFalse:
     case vaTrue:
-    case vaNil: return;
+    case vaNil:
+      return;
     case vaList:
       Enter();
       while (!EndOfList()) SkipValue();
       ReadListEnd();
       Leave();
       return;
-    case vaInt8: SkipBytes(1); return;
-    case vaInt16: SkipBytes(2); return;
+    case vaInt8:
+      SkipBytes(1);
+      return;
+    case vaInt16:
+      SkipBytes(2);
+      return;
     case vaInt32:
-    case vaSingle: SkipBytes(4); return;
+    case vaSingle:
+      SkipBytes(4);
+      return;
     case vaInt64:
     case vaCurrency:
     case vaDate:
-    case vaDouble: SkipBytes(8); return;
-    case vaExtended: SkipBytes(10); return;
+    case vaDouble:
+      SkipBytes(8);
+      return;
+    case vaExtended:
+      SkipBytes(10);
+      return;
     case vaString:
-    case vaIdent: SkipBytes(ReadByte()); return;
+    case vaIdent:
+      SkipBytes(ReadByte());
+      return;
     case vaBinary:
     case vaLString:
-    case vaUTF8String: SkipBytes(ReadLength()); return;
-    case vaWString: SkipBytes(std::int64_t(ReadLength()) * 2); return;
+    case vaUTF8String:
+      SkipBytes(ReadLength());
+      return;
+    case vaWString:
+      SkipBytes(std::int64_t(ReadLength()) * 2);
+      return;
     case vaSet:
       while (!ReadStr().empty()) {
       }
@@ -436,7 +471,9 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
       Prop->SetOrd(Instance, v);
       return;
     }
-    case pkBoolean: Prop->SetOrd(Instance, ReadBoolean() ? 1 : 0); return;
+    case pkBoolean:
+      Prop->SetOrd(Instance, ReadBoolean() ? 1 : 0);
+      return;
     case pkEnum: {
       if (NextValue() != vaIdent && NextValue() != vaTrue && NextValue() != vaFalse) PropValueError();
       const int v = Prop->EnumValue(ReadIdent());
@@ -444,10 +481,18 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
       Prop->SetOrd(Instance, v);
       return;
     }
-    case pkSet: Prop->SetOrd(Instance, static_cast<std::int64_t>(ReadSetValue(Prop))); return;
-    case pkString: Prop->SetStr(Instance, ReadString()); return;
-    case pkFloat: Prop->SetFloat(Instance, Prop->FloatType == ftSingle ? ReadSingle() : ReadFloat()); return;
-    case pkInt64: Prop->SetOrd(Instance, ReadInt64()); return;
+    case pkSet:
+      Prop->SetOrd(Instance, static_cast<std::int64_t>(ReadSetValue(Prop)));
+      return;
+    case pkString:
+      Prop->SetStr(Instance, ReadString());
+      return;
+    case pkFloat:
+      Prop->SetFloat(Instance, Prop->FloatType == ftSingle ? ReadSingle() : ReadFloat());
+      return;
+    case pkInt64:
+      Prop->SetOrd(Instance, ReadInt64());
+      return;
     case pkObject:
     case pkCollection: {
       const TValueType t = NextValue();
@@ -462,8 +507,12 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop) {
       ReadCollection(c);
       return;
     }
-    case pkComponent: ReadReference(Instance, Prop); return;
-    case pkEvent: ReadEvent(Instance, Prop); return;
+    case pkComponent:
+      ReadReference(Instance, Prop);
+      return;
+    case pkEvent:
+      ReadEvent(Instance, Prop);
+      return;
   }
 }
 
@@ -506,9 +555,8 @@ void TReader::ResolveFixups() {
       f.Prop->SetObj(f.Instance, c);
       continue;
     }
-    const std::string message =
-        c ? Format("Component %s does not fit property %s", {f.Name, f.Prop->Name})
-          : Format("Component %s named by property %s does not exist", {f.Name, f.Prop->Name});
+    const std::string message = c ? Format("Component %s does not fit property %s", {f.Name, f.Prop->Name})
+                                  : Format("Component %s named by property %s does not exist", {f.Name, f.Prop->Name});
     if (!Recover(message)) throw EReadError(message);
   }
 }
@@ -596,8 +644,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
       // Inherited: the ancestor made it already.
       if (FOwner) result = FOwner->FindComponent(name);
       if (!result && FLookupRoot) result = FLookupRoot->FindComponent(name);
-      if (!result || !IsOfClassNamed(result, className))
-        throw EReadError("Ancestor for '%s' not found", {name});
+      if (!result || !IsOfClassNamed(result, className)) throw EReadError("Ancestor for '%s' not found", {name});
       Touch(result);
       result->SetAncestor(true);
       FParent = result->GetParentComponent();

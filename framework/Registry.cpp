@@ -18,11 +18,16 @@ std::string StripSlash(std::string s) {
 
 TRegDataType DataTypeOf(DWORD type) {
   switch (type) {
-    case REG_SZ: return rdString;
-    case REG_EXPAND_SZ: return rdExpandString;
-    case REG_DWORD: return rdInteger;
-    case REG_BINARY: return rdBinary;
-    default: return rdUnknown;
+    case REG_SZ:
+      return rdString;
+    case REG_EXPAND_SZ:
+      return rdExpandString;
+    case REG_DWORD:
+      return rdInteger;
+    case REG_BINARY:
+      return rdBinary;
+    default:
+      return rdUnknown;
   }
 }
 
@@ -228,8 +233,8 @@ int TRegistry::GetData(const std::string& Name, void* Buffer, int BufSize, TRegD
 }
 
 void TRegistry::PutData(const std::string& Name, const void* Buffer, int BufSize, DWORD Type) {
-  if (!FCurrentKey || RegSetValueExW(FCurrentKey, Utf8ToWide(Name).c_str(), 0, Type,
-                                     static_cast<const BYTE*>(Buffer), static_cast<DWORD>(BufSize)) != ERROR_SUCCESS)
+  if (!FCurrentKey || RegSetValueExW(FCurrentKey, Utf8ToWide(Name).c_str(), 0, Type, static_cast<const BYTE*>(Buffer),
+                                     static_cast<DWORD>(BufSize)) != ERROR_SUCCESS)
     throw ERegistryException("Failed to set data for '%s'", {Name});
 }
 

@@ -39,8 +39,10 @@ std::string TRegistryIniFile::ReadString(const std::string& Section, const std::
     TRegDataType t;
     std::vector<BYTE> data;
     if (FRegistry->ReadValue(Ident, t, data)) {
-      if (t == rdInteger) r = IntToStr(IntegerOf(FRegistry, Ident, data));
-      else if (t == rdString || t == rdExpandString) r = RegistryText(data);
+      if (t == rdInteger)
+        r = IntToStr(IntegerOf(FRegistry, Ident, data));
+      else if (t == rdString || t == rdExpandString)
+        r = RegistryText(data);
     }
     FRegistry->CloseKey();
   }
@@ -57,8 +59,10 @@ int TRegistryIniFile::ReadInteger(const std::string& Section, const std::string&
     TRegDataType t;
     std::vector<BYTE> data;
     if (FRegistry->ReadValue(Ident, t, data)) {
-      if (t == rdInteger) r = IntegerOf(FRegistry, Ident, data);
-      else if (t == rdString || t == rdExpandString) r = StrToIntDef(RegistryText(data), Default);
+      if (t == rdInteger)
+        r = IntegerOf(FRegistry, Ident, data);
+      else if (t == rdString || t == rdExpandString)
+        r = StrToIntDef(RegistryText(data), Default);
     }
     FRegistry->CloseKey();
   }

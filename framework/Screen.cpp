@@ -19,9 +19,7 @@ int CALLBACK CollectFont(const LOGFONTW* LF, const TEXTMETRICW*, DWORD, LPARAM D
   return 1;
 }
 
-void SetFromLogFont(TFont* Font, const LOGFONTW& LF) {
-  Font->SetHandle(CreateFontIndirectW(&LF));
-}
+void SetFromLogFont(TFont* Font, const LOGFONTW& LF) { Font->SetHandle(CreateFontIndirectW(&LF)); }
 }  // namespace
 
 TScreen* Screen = nullptr;
@@ -95,7 +93,8 @@ TWindowPlace OnWorkArea(TWindowPlace Place, int MinWidth, int MinHeight) {
   constexpr int64_t Far = 1 << 24;
   const auto Near = [&](int64_t V) { return static_cast<LONG>(std::clamp<int64_t>(V, -Far, Far)); };
   const int64_t Width = std::max(Place.Width, MinWidth), Height = std::max(Place.Height, MinHeight);
-  const RECT Sized{Near(Place.Left), Near(Place.Top), Near(int64_t(Place.Left) + Width), Near(int64_t(Place.Top) + Height)};
+  const RECT Sized{Near(Place.Left), Near(Place.Top), Near(int64_t(Place.Left) + Width),
+                   Near(int64_t(Place.Top) + Height)};
   return FitInArea(Place, WorkAreaNear(Sized), MinWidth, MinHeight);
 }
 

@@ -28,11 +28,26 @@ public:
   constexpr void Include(E e) { FBits |= Bit(e); }
   constexpr void Exclude(E e) { FBits &= ~Bit(e); }
 
-  constexpr TSet& operator+=(TSet o) { FBits |= o.FBits; return *this; }
-  constexpr TSet& operator-=(TSet o) { FBits &= ~o.FBits; return *this; }
-  constexpr TSet& operator*=(TSet o) { FBits &= o.FBits; return *this; }
-  constexpr TSet& operator+=(E e) { Include(e); return *this; }
-  constexpr TSet& operator-=(E e) { Exclude(e); return *this; }
+  constexpr TSet& operator+=(TSet o) {
+    FBits |= o.FBits;
+    return *this;
+  }
+  constexpr TSet& operator-=(TSet o) {
+    FBits &= ~o.FBits;
+    return *this;
+  }
+  constexpr TSet& operator*=(TSet o) {
+    FBits &= o.FBits;
+    return *this;
+  }
+  constexpr TSet& operator+=(E e) {
+    Include(e);
+    return *this;
+  }
+  constexpr TSet& operator-=(E e) {
+    Exclude(e);
+    return *this;
+  }
   friend constexpr TSet operator+(TSet a, TSet b) { return a += b; }
   friend constexpr TSet operator-(TSet a, TSet b) { return a -= b; }
   friend constexpr TSet operator*(TSet a, TSet b) { return a *= b; }

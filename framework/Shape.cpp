@@ -61,12 +61,12 @@ void TBevel::Paint() {
       Line(First, W - 2, 0, W - 2, H);
       Line(Second, W - 1, 0, W - 1, H);
       break;
-    case bsSpacer: break;
+    case bsSpacer:
+      break;
   }
 }
 
-TShape::TShape(TComponent* AOwner)
-    : TGraphicControl(AOwner), FPen(Construct<TPen>()), FBrush(Construct<TBrush>()) {
+TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner), FPen(Construct<TPen>()), FBrush(Construct<TBrush>()) {
   SetControlStyle(GetControlStyle() + csReplicatable);
   TShape::SetBounds(0, 0, 65, 65);
   FPen->OnChange = Bind(this, &TShape::StyleChanged);
@@ -100,10 +100,16 @@ void TShape::Paint() {
   }
   switch (FShape) {
     case stRectangle:
-    case stSquare: C->Rectangle(X, Y, X + W, Y + H); break;
+    case stSquare:
+      C->Rectangle(X, Y, X + W, Y + H);
+      break;
     case stRoundRect:
-    case stRoundSquare: C->RoundRect(X, Y, X + W, Y + H, std::min(W, H) / 4, std::min(W, H) / 4); break;
+    case stRoundSquare:
+      C->RoundRect(X, Y, X + W, Y + H, std::min(W, H) / 4, std::min(W, H) / 4);
+      break;
     case stEllipse:
-    case stCircle: C->Ellipse(X, Y, X + W, Y + H); break;
+    case stCircle:
+      C->Ellipse(X, Y, X + W, Y + H);
+      break;
   }
 }

@@ -102,8 +102,10 @@ void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseMove(Shift, X, Y);
   if (!FDragging) return;
   TButtonState New = bsUp;
-  if (X >= 0 && X < GetWidth() && Y >= 0 && Y < GetHeight()) New = FDown ? bsExclusive : bsDown;
-  else if (FDown) New = bsExclusive;
+  if (X >= 0 && X < GetWidth() && Y >= 0 && Y < GetHeight())
+    New = FDown ? bsExclusive : bsDown;
+  else if (FDown)
+    New = bsExclusive;
   if (New != FState) {
     FState = New;
     Invalidate();
@@ -163,7 +165,8 @@ void TSpeedButton::Dispatch(TMessage& Message) {
         Message.Result = 1;
       }
       return;
-    default: break;
+    default:
+      break;
   }
   TGraphicControl::Dispatch(Message);
 }
@@ -181,12 +184,15 @@ void TSpeedButton::Paint() {
   if (Pressed) OffsetRect(&R, 1, 1);
   // The glyph strip holds up, disabled, pressed and down images in that order.
   int Index = 0;
-  if (!GetEnabled() && FNumGlyphs > 1) Index = 1;
-  else if (FState == bsDown && FNumGlyphs > 2) Index = 2;
-  else if (FState == bsExclusive && FNumGlyphs > 3) Index = 3;
+  if (!GetEnabled() && FNumGlyphs > 1)
+    Index = 1;
+  else if (FState == bsDown && FNumGlyphs > 2)
+    Index = 2;
+  else if (FState == bsExclusive && FNumGlyphs > 3)
+    Index = 3;
   C->SetFont(GetFont());
-  DrawButtonGlyphAndCaption(C, R, FGlyph.get(), FNumGlyphs, Index, GetText(), FLayout, FSpacing, GetEnabled(),
-                            FMargin, CaptionTextFlags());
+  DrawButtonGlyphAndCaption(C, R, FGlyph.get(), FNumGlyphs, Index, GetText(), FLayout, FSpacing, GetEnabled(), FMargin,
+                            CaptionTextFlags());
 }
 
 UINT TSpeedButton::CaptionTextFlags() const {
@@ -196,8 +202,10 @@ UINT TSpeedButton::CaptionTextFlags() const {
 void CalcButtonLayout(TCanvas* C, const RECT& Client, SIZE Glyph, const std::string& Caption, TButtonLayout Layout,
                       int Margin, int Spacing, UINT TextFlags, POINT& GlyphPos, RECT& TextRect) {
   if (TextFlags & DT_RIGHT) {
-    if (Layout == blGlyphLeft) Layout = blGlyphRight;
-    else if (Layout == blGlyphRight) Layout = blGlyphLeft;
+    if (Layout == blGlyphLeft)
+      Layout = blGlyphRight;
+    else if (Layout == blGlyphRight)
+      Layout = blGlyphLeft;
   }
   const SIZE ClientSize{Client.right - Client.left, Client.bottom - Client.top};
   SIZE Text{0, 0};
@@ -208,32 +216,54 @@ void CalcButtonLayout(TCanvas* C, const RECT& Client, SIZE Glyph, const std::str
   }
   const bool Horizontal = Layout == blGlyphLeft || Layout == blGlyphRight;
   POINT G{0, 0};
-  if (Horizontal) G.y = (ClientSize.cy - Glyph.cy + 1) / 2;
-  else G.x = (ClientSize.cx - Glyph.cx + 1) / 2;
+  if (Horizontal)
+    G.y = (ClientSize.cy - Glyph.cy + 1) / 2;
+  else
+    G.x = (ClientSize.cx - Glyph.cx + 1) / 2;
   if (Text.cx == 0 || Glyph.cx == 0) Spacing = 0;
   const int Along = Horizontal ? ClientSize.cx : ClientSize.cy;
   const int GlyphAlong = Horizontal ? Glyph.cx : Glyph.cy, TextAlong = Horizontal ? Text.cx : Text.cy;
   // A spacing of -1 must become a real gap, or the caption would overlap the glyph.
   if (Margin == -1) {
-    if (Spacing == -1) Spacing = Margin = (Along - (GlyphAlong + TextAlong)) / 3;
-    else Margin = (Along - (GlyphAlong + Spacing + TextAlong)) / 2;
+    if (Spacing == -1)
+      Spacing = Margin = (Along - (GlyphAlong + TextAlong)) / 3;
+    else
+      Margin = (Along - (GlyphAlong + Spacing + TextAlong)) / 2;
   } else if (Spacing == -1) {
     Spacing = (Along - (Margin + GlyphAlong) - TextAlong) / 2;
   }
   switch (Layout) {
-    case blGlyphLeft: G.x = Margin; break;
-    case blGlyphRight: G.x = ClientSize.cx - Margin - Glyph.cx; break;
-    case blGlyphTop: G.y = Margin; break;
-    case blGlyphBottom: G.y = ClientSize.cy - Margin - Glyph.cy; break;
+    case blGlyphLeft:
+      G.x = Margin;
+      break;
+    case blGlyphRight:
+      G.x = ClientSize.cx - Margin - Glyph.cx;
+      break;
+    case blGlyphTop:
+      G.y = Margin;
+      break;
+    case blGlyphBottom:
+      G.y = ClientSize.cy - Margin - Glyph.cy;
+      break;
   }
   POINT T{0, 0};
-  if (Horizontal) T.y = (ClientSize.cy - Text.cy) / 2;
-  else T.x = (ClientSize.cx - Text.cx) / 2;
+  if (Horizontal)
+    T.y = (ClientSize.cy - Text.cy) / 2;
+  else
+    T.x = (ClientSize.cx - Text.cx) / 2;
   switch (Layout) {
-    case blGlyphLeft: T.x = G.x + Glyph.cx + Spacing; break;
-    case blGlyphRight: T.x = G.x - Spacing - Text.cx; break;
-    case blGlyphTop: T.y = G.y + Glyph.cy + Spacing; break;
-    case blGlyphBottom: T.y = G.y - Spacing - Text.cy; break;
+    case blGlyphLeft:
+      T.x = G.x + Glyph.cx + Spacing;
+      break;
+    case blGlyphRight:
+      T.x = G.x - Spacing - Text.cx;
+      break;
+    case blGlyphTop:
+      T.y = G.y + Glyph.cy + Spacing;
+      break;
+    case blGlyphBottom:
+      T.y = G.y - Spacing - Text.cy;
+      break;
   }
   GlyphPos = POINT{Client.left + G.x, Client.top + G.y};
   TextRect = RECT{Client.left + T.x, Client.top + T.y, Client.left + T.x + Text.cx, Client.top + T.y + Text.cy};
@@ -258,9 +288,8 @@ bool AnyPixelOtherThan(HDC Src, int X, int Y, int W, int H, COLORREF Key) {
 }
 }  // namespace
 
-void DrawButtonGlyphAndCaption(TCanvas* C, RECT R, TBitmap* Glyph, int NumGlyphs, int Index,
-                               const std::string& Caption, TButtonLayout Layout, int Spacing, bool Enabled,
-                               int Margin, UINT TextFlags) {
+void DrawButtonGlyphAndCaption(TCanvas* C, RECT R, TBitmap* Glyph, int NumGlyphs, int Index, const std::string& Caption,
+                               TButtonLayout Layout, int Spacing, bool Enabled, int Margin, UINT TextFlags) {
   bool HasGlyph = Glyph && !Glyph->GetEmpty() && NumGlyphs > 0;
   int GW = HasGlyph ? Glyph->GetWidth() / NumGlyphs : 0, GH = HasGlyph ? Glyph->GetHeight() : 0;
   POINT GP{};

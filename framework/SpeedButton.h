@@ -19,8 +19,7 @@ enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 // left evenly. DT_RIGHT in TextFlags (right-to-left reading) mirrors the
 // left and right layouts.
 void CalcButtonLayout(TCanvas* Canvas, const RECT& Client, SIZE GlyphSize, const std::string& Caption,
-                      TButtonLayout Layout, int Margin, int Spacing, UINT TextFlags, POINT& GlyphPos,
-                      RECT& TextRect);
+                      TButtonLayout Layout, int Margin, int Spacing, UINT TextFlags, POINT& GlyphPos, RECT& TextRect);
 
 // Draws a glyph (image Index of a strip of NumGlyphs) and a caption laid out in
 // Rect as a glyph button shows them.

@@ -7,9 +7,9 @@
 #include "framework/Exceptions.h"
 #include "framework/MemoryStreams.h"
 #include "framework/Reader.h"
-#include "framework/Writer.h"
 #include "framework/StringUtils.h"
 #include "framework/WithUpdate.h"
+#include "framework/Writer.h"
 
 // ---- TStrings ----
 
@@ -250,8 +250,10 @@ void TStrings::SetValues(const std::string& Name, const std::string& Value) {
   int i = IndexOfName(Name);
   if (!Value.empty()) {
     std::string line = Name + FNameValueSeparator + Value;
-    if (i < 0) Add(line);
-    else Put(i, line);
+    if (i < 0)
+      Add(line);
+    else
+      Put(i, line);
   } else if (i >= 0) {
     Delete(i);
   }
@@ -331,8 +333,10 @@ void TStringList::Changing() {
 }
 
 void TStringList::SetUpdateState(bool Updating) {
-  if (Updating) Changing();
-  else Changed();
+  if (Updating)
+    Changing();
+  else
+    Changed();
 }
 
 int TStringList::Add(const std::string& S) { return AddObject(S, nullptr); }

@@ -87,8 +87,14 @@ protected:
   // lookups read every string, and a copy of each costs an allocation.
   virtual std::string_view View(int Index, std::string& Scratch) const { return Scratch = Get(Index); }
   virtual void Put(int Index, const std::string& S);
-  virtual TObject* GetObj(int Index) const { (void)Index; return nullptr; }
-  virtual void PutObject(int Index, TObject* AObject) { (void)Index; (void)AObject; }
+  virtual TObject* GetObj(int Index) const {
+    (void)Index;
+    return nullptr;
+  }
+  virtual void PutObject(int Index, TObject* AObject) {
+    (void)Index;
+    (void)AObject;
+  }
   virtual void SetUpdateState(bool Updating) { (void)Updating; }
   // Compares two strings as the list does (case ignored here).
   virtual int CompareStrings(const std::string& S1, const std::string& S2) const;

@@ -9,7 +9,7 @@
 
 #include "framework/Set.h"
 
-std::string Trim(std::string_view S);       // drops blanks and control characters
+std::string Trim(std::string_view S);  // drops blanks and control characters
 std::string TrimLeft(std::string_view S);
 std::string TrimRight(std::string_view S);
 std::string UpperCase(std::string_view S);
@@ -22,8 +22,8 @@ bool SameText(std::string_view S1, std::string_view S2);
 int AnsiCompareStr(std::string_view S1, std::string_view S2);   // locale order
 int AnsiCompareText(std::string_view S1, std::string_view S2);  // locale order, case ignored
 bool AnsiSameText(std::string_view S1, std::string_view S2);
-bool AnsiSameStr(std::string_view S1, std::string_view S2);   // AnsiCompareStr(S1, S2) == 0
-std::string QuotedStr(std::string_view S);  // 'It''s'
+bool AnsiSameStr(std::string_view S1, std::string_view S2);  // AnsiCompareStr(S1, S2) == 0
+std::string QuotedStr(std::string_view S);                   // 'It''s'
 
 enum TReplaceFlag { rfReplaceAll, rfIgnoreCase };
 using TReplaceFlags = TSet<TReplaceFlag>;

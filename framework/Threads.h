@@ -60,7 +60,9 @@ public:
   // Runs Method on the main thread and waits for it; an exception it raises comes back here.
   static void Synchronize(TThread* AThread, const std::function<void()>& Method);
   void Synchronize(const std::function<void()>& Method) { Synchronize(this, Method); }
-  void Synchronize(TThreadMethod Method) { Synchronize(this, [Method] { Method(); }); }
+  void Synchronize(TThreadMethod Method) {
+    Synchronize(this, [Method] { Method(); });
+  }
   // Serves the calls that workers are waiting on; true when one ran. Main thread only.
   static bool CheckSynchronize(DWORD Timeout = 0);
   static DWORD MainThreadID();

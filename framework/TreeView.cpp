@@ -113,8 +113,10 @@ void TTreeNode::Collapse(bool Recurse) {
 bool TTreeNode::GetSelected() { return FOwner->GetSelected() == this; }
 
 void TTreeNode::SetSelected(bool Value) {
-  if (Value) FOwner->SetSelected(this);
-  else if (GetSelected()) FOwner->SetSelected(nullptr);
+  if (Value)
+    FOwner->SetSelected(this);
+  else if (GetSelected())
+    FOwner->SetSelected(nullptr);
 }
 
 void TTreeNode::Delete() { FOwner->FItems->Delete(this); }
@@ -291,8 +293,10 @@ void TTreeView::CreateParams(TCreateParams& Params) {
   if (!FHideSelection) Params.Style |= TVS_SHOWSELALWAYS;
   if (!FReadOnly) Params.Style |= TVS_EDITLABELS;
   if (FRowSelect) Params.Style |= TVS_FULLROWSELECT;
-  if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-  else Params.Style |= WS_BORDER;
+  if (GetCtl3D())
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else
+    Params.Style |= WS_BORDER;
 }
 
 void TTreeView::CreateWnd() {
@@ -337,7 +341,8 @@ void TTreeView::WindowInsert(TTreeNode* Node) {
   IS.item.iImage = IS.item.iSelectedImage = I_IMAGECALLBACK;
   IS.item.state = StateBits(Node->FStateIndex);
   IS.item.stateMask = TVIS_STATEIMAGEMASK;
-  Node->FItem = reinterpret_cast<HTREEITEM>(SendMessageW(GetHandle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&IS)));
+  Node->FItem =
+      reinterpret_cast<HTREEITEM>(SendMessageW(GetHandle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&IS)));
 }
 
 TTreeNode* TTreeView::NodeOf(HTREEITEM Item) {
@@ -362,12 +367,42 @@ void TTreeView::SetSelected(TTreeNode* Value) {
   SendMessageW(GetHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Value ? Value->FItem : nullptr));
 }
 
-void TTreeView::SetReadOnly(bool Value) { if (FReadOnly != Value) { FReadOnly = Value; RecreateWnd(); } }
-void TTreeView::SetShowLines(bool Value) { if (FShowLines != Value) { FShowLines = Value; RecreateWnd(); } }
-void TTreeView::SetShowRoot(bool Value) { if (FShowRoot != Value) { FShowRoot = Value; RecreateWnd(); } }
-void TTreeView::SetShowButtons(bool Value) { if (FShowButtons != Value) { FShowButtons = Value; RecreateWnd(); } }
-void TTreeView::SetHideSelection(bool Value) { if (FHideSelection != Value) { FHideSelection = Value; RecreateWnd(); } }
-void TTreeView::SetRowSelect(bool Value) { if (FRowSelect != Value) { FRowSelect = Value; RecreateWnd(); } }
+void TTreeView::SetReadOnly(bool Value) {
+  if (FReadOnly != Value) {
+    FReadOnly = Value;
+    RecreateWnd();
+  }
+}
+void TTreeView::SetShowLines(bool Value) {
+  if (FShowLines != Value) {
+    FShowLines = Value;
+    RecreateWnd();
+  }
+}
+void TTreeView::SetShowRoot(bool Value) {
+  if (FShowRoot != Value) {
+    FShowRoot = Value;
+    RecreateWnd();
+  }
+}
+void TTreeView::SetShowButtons(bool Value) {
+  if (FShowButtons != Value) {
+    FShowButtons = Value;
+    RecreateWnd();
+  }
+}
+void TTreeView::SetHideSelection(bool Value) {
+  if (FHideSelection != Value) {
+    FHideSelection = Value;
+    RecreateWnd();
+  }
+}
+void TTreeView::SetRowSelect(bool Value) {
+  if (FRowSelect != Value) {
+    FRowSelect = Value;
+    RecreateWnd();
+  }
+}
 
 int TTreeView::GetIndent() const { return FIndent; }
 
@@ -389,8 +424,10 @@ void TTreeView::AlphaSort() {
 
 int TTreeView::CompareNodes(TTreeNode* A, TTreeNode* B) {
   int Compare = 0;
-  if (OnCompare) OnCompare(this, A, B, 0, Compare);
-  else if (SortsByText()) Compare = AnsiCompareText(A->FText, B->FText);
+  if (OnCompare)
+    OnCompare(this, A, B, 0, Compare);
+  else if (SortsByText())
+    Compare = AnsiCompareText(A->FText, B->FText);
   return Compare;
 }
 
@@ -440,7 +477,8 @@ void TTreeView::FullCollapse() {
 TTreeNode* TTreeView::GetNodeAt(int X, int Y) {
   TVHITTESTINFO HT{};
   HT.pt = POINT{X, Y};
-  HTREEITEM Item = reinterpret_cast<HTREEITEM>(SendMessageW(GetHandle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&HT)));
+  HTREEITEM Item =
+      reinterpret_cast<HTREEITEM>(SendMessageW(GetHandle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&HT)));
   return (HT.flags & TVHT_ONITEM) ? NodeOf(Item) : nullptr;
 }
 
@@ -471,8 +509,10 @@ void TTreeView::Dispatch(TMessage& Message) {
       auto* N = reinterpret_cast<TTreeNode*>(NV->itemNew.lParam);
       if (!N) break;
       N->FExpanded = NV->action == TVE_EXPAND;
-      if (N->FExpanded) OnExpanded(this, N);
-      else OnCollapsed(this, N);
+      if (N->FExpanded)
+        OnExpanded(this, N);
+      else
+        OnCollapsed(this, N);
       break;
     }
     case TVN_ITEMEXPANDINGW: {
@@ -480,13 +520,18 @@ void TTreeView::Dispatch(TMessage& Message) {
       auto* N = reinterpret_cast<TTreeNode*>(NV->itemNew.lParam);
       if (!N) break;
       bool Allow = true;
-      if (NV->action == TVE_EXPAND) OnExpanding(this, N, Allow);
-      else if (NV->action == TVE_COLLAPSE) OnCollapsing(this, N, Allow);
+      if (NV->action == TVE_EXPAND)
+        OnExpanding(this, N, Allow);
+      else if (NV->action == TVE_COLLAPSE)
+        OnCollapsing(this, N, Allow);
       Message.Result = Allow ? 0 : 1;
       break;
     }
-    case TVN_GETDISPINFOW: DisplayInfo(*reinterpret_cast<NMTVDISPINFOW*>(Hdr)); break;
-    case TVN_DELETEITEMW: break;
+    case TVN_GETDISPINFOW:
+      DisplayInfo(*reinterpret_cast<NMTVDISPINFOW*>(Hdr));
+      break;
+    case TVN_DELETEITEMW:
+      break;
     case TVN_ENDLABELEDITW: {
       auto* DI = reinterpret_cast<NMTVDISPINFOW*>(Hdr);
       if (DI->item.pszText) {
@@ -495,8 +540,13 @@ void TTreeView::Dispatch(TMessage& Message) {
       }
       break;
     }
-    case NM_DBLCLK: DblClick(); break;
-    case NM_CLICK: Click(); break;
-    default: break;
+    case NM_DBLCLK:
+      DblClick();
+      break;
+    case NM_CLICK:
+      Click();
+      break;
+    default:
+      break;
   }
 }

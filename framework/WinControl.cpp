@@ -114,8 +114,8 @@ HICON SmallIconOf(HICON Icon) {
   static std::unordered_map<HICON, HICON> Made;
   auto It = Made.find(Icon);
   if (It != Made.end()) return It->second;
-  auto* Small = static_cast<HICON>(CopyImage(Icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_COPYFROMRESOURCE));
+  auto* Small = static_cast<HICON>(
+      CopyImage(Icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_COPYFROMRESOURCE));
   return Made[Icon] = Small;
 }
 
@@ -151,9 +151,10 @@ TControl* GetCaptureControl() {
   if (CaptureControl) {
     HWND Wnd = GetCapture();
     auto* W = dynamic_cast<TWinControl*>(CaptureControl);
-    HWND Expected = W ? W->GetHandle() : (CaptureControl->GetParent() && CaptureControl->GetParent()->HandleAllocated()
-                                                ? CaptureControl->GetParent()->GetHandle()
-                                                : nullptr);
+    HWND Expected = W ? W->GetHandle()
+                      : (CaptureControl->GetParent() && CaptureControl->GetParent()->HandleAllocated()
+                             ? CaptureControl->GetParent()->GetHandle()
+                             : nullptr);
     if (Wnd != Expected) CaptureControl = nullptr;
   }
   return CaptureControl;
@@ -249,8 +250,10 @@ void TWinControl::SetParentWindow(HWND Value) {
   if (FParentWindow == Value) return;
   FParentWindow = Value;
   if (FHandle && !GetParent()) {
-    if (Value) ::SetParent(FHandle, Value);
-    else DestroyHandle();
+    if (Value)
+      ::SetParent(FHandle, Value);
+    else
+      DestroyHandle();
   }
 }
 
@@ -279,9 +282,9 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 void TWinControl::CreateSubClass(TCreateParams& Params, const wchar_t* ControlClassName) {
   WNDCLASSW WC{};
   if (!GetClassInfoW(nullptr, ControlClassName, &WC)) {
-    INITCOMMONCONTROLSEX ICC{sizeof ICC, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
-                                             ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
-                                             ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_DATE_CLASSES};
+    INITCOMMONCONTROLSEX ICC{sizeof ICC, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
+                                             ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
+                                             ICC_UPDOWN_CLASS | ICC_DATE_CLASSES};
     InitCommonControlsEx(&ICC);
     if (!GetClassInfoW(nullptr, ControlClassName, &WC)) RaiseLastOSError();
   }
@@ -302,8 +305,9 @@ void TWinControl::CreateWnd() {
     WNDCLASSW Existing{};
     if (GetClassInfoW(Inst, Cls.c_str(), &Existing)) UnregisterClassW(Cls.c_str(), Inst);
     const WNDCLASSW& P = Params.WindowClass;
-    WNDCLASSEXW WC{sizeof(WNDCLASSEXW), P.style, SonveltStdWndProc, P.cbClsExtra, P.cbWndExtra, Inst, P.hIcon,
-                   P.hCursor, P.hbrBackground, P.lpszMenuName, Cls.c_str(), SmallIconOf(P.hIcon)};
+    WNDCLASSEXW WC{sizeof(WNDCLASSEXW), P.style,        SonveltStdWndProc, P.cbClsExtra,
+                   P.cbWndExtra,        Inst,           P.hIcon,           P.hCursor,
+                   P.hbrBackground,     P.lpszMenuName, Cls.c_str(),       SmallIconOf(P.hIcon)};
     if (!RegisterClassExW(&WC)) RaiseLastOSError();
     OwnClasses().insert(Cls);
   }
@@ -315,9 +319,9 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
   std::wstring Cls = Utf8ToWide(Params.WinClassName);
   std::wstring Caption = Utf8ToWide(Params.Caption);
   CreationControl = this;
-  HWND Wnd = CreateWindowExW(Params.ExStyle, Cls.c_str(), Caption.c_str(), Params.Style, Params.X, Params.Y,
-                             Params.Width, Params.Height, Params.WndParent, nullptr, GetModuleHandleW(nullptr),
-                             Params.Param);
+  HWND Wnd =
+      CreateWindowExW(Params.ExStyle, Cls.c_str(), Caption.c_str(), Params.Style, Params.X, Params.Y, Params.Width,
+                      Params.Height, Params.WndParent, nullptr, GetModuleHandleW(nullptr), Params.Param);
   CreationControl = nullptr;
   if (Wnd) FHandle = Wnd;
 }
@@ -474,8 +478,7 @@ TControl* TWinControl::ControlAtPos(POINT P, bool AllowDisabled, bool AllowWinCo
     if (C->Perform(CM_HITTEST, 0, PointToLParam(POINT{P.x - R.left, P.y - R.top})) == 0) continue;
     if (AllLevels && IsWin) {
       auto* W = static_cast<TWinControl*>(C);
-      if (TControl* Inner = W->ControlAtPos(POINT{P.x - R.left, P.y - R.top}, AllowDisabled, true, true))
-        return Inner;
+      if (TControl* Inner = W->ControlAtPos(POINT{P.x - R.left, P.y - R.top}, AllowDisabled, true, true)) return Inner;
     }
     return C;
   }
@@ -522,13 +525,17 @@ SONVELT_PUBLISHED(TWinControl, P) {
 void TWinControl::SetDockSite(bool Value) {
   if (FDockSite == Value) return;
   FDockSite = Value;
-  if (Value) RegisterDockSite(this);
-  else UnregisterDockSite(this);
+  if (Value)
+    RegisterDockSite(this);
+  else
+    UnregisterDockSite(this);
 }
 
 void TWinControl::GetSiteInfo(TControl* Client, RECT& InfluenceRect, POINT MousePos, bool& CanDock) {
-  if (HandleAllocated()) GetWindowRect(FHandle, &InfluenceRect);
-  else InfluenceRect = RECT{0, 0, 0, 0};
+  if (HandleAllocated())
+    GetWindowRect(FHandle, &InfluenceRect);
+  else
+    InfluenceRect = RECT{0, 0, 0, 0};
   InflateRect(&InfluenceRect, 10, 10);
   OnGetSiteInfo(this, Client, InfluenceRect, MousePos, CanDock);
 }
@@ -644,8 +651,7 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
     I = GoForward ? (I + 1) % N : (I - 1 + N) % N;
     TWinControl* C = List[I];
     if (C == CurControl) break;
-    if ((!CheckTabStop || C->IsTabStop()) && (!CheckParent || C->GetParent() == this) && C->CanFocus())
-      return C;
+    if ((!CheckTabStop || C->IsTabStop()) && (!CheckParent || C->GetParent() == this) && C->CanFocus()) return C;
   }
   return nullptr;
 }
@@ -677,8 +683,10 @@ bool TWinControl::Focused() { return FHandle && ::GetFocus() == FHandle; }
 
 void TWinControl::SetParentBackground(bool Value) {
   TControlStyle S = GetControlStyle();
-  if (Value) S.Include(csParentBackground);
-  else S.Exclude(csParentBackground);
+  if (Value)
+    S.Include(csParentBackground);
+  else
+    S.Exclude(csParentBackground);
   SetControlStyle(S);
   Invalidate();
 }
@@ -800,21 +808,41 @@ void TWinControl::AlignControls(TControl* AControl, RECT& Rect) {
     int W = C->GetWidth(), H = C->GetHeight();
     RECT N{};
     switch (A) {
-      case alTop: N = RECT{Rect.left, Rect.top, Rect.right, Rect.top + H}; break;
-      case alBottom: N = RECT{Rect.left, Rect.bottom - H, Rect.right, Rect.bottom}; break;
-      case alLeft: N = RECT{Rect.left, Rect.top, Rect.left + W, Rect.bottom}; break;
-      case alRight: N = RECT{Rect.right - W, Rect.top, Rect.right, Rect.bottom}; break;
-      case alClient: N = Rect; break;
-      default: return;
+      case alTop:
+        N = RECT{Rect.left, Rect.top, Rect.right, Rect.top + H};
+        break;
+      case alBottom:
+        N = RECT{Rect.left, Rect.bottom - H, Rect.right, Rect.bottom};
+        break;
+      case alLeft:
+        N = RECT{Rect.left, Rect.top, Rect.left + W, Rect.bottom};
+        break;
+      case alRight:
+        N = RECT{Rect.right - W, Rect.top, Rect.right, Rect.bottom};
+        break;
+      case alClient:
+        N = Rect;
+        break;
+      default:
+        return;
     }
     C->SetBounds(N.left, N.top, std::max<int>(N.right - N.left, 0), std::max<int>(N.bottom - N.top, 0));
     // Constraints may have kept the size: take the space actually used.
     switch (A) {
-      case alTop: Rect.top += C->GetHeight(); break;
-      case alBottom: Rect.bottom -= C->GetHeight(); break;
-      case alLeft: Rect.left += C->GetWidth(); break;
-      case alRight: Rect.right -= C->GetWidth(); break;
-      default: break;
+      case alTop:
+        Rect.top += C->GetHeight();
+        break;
+      case alBottom:
+        Rect.bottom -= C->GetHeight();
+        break;
+      case alLeft:
+        Rect.left += C->GetWidth();
+        break;
+      case alRight:
+        Rect.right -= C->GetWidth();
+        break;
+      default:
+        break;
     }
   };
   for (TAlign A : {alTop, alBottom, alLeft, alRight, alClient}) {
@@ -826,11 +854,16 @@ void TWinControl::AlignControls(TControl* AControl, RECT& Rect) {
     std::stable_sort(L.begin(), L.end(), [&](TControl* X, TControl* Y) {
       auto Key = [&](TControl* C) {
         switch (A) {
-          case alTop: return C->GetTop();
-          case alBottom: return -(C->GetTop() + C->GetHeight());
-          case alLeft: return C->GetLeft();
-          case alRight: return -(C->GetLeft() + C->GetWidth());
-          default: return 0;
+          case alTop:
+            return C->GetTop();
+          case alBottom:
+            return -(C->GetTop() + C->GetHeight());
+          case alLeft:
+            return C->GetLeft();
+          case alRight:
+            return -(C->GetLeft() + C->GetWidth());
+          default:
+            return 0;
         }
       };
       int KX = Key(X), KY = Key(Y);
@@ -971,8 +1004,8 @@ void TWinControl::WMWindowPosChanging(TMessage& Message) {
   // A size the system gives (the user drags a frame, a window is maximized) is
   // negotiated as SetBounds would; one SetBounds asks for was negotiated there.
   auto* Pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
-  if (Pos && !FSettingBounds && !(Pos->flags & SWP_NOSIZE) &&
-      !GetComponentState().Contains(csReading) && !GetComponentState().Contains(csDestroying)) {
+  if (Pos && !FSettingBounds && !(Pos->flags & SWP_NOSIZE) && !GetComponentState().Contains(csReading) &&
+      !GetComponentState().Contains(csDestroying)) {
     int W = Pos->cx, H = Pos->cy;
     if (CheckNewSize(W, H)) {
       Pos->cx = W;
@@ -1065,8 +1098,8 @@ void TWinControl::WndProc(TMessage& Message) {
     }
   } else if (Msg == WM_MOUSELEAVE) {
     FTrackingMouse = false;
-    if (MouseControl == this || (MouseControl && MouseControl->GetParent() == this &&
-                                 !dynamic_cast<TWinControl*>(MouseControl)))
+    if (MouseControl == this ||
+        (MouseControl && MouseControl->GetParent() == this && !dynamic_cast<TWinControl*>(MouseControl)))
       SetMouseControl(nullptr);
   }
   TControl::WndProc(Message);
@@ -1152,15 +1185,29 @@ void TWinControl::CNKeyDown(TMessage& Message) {
   if (Message.Msg == CN_KEYDOWN) {
     LRESULT Mask = 0;
     switch (Message.WParam) {
-      case VK_TAB: Mask = DLGC_WANTTAB; break;
-      case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: Mask = DLGC_WANTARROWS; break;
-      case VK_RETURN: case VK_EXECUTE: case VK_ESCAPE: case VK_CANCEL: Mask = DLGC_WANTALLKEYS; break;
+      case VK_TAB:
+        Mask = DLGC_WANTTAB;
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        Mask = DLGC_WANTARROWS;
+        break;
+      case VK_RETURN:
+      case VK_EXECUTE:
+      case VK_ESCAPE:
+      case VK_CANCEL:
+        Mask = DLGC_WANTALLKEYS;
+        break;
       // Ctrl+PageDown and Ctrl+PageUp turn a page control's pages unless the
       // control takes every key.
-      case VK_NEXT: case VK_PRIOR:
+      case VK_NEXT:
+      case VK_PRIOR:
         if (GetKeyState(VK_CONTROL) < 0) Mask = DLGC_WANTALLKEYS;
         break;
-      default: break;
+      default:
+        break;
     }
     if (Mask) {
       if (Perform(CM_CHILDKEY, Message.WParam, reinterpret_cast<LPARAM>(this)) != 0) return;
@@ -1195,7 +1242,9 @@ void TWinControl::UpdateControlState() {
 
 void TWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_PAINT: WMPaint(Message); return;
+    case WM_PAINT:
+      WMPaint(Message);
+      return;
     case WM_NCPAINT:
       // A child window without frame, edge or scroll bars has nothing for the
       // system to draw around its client area; asking anyway costs Wine a
@@ -1206,15 +1255,25 @@ void TWinControl::Dispatch(TMessage& Message) {
       }
       DefaultHandler(Message);
       return;
-    case WM_ERASEBKGND: WMEraseBkgnd(Message); return;
-    case WM_SETFOCUS: WMSetFocus(Message); return;
-    case WM_SIZE: WMSize(Message); return;
-    case WM_WINDOWPOSCHANGING: WMWindowPosChanging(Message); return;
+    case WM_ERASEBKGND:
+      WMEraseBkgnd(Message);
+      return;
+    case WM_SETFOCUS:
+      WMSetFocus(Message);
+      return;
+    case WM_SIZE:
+      WMSize(Message);
+      return;
+    case WM_WINDOWPOSCHANGING:
+      WMWindowPosChanging(Message);
+      return;
     case WM_MOVE:
       DefaultHandler(Message);
       UpdateBounds();
       return;
-    case WM_SETCURSOR: WMSetCursor(Message); return;
+    case WM_SETCURSOR:
+      WMSetCursor(Message);
+      return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (!DoKeyDown(Message)) DefaultHandler(Message);
@@ -1227,16 +1286,26 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (!DoKeyPress(Message)) DefaultHandler(Message);
       return;
     case CN_KEYDOWN:
-    case CN_SYSKEYDOWN: CNKeyDown(Message); return;
-    case CM_DIALOGKEY: CMDialogKey(Message); return;
+    case CN_SYSKEYDOWN:
+      CNKeyDown(Message);
+      return;
+    case CM_DIALOGKEY:
+      CMDialogKey(Message);
+      return;
     // An access key: the first control whose caption has it takes it.
     case CM_DIALOGCHAR:
       if (!OfferingAccessKeyToEach) Broadcast(Message);
       return;
-    case CN_CHAR: CNChar(Message); return;
-    case CN_SYSCHAR: CNSysChar(Message); return;
+    case CN_CHAR:
+      CNChar(Message);
+      return;
+    case CN_SYSCHAR:
+      CNSysChar(Message);
+      return;
     // The control that took the focus (LParam), told to every control below.
-    case CM_FOCUSCHANGED: Broadcast(Message); return;
+    case CM_FOCUSCHANGED:
+      Broadcast(Message);
+      return;
     case WM_COMMAND:
       if (Message.LParam && DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) return;
       DefaultHandler(Message);
@@ -1252,8 +1321,13 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (Message.LParam && DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) return;
       DefaultHandler(Message);
       return;
-    case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX: case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: case WM_CTLCOLORDLG: case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORMSGBOX:
       if (DoControlMsg(reinterpret_cast<HWND>(Message.LParam), Message)) return;
       DefaultHandler(Message);
       return;
@@ -1269,8 +1343,13 @@ void TWinControl::Dispatch(TMessage& Message) {
       DefaultHandler(Message);
       return;
     }
-    case CN_CTLCOLORBTN: case CN_CTLCOLOREDIT: case CN_CTLCOLORLISTBOX: case CN_CTLCOLORSCROLLBAR:
-    case CN_CTLCOLORSTATIC: case CN_CTLCOLORDLG: case CN_CTLCOLORMSGBOX:
+    case CN_CTLCOLORBTN:
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORLISTBOX:
+    case CN_CTLCOLORSCROLLBAR:
+    case CN_CTLCOLORSTATIC:
+    case CN_CTLCOLORDLG:
+    case CN_CTLCOLORMSGBOX:
       CNCtlColor(Message);
       return;
     case WM_CONTEXTMENU: {
@@ -1290,15 +1369,23 @@ void TWinControl::Dispatch(TMessage& Message) {
       TControl::Dispatch(Message);
       return;
     }
-    case WM_GETDLGCODE: DefaultHandler(Message); return;
-    case CM_ENTER: DoEnter(); return;
-    case CM_EXIT: DoExit(); return;
+    case WM_GETDLGCODE:
+      DefaultHandler(Message);
+      return;
+    case CM_ENTER:
+      DoEnter();
+      return;
+    case CM_EXIT:
+      DoExit();
+      return;
     case CM_ENABLEDCHANGED:
       if (FHandle) EnableWindow(FHandle, GetEnabled());
       NotifyControls(CM_ENABLEDCHANGED);
       Invalidate();
       return;
-    case CM_VISIBLECHANGED: UpdateControlState(); return;
+    case CM_VISIBLECHANGED:
+      UpdateControlState();
+      return;
     case CM_FONTCHANGED:
       UpdateWindowFont();
       NotifyControls(CM_PARENTFONTCHANGED);
@@ -1309,7 +1396,9 @@ void TWinControl::Dispatch(TMessage& Message) {
       NotifyControls(CM_PARENTCOLORCHANGED);
       Invalidate();
       return;
-    case CM_SHOWHINTCHANGED: NotifyControls(CM_PARENTSHOWHINTCHANGED); return;
+    case CM_SHOWHINTCHANGED:
+      NotifyControls(CM_PARENTSHOWHINTCHANGED);
+      return;
     case CM_BIDIMODECHANGED:
       NotifyControls(CM_PARENTBIDIMODECHANGED);
       Invalidate();
@@ -1340,13 +1429,15 @@ void TWinControl::Dispatch(TMessage& Message) {
       DefaultHandler(Message);
       NotifyControls(CM_SYSCOLORCHANGE);
       return;
-    default: TControl::Dispatch(Message); return;
+    default:
+      TControl::Dispatch(Message);
+      return;
   }
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
   if (!FHandle) return;
   if (Message.Msg >= CM_BASE && Message.Msg < 0xC000) return;
-  Message.Result = CallWindowProcW(FDefWndProc ? FDefWndProc : DefWindowProcW, FHandle, Message.Msg,
-                                   Message.WParam, Message.LParam);
+  Message.Result =
+      CallWindowProcW(FDefWndProc ? FDefWndProc : DefWindowProcW, FHandle, Message.Msg, Message.WParam, Message.LParam);
 }

@@ -233,8 +233,8 @@ private:
   HWND FHandle = nullptr;
   HWND FParentWindow = nullptr;
   WNDPROC FDefWndProc = nullptr;
-  std::vector<TControl*> FControls;     // z-order, bottom first
-  std::vector<TWinControl*> FTabList;   // tab order
+  std::vector<TControl*> FControls;    // z-order, bottom first
+  std::vector<TWinControl*> FTabList;  // tab order
   bool FTabStop = false;
   int FReadTabOrder = -1;  // the TabOrder a stream gave, until the parent places it
   bool FDoubleBuffered = false;

@@ -141,10 +141,14 @@ void TWriter::WriteString(std::string_view Value) {
 }
 
 void TWriter::WriteIdent(std::string_view Ident) {
-  if (SameText(Ident, "False")) WriteValue(vaFalse);
-  else if (SameText(Ident, "True")) WriteValue(vaTrue);
-  else if (SameText(Ident, "nil")) WriteValue(vaNil);
-  else if (SameText(Ident, "Null")) WriteValue(vaNull);
+  if (SameText(Ident, "False"))
+    WriteValue(vaFalse);
+  else if (SameText(Ident, "True"))
+    WriteValue(vaTrue);
+  else if (SameText(Ident, "nil"))
+    WriteValue(vaNil);
+  else if (SameText(Ident, "Null"))
+    WriteValue(vaNull);
   else {
     WriteValue(vaIdent);
     WriteStr(Ident);
@@ -224,8 +228,10 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
         WriteStr("");
       } else {
         std::string ident;
-        if (Prop->ToIdent && Prop->ToIdent(v, ident)) WriteIdent(ident);
-        else WriteInteger(v);
+        if (Prop->ToIdent && Prop->ToIdent(v, ident))
+          WriteIdent(ident);
+        else
+          WriteInteger(v);
       }
       return;
     }
@@ -240,8 +246,10 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
       const double v = Prop->GetFloat(Instance);
       if (anc ? SameFloat(v, Prop->GetFloat(anc)) : (Prop->HasDefault && SameFloat(v, Prop->FloatDefault))) return;
       WritePropName(Prop->Name);
-      if (Prop->FloatType == ftSingle) WriteSingle(static_cast<float>(v));
-      else WriteFloat(v);
+      if (Prop->FloatType == ftSingle)
+        WriteSingle(static_cast<float>(v));
+      else
+        WriteFloat(v);
       return;
     }
     case pkObject: {
@@ -297,8 +305,10 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
       // A component without a name cannot be named in a stream.
       if (v && name.empty()) return;
       WritePropName(Prop->Name);
-      if (v) WriteIdent(name);
-      else WriteValue(vaNil);
+      if (v)
+        WriteIdent(name);
+      else
+        WriteValue(vaNil);
       return;
     }
     case pkEvent: {
@@ -306,8 +316,10 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
       const std::string ancName = anc ? HandlerName(anc, Prop, FRootAncestor) : std::string();
       if (SameText(name, ancName)) return;
       WritePropName(Prop->Name);
-      if (name.empty()) WriteValue(vaNil);
-      else WriteIdent(name);
+      if (name.empty())
+        WriteValue(vaNil);
+      else
+        WriteIdent(name);
       return;
     }
   }

@@ -63,28 +63,41 @@ std::string THttpCli::NTLMMessage3Text(bool proxy) {
 
 void THttpCli::AddAuthorizationLines(TStrings* lines) {
   if (ProxyAuthNTLMState != 1) {
-    if (AuthNTLMState == 1) lines->Add("Authorization: NTLM " + NTLMMessage1Text());
-    else if (AuthNTLMState == 3) lines->Add("Authorization: NTLM " + NTLMMessage3Text(false));
-    else if (AuthBasicState == 1) lines->Add("Authorization: Basic " + Base64EncodeText(CurrUser + ":" + CurrPass));
+    if (AuthNTLMState == 1)
+      lines->Add("Authorization: NTLM " + NTLMMessage1Text());
+    else if (AuthNTLMState == 3)
+      lines->Add("Authorization: NTLM " + NTLMMessage3Text(false));
+    else if (AuthBasicState == 1)
+      lines->Add("Authorization: Basic " + Base64EncodeText(CurrUser + ":" + CurrPass));
   }
-  if (ProxyAuthNTLMState == 1) lines->Add("Proxy-Authorization: NTLM " + NTLMMessage1Text());
-  else if (ProxyAuthNTLMState == 3) lines->Add("Proxy-Authorization: NTLM " + NTLMMessage3Text(true));
+  if (ProxyAuthNTLMState == 1)
+    lines->Add("Proxy-Authorization: NTLM " + NTLMMessage1Text());
+  else if (ProxyAuthNTLMState == 3)
+    lines->Add("Proxy-Authorization: NTLM " + NTLMMessage3Text(true));
   else if (ProxyAuthBasicState == 1)
     lines->Add("Proxy-Authorization: Basic " + Base64EncodeText(ProxyUsername + ":" + ProxyPassword));
 }
 
 void THttpCli::UpdateNTLMStates() {
-  if (AuthNTLMState == 3 && StatusCode != 401 && StatusCode != 407) AuthNTLMState = 4;
-  else if (AuthNTLMState == 4 && StatusCode == 401) AuthNTLMState = 0;
-  if (ProxyAuthNTLMState == 3 && StatusCode != 407) ProxyAuthNTLMState = 4;
-  else if (ProxyAuthNTLMState == 4 && StatusCode == 407) ProxyAuthNTLMState = 0;
+  if (AuthNTLMState == 3 && StatusCode != 401 && StatusCode != 407)
+    AuthNTLMState = 4;
+  else if (AuthNTLMState == 4 && StatusCode == 401)
+    AuthNTLMState = 0;
+  if (ProxyAuthNTLMState == 3 && StatusCode != 407)
+    ProxyAuthNTLMState = 4;
+  else if (ProxyAuthNTLMState == 4 && StatusCode == 407)
+    ProxyAuthNTLMState = 0;
 }
 
 void THttpCli::UpdateBasicStates() {
-  if (AuthBasicState == 1 && StatusCode != 401 && StatusCode != 407) AuthBasicState = 2;
-  else if (AuthBasicState == 2 && StatusCode == 401) AuthBasicState = 0;
-  if (ProxyAuthBasicState == 1 && StatusCode != 407) ProxyAuthBasicState = 2;
-  else if (ProxyAuthBasicState == 2 && StatusCode == 407) ProxyAuthBasicState = 0;
+  if (AuthBasicState == 1 && StatusCode != 401 && StatusCode != 407)
+    AuthBasicState = 2;
+  else if (AuthBasicState == 2 && StatusCode == 401)
+    AuthBasicState = 0;
+  if (ProxyAuthBasicState == 1 && StatusCode != 407)
+    ProxyAuthBasicState = 2;
+  else if (ProxyAuthBasicState == 2 && StatusCode == 407)
+    ProxyAuthBasicState = 0;
 }
 
 std::string THttpCli::NTLMStatesText(const char* when) const {
@@ -98,8 +111,8 @@ bool THttpCli::PrepareNTLMAuth(bool& restart) {
   if (!TraceDump(NTLMStatesText("begin"))) return false;
   auto alive = AliveToken();
   bool started = false;
-  bool refused = Options.Contains(httpoNoNTLMAuth) &&
-                 ((StatusCode == 401 && ServerAuth == httpAuthNtlm) || (StatusCode == 407 && ProxyAuth == httpAuthNtlm));
+  bool refused = Options.Contains(httpoNoNTLMAuth) && ((StatusCode == 401 && ServerAuth == httpAuthNtlm) ||
+                                                       (StatusCode == 407 && ProxyAuth == httpAuthNtlm));
   if (refused) {
     // The configured scheme was asked for and is switched off: the answer stands.
   } else if (StatusCode == 401 && AuthBasicState == 0 && !CurrUser.empty() && !CurrPass.empty() &&
@@ -130,8 +143,8 @@ bool THttpCli::PrepareBasicAuth(bool& restart) {
     if (*alive) restart = AuthBasicState == 1;
     return true;
   }
-  if (StatusCode == 407 && ProxyAuthNTLMState == 0 && !ProxyUsername.empty() &&
-      !ProxyPassword.empty() && FindScheme(AuthHeaders.get(), "Basic")) {
+  if (StatusCode == 407 && ProxyAuthNTLMState == 0 && !ProxyUsername.empty() && !ProxyPassword.empty() &&
+      FindScheme(AuthHeaders.get(), "Basic")) {
     auto alive = AliveToken();
     StartProxyBasicAuth();
     if (*alive) restart = ProxyAuthBasicState == 1;

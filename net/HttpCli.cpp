@@ -14,10 +14,10 @@ namespace {
 
 const bool HttpCliRegistered = (RegisterClass(THttpCli::StaticClass()), true);
 
-const char* const kStateNames[] = {"httpReady",         "httpNotConnected",      "httpConnected",
-                                   "httpDnsLookup",     "httpDnsLookupDone",     "httpWaitingHeader",
-                                   "httpWaitingBody",   "httpBodyReceived",      "httpWaitingProxyConnect",
-                                   "httpClosing",       "httpAborting"};
+const char* const kStateNames[] = {"httpReady",       "httpNotConnected",  "httpConnected",
+                                   "httpDnsLookup",   "httpDnsLookupDone", "httpWaitingHeader",
+                                   "httpWaitingBody", "httpBodyReceived",  "httpWaitingProxyConnect",
+                                   "httpClosing",     "httpAborting"};
 
 }  // namespace
 
@@ -71,15 +71,23 @@ SONVELT_PUBLISHED(THttpCli, P) {
   P.Enum("SocksAuthentication", Read(&H::SocksAuthentication), Write(&H::SocksAuthentication),
          {"socksNoAuthentication", "socksAuthenticateUsercode"})
       .Default(socksNoAuthentication);
-  for (auto [name, event] : {std::pair{"OnTrace", &H::OnTrace}, {"OnSessionConnected", &H::OnSessionConnected},
-                             {"OnSessionClosed", &H::OnSessionClosed}, {"OnHeaderData", &H::OnHeaderData},
-                             {"OnHeaderBegin", &H::OnHeaderBegin}, {"OnHeaderEnd", &H::OnHeaderEnd},
+  for (auto [name, event] : {std::pair{"OnTrace", &H::OnTrace},
+                             {"OnSessionConnected", &H::OnSessionConnected},
+                             {"OnSessionClosed", &H::OnSessionClosed},
+                             {"OnHeaderData", &H::OnHeaderData},
+                             {"OnHeaderBegin", &H::OnHeaderBegin},
+                             {"OnHeaderEnd", &H::OnHeaderEnd},
                              {"OnRequestHeaderBegin", &H::OnRequestHeaderBegin},
-                             {"OnRequestHeaderEnd", &H::OnRequestHeaderEnd}, {"OnDocBegin", &H::OnDocBegin},
-                             {"OnDocEnd", &H::OnDocEnd}, {"OnSendBegin", &H::OnSendBegin},
-                             {"OnSendEnd", &H::OnSendEnd}, {"OnStateChange", &H::OnStateChange},
-                             {"OnLocationChange", &H::OnLocationChange}, {"OnDataPush", &H::OnDataPush},
-                             {"OnDataPush2", &H::OnDataPush2}, {"OnSocketError", &H::OnSocketError}})
+                             {"OnRequestHeaderEnd", &H::OnRequestHeaderEnd},
+                             {"OnDocBegin", &H::OnDocBegin},
+                             {"OnDocEnd", &H::OnDocEnd},
+                             {"OnSendBegin", &H::OnSendBegin},
+                             {"OnSendEnd", &H::OnSendEnd},
+                             {"OnStateChange", &H::OnStateChange},
+                             {"OnLocationChange", &H::OnLocationChange},
+                             {"OnDataPush", &H::OnDataPush},
+                             {"OnDataPush2", &H::OnDataPush2},
+                             {"OnSocketError", &H::OnSocketError}})
     P.Event(name, event);
   P.Event("OnCommand", &H::OnCommand);
   P.Event("OnDocData", &H::OnDocData);
@@ -261,8 +269,10 @@ void THttpCli::StartRequest(THttpRequest kind) {
     auto alive = AliveToken();
     SetState(httpClosing);
     if (!*alive) return;
-    if (Socket->GetState() == wsClosed) PostOwn(SetReadyMsg);
-    else Socket->CloseLater();
+    if (Socket->GetState() == wsClosed)
+      PostOwn(SetReadyMsg);
+    else
+      Socket->CloseLater();
     return;
   }
   RequestType = kind;
@@ -310,7 +320,8 @@ bool THttpCli::SameConnection() const {
 }
 
 void THttpCli::DeriveDocName() {
-  DocName = DocNameOfPath(Proxy.empty() ? Path : Path.substr(std::min(Path.size(), Path.find('/', Path.find("://") + 3))));
+  DocName =
+      DocNameOfPath(Proxy.empty() ? Path : Path.substr(std::min(Path.size(), Path.find('/', Path.find("://") + 3))));
 }
 
 void THttpCli::Login() {
@@ -651,8 +662,10 @@ void THttpCli::HandleHeaderLine(const std::string& line) {
     } else {
       if (SplitHeaderField(line, key, value)) {
         if (key == "location") {
-          if (RequestType == httpPUT || !FollowRelocation) Location = value;
-          else TakeLocation(value);
+          if (RequestType == httpPUT || !FollowRelocation)
+            Location = value;
+          else
+            TakeLocation(value);
         } else if (key == "content-length") {
           if (!ParseContentLength(value, ContentLength)) ContentLength = -1;
         } else if (key == "transfer-encoding") {
@@ -670,8 +683,10 @@ void THttpCli::HandleHeaderLine(const std::string& line) {
           OnCookie(this, value, accept);
           if (!*alive) return;
         } else if (key == "connection" || key == "proxy-connection") {
-          if (LowerCase(value) == "close") CloseAfterResponse = true;
-          else if (LowerCase(value) == "keep-alive") CloseAfterResponse = false;
+          if (LowerCase(value) == "close")
+            CloseAfterResponse = true;
+          else if (LowerCase(value) == "keep-alive")
+            CloseAfterResponse = false;
         } else if (key == "content-encoding") {
           ContentEncoding = value;
         }
@@ -705,8 +720,10 @@ void THttpCli::HandleHeaderLine(const std::string& line) {
   if (ContentType == "text/html") {
     size_t dot = DocName.rfind('.');
     std::string ext = dot == std::string::npos ? "" : LowerCase(DocName.substr(dot + 1));
-    if (dot == std::string::npos) DocName += ".htm";
-    else if (ext == "exe") DocName = DocName.substr(0, dot) + ".htm";
+    if (dot == std::string::npos)
+      DocName += ".htm";
+    else if (ext == "exe")
+      DocName = DocName.substr(0, dot) + ".htm";
   }
   SetState(httpWaitingBody);
   if (!*alive) return;
@@ -790,9 +807,12 @@ void THttpCli::FinishDocument() {
 }
 
 void THttpCli::DocumentComplete() {
-  if (Relocating) StartRelocation();
-  else if (CloseAfterResponse) Socket->CloseLater();
-  else PostOwn(SetReadyMsg);
+  if (Relocating)
+    StartRelocation();
+  else if (CloseAfterResponse)
+    Socket->CloseLater();
+  else
+    PostOwn(SetReadyMsg);
 }
 
 void THttpCli::SocketSessionClosed(TObject*, uint16_t error) { SessionClosed(error); }
@@ -849,11 +869,15 @@ void THttpCli::SetState(THttpClientState s) {
   if (!*alive) return;
   if (StatusCode == 401) {
     if (CloseAfterResponse) {
-      if (ProxyAuthNTLMState == 4) ProxyAuthNTLMState = 1;
-      else if (ProxyAuthBasicState == 2) ProxyAuthBasicState = 1;
+      if (ProxyAuthNTLMState == 4)
+        ProxyAuthNTLMState = 1;
+      else if (ProxyAuthBasicState == 2)
+        ProxyAuthBasicState = 1;
     } else {
-      if (ProxyAuthNTLMState < 4) ProxyAuthNTLMState = 0;
-      else if (ProxyAuthBasicState < 2) ProxyAuthBasicState = 0;
+      if (ProxyAuthNTLMState < 4)
+        ProxyAuthNTLMState = 0;
+      else if (ProxyAuthBasicState < 2)
+        ProxyAuthBasicState = 0;
     }
   }
   if (restart) RewindForRestart();
@@ -887,8 +911,10 @@ void THttpCli::Abort() {
     RestartQueued = false;
     // A connection closing for a redirect must not lead to the new location.
     Socket->OnSessionClosed = Bind(this, &THttpCli::SocketSessionClosed);
-    if (was == httpDnsLookup) SessionClosed(httperrAborted);
-    else Socket->Abort();
+    if (was == httpDnsLookup)
+      SessionClosed(httperrAborted);
+    else
+      Socket->Abort();
     if (!*alive) return;
     State = httpAborting;  // SessionClosed may not change the outcome
     SetState(httpReady);
@@ -930,7 +956,8 @@ void THttpCli::RunRequestBlocking(THttpRequest kind) {
       break;
     }
   }
-  if (StatusCode > 399 && StatusCode != 401 && StatusCode != 407) throw EHttpException(StatusText, uint16_t(StatusCode));
+  if (StatusCode > 399 && StatusCode != 401 && StatusCode != 407)
+    throw EHttpException(StatusText, uint16_t(StatusCode));
 }
 
 // ---- pass-through of socket events ----

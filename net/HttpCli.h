@@ -20,11 +20,26 @@ namespace sonvelt::net {
 
 enum THttpRequest { httpABORT, httpGET, httpPOST, httpPUT, httpHEAD, httpCLOSE };
 enum THttpClientState {
-  httpReady, httpNotConnected, httpConnected, httpDnsLookup, httpDnsLookupDone, httpWaitingHeader, httpWaitingBody,
-  httpBodyReceived, httpWaitingProxyConnect, httpClosing, httpAborting
+  httpReady,
+  httpNotConnected,
+  httpConnected,
+  httpDnsLookup,
+  httpDnsLookupDone,
+  httpWaitingHeader,
+  httpWaitingBody,
+  httpBodyReceived,
+  httpWaitingProxyConnect,
+  httpClosing,
+  httpAborting
 };
 enum THttpAuthType { httpAuthNone, httpAuthBasic, httpAuthNtlm };
-enum THttpCliOption { httpoNoBasicAuth, httpoNoNTLMAuth, httpoBandwidthControl, httpoEnableContentCoding, httpoUseQuality };
+enum THttpCliOption {
+  httpoNoBasicAuth,
+  httpoNoNTLMAuth,
+  httpoBandwidthControl,
+  httpoEnableContentCoding,
+  httpoUseQuality
+};
 using THttpCliOptions = TSet<THttpCliOption>;
 
 using TOnCommand = TDelegate<void(TObject* Sender, std::string& S)>;
@@ -56,7 +71,10 @@ public:
   void CloseAsync() { StartRequest(httpCLOSE); }
   virtual void StartRequest(THttpRequest kind);
   virtual void RunRequestBlocking(THttpRequest kind);  // raises EHttpException for statuses above 399
-  void Get() { LocationChangeCurCount = 0; RunRequestBlocking(httpGET); }
+  void Get() {
+    LocationChangeCurCount = 0;
+    RunRequestBlocking(httpGET);
+  }
   virtual void Abort();
 
   // Settings (published properties).

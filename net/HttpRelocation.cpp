@@ -53,8 +53,8 @@ void THttpCli::TakeLocationTarget(const std::string& v) {
   }
   if (!v.empty() && v[0] == '/') {
     SplitUrl(Path, proto, user, pass, host, port, path);
-    Location = (proto.empty() ? "http" : proto) + "://" + host + (port.empty() ? "" : ":" + port) +
-               RemoveDotSegments(v);
+    Location =
+        (proto.empty() ? "http" : proto) + "://" + host + (port.empty() ? "" : ":" + port) + RemoveDotSegments(v);
     Path = Location;
     if (!user.empty() && !pass.empty()) {
       CurrUser = user;
@@ -115,8 +115,10 @@ void THttpCli::StartRelocation() {
   }
   if (!SameConnection() || CloseAfterResponse) {
     Socket->OnSessionClosed = Bind(this, &THttpCli::RelocationClosed);
-    if (Socket->GetState() == wsClosed) RelocationClosed(this, 0);
-    else Socket->CloseLater();
+    if (Socket->GetState() == wsClosed)
+      RelocationClosed(this, 0);
+    else
+      Socket->CloseLater();
     return;
   }
   DeriveDocName();

@@ -99,8 +99,10 @@ THttpChunkDecoder::TStep THttpChunkDecoder::Next(const char* data, size_t len, s
       // must not be left to be read as the next response's first line.
       case TrailerLineStart:
         ++pos;
-        if (c == '\n') State = Ended;
-        else State = c == '\r' ? TrailerCr : TrailerLine;
+        if (c == '\n')
+          State = Ended;
+        else
+          State = c == '\r' ? TrailerCr : TrailerLine;
         break;
       case TrailerCr:
         ++pos;

@@ -181,8 +181,10 @@ bool TCustomLineWSocket::TriggerDataAvailable(uint16_t error) {
   if (got <= 0 && LineBuffer.empty()) return true;
   if (got > 0) {
     LineBuffer.append(fresh.data(), size_t(got));
-    if (LineEdit) EditReceivedText(heldBefore);
-    else if (LineEcho) SendText(fresh.substr(0, size_t(got)));
+    if (LineEdit)
+      EditReceivedText(heldBefore);
+    else if (LineEcho)
+      SendText(fresh.substr(0, size_t(got)));
     if (!*alive) return true;
   }
   size_t searchStart = heldBefore > LineEnd.size() ? heldBefore - LineEnd.size() : 0;

@@ -21,19 +21,31 @@ void Compress(uint32_t st[4], const uint8_t b[64]) {
   static const int r1[4] = {3, 7, 11, 19}, r2[4] = {3, 5, 9, 13}, r3[4] = {3, 9, 11, 15};
   for (int i = 0; i < 16; ++i) {
     uint32_t t = Rol(a + F(bb, c, d) + x[i], r1[i % 4]);
-    a = d; d = c; c = bb; bb = t;
+    a = d;
+    d = c;
+    c = bb;
+    bb = t;
   }
   for (int i = 0; i < 16; ++i) {
     int k = (i % 4) * 4 + i / 4;
     uint32_t t = Rol(a + G(bb, c, d) + x[k] + 0x5A827999, r2[i % 4]);
-    a = d; d = c; c = bb; bb = t;
+    a = d;
+    d = c;
+    c = bb;
+    bb = t;
   }
   static const int order3[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
   for (int i = 0; i < 16; ++i) {
     uint32_t t = Rol(a + H(bb, c, d) + x[order3[i]] + 0x6ED9EBA1, r3[i % 4]);
-    a = d; d = c; c = bb; bb = t;
+    a = d;
+    d = c;
+    c = bb;
+    bb = t;
   }
-  st[0] += a; st[1] += bb; st[2] += c; st[3] += d;
+  st[0] += a;
+  st[1] += bb;
+  st[2] += c;
+  st[3] += d;
 }
 
 void RequireStarted(const Md4Context& ctx) {

@@ -52,8 +52,8 @@ bool NeedsEncoding(const std::string& text) {
   return false;
 }
 
-void QuotedPrintableLine(const std::string& text, size_t maxLen, TCharSet specials, bool blankAsUnderscore,
-                         size_t& pos, bool limited, std::string& out) {
+void QuotedPrintableLine(const std::string& text, size_t maxLen, TCharSet specials, bool blankAsUnderscore, size_t& pos,
+                         bool limited, std::string& out) {
   static const char hex[] = "0123456789ABCDEF";
   out.clear();
   bool softBreak = false;
@@ -63,13 +63,22 @@ void QuotedPrintableLine(const std::string& text, size_t maxLen, TCharSet specia
     unsigned char c = static_cast<unsigned char>(text[pos]);
     if (c == ' ' && blankAsUnderscore) {
       // Encoded words may not hold a blank, so the underscore wins over copying.
-      if (limited && room() < 1) { softBreak = true; break; }
+      if (limited && room() < 1) {
+        softBreak = true;
+        break;
+      }
       out += '_';
     } else if (c >= ' ' && c <= '~' && c != '=' && !InSet(specials, char(c))) {
-      if (limited && room() < 1) { softBreak = true; break; }
+      if (limited && room() < 1) {
+        softBreak = true;
+        break;
+      }
       out += char(c);
     } else {
-      if (limited && room() < 3) { softBreak = true; break; }
+      if (limited && room() < 3) {
+        softBreak = true;
+        break;
+      }
       out += '=';
       out += hex[c >> 4];
       out += hex[c & 15];
@@ -115,9 +124,12 @@ std::string HdrEncodeInLine(const std::string& text, TCharSet specials, char kin
       for (size_t k = i; k < j; ++k) {
         auto c = uint8_t(text[k]);
         // The blank, "?", "=" and "_" have meanings of their own inside a word.
-        if (c == ' ') unit += '_';
-        else if (c > ' ' && c <= '~' && c != '=' && c != '?' && c != '_' && !InSet(specials, char(c))) unit += char(c);
-        else unit += {'=', hex[c >> 4], hex[c & 15]};
+        if (c == ' ')
+          unit += '_';
+        else if (c > ' ' && c <= '~' && c != '=' && c != '?' && c != '_' && !InSet(specials, char(c)))
+          unit += char(c);
+        else
+          unit += {'=', hex[c >> 4], hex[c & 15]};
       }
       if (!piece.empty() && int(piece.size() + unit.size()) > room(result.empty())) flush();
       piece += unit;

@@ -71,8 +71,10 @@ TNetBuffer* TNetBufferLinkedList::PopFront() {
   TNetBuffer* b = Head;
   if (!b) return nullptr;
   Head = b->Next;
-  if (Head) Head->Prev = nullptr;
-  else Tail = nullptr;
+  if (Head)
+    Head->Prev = nullptr;
+  else
+    Tail = nullptr;
   b->Next = b->Prev = nullptr;
   return b;
 }

@@ -89,8 +89,10 @@ void TNetLogger::OpenLogFile() {
   if (LogFileName.empty()) throw ELoggerException("File name empty");
   if (!FileExists(LogFileName)) Free(TFileStream::Create(LogFileName, fmCreate | fmShareDenyNone));
   File.reset(TFileStream::Create(LogFileName, fmOpenReadWrite | fmShareDenyWrite));
-  if (LogFileOption == lfoOverwrite) File->SetSize(0);
-  else File->SetPosition(File->GetSize());
+  if (LogFileOption == lfoOverwrite)
+    File->SetSize(0);
+  else
+    File->SetPosition(File->GetSize());
 }
 
 void TNetLogger::CloseLogFile() {

@@ -16,8 +16,19 @@
 namespace sonvelt::net {
 
 enum TLogOption {
-  loDestEvent, loDestFile, loDestOutDebug, loAddStamp, loWsockErr, loWsockInfo, loWsockDump, loSslErr, loSslInfo,
-  loSslDump, loProtSpecErr, loProtSpecInfo, loProtSpecDump
+  loDestEvent,
+  loDestFile,
+  loDestOutDebug,
+  loAddStamp,
+  loWsockErr,
+  loWsockInfo,
+  loWsockDump,
+  loSslErr,
+  loSslInfo,
+  loSslDump,
+  loProtSpecErr,
+  loProtSpecInfo,
+  loProtSpecDump
 };
 using TLogOptions = TSet<TLogOption>;
 enum TLogFileOption { lfoAppend, lfoOverwrite };

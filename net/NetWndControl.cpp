@@ -367,8 +367,10 @@ void TNetWndControl::PumpMessages() {
 static bool OnApplicationThread() { return Application && GetCurrentThreadId() == TThread::MainThreadID(); }
 
 void TNetWndControl::PumpPending() {
-  if (OnApplicationThread()) Application->ProcessMessages();
-  else PumpMessages();
+  if (OnApplicationThread())
+    Application->ProcessMessages();
+  else
+    PumpMessages();
 }
 
 bool TNetWndControl::IsTerminating() const {
@@ -394,8 +396,7 @@ SONVELT_PUBLISHED(TNetTimer, P) {
   P.EventAt<TNotifyEvent>("OnTimer", [](TNetTimer* t) -> TNotifyEvent& { return t->OnTimer; });
 }
 
-TNetTimer::TNetTimer(TComponent* owner)
-    : TComponent(owner), OwnerControl(dynamic_cast<TNetWndControl*>(owner)) {
+TNetTimer::TNetTimer(TComponent* owner) : TComponent(owner), OwnerControl(dynamic_cast<TNetWndControl*>(owner)) {
   if (!OwnerControl) throw ENetException("NetTimer: Owner not assigned");
   OwnerAlive = OwnerControl->AliveToken();
   std::lock_guard<std::mutex> g(TimerLock());

@@ -74,7 +74,7 @@ protected:
   virtual void UnregisterMessages();
   virtual void AbortAfterError() {}
 
-  UINT TakeMessage();                 // one more number of this component's window
+  UINT TakeMessage();                  // one more number of this component's window
   void GiveBackMessage(UINT& number);  // and back again
   LRESULT DefaultHandler(const TNetMessage& msg);
 

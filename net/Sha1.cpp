@@ -17,9 +17,12 @@ void ProcessBlock(Sha1Context* c) {
   uint32_t a = c->H[0], b = c->H[1], cc = c->H[2], d = c->H[3], e = c->H[4];
   for (int t = 0; t < 80; ++t) {
     uint32_t f;
-    if (t < 20) f = (b & cc) | (~b & d);
-    else if (t < 40 || t >= 60) f = b ^ cc ^ d;
-    else f = (b & cc) | (b & d) | (cc & d);
+    if (t < 20)
+      f = (b & cc) | (~b & d);
+    else if (t < 40 || t >= 60)
+      f = b ^ cc ^ d;
+    else
+      f = (b & cc) | (b & d) | (cc & d);
     uint32_t tmp = Rol(a, 5) + f + e + w[t] + K[t / 20];
     e = d;
     d = cc;
@@ -27,7 +30,11 @@ void ProcessBlock(Sha1Context* c) {
     b = a;
     a = tmp;
   }
-  c->H[0] += a; c->H[1] += b; c->H[2] += cc; c->H[3] += d; c->H[4] += e;
+  c->H[0] += a;
+  c->H[1] += b;
+  c->H[2] += cc;
+  c->H[3] += d;
+  c->H[4] += e;
   c->Index = 0;
 }
 

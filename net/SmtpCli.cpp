@@ -448,8 +448,10 @@ void TCustomSmtpClient::Abort() {
 // ---- composite requests ----
 
 void TCustomSmtpClient::Open() {
-  if (AuthType == smtpAuthNone) StartComposite(smtpOpen, {stepConnect, stepHelo});
-  else StartComposite(smtpOpen, {stepConnect, stepEhlo, stepAuth});
+  if (AuthType == smtpAuthNone)
+    StartComposite(smtpOpen, {stepConnect, stepHelo});
+  else
+    StartComposite(smtpOpen, {stepConnect, stepEhlo, stepAuth});
 }
 
 void TCustomSmtpClient::Mail() { StartComposite(smtpMail, {stepMailFrom, stepRcptTo, stepData}); }
@@ -500,7 +502,7 @@ void TCustomSmtpClient::RunNextStep() {
       StepSet = (StepSet & Bit(stepQuit)) && CurrentStep != stepQuit ? Bit(stepQuit) : 0;
     }
   }
-  static const TSmtpStep order[] = {stepConnect, stepHelo,     stepEhlo, stepAuth, stepVrfy,
+  static const TSmtpStep order[] = {stepConnect,  stepHelo,   stepEhlo, stepAuth, stepVrfy,
                                     stepMailFrom, stepRcptTo, stepData, stepQuit};
   for (TSmtpStep s : order) {
     if (!(StepSet & Bit(s))) continue;
@@ -510,16 +512,35 @@ void TCustomSmtpClient::RunNextStep() {
     auto alive = AliveToken();
     try {
       switch (s) {
-        case stepConnect: Connect(); break;
-        case stepHelo: Helo(); break;
-        case stepEhlo: Ehlo(); break;
-        case stepAuth: Auth(); break;
-        case stepVrfy: Vrfy(); break;
-        case stepMailFrom: MailFrom(); break;
-        case stepRcptTo: RcptTo(); break;
-        case stepData: Data(); break;
-        case stepQuit: Quit(); break;
-        default: break;
+        case stepConnect:
+          Connect();
+          break;
+        case stepHelo:
+          Helo();
+          break;
+        case stepEhlo:
+          Ehlo();
+          break;
+        case stepAuth:
+          Auth();
+          break;
+        case stepVrfy:
+          Vrfy();
+          break;
+        case stepMailFrom:
+          MailFrom();
+          break;
+        case stepRcptTo:
+          RcptTo();
+          break;
+        case stepData:
+          Data();
+          break;
+        case stepQuit:
+          Quit();
+          break;
+        default:
+          break;
       }
     } catch (const std::exception& e) {
       // Run from a reply, a step that cannot start (Mail without recipients)
@@ -551,8 +572,10 @@ void TCustomSmtpClient::Auth() {
     auto has = [&](const char* m) { return AuthTypes->IndexOf(m) >= 0; };
     // Later entries override earlier ones; CRAM-MD5 when nothing is announced.
     AuthMechanism = smtpAuthCramMD5;
-    for (auto [name, type] : {std::pair{"PLAIN", smtpAuthPlain}, {"LOGIN", smtpAuthLogin},
-                              {"CRAM-SHA1", smtpAuthCramSha1}, {"CRAM-MD5", smtpAuthCramMD5}})
+    for (auto [name, type] : {std::pair{"PLAIN", smtpAuthPlain},
+                              {"LOGIN", smtpAuthLogin},
+                              {"CRAM-SHA1", smtpAuthCramSha1},
+                              {"CRAM-MD5", smtpAuthCramMD5}})
       if (has(name)) AuthMechanism = type;
     if (has("NTLM") || has("GSSAPI NTLM")) AuthMechanism = smtpAuthNtlm;
   }
@@ -595,9 +618,9 @@ void TCustomSmtpClient::AuthStart() {
 void TCustomSmtpClient::AuthFailed(bool firstCommand) {
   if (AuthAutoSelected && firstCommand && RequestResult == 504) {
     static const std::pair<TSmtpAuthType, TSmtpAuthType> fallback[] = {{smtpAuthNtlm, smtpAuthCramMD5},
-                                                                      {smtpAuthCramMD5, smtpAuthCramSha1},
-                                                                      {smtpAuthCramSha1, smtpAuthLogin},
-                                                                      {smtpAuthLogin, smtpAuthPlain}};
+                                                                       {smtpAuthCramMD5, smtpAuthCramSha1},
+                                                                       {smtpAuthCramSha1, smtpAuthLogin},
+                                                                       {smtpAuthLogin, smtpAuthPlain}};
     for (auto [from, to] : fallback)
       if (AuthMechanism == from) {
         AuthMechanism = to;
@@ -636,8 +659,8 @@ void TCustomSmtpClient::AuthCramAnswer() {
   bool sha = AuthMechanism == smtpAuthCramSha1;
   if (LastResponse.size() <= 4) {
     RequestDoneFlag = false;
-    FailRequest(500, std::string(sha ? "500 Malformed SHA1 Challege: " : "500 Malformed MD5 Challege: ") +
-                         LastResponse);
+    FailRequest(500,
+                std::string(sha ? "500 Malformed SHA1 Challege: " : "500 Malformed MD5 Challege: ") + LastResponse);
     return;
   }
   std::string challenge = Base64DecodeText(LastResponse.substr(4));
@@ -649,8 +672,7 @@ void TCustomSmtpClient::AuthCramAnswer() {
 
 void TCustomSmtpClient::AuthNtlmAnswer() {
   if (RequestResult != 0) return AuthFailed(true);
-  TNTLM_Msg2_Info info =
-      LastResponse.size() > 4 ? NtlmParseMessage2(Trim(LastResponse.substr(4))) : TNTLM_Msg2_Info{};
+  TNTLM_Msg2_Info info = LastResponse.size() > 4 ? NtlmParseMessage2(Trim(LastResponse.substr(4))) : TNTLM_Msg2_Info{};
   if (!info.Msg2Ok) {
     RequestDoneFlag = false;
     FailRequest(500, "500 Malformed NtlmMsg2: " + LastResponse);

@@ -15,31 +15,80 @@
 namespace sonvelt::net {
 
 enum TSmtpState {
-  smtpReady, smtpDnsLookup, smtpConnecting, smtpConnected, smtpInternalReady, smtpWaitingBanner,
-  smtpWaitingResponse, smtpAbort
+  smtpReady,
+  smtpDnsLookup,
+  smtpConnecting,
+  smtpConnected,
+  smtpInternalReady,
+  smtpWaitingBanner,
+  smtpWaitingResponse,
+  smtpAbort
 };
 enum TSmtpRequest {
-  smtpConnect, smtpHelo, smtpMailFrom, smtpVrfy, smtpRcptTo, smtpData, smtpQuit, smtpRset, smtpOpen, smtpMail,
-  smtpEhlo, smtpAuth, smtpCustom
+  smtpConnect,
+  smtpHelo,
+  smtpMailFrom,
+  smtpVrfy,
+  smtpRcptTo,
+  smtpData,
+  smtpQuit,
+  smtpRset,
+  smtpOpen,
+  smtpMail,
+  smtpEhlo,
+  smtpAuth,
+  smtpCustom
 };
 enum TSmtpAuthType {
-  smtpAuthNone, smtpAuthPlain, smtpAuthLogin, smtpAuthCramMD5, smtpAuthCramSha1, smtpAuthNtlm, smtpAuthAutoSelect
+  smtpAuthNone,
+  smtpAuthPlain,
+  smtpAuthLogin,
+  smtpAuthCramMD5,
+  smtpAuthCramSha1,
+  smtpAuthNtlm,
+  smtpAuthAutoSelect
 };
-enum TSmtpStep { stepNone = 0, stepHelo = 1, stepConnect, stepMailFrom, stepRcptTo, stepData, stepVrfy, stepQuit,
-                 stepRset, stepEhlo, stepAuth };
+enum TSmtpStep {
+  stepNone = 0,
+  stepHelo = 1,
+  stepConnect,
+  stepMailFrom,
+  stepRcptTo,
+  stepData,
+  stepVrfy,
+  stepQuit,
+  stepRset,
+  stepEhlo,
+  stepAuth
+};
 enum TSmtpRcptToErrorAction { srteAbort, srteRetry, srteIgnore };
-enum TSmtpPriority { smtpPriorityNone, smtpPriorityHighest, smtpPriorityHigh, smtpPriorityNormal, smtpPriorityLow,
-                     smtpPriorityLowest };
+enum TSmtpPriority {
+  smtpPriorityNone,
+  smtpPriorityHighest,
+  smtpPriorityHigh,
+  smtpPriorityNormal,
+  smtpPriorityLow,
+  smtpPriorityLowest
+};
 enum TSmtpContentType { smtpHtml, smtpPlainText };
 enum TSmtpDefaultEncoding { smtpEnc7bit, smtpEnc8bit, smtpEncQuotedPrintable, smtpEncBase64 };
 enum TSmtpSendMode { smtpToSocket, smtpToStream, smtpCopyToStream };
 // Held in an int, so that any value cast into it is defined: one outside the
 // list reads back as smtpShareDenyWrite.
-enum TSmtpShareMode : int { smtpShareCompat, smtpShareExclusive, smtpShareDenyWrite, smtpShareDenyRead,
-                            smtpShareDenyNone };
+enum TSmtpShareMode : int {
+  smtpShareCompat,
+  smtpShareExclusive,
+  smtpShareDenyWrite,
+  smtpShareDenyRead,
+  smtpShareDenyNone
+};
 enum TSmtpBeforeOpenFileAction { smtpBeforeOpenFileNone, smtpBeforeOpenFileNext, smtpBeforeOpenFileAbort };
-enum TSmtpAfterOpenFileAction { smtpAfterOpenFileNone, smtpAfterOpenFileNext, smtpAfterOpenFileRetry,
-                                smtpAfterOpenFileAbort };
+enum TSmtpAfterOpenFileAction {
+  smtpAfterOpenFileNone,
+  smtpAfterOpenFileNext,
+  smtpAfterOpenFileRetry,
+  smtpAfterOpenFileAbort
+};
 
 using TSmtpDisplay = TDelegate<void(TObject* Sender, const std::string& Msg)>;
 using TSmtpRequestDone = TDelegate<void(TObject* Sender, TSmtpRequest RqType, uint16_t ErrorCode)>;
@@ -117,7 +166,6 @@ public:
   TSmtpHeaderLineEvent OnHeaderLine;
   TSmtpProcessHeaderEvent OnProcessHeader;
   TNotifyEvent OnStateChange;
-
 
 protected:
   using TNextStep = void (TCustomSmtpClient::*)();

@@ -104,8 +104,10 @@ void SplitAddress(const std::string& text, std::string& name, std::string& mailb
     name = t.substr(1, close == std::string::npos ? std::string::npos : close - 1);
     std::string rest = close == std::string::npos ? "" : t.substr(close + 1);
     size_t lt = rest.find('<');
-    if (lt != std::string::npos) mailbox = rest.substr(lt + 1, rest.find('>', lt) - lt - 1);
-    else mailbox = Trim(rest);
+    if (lt != std::string::npos)
+      mailbox = rest.substr(lt + 1, rest.find('>', lt) - lt - 1);
+    else
+      mailbox = Trim(rest);
   } else if (size_t lt = t.find('<'); lt != std::string::npos) {
     name = Trim(t.substr(0, lt));
     mailbox = t.substr(lt + 1, t.find('>', lt) - lt - 1);
@@ -165,8 +167,10 @@ void TCustomSmtpClient::BuildAddressHeader(const std::string& name, const std::s
   }
   while (!items.empty() && items.back() == ',') items.pop_back();
   std::string line = Trim(name) + " " + Trim(items);
-  if (line.size() > 76 && FoldHeaders) FoldHdrLine(HeaderLines.get(), line);
-  else HeaderLines->Add(line);
+  if (line.size() > 76 && FoldHeaders)
+    FoldHdrLine(HeaderLines.get(), line);
+  else
+    HeaderLines->Add(line);
 }
 
 void TCustomSmtpClient::GenerateHeaders() {
@@ -177,10 +181,12 @@ void TCustomSmtpClient::GenerateHeaders() {
   BuildAddressHeader("To:", HdrTo, letter);
   BuildAddressHeader("Cc:", HdrCc, letter);
   std::string subject = Trim(HdrSubject);
-  if (Allow8bitChars && !FoldHeaders) HeaderLines->Add("Subject: " + subject);
+  if (Allow8bitChars && !FoldHeaders)
+    HeaderLines->Add("Subject: " + subject);
   else if (!Allow8bitChars && NeedsEncoding(subject))
     HeaderLines->Add("Subject: " + HdrEncodeInLine(subject, SmtpSpecials, letter, FoldHeaders, 66, CharSet));
-  else FoldHdrLine(HeaderLines.get(), "Subject: " + subject);
+  else
+    FoldHdrLine(HeaderLines.get(), "Subject: " + subject);
   BuildAddressHeader("Sender:", Trim(HdrSender).empty() ? HdrFrom : HdrSender, letter);
   HeaderLines->Add("Mime-Version: 1.0");
   HeaderLines->Add("Content-Type: " + ContentTypeText + "; charset=\"" + CharSet + "\"");
@@ -189,7 +195,9 @@ void TCustomSmtpClient::GenerateHeaders() {
     const bool high = HdrPriority <= smtpPriorityHigh, normal = HdrPriority == smtpPriorityNormal;
     HeaderLines->Add("X-Priority: " + std::to_string(int(HdrPriority)));
     HeaderLines->Add(high ? "Priority: urgent" : normal ? "Priority: Normal" : "Priority: non-urgent");
-    HeaderLines->Add(high ? "X-MSMail-Priority: High" : normal ? "X-MSMail-Priority: Normal" : "X-MSMail-Priority: Low");
+    HeaderLines->Add(high     ? "X-MSMail-Priority: High"
+                     : normal ? "X-MSMail-Priority: Normal"
+                              : "X-MSMail-Priority: Low");
   }
   MessageId = NewMessageId();
   HeaderLines->Add("Message-ID: <" + MessageId + ">");
@@ -286,8 +294,10 @@ bool TCustomSmtpClient::SendDataLines() {
         Socket->OnDataSent = nullptr;
         if (!Connected && SendMode != smtpToStream) return false;  // aborted meanwhile
         // The end mark follows the lines still queued.
-        if (SendMode == smtpToStream && !Connected) TriggerRequestDone(0);
-        else StartCommand(smtpData, ".", {250}, nullptr);
+        if (SendMode == smtpToStream && !Connected)
+          TriggerRequestDone(0);
+        else
+          StartCommand(smtpData, ".", {250}, nullptr);
         return false;
       }
       if (!line.empty() && line[0] == '.') line.insert(0, ".");
@@ -344,8 +354,7 @@ void TSmtpCli::PrepareBody() {
   for (int i = 0; i < MailMessage->GetCount(); ++i) Text += (i ? "\r\n" : "") + MailMessage->GetStrings(i);
   TextPos = 0;
   TextDone = Text.empty();
-  if (!Text.empty() && (Encoding == smtpEnc7bit || Encoding == smtpEnc8bit) && !Allow8bitChars &&
-      NeedsEncoding(Text))
+  if (!Text.empty() && (Encoding == smtpEnc7bit || Encoding == smtpEnc8bit) && !Allow8bitChars && NeedsEncoding(Text))
     Encoding = smtpEncQuotedPrintable;
   // Text with 8-bit bytes sent as it is must not be announced as 7bit.
   if (Encoding == smtpEnc7bit && std::any_of(Text.begin(), Text.end(), [](char c) { return uint8_t(c) >= 0x80; }))
@@ -388,8 +397,7 @@ bool TSmtpCli::NextTextLine(std::string& line) {
 
 void TSmtpCli::TriggerHeaderLine(std::string& line) {
   if (EmailFiles->GetCount() > 0) {
-    if (StartsTextCi(line, "CONTENT-TYPE:"))
-      line = "Content-Type: multipart/mixed;\r\n\tboundary=\"" + Boundary + "\"";
+    if (StartsTextCi(line, "CONTENT-TYPE:")) line = "Content-Type: multipart/mixed;\r\n\tboundary=\"" + Boundary + "\"";
   } else if (StartsTextCi(line, "CONTENT-TYPE: TEXT") && Encoding != smtpEnc7bit) {
     line += "\r\nContent-Transfer-Encoding: " + EncodingName();
   }
@@ -400,7 +408,7 @@ void TSmtpCli::TriggerHeaderLine(std::string& line) {
 // freed the client).
 bool TSmtpCli::OpenNextAttachment(bool& more) {
   static const unsigned shareFlags[] = {fmShareCompat, fmShareExclusive, fmShareDenyWrite, fmShareDenyRead,
-                                       fmShareDenyNone};
+                                        fmShareDenyNone};
   auto alive = AliveToken();
   while (AttachIndex < size_t(EmailFiles->GetCount())) {
     const std::string path = EmailFiles->GetStrings(int(AttachIndex));
@@ -425,7 +433,8 @@ bool TSmtpCli::OpenNextAttachment(bool& more) {
       } catch (const std::exception& e) {
         OnAfterFileOpen(this, int(AttachIndex), path, &e, after);
         if (!*alive) return false;
-        if (after == smtpAfterOpenFileNext) skip = true;
+        if (after == smtpAfterOpenFileNext)
+          skip = true;
         else if (after == smtpAfterOpenFileAbort) {
           more = false;
           Abort();
@@ -460,8 +469,8 @@ bool TSmtpCli::OpenNextAttachment(bool& more) {
     OnAttachContentType(this, int(AttachIndex), path, type);
     if (!*alive) return false;
     if (!Allow8bitChars && NeedsEncoding(name))
-      name = HdrEncodeInLine(name, SmtpSpecials, DefaultEncoding == smtpEncBase64 ? 'B' : 'Q', FoldHeaders, 63,
-                             CharSet);
+      name =
+          HdrEncodeInLine(name, SmtpSpecials, DefaultEncoding == smtpEncBase64 ? 'B' : 'Q', FoldHeaders, 63, CharSet);
     else if (name.size() > 64 && FoldHeaders)
       name = FoldString(name, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", 63);
     MimeLines->Add("--" + Boundary);

@@ -36,9 +36,7 @@ std::vector<std::string> SmtpAuthMechanisms(const std::string& line) {
   return words;
 }
 
-void TSmtpReplyBuffer::Append(const char* data, size_t count) {
-  Held.append(data, count < Room() ? count : Room());
-}
+void TSmtpReplyBuffer::Append(const char* data, size_t count) { Held.append(data, count < Room() ? count : Room()); }
 
 TSmtpReplyBuffer::TNext TSmtpReplyBuffer::NextLine(std::string& line) {
   size_t crlf = Held.find("\r\n");

@@ -70,9 +70,7 @@ void TCustomSocksWSocket::Listen() {
   TCustomWSocket::Listen();
 }
 
-int TCustomSocksWSocket::PendingCount() {
-  return LeftoverCount > 0 ? LeftoverCount : TCustomWSocket::PendingCount();
-}
+int TCustomSocksWSocket::PendingCount() { return LeftoverCount > 0 ? LeftoverCount : TCustomWSocket::PendingCount(); }
 
 int TCustomSocksWSocket::RecvRaw(void* buffer, int size, int flags) {
   if (LeftoverCount <= 0) return TCustomWSocket::RecvRaw(buffer, size, flags);
@@ -220,7 +218,8 @@ bool TCustomSocksWSocket::HandleSocksReply() {
     }
     if (!readUpTo(ReplyBufferSize - 1) || SocksReplyCount < 2) return true;
     SocksReplyCount = 0;
-    if (b[0] != 5) SocksFailure(20002, "socks version error");
+    if (b[0] != 5)
+      SocksFailure(20002, "socks version error");
     else if (b[1] == 0) {
       auto alive = AliveToken();
       if (SocksAuthMethod == 2) TriggerSocksAuthState(socksAuthNotRequired);
@@ -234,8 +233,10 @@ bool TCustomSocksWSocket::HandleSocksReply() {
   }
   if (SocksPhase == 2) {
     if (!readUpTo(ReplyBufferSize - 1) || SocksReplyCount == 0) return true;
-    if (b[0] != 1) SocksFailure(20002, "socks version error");
-    else if (SocksReplyCount > 2) SocksFailure(20001, "too much data availaible");
+    if (b[0] != 1)
+      SocksFailure(20002, "socks version error");
+    else if (SocksReplyCount > 2)
+      SocksFailure(20001, "too much data availaible");
     else if (SocksReplyCount == 2) {
       if (b[1] != 0) {
         SocksFailure(20015, "socks authentication failed");
@@ -251,16 +252,21 @@ bool TCustomSocksWSocket::HandleSocksReply() {
   if (SocksPhase == 3 && SocksLevel[0] == '4') {
     if (!readUpTo(8) || SocksReplyCount < 8) return true;
     SocksReplyCount = 0;
-    if (b[0] != 0) SocksFailure(20002, "socks version error");
+    if (b[0] != 0)
+      SocksFailure(20002, "socks version error");
     else if (b[1] == 90) {
       auto alive = AliveToken();
       SocksPhase = 0;
       TCustomWSocket::TriggerSessionConnectedEx(0);
       if (*alive && HSocket != NoSocket) TriggerDataAvailable(0);
-    } else if (b[1] == 91) SocksFailure(20016, "request rejected or failed");
-    else if (b[1] == 92) SocksFailure(20008, "connection refused");
-    else if (b[1] == 93) SocksFailure(20015, "authentification failed");
-    else SocksFailure(20012, "unassigned error #" + std::to_string(b[1]));
+    } else if (b[1] == 91)
+      SocksFailure(20016, "request rejected or failed");
+    else if (b[1] == 92)
+      SocksFailure(20008, "connection refused");
+    else if (b[1] == 93)
+      SocksFailure(20015, "authentification failed");
+    else
+      SocksFailure(20012, "unassigned error #" + std::to_string(b[1]));
     return true;
   }
   if (SocksPhase == 3) {
@@ -279,14 +285,18 @@ bool TCustomSocksWSocket::HandleSocksReply() {
                                           "time to live expired",
                                           "command not supported",
                                           "address type not supported"};
-      if (b[1] <= 8) SocksFailure(20003 + b[1], texts[b[1]]);
-      else SocksFailure(20012, "unassigned error #" + std::to_string(b[1]));
+      if (b[1] <= 8)
+        SocksFailure(20003 + b[1], texts[b[1]]);
+      else
+        SocksFailure(20012, "unassigned error #" + std::to_string(b[1]));
       return true;
     }
     if (SocksReplyCount < 5) return true;
     int replyLen;
-    if (b[3] == 1) replyLen = 10;
-    else if (b[3] == 3) replyLen = b[4] + 7;
+    if (b[3] == 1)
+      replyLen = 10;
+    else if (b[3] == 3)
+      replyLen = b[4] + 7;
     else {
       SocksFailure(20011, "address type not supported");
       return true;

@@ -18,7 +18,12 @@ std::string DirOf(const std::string& path) {
 void SplitUrl(const std::string& url, std::string& proto, std::string& user, std::string& pass, std::string& host,
               std::string& port, std::string& path) {
   const std::string oldPath = path;
-  proto.clear(); user.clear(); pass.clear(); host.clear(); port.clear(); path.clear();
+  proto.clear();
+  user.clear();
+  pass.clear();
+  host.clear();
+  port.clear();
+  path.clear();
   if (url.rfind("./", 0) == 0) {
     path = DirOf(oldPath) + url.substr(2);
     return;
@@ -104,9 +109,7 @@ int NthPos(const std::string& find, const std::string& text, int n) {
   return 0;
 }
 
-bool IsHexDigitChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigitChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int HexDigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : (c & 15) + 9; }
 
@@ -118,10 +121,14 @@ std::string RemoveDotSegments(const std::string& path) {
     out.erase(slash == std::string::npos ? 0 : slash);
   };
   while (!in.empty()) {
-    if (in.rfind("../", 0) == 0) in.erase(0, 3);
-    else if (in.rfind("./", 0) == 0) in.erase(0, 2);
-    else if (in.rfind("/./", 0) == 0) in.erase(0, 2);
-    else if (in == "/.") in = "/";
+    if (in.rfind("../", 0) == 0)
+      in.erase(0, 3);
+    else if (in.rfind("./", 0) == 0)
+      in.erase(0, 2);
+    else if (in.rfind("/./", 0) == 0)
+      in.erase(0, 2);
+    else if (in == "/.")
+      in = "/";
     else if (in.rfind("/../", 0) == 0) {
       in.erase(0, 3);
       dropLastSegment();

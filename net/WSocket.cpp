@@ -162,9 +162,12 @@ TSocketSendFlags TCustomWSocket::GetSendFlags() {
 }
 
 void TCustomWSocket::SetSendFlags(TSocketSendFlags value) {
-  if (value == wsSendNormal) SendFlagsValue = 0;
-  else if (value == wsSendUrgent) SendFlagsValue = MSG_OOB;
-  else ReportError("Invalid SendFlags");
+  if (value == wsSendNormal)
+    SendFlagsValue = 0;
+  else if (value == wsSendUrgent)
+    SendFlagsValue = MSG_OOB;
+  else
+    ReportError("Invalid SendFlags");
 }
 
 void TCustomWSocket::SetRcvBufSize(int value) {
@@ -341,8 +344,8 @@ void TCustomWSocket::Connect() {
     return;
   }
   if (LogEnabled(loWsockInfo))
-    WriteLog(loWsockInfo, "TWSocket will connect to " + DottedAddress(SockAddr.sin_addr.s_addr) + ":" +
-                              std::to_string(PortNum));
+    WriteLog(loWsockInfo,
+             "TWSocket will connect to " + DottedAddress(SockAddr.sin_addr.s_addr) + ":" + std::to_string(PortNum));
   if (ws::connect(HSocket, reinterpret_cast<sockaddr*>(&SockAddr), int(sizeof SockAddr)) == 0 ||
       ws::WSAGetLastError() == WSAEWOULDBLOCK) {
     SetState(wsConnecting);
@@ -356,8 +359,7 @@ void TCustomWSocket::ApplyLinger() {
   if (LingerOnOff == wsLingerNoSet) return;
   if (HSocket == NoSocket) return ReportError("Cannot set linger option at this time");
   linger l{u_short(LingerOnOff == wsLingerOn ? 1 : 0), u_short(LingerTimeout)};
-  if (ws::setsockopt(HSocket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), int(sizeof l)) ==
-      SOCKET_ERROR)
+  if (ws::setsockopt(HSocket, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), int(sizeof l)) == SOCKET_ERROR)
     WinsockFailure("setsockopt(SO_LINGER)");
 }
 
@@ -373,8 +375,8 @@ void TCustomWSocket::ApplyKeepAlive() {
   uint32_t in[3] = {1, KeepAliveTime, KeepAliveInterval}, out[3] = {};
   DWORD got = 0;
   IncSocketCount();
-  int rc = ws::WSAIoctl(HSocket, DWORD(0x98000004), in, DWORD(sizeof in), out, DWORD(sizeof out), &got, nullptr,
-                        nullptr);
+  int rc =
+      ws::WSAIoctl(HSocket, DWORD(0x98000004), in, DWORD(sizeof in), out, DWORD(sizeof out), &got, nullptr, nullptr);
   DecSocketCount();
   if (rc == SOCKET_ERROR) WinsockFailure("WSocket_WSAIoctl(SIO_KEEPALIVE_VALS)");
 }
@@ -409,12 +411,18 @@ void TCustomWSocket::HandleMessage(TNetMessage& msg) {
   // A handler may free the socket and then raise: the token tells, the socket cannot.
   auto alive = AliveToken();
   try {
-    if (msg.Msg == AsyncSelectMsg) HandleSelectMessage(msg);
-    else if (msg.Msg == HostByNameMsg) HandleHostByName(msg);
-    else if (msg.Msg == HostByAddrMsg) HandleHostByAddr(msg);
-    else if (msg.Msg == CloseLaterMsg) Close();
-    else if (msg.Msg == TestExceptionMsg) throw ESocketException("Test exception in WSocket");
-    else TNetWndControl::HandleMessage(msg);
+    if (msg.Msg == AsyncSelectMsg)
+      HandleSelectMessage(msg);
+    else if (msg.Msg == HostByNameMsg)
+      HandleHostByName(msg);
+    else if (msg.Msg == HostByAddrMsg)
+      HandleHostByAddr(msg);
+    else if (msg.Msg == CloseLaterMsg)
+      Close();
+    else if (msg.Msg == TestExceptionMsg)
+      throw ESocketException("Test exception in WSocket");
+    else
+      TNetWndControl::HandleMessage(msg);
   } catch (const std::exception& e) {
     if (*alive) HandleBgException(e);
   }
@@ -642,10 +650,9 @@ void TCustomWSocket::TryToSend() {
 }
 
 int TCustomWSocket::SendChunk(const uint8_t* data, int length) {
-  int n = SocketType == SOCK_DGRAM
-              ? ws::sendto(HSocket, reinterpret_cast<const char*>(data), length, SendFlagsValue,
-                           reinterpret_cast<sockaddr*>(&SockAddr), int(sizeof SockAddr))
-              : ws::send(HSocket, reinterpret_cast<const char*>(data), length, SendFlagsValue);
+  int n = SocketType == SOCK_DGRAM ? ws::sendto(HSocket, reinterpret_cast<const char*>(data), length, SendFlagsValue,
+                                                reinterpret_cast<sockaddr*>(&SockAddr), int(sizeof SockAddr))
+                                   : ws::send(HSocket, reinterpret_cast<const char*>(data), length, SendFlagsValue);
   if (n > 0) OnSendData(this, n);
   return n;
 }
@@ -690,15 +697,19 @@ int TCustomWSocket::RecvFromRaw(void* buffer, int size, int flags, sockaddr_in& 
 
 int TCustomWSocket::Receive(void* buffer, int size) {
   int n = RecvRaw(buffer, size, 0);
-  if (n < 0) LastError = ws::WSAGetLastError();
-  else BytesReceived += n;
+  if (n < 0)
+    LastError = ws::WSAGetLastError();
+  else
+    BytesReceived += n;
   return n;
 }
 
 int TCustomWSocket::ReceiveFrom(void* buffer, int size, sockaddr_in& from) {
   int n = RecvFromRaw(buffer, size, 0, from);
-  if (n < 0) LastError = ws::WSAGetLastError();
-  else BytesReceived += n;
+  if (n < 0)
+    LastError = ws::WSAGetLastError();
+  else
+    BytesReceived += n;
   return n;
 }
 

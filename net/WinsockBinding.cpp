@@ -9,12 +9,40 @@
 namespace sonvelt::net {
 namespace {
 
-const char* const kEntryNames[ws::eEntryCount] = {
-    "WSAStartup", "WSACleanup", "WSASetLastError", "WSAGetLastError", "WSACancelAsyncRequest",
-    "WSAAsyncGetHostByName", "WSAAsyncGetHostByAddr", "WSAAsyncSelect", "getservbyname", "getprotobyname",
-    "gethostbyname", "gethostbyaddr", "gethostname", "socket", "shutdown", "setsockopt", "getsockopt", "sendto",
-    "send", "ntohs", "listen", "ioctlsocket", "inet_ntoa", "inet_addr", "htons", "getsockname", "getpeername",
-    "connect", "closesocket", "bind", "accept", "recv", "recvfrom", "WSAIoctl"};
+const char* const kEntryNames[ws::eEntryCount] = {"WSAStartup",
+                                                  "WSACleanup",
+                                                  "WSASetLastError",
+                                                  "WSAGetLastError",
+                                                  "WSACancelAsyncRequest",
+                                                  "WSAAsyncGetHostByName",
+                                                  "WSAAsyncGetHostByAddr",
+                                                  "WSAAsyncSelect",
+                                                  "getservbyname",
+                                                  "getprotobyname",
+                                                  "gethostbyname",
+                                                  "gethostbyaddr",
+                                                  "gethostname",
+                                                  "socket",
+                                                  "shutdown",
+                                                  "setsockopt",
+                                                  "getsockopt",
+                                                  "sendto",
+                                                  "send",
+                                                  "ntohs",
+                                                  "listen",
+                                                  "ioctlsocket",
+                                                  "inet_ntoa",
+                                                  "inet_addr",
+                                                  "htons",
+                                                  "getsockname",
+                                                  "getpeername",
+                                                  "connect",
+                                                  "closesocket",
+                                                  "bind",
+                                                  "accept",
+                                                  "recv",
+                                                  "recvfrom",
+                                                  "WSAIoctl"};
 
 std::recursive_mutex& BindLock() {
   static std::recursive_mutex m;
@@ -73,15 +101,16 @@ void* Winsock2Entry(const std::string& name) {
 
 void* ws::Entry(EntryId id) {
   std::lock_guard<std::recursive_mutex> g(BindLock());
-  if (!gEntries[id])
-    gEntries[id] = id == eWSAIoctl ? Winsock2Entry(kEntryNames[id]) : WinsockEntry(kEntryNames[id]);
+  if (!gEntries[id]) gEntries[id] = id == eWSAIoctl ? Winsock2Entry(kEntryNames[id]) : WinsockEntry(kEntryNames[id]);
   return gEntries[id];
 }
 
 void UnloadWinsock() {
   std::lock_guard<std::recursive_mutex> g(BindLock());
   if (!gWsock32 || gSocketCount > 0) return;
-  if (auto cleanup = reinterpret_cast<decltype(&::WSACleanup)>(reinterpret_cast<void*>(GetProcAddress(gWsock32, "WSACleanup")))) cleanup();
+  if (auto cleanup =
+          reinterpret_cast<decltype(&::WSACleanup)>(reinterpret_cast<void*>(GetProcAddress(gWsock32, "WSACleanup"))))
+    cleanup();
   if (gWs2_32) FreeLibrary(gWs2_32);
   FreeLibrary(gWsock32);
   gWs2_32 = gWsock32 = nullptr;
@@ -137,58 +166,110 @@ std::string LocalHostName() {
 
 std::string WinsockErrorText(int code) {
   switch (code) {
-    case 0: return "No Error";
-    case 10004: return "Interrupted system call";
-    case 10009: return "Bad file number";
-    case 10013: return "Permission denied";
-    case 10014: return "Bad address";
-    case 10022: return "Invalid argument";
-    case 10024: return "Too many open files";
-    case 10035: return "Operation would block";
-    case 10036: return "Operation now in progress";
-    case 10037: return "Operation already in progress";
-    case 10038: return "Socket operation on non-socket";
-    case 10039: return "Destination address required";
-    case 10040: return "Message too long";
-    case 10041: return "Protocol wrong type for socket";
-    case 10042: return "Protocol not available";
-    case 10043: return "Protocol not supported";
-    case 10044: return "Socket type not supported";
-    case 10045: return "Operation not supported on socket";
-    case 10046: return "Protocol family not supported";
-    case 10047: return "Address family not supported by protocol family";
-    case 10048: return "Address already in use";
-    case 10049: return "Address not available";
-    case 10050: return "Network is down";
-    case 10051: return "Network is unreachable";
-    case 10052: return "Network dropped connection on reset";
-    case 10053: return "Connection aborted";
-    case 10054: return "Connection reset by peer";
-    case 10055: return "No buffer space available";
-    case 10056: return "Socket is already connected";
-    case 10057: return "Socket is not connected";
-    case 10058: return "Can't send after socket shutdown";
-    case 10059: return "Too many references: can't splice";
-    case 10060: return "Connection timed out";
-    case 10061: return "Connection refused";
-    case 10062: return "Too many levels of symbolic links";
-    case 10063: return "File name too long";
-    case 10064: return "Host is down";
-    case 10065: return "No route to host";
-    case 10066: return "Directory not empty";
-    case 10067: return "Too many processes";
-    case 10068: return "Too many users";
-    case 10069: return "Disc quota exceeded";
-    case 10070: return "Stale NFS file handle";
-    case 10071: return "Too many levels of remote in path";
-    case 10091: return "Network sub-system is unusable";
-    case 10092: return "WinSock DLL cannot support this application";
-    case 10093: return "WinSock not initialized";
-    case 11001: return "Host not found";
-    case 11002: return "Non-authoritative host not found";
-    case 11003: return "Non-recoverable error";
-    case 11004: return "No Data";
-    default: return "Not a WinSock error";
+    case 0:
+      return "No Error";
+    case 10004:
+      return "Interrupted system call";
+    case 10009:
+      return "Bad file number";
+    case 10013:
+      return "Permission denied";
+    case 10014:
+      return "Bad address";
+    case 10022:
+      return "Invalid argument";
+    case 10024:
+      return "Too many open files";
+    case 10035:
+      return "Operation would block";
+    case 10036:
+      return "Operation now in progress";
+    case 10037:
+      return "Operation already in progress";
+    case 10038:
+      return "Socket operation on non-socket";
+    case 10039:
+      return "Destination address required";
+    case 10040:
+      return "Message too long";
+    case 10041:
+      return "Protocol wrong type for socket";
+    case 10042:
+      return "Protocol not available";
+    case 10043:
+      return "Protocol not supported";
+    case 10044:
+      return "Socket type not supported";
+    case 10045:
+      return "Operation not supported on socket";
+    case 10046:
+      return "Protocol family not supported";
+    case 10047:
+      return "Address family not supported by protocol family";
+    case 10048:
+      return "Address already in use";
+    case 10049:
+      return "Address not available";
+    case 10050:
+      return "Network is down";
+    case 10051:
+      return "Network is unreachable";
+    case 10052:
+      return "Network dropped connection on reset";
+    case 10053:
+      return "Connection aborted";
+    case 10054:
+      return "Connection reset by peer";
+    case 10055:
+      return "No buffer space available";
+    case 10056:
+      return "Socket is already connected";
+    case 10057:
+      return "Socket is not connected";
+    case 10058:
+      return "Can't send after socket shutdown";
+    case 10059:
+      return "Too many references: can't splice";
+    case 10060:
+      return "Connection timed out";
+    case 10061:
+      return "Connection refused";
+    case 10062:
+      return "Too many levels of symbolic links";
+    case 10063:
+      return "File name too long";
+    case 10064:
+      return "Host is down";
+    case 10065:
+      return "No route to host";
+    case 10066:
+      return "Directory not empty";
+    case 10067:
+      return "Too many processes";
+    case 10068:
+      return "Too many users";
+    case 10069:
+      return "Disc quota exceeded";
+    case 10070:
+      return "Stale NFS file handle";
+    case 10071:
+      return "Too many levels of remote in path";
+    case 10091:
+      return "Network sub-system is unusable";
+    case 10092:
+      return "WinSock DLL cannot support this application";
+    case 10093:
+      return "WinSock not initialized";
+    case 11001:
+      return "Host not found";
+    case 11002:
+      return "Non-authoritative host not found";
+    case 11003:
+      return "Non-recoverable error";
+    case 11004:
+      return "No Data";
+    default:
+      return "Not a WinSock error";
   }
 }
 

@@ -2,9 +2,9 @@
 // call, unloaded when the last socket goes. Also the synchronous resolvers and
 // the error texts every client uses in its messages.
 #pragma once
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -14,20 +14,50 @@ namespace sonvelt::net {
 namespace ws {
 
 enum EntryId {
-  eWSAStartup, eWSACleanup, eWSASetLastError, eWSAGetLastError, eWSACancelAsyncRequest, eWSAAsyncGetHostByName,
-  eWSAAsyncGetHostByAddr, eWSAAsyncSelect, egetservbyname, egetprotobyname, egethostbyname, egethostbyaddr,
-  egethostname, esocket, eshutdown, esetsockopt, egetsockopt, esendto, esend, entohs, elisten, eioctlsocket,
-  einet_ntoa, einet_addr, ehtons, egetsockname, egetpeername, econnect, eclosesocket, ebind, eaccept, erecv,
-  erecvfrom, eWSAIoctl, eEntryCount
+  eWSAStartup,
+  eWSACleanup,
+  eWSASetLastError,
+  eWSAGetLastError,
+  eWSACancelAsyncRequest,
+  eWSAAsyncGetHostByName,
+  eWSAAsyncGetHostByAddr,
+  eWSAAsyncSelect,
+  egetservbyname,
+  egetprotobyname,
+  egethostbyname,
+  egethostbyaddr,
+  egethostname,
+  esocket,
+  eshutdown,
+  esetsockopt,
+  egetsockopt,
+  esendto,
+  esend,
+  entohs,
+  elisten,
+  eioctlsocket,
+  einet_ntoa,
+  einet_addr,
+  ehtons,
+  egetsockname,
+  egetpeername,
+  econnect,
+  eclosesocket,
+  ebind,
+  eaccept,
+  erecv,
+  erecvfrom,
+  eWSAIoctl,
+  eEntryCount
 };
 
 // Binds the entry point on first use; raises ESocketException when it cannot.
 void* Entry(EntryId id);
 
-#define SONVELT_WS_ENTRY(fn)                                               \
-  template <class... A>                                                    \
-  inline auto fn(A... a) {                                                 \
-    return reinterpret_cast<decltype(&::fn)>(Entry(e##fn))(a...);           \
+#define SONVELT_WS_ENTRY(fn)                                      \
+  template <class... A>                                           \
+  inline auto fn(A... a) {                                        \
+    return reinterpret_cast<decltype(&::fn)>(Entry(e##fn))(a...); \
   }
 SONVELT_WS_ENTRY(WSAStartup)
 SONVELT_WS_ENTRY(WSACleanup)
@@ -91,7 +121,7 @@ std::string SystemErrorMessage(int code);
 
 bool IsDottedAddress(const std::string& text);
 uint32_t ParseLeadingNumber(const std::string& text);
-uint32_t ResolveHost(const std::string& text);  // network order
+uint32_t ResolveHost(const std::string& text);                            // network order
 uint16_t ResolvePort(const std::string& port, const std::string& proto);  // host order
 int ResolveProto(const std::string& text);
 std::string DottedAddress(uint32_t networkOrder);

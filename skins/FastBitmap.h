@@ -16,7 +16,7 @@ HBITMAP CreateTopDown24Section(HBITMAP Source, int Width, int Height, uint8_t*& 
 
 class TFBitmap : public TObject {
   SONVELT_CLASS(TFBitmap, TObject)
- public:
+public:
   explicit TFBitmap(HBITMAP Source);
   ~TFBitmap() override;
   TFBitmap(const TFBitmap&) = delete;
@@ -33,6 +33,6 @@ class TFBitmap : public TObject {
   std::vector<uint8_t*> Rows;
   HDC DC = nullptr;
 
- private:
+private:
   HGDIOBJ FOld = nullptr;
 };

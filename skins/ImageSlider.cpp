@@ -52,8 +52,9 @@ SONVELT_PUBLISHED(TImageSlider, P) {
   P.Integer("NumThumbStates", &TImageSlider::GetNumThumbStates, &TImageSlider::SetNumThumbStates).Default(2);
   const char* const images[4] = {"ImageHThumb", "ImageHRuler", "ImageVThumb", "ImageVRuler"};
   for (int i = 0; i < 4; ++i)
-    P.Object(images[i], [i](TImageSlider* S) { return S->GetImage(i); })
-        .Stored([i](TImageSlider* S) { return (S->GetUserImages() >> i) & 1; });
+    P.Object(images[i], [i](TImageSlider* S) { return S->GetImage(i); }).Stored([i](TImageSlider* S) {
+      return (S->GetUserImages() >> i) & 1;
+    });
   P.Integer("EdgeSize", &TImageSlider::GetEdgeSize, &TImageSlider::SetEdgeSize).Default(2);
   P.Enum("BevelStyle", &TImageSlider::GetBevelStyle, &TImageSlider::SetBevelStyle,
          {"bvNone", "bvLowered", "bvRaised", "bvSpace"})
@@ -157,8 +158,10 @@ void TImageCustomSlider::MoveThumb(int Offset) {
   Offset = SnapOffset(Offset);
   const bool erase = !GetControlStyle().Contains(csOpaque);
   if (HandleAllocated()) InvalidateRect(GetHandle(), &FThumbRect, erase);
-  if (FOrientation == soHorizontal) OffsetRect(&FThumbRect, Offset - FThumbRect.left, 0);
-  else OffsetRect(&FThumbRect, 0, Offset - FThumbRect.top);
+  if (FOrientation == soHorizontal)
+    OffsetRect(&FThumbRect, Offset - FThumbRect.left, 0);
+  else
+    OffsetRect(&FThumbRect, 0, Offset - FThumbRect.top);
   if (HandleAllocated()) InvalidateRect(GetHandle(), &FThumbRect, erase);
   if (FSliding) {
     const int v = ValueFromOffset(Offset);
@@ -171,8 +174,10 @@ void TImageCustomSlider::MoveThumb(int Offset) {
 
 RECT TImageCustomSlider::RulerHitRect() const {
   RECT r{FRulerOrg.x, FRulerOrg.y, FRulerOrg.x + FRuler->GetWidth(), FRulerOrg.y + FRuler->GetHeight()};
-  if (FOrientation == soHorizontal) InflateRect(&r, 0, 3);
-  else InflateRect(&r, 3, 0);
+  if (FOrientation == soHorizontal)
+    InflateRect(&r, 0, 3);
+  else
+    InflateRect(&r, 3, 0);
   return r;
 }
 
@@ -218,11 +223,20 @@ void TImageCustomSlider::StepValue(TStep Step) {
   const int grid = RoundEven(double(FValue) / FIncrement) * FIncrement;
   int v = FValue;
   switch (Step) {
-    case stMin: v = FMinValue; break;
-    case stMax: v = FMaxValue; break;
-    case stUp: v = grid + FIncrement; break;
-    case stDown: v = grid - FIncrement; break;
-    case stNone: return;
+    case stMin:
+      v = FMinValue;
+      break;
+    case stMax:
+      v = FMaxValue;
+      break;
+    case stUp:
+      v = grid + FIncrement;
+      break;
+    case stDown:
+      v = grid - FIncrement;
+      break;
+    case stNone:
+      return;
   }
   v = std::max(std::min(v, FMaxValue), FMinValue);
   if (v != FValue) SetValue(v);
@@ -335,13 +349,18 @@ void TImageCustomSlider::RebuildLayout() {
     HDC to = FRuler->GetCanvas()->GetHandle();
     HDC from = image->GetCanvas()->GetHandle();
     auto piece = [&](int count, int source, int dest) {
-      if (horizontal) BitBlt(to, dest, 0, count, thickness, from, source, 0, SRCCOPY);
-      else BitBlt(to, 0, dest, thickness, count, from, 0, source, SRCCOPY);
+      if (horizontal)
+        BitBlt(to, dest, 0, count, thickness, from, source, 0, SRCCOPY);
+      else
+        BitBlt(to, 0, dest, thickness, count, from, 0, source, SRCCOPY);
     };
     for (int i = 0; i < n; ++i) {
-      if (i == 0) piece(s - e, 0, 0);
-      else if (i < n - 1) piece(step, e, e + i * step);
-      else piece(e + rest, e + step - rest, e + i * step);
+      if (i == 0)
+        piece(s - e, 0, 0);
+      else if (i < n - 1)
+        piece(step, e, e + i * step);
+      else
+        piece(e + rest, e + step - rest, e + i * step);
     }
   }
 
@@ -385,8 +404,10 @@ void TImageCustomSlider::Paint() {
   POINT thumb{FThumbRect.left, FThumbRect.top};
   if (paintCopy) {
     const int p = SnapOffset(OffsetFromValue(CurrentValue()));
-    if (horizontal) thumb.x = p;
-    else thumb.y = p;
+    if (horizontal)
+      thumb.x = p;
+    else
+      thumb.y = p;
   }
   RECT r = GetClientRect();
   if (FBevelStyle != bvNone) {
@@ -399,8 +420,10 @@ void TImageCustomSlider::Paint() {
     canvas->FillRect(r);
   }
   if (FRuler->GetWidth() > 0 && FRuler->GetHeight() > 0) {
-    if (FOptions.Contains(soRulerOpaque)) canvas->Draw(FRulerOrg.x, FRulerOrg.y, FRuler);
-    else DrawBitmapTransparent(canvas, FRulerOrg.x, FRulerOrg.y, FRuler, FRuler->GetTransparentColor());
+    if (FOptions.Contains(soRulerOpaque))
+      canvas->Draw(FRulerOrg.x, FRulerOrg.y, FRuler);
+    else
+      DrawBitmapTransparent(canvas, FRulerOrg.x, FRulerOrg.y, FRuler, FRuler->GetTransparentColor());
   }
   if (FOptions.Contains(soShowFocus) && FFocused && !GetComponentState().Contains(csDesigning)) {
     RECT focus = SliderRect();
@@ -408,8 +431,10 @@ void TImageCustomSlider::Paint() {
     canvas->DrawFocusRect(focus);
   }
   if (FOptions.Contains(soShowPoints)) {
-    if (OnDrawPoints) OnDrawPoints(this);
-    else DrawTicks(FIncrement, 3, 5);
+    if (OnDrawPoints)
+      OnDrawPoints(this);
+    else
+      DrawTicks(FIncrement, 3, 5);
   }
   TBitmap* image = FImages[horizontal ? 0 : 2];
   RECT source{0, 0, image->GetWidth(), image->GetHeight()};
@@ -490,8 +515,10 @@ void TImageCustomSlider::RulerStep() {
 }
 
 void TImageCustomSlider::MouseMove(TShiftState Shift, int X, int Y) {
-  if (Shift.Contains(ssLeft) && FSliding) ThumbDragged(X, Y);
-  else if (FTracking) FMousePos = POINT{X, Y};
+  if (Shift.Contains(ssLeft) && FSliding)
+    ThumbDragged(X, Y);
+  else if (FTracking)
+    FMousePos = POINT{X, Y};
   TCustomControl::MouseMove(Shift, X, Y);
 }
 
@@ -541,13 +568,26 @@ void TImageCustomSlider::KeyDown(WORD& Key, TShiftState Shift) {
   if (Shift.Empty()) {
     const bool horizontal = FOrientation == soHorizontal;
     switch (Key) {
-      case VK_HOME: step = stMin; break;
-      case VK_END: step = stMax; break;
-      case VK_LEFT: step = horizontal ? stDown : stNone; break;
-      case VK_RIGHT: step = horizontal ? stUp : stNone; break;
-      case VK_UP: step = horizontal ? stNone : stUp; break;
-      case VK_DOWN: step = horizontal ? stNone : stDown; break;
-      default: break;
+      case VK_HOME:
+        step = stMin;
+        break;
+      case VK_END:
+        step = stMax;
+        break;
+      case VK_LEFT:
+        step = horizontal ? stDown : stNone;
+        break;
+      case VK_RIGHT:
+        step = horizontal ? stUp : stNone;
+        break;
+      case VK_UP:
+        step = horizontal ? stNone : stUp;
+        break;
+      case VK_DOWN:
+        step = horizontal ? stNone : stDown;
+        break;
+      default:
+        break;
     }
   }
   if (step != stNone && CanChangeValue()) {
@@ -591,7 +631,8 @@ void TImageCustomSlider::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       if (HandleAllocated()) InvalidateRect(GetHandle(), &FThumbRect, FALSE);
       return;
-    default: break;
+    default:
+      break;
   }
   TCustomControl::WndProc(Message);
 }

@@ -22,7 +22,7 @@ using TNumThumbStates = int;  // 1..2
 
 class TImageCustomSlider : public TCustomControl {
   SONVELT_CLASS(TImageCustomSlider, TCustomControl)
- public:
+public:
   explicit TImageCustomSlider(TComponent* AOwner);
   ~TImageCustomSlider() override;
   void BeforeDestruction() override;
@@ -74,7 +74,7 @@ class TImageCustomSlider : public TCustomControl {
   TNotifyEvent OnChanged;
   TNotifyEvent OnDrawPoints;
 
- protected:
+protected:
   virtual bool CanChangeValue() { return true; }
   virtual RECT SliderRect();
   virtual int CurrentValue() { return FValue; }
@@ -98,7 +98,7 @@ class TImageCustomSlider : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
 
- private:
+private:
   enum TStep { stNone, stMin, stMax, stUp, stDown };
   int ThumbWidth() const;
   int VThumbHeight() const;
@@ -143,7 +143,7 @@ class TImageCustomSlider : public TCustomControl {
 
 class TImageSlider : public TImageCustomSlider {
   SONVELT_CLASS(TImageSlider, TImageCustomSlider)
- public:
+public:
   using TImageCustomSlider::TImageCustomSlider;
   static void Publish(TPublisher<TImageSlider>& P);
 };

@@ -18,7 +18,7 @@ class TStream;
 
 class TChunk : public TObject {
   SONVELT_CLASS(TChunk, TObject)
- public:
+public:
   using TCreateArg = TPngPicture*;
   explicit TChunk(TPngPicture* owner);
   // Stamps the kind's type into ChunkName once the final class is known.
@@ -47,7 +47,7 @@ class TChunk : public TObject {
 
   char ChunkName[4]{};
 
- protected:
+protected:
   std::vector<uint8_t> Payload;
   uint32_t PayloadSize = 0;
   TPngPicture* Owner;

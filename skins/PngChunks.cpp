@@ -28,9 +28,7 @@ const T& SameKind(const TChunk& source) {
 
 // --- palette ---------------------------------------------------------------
 
-void TChunkPLTE::CopyFrom(const TChunk& source) {
-  EntryCount = SameKind<TChunkPLTE>(source).EntryCount;
-}
+void TChunkPLTE::CopyFrom(const TChunk& source) { EntryCount = SameKind<TChunkPLTE>(source).EntryCount; }
 
 bool TChunkPLTE::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
   TChunk::ReadFrom(stream, type, size);
@@ -113,7 +111,9 @@ bool TChunktRNS::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
   std::memcpy(AlphaValues, Payload.data(), count);
   switch (HeaderOf()->ColourType) {
     case COLOR_GRAYSCALE:
-    case COLOR_RGB: SingleTransparent = true; break;
+    case COLOR_RGB:
+      SingleTransparent = true;
+      break;
     case COLOR_PALETTE: {
       // One colour shown or hidden is drawn by a mask; one half-transparent
       // entry needs blending like several.
@@ -125,7 +125,8 @@ bool TChunktRNS::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
       SingleTransparent = below == 1 && hidden == 1;
       break;
     }
-    default: SingleTransparent = false;
+    default:
+      SingleTransparent = false;
   }
   return true;
 }
@@ -178,7 +179,8 @@ COLORREF TChunktRNS::TransparentColour() const {
           return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
         }
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -220,7 +222,8 @@ void TChunktRNS::SetTransparentColour(COLORREF colour) {
       std::memcpy(Payload.data(), AlphaValues, index + 1);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

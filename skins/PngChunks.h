@@ -10,14 +10,14 @@
 
 class TChunkIEND : public TChunk {
   SONVELT_CLASS(TChunkIEND, TChunk)
- public:
+public:
   using TChunk::TChunk;
 };
 
 // The colours live in the header's colour table; the chunk keeps their count.
 class TChunkPLTE : public TChunk {
   SONVELT_CLASS(TChunkPLTE, TChunk)
- public:
+public:
   using TChunk::TChunk;
   void CopyFrom(const TChunk& source) override;
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
@@ -30,7 +30,7 @@ class TChunkPLTE : public TChunk {
 
 class TChunkgAMA : public TChunk {
   SONVELT_CLASS(TChunkgAMA, TChunk)
- public:
+public:
   explicit TChunkgAMA(TPngPicture* owner);
   void CopyFrom(const TChunk& source) override;
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
@@ -42,7 +42,7 @@ class TChunkgAMA : public TChunk {
 
 class TChunktRNS : public TChunk {
   SONVELT_CLASS(TChunktRNS, TChunk)
- public:
+public:
   using TChunk::TChunk;
   void CopyFrom(const TChunk& source) override;
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
@@ -60,7 +60,7 @@ class TChunktRNS : public TChunk {
   bool SingleTransparent = false;
   uint8_t AlphaValues[256]{};
 
- protected:
+protected:
   // The colour-table entry an indexed picture hides for a transparent colour:
   // the first of the 256 entries that shows it, else entry 0.
   virtual uint32_t TransparentIndexOf(COLORREF colour) const;
@@ -68,7 +68,7 @@ class TChunktRNS : public TChunk {
 
 class TChunktIME : public TChunk {
   SONVELT_CLASS(TChunktIME, TChunk)
- public:
+public:
   using TChunk::TChunk;
   void CopyFrom(const TChunk& source) override;
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
@@ -80,7 +80,7 @@ class TChunktIME : public TChunk {
 
 class TChunktEXt : public TChunk {
   SONVELT_CLASS(TChunktEXt, TChunk)
- public:
+public:
   using TChunk::TChunk;
   void CopyFrom(const TChunk& source) override;
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
@@ -92,7 +92,7 @@ class TChunktEXt : public TChunk {
 
 class TChunkzTXt : public TChunktEXt {
   SONVELT_CLASS(TChunkzTXt, TChunktEXt)
- public:
+public:
   using TChunktEXt::TChunktEXt;
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
   bool WriteTo(TStream& stream) override;

@@ -40,9 +40,12 @@ void OrPacked(uint8_t* row, uint32_t i, uint32_t depth, uint8_t v) {
 // Sample i of a raw row at its full depth.
 uint16_t RawSample(const uint8_t* row, uint32_t i, uint32_t depth) {
   switch (depth) {
-    case 16: return uint16_t(row[i * 2] << 8 | row[i * 2 + 1]);
-    case 8: return row[i];
-    default: return GetPacked(row, i, depth);
+    case 16:
+      return uint16_t(row[i * 2] << 8 | row[i * 2 + 1]);
+    case 8:
+      return row[i];
+    default:
+      return GetPacked(row, i, depth);
   }
 }
 
@@ -110,8 +113,10 @@ bool TChunkIDAT::ReadFrom(TStream& stream, const char type[4], uint32_t size) {
     RowBufferIndex = 1;
     if (Header->Pixels) {
       try {
-        if (Owner->InterlaceKind == 0) DecodePlain();
-        else DecodeAdam7();
+        if (Owner->InterlaceKind == 0)
+          DecodePlain();
+        else
+          DecodeAdam7();
       } catch (const EStreamError&) {
         throw;
       } catch (const Exception&) {
@@ -139,8 +144,7 @@ void TChunkIDAT::FinishChunkCrc() {
     RunningCrc = Crc32Update(RunningCrc, block, got);
   }
   uint32_t stored = 0;
-  if (!ReadBigEndian32(*Stream, stored) || stored != ~RunningCrc)
-    PngFail<EPngInvalidCRC>(PngMessages::InvalidCRC);
+  if (!ReadBigEndian32(*Stream, stored) || stored != ~RunningCrc) PngFail<EPngInvalidCRC>(PngMessages::InvalidCRC);
 }
 
 uint32_t TChunkIDAT::ReadInflated(uint8_t* buffer, uint32_t count) {
@@ -149,14 +153,12 @@ uint32_t TChunkIDAT::ReadInflated(uint8_t* buffer, uint32_t count) {
   while (Zip->avail_out > 0) {
     if (Zip->avail_in == 0 && StreamPosition(*Stream) >= ChunkEnd) {
       uint32_t stored = 0;
-      if (!ReadBigEndian32(*Stream, stored) || stored != ~RunningCrc)
-        PngFail<EPngInvalidCRC>(PngMessages::InvalidCRC);
+      if (!ReadBigEndian32(*Stream, stored) || stored != ~RunningCrc) PngFail<EPngInvalidCRC>(PngMessages::InvalidCRC);
       uint32_t length = 0;
       char type[4];
       if (!ReadBigEndian32(*Stream, length) || ReadBytes(*Stream, type, 4) != 4)
         PngFail<EPngUnexpectedEnd>(PngMessages::UnexpectedEnd);
-      if (std::memcmp(type, "IDAT", 4) != 0)
-        PngFail<EPNGMissingMultipleIDAT>(PngMessages::MissingMultipleIDAT);
+      if (std::memcmp(type, "IDAT", 4) != 0) PngFail<EPNGMissingMultipleIDAT>(PngMessages::MissingMultipleIDAT);
       // Read piece by piece as far as the stream goes: a cut chunk still gives
       // its rows, and its CRC then fails.
       RunningCrc = Crc32Update(0xFFFFFFFFu, type, 4);
@@ -225,7 +227,8 @@ void TChunkIDAT::CopyRow(const uint8_t* src, uint32_t y, uint32_t passWidth, uin
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -298,8 +301,10 @@ bool TChunkIDAT::WriteTo(TStream& stream) {
     ZipBuffer.assign(Owner->GetMaxDataChunkSize(), 0);
     Zip->next_out = ZipBuffer.data();
     Zip->avail_out = uInt(ZipBuffer.size());
-    if (Owner->InterlaceKind == 0) EncodePlain();
-    else EncodeAdam7();
+    if (Owner->InterlaceKind == 0)
+      EncodePlain();
+    else
+      EncodeAdam7();
   }
   for (auto& b : EncodeBuffers) std::vector<uint8_t>().swap(b);
   std::vector<uint8_t>().swap(ZipBuffer);
@@ -349,7 +354,8 @@ void TChunkIDAT::EncodeRow(uint32_t y, uint32_t passWidth, uint32_t colStart, ui
         put(p, alpha ? alpha[x] : 255);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (HasKey) WriteKeySamples(out, y, passWidth, colStart, colStep);
 }

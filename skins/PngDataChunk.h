@@ -13,14 +13,14 @@ class TChunkIHDR;
 
 class TChunkIDAT : public TChunk {
   SONVELT_CLASS(TChunkIDAT, TChunk)
- public:
+public:
   explicit TChunkIDAT(TPngPicture* owner);
   ~TChunkIDAT() override;
 
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
   bool WriteTo(TStream& stream) override;
 
- private:
+private:
   // Decoding.
   uint32_t ReadInflated(uint8_t* buffer, uint32_t count);
   void PrepareGreyPalette();

@@ -20,12 +20,16 @@ void TPNGObject::Draw(TCanvas* canvas, const RECT& rect) {
   TChunkIHDR* header = HeaderChunk();
   HDC dc = canvas->GetHandle();
   switch (TransparencyKind()) {
-    case ptmBit: DrawWithTransparentColour(dc, rect); break;
-    case ptmPartial: DrawWithAlpha(dc, rect); break;
+    case ptmBit:
+      DrawWithTransparentColour(dc, rect);
+      break;
+    case ptmPartial:
+      DrawWithAlpha(dc, rect);
+      break;
     default:
-      StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
-                    int(header->Width), int(header->Height), header->Pixels,
-                    reinterpret_cast<const BITMAPINFO*>(&header->DibInfo), DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, int(header->Width),
+                    int(header->Height), header->Pixels, reinterpret_cast<const BITMAPINFO*>(&header->DibInfo),
+                    DIB_RGB_COLORS, SRCCOPY);
   }
 }
 
@@ -114,12 +118,23 @@ void TPNGObject::AssignTo(TPersistent* dest) {
   ReleaseDC(nullptr, screen);
   bitmap->SetHandle(ddb);
   switch (header->StoredBitCount()) {
-    case 1: bitmap->SetPixelFormat(pf1bit); break;
-    case 4: bitmap->SetPixelFormat(pf4bit); break;
-    case 8: bitmap->SetPixelFormat(pf8bit); break;
-    case 24: bitmap->SetPixelFormat(pf24bit); break;
-    case 32: bitmap->SetPixelFormat(pf32bit); break;
-    default: break;
+    case 1:
+      bitmap->SetPixelFormat(pf1bit);
+      break;
+    case 4:
+      bitmap->SetPixelFormat(pf4bit);
+      break;
+    case 8:
+      bitmap->SetPixelFormat(pf8bit);
+      break;
+    case 24:
+      bitmap->SetPixelFormat(pf24bit);
+      break;
+    case 32:
+      bitmap->SetPixelFormat(pf32bit);
+      break;
+    default:
+      break;
   }
   if (TransparencyKind() == ptmBit) {
     bitmap->SetTransparentColor(TColor(TransparentColour()));

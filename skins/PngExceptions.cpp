@@ -28,8 +28,7 @@ const char* const UnknownCompression =
 const char* const UnknownInterlace =
     "This \"Portable Network Graphics\" image uses an unknown interlace scheme which could not "
     "be decoded.";
-const char* const InvalidPalette =
-    "The \"Portable Network Graphics\" image contains an invalid palette.";
+const char* const InvalidPalette = "The \"Portable Network Graphics\" image contains an invalid palette.";
 const char* const MissingPalette =
     "This \"Portable Network Graphics\" image is invalid because its palette is missing.";
 const char* const MissingMultipleIDAT =
@@ -38,8 +37,7 @@ const char* const ZLIBError =
     "Could not decompress the image because it contains invalid compressed data.\r\n"
     " Description: ";
 const char* const NoImageData = "This \"Portable Network Graphics\" image contains no data.";
-const char* const HeaderNotPresent =
-    "This operation is not valid because the current image contains no valid header.";
+const char* const HeaderNotPresent = "This operation is not valid because the current image contains no valid header.";
 const char* const OutMemory =
     "Some operation could not be performed because the system is out of resources. Close some "
     "windows and try again.";

@@ -72,13 +72,14 @@ void FadePngAlpha(TPngPicture* png, uint8_t level) {
       png->AddAlphaPlane();
       break;
     case COLOR_GRAYSCALEALPHA:
-    case COLOR_RGBALPHA: break;
-    default: return;
+    case COLOR_RGBALPHA:
+      break;
+    default:
+      return;
   }
   for (int y = 0; y < h; ++y) {
     uint8_t* alpha = png->AlphaRow(y);
-    for (int x = 0; x < w; ++x)
-      alpha[x] = isHidden(x, y) ? 0 : ScaleAlpha(alpha[x], level);
+    for (int x = 0; x < w; ++x) alpha[x] = isHidden(x, y) ? 0 : ScaleAlpha(alpha[x], level);
   }
 }
 
@@ -99,11 +100,11 @@ void GreyPngColours(TPngPicture* png, uint8_t amount) {
     case COLOR_RGBALPHA:
       for (int y = 0; y < int(header->Height); ++y) {
         uint8_t* row = png->PixelRow(y);
-        for (uint32_t x = 0; x < header->Width; ++x)
-          GreyChannel(row[x * 3 + 2], row[x * 3 + 1], row[x * 3], amount);
+        for (uint32_t x = 0; x < header->Width; ++x) GreyChannel(row[x * 3 + 2], row[x * 3 + 1], row[x * 3], amount);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -15,24 +15,33 @@ constexpr uint64_t MaxStoreBytes = 0x7FFFFFFF;
 
 bool ValidDepth(uint8_t colourType, uint8_t depth) {
   switch (colourType) {
-    case COLOR_GRAYSCALE: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case COLOR_GRAYSCALE:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
     // A palette holds at most 256 entries, so indices never take 16 bits.
-    case COLOR_PALETTE: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case COLOR_PALETTE:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case COLOR_RGB:
     case COLOR_GRAYSCALEALPHA:
-    case COLOR_RGBALPHA: return depth == 8 || depth == 16;
-    default: return false;
+    case COLOR_RGBALPHA:
+      return depth == 8 || depth == 16;
+    default:
+      return false;
   }
 }
 
 uint32_t BitCountFor(uint8_t colourType, uint8_t depth) {
   switch (colourType) {
-    case COLOR_GRAYSCALE: return depth == 2 ? 4 : depth == 16 ? 8 : depth;
-    case COLOR_PALETTE: return depth == 2 ? 4 : depth <= 8 ? depth : 0;
-    case COLOR_GRAYSCALEALPHA: return 8;
+    case COLOR_GRAYSCALE:
+      return depth == 2 ? 4 : depth == 16 ? 8 : depth;
+    case COLOR_PALETTE:
+      return depth == 2 ? 4 : depth <= 8 ? depth : 0;
+    case COLOR_GRAYSCALEALPHA:
+      return 8;
     case COLOR_RGB:
-    case COLOR_RGBALPHA: return 24;
-    default: return 0;
+    case COLOR_RGBALPHA:
+      return 24;
+    default:
+      return 0;
   }
 }
 
@@ -79,8 +88,8 @@ void TChunkIHDR::AllocateKeyMask() {
   }
 }
 
-void TChunkIHDR::Validate(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
-                          uint8_t compression, uint8_t interlace) {
+void TChunkIHDR::Validate(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, uint8_t compression,
+                          uint8_t interlace) {
   if (width > 65535 || height > 65535) PngFail<EPNGSizeExceeds>(PngMessages::SizeExceeds);
   if (compression != 0) PngFail<EPNGUnknownCompression>(PngMessages::UnknownCompression);
   if (interlace > 1) PngFail<EPNGUnknownInterlace>(PngMessages::UnknownInterlace);

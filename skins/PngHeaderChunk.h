@@ -17,7 +17,7 @@ struct TPngDibInfo {
 
 class TChunkIHDR : public TChunk {
   SONVELT_CLASS(TChunkIHDR, TChunk)
- public:
+public:
   explicit TChunkIHDR(TPngPicture* owner);
   ~TChunkIHDR() override;
 
@@ -43,8 +43,8 @@ class TChunkIHDR : public TChunk {
   // A cleared KeyMask for the whole picture (raises EPNGOutMemory).
   void AllocateKeyMask();
   // Checks a header as read; raises the matching exception.
-  static void Validate(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType,
-                       uint8_t compression, uint8_t interlace);
+  static void Validate(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType, uint8_t compression,
+                       uint8_t interlace);
 
   HBITMAP PixelStore = nullptr;
   HDC DC = nullptr;

@@ -60,13 +60,18 @@ TChunk* TPNGList::AddByClass(TChunkClass cls) {
   if (is(TChunkgAMA::StaticClass()) || physical) {
     after = header;
   } else if (is(TChunktRNS::StaticClass())) {
-    if (TChunk* palette = Find<TChunkPLTE>()) after = palette;
-    else if (TChunk* data = Find<TChunkIDAT>()) before = data;
-    else after = header;
+    if (TChunk* palette = Find<TChunkPLTE>())
+      after = palette;
+    else if (TChunk* data = Find<TChunkIDAT>())
+      before = data;
+    else
+      after = header;
   }
   const int at = after ? after->IndexInList() + 1 : before->IndexInList();
-  if (uint32_t(at) < GetCount()) Insert(chunk, uint32_t(at));
-  else TPNGPointerList::Add(chunk);
+  if (uint32_t(at) < GetCount())
+    Insert(chunk, uint32_t(at));
+  else
+    TPNGPointerList::Add(chunk);
   return chunk;
 }
 

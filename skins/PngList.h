@@ -8,7 +8,7 @@
 #include "skins/PngChunk.h"
 
 class TPNGPointerList {
- public:
+public:
   explicit TPNGPointerList(TPngPicture* owner) : Owner(owner) {}
   virtual ~TPNGPointerList() = default;
   TPNGPointerList(const TPNGPointerList&) = delete;
@@ -28,15 +28,15 @@ class TPNGPointerList {
   void* Remove(void* p);
   TPngPicture* GetOwner() const { return Owner; }
 
- protected:
+protected:
   TPngPicture* Owner;
   std::vector<void*> Items;
 };
 
 class TPNGList : public TPNGPointerList {
- public:
-  using TPNGPointerList::TPNGPointerList;
+public:
   using TPNGPointerList::Add;
+  using TPNGPointerList::TPNGPointerList;
   ~TPNGList() override { Clear(); }
 
   TChunk* GetItem(uint32_t i) const { return static_cast<TChunk*>(TPNGPointerList::GetItem(i)); }

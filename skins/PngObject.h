@@ -12,7 +12,7 @@
 
 class TPNGObject : public TPngPicture {
   SONVELT_CLASS(TPNGObject, TPngPicture)
- public:
+public:
   TPNGObject() = default;
   ~TPNGObject() override;
 
@@ -38,9 +38,9 @@ class TPNGObject : public TPngPicture {
 
   HPALETTE CachedPalette = nullptr;
 
- protected:
+protected:
   void AssignTo(TPersistent* dest) override;
 
- private:
+private:
   void DeleteCachedPalette();
 };

@@ -107,11 +107,22 @@ void TPngPicture::RowGeometry(uint32_t& rowBytes, uint32_t& pixelStride) const {
   const TChunkIHDR* h = HeaderChunk();
   rowBytes = uint32_t(RowByteCount(h->Width, h->ColourType, h->BitDepth));
   switch (h->ColourType) {
-    case COLOR_GRAYSCALE: pixelStride = h->BitDepth == 16 ? 2 : 1; break;
-    case COLOR_PALETTE: pixelStride = 1; break;
-    case COLOR_RGB: pixelStride = h->BitDepth * 3 / 8; break;
-    case COLOR_GRAYSCALEALPHA: pixelStride = h->BitDepth / 4; break;
-    case COLOR_RGBALPHA: pixelStride = h->BitDepth / 2; break;
-    default: break;
+    case COLOR_GRAYSCALE:
+      pixelStride = h->BitDepth == 16 ? 2 : 1;
+      break;
+    case COLOR_PALETTE:
+      pixelStride = 1;
+      break;
+    case COLOR_RGB:
+      pixelStride = h->BitDepth * 3 / 8;
+      break;
+    case COLOR_GRAYSCALEALPHA:
+      pixelStride = h->BitDepth / 4;
+      break;
+    case COLOR_RGBALPHA:
+      pixelStride = h->BitDepth / 2;
+      break;
+    default:
+      break;
   }
 }

@@ -25,7 +25,7 @@ enum TPNGTransparencyMode : uint8_t { ptmNone = 0, ptmBit = 1, ptmPartial = 2 };
 
 class TPngPicture : public TGraphic {
   SONVELT_CLASS(TPngPicture, TGraphic)
- public:
+public:
   TPngPicture();
   ~TPngPicture() override;
 
@@ -83,11 +83,11 @@ class TPngPicture : public TGraphic {
   uint8_t InterlaceKind = 0;
   std::unique_ptr<TPNGList> ChunkList;
 
- protected:
+protected:
   // The chunk walk of LoadFromStream, into the emptied picture.
   void ReadChunks(TStream& stream);
   void DrawWithTransparentColour(HDC dc, const RECT& rect);
 
- private:
+private:
   uint32_t MaxDataChunkSize = 65535;
 };

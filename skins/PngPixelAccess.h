@@ -8,9 +8,12 @@
 // Index of pixel x in a stored row of 1, 4 or 8 bits.
 inline uint8_t StoredIndex(const uint8_t* row, int x, uint32_t bits) {
   switch (bits) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4: return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
-    default: return row[x];
+    case 1:
+      return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4:
+      return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
+    default:
+      return row[x];
   }
 }
 
@@ -22,10 +25,13 @@ inline void SetStoredIndex(uint8_t* row, int x, uint32_t bits, uint8_t index) {
       break;
     }
     case 4:
-      if (x % 2) row[x / 2] = uint8_t((row[x / 2] & 0xF0) | (index & 0x0F));
-      else row[x / 2] = uint8_t((row[x / 2] & 0x0F) | (index & 0x0F) << 4);
+      if (x % 2)
+        row[x / 2] = uint8_t((row[x / 2] & 0xF0) | (index & 0x0F));
+      else
+        row[x / 2] = uint8_t((row[x / 2] & 0x0F) | (index & 0x0F) << 4);
       break;
-    default: row[x] = index;
+    default:
+      row[x] = index;
   }
 }
 
@@ -42,8 +48,8 @@ struct TPngSourcePixel {
 // take opacity from the alpha plane; grey with alpha indexes the (gamma-corrected)
 // colour table with the alpha plane; the other depths index the table and take
 // opacity from the transparency chunk, when there is one.
-inline TPngSourcePixel SourcePixel(const uint8_t* row, const uint8_t* alpha, int x, uint32_t bitCount,
-                                   bool greyAlpha, const RGBQUAD* colours, const uint8_t* trnsAlpha) {
+inline TPngSourcePixel SourcePixel(const uint8_t* row, const uint8_t* alpha, int x, uint32_t bitCount, bool greyAlpha,
+                                   const RGBQUAD* colours, const uint8_t* trnsAlpha) {
   if (bitCount == 24) return {row[x * 3], row[x * 3 + 1], row[x * 3 + 2], alpha ? alpha[x] : uint8_t(255)};
   const uint8_t index = greyAlpha ? row[x] : StoredIndex(row, x, bitCount);
   const RGBQUAD& c = colours[index];

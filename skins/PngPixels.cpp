@@ -36,7 +36,7 @@ void WidenGreyStore(TChunkIHDR& header) {
 // entry, or else the key's stored form against the stored colours (a key set
 // on the picture rather than decoded with it).
 class TKeyMatch {
- public:
+public:
   TKeyMatch(const TChunkIHDR& header, const TChunktRNS& trns)
       : Header(header), Trns(trns), Bits(header.StoredBitCount()), HasStoredKey(trns.StoredKey(Key)) {}
 
@@ -53,14 +53,16 @@ class TKeyMatch {
         const uint8_t index = StoredIndex(row, x, Bits);
         return index < Trns.GetSize() && Trns.AlphaValues[index] == 0;
       }
-      case COLOR_GRAYSCALE: return HasStoredKey && StoredIndex(row, x, Bits) == Key[0];
+      case COLOR_GRAYSCALE:
+        return HasStoredKey && StoredIndex(row, x, Bits) == Key[0];
       case COLOR_RGB:
         return HasStoredKey && row[x * 3 + 2] == Key[0] && row[x * 3 + 1] == Key[1] && row[x * 3] == Key[2];
-      default: return false;
+      default:
+        return false;
     }
   }
 
- private:
+private:
   const TChunkIHDR& Header;
   const TChunktRNS& Trns;
   uint32_t Bits;
@@ -76,11 +78,15 @@ TPNGTransparencyMode TPngPicture::TransparencyKind() const {
   const auto* trns = ChunkList->Find<TChunktRNS>();
   switch (header->ColourType) {
     case COLOR_GRAYSCALE:
-    case COLOR_RGB: return trns ? ptmBit : ptmNone;
-    case COLOR_PALETTE: return !trns ? ptmNone : trns->SingleTransparent ? ptmBit : ptmPartial;
+    case COLOR_RGB:
+      return trns ? ptmBit : ptmNone;
+    case COLOR_PALETTE:
+      return !trns ? ptmNone : trns->SingleTransparent ? ptmBit : ptmPartial;
     case COLOR_GRAYSCALEALPHA:
-    case COLOR_RGBALPHA: return ptmPartial;
-    default: return ptmNone;
+    case COLOR_RGBALPHA:
+      return ptmPartial;
+    default:
+      return ptmNone;
   }
 }
 
@@ -183,8 +189,10 @@ COLORREF TPngPicture::GetPixel(int x, int y) const {
       return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
     }
     case COLOR_RGB:
-    case COLOR_RGBALPHA: return RGB(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
-    default: return 0;
+    case COLOR_RGBALPHA:
+      return RGB(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+    default:
+      return 0;
   }
 }
 
@@ -201,14 +209,17 @@ void TPngPicture::SetPixel(int x, int y, COLORREF colour) {
       break;
     }
     // The store keeps the raw level, which the colour table corrects.
-    case COLOR_GRAYSCALEALPHA: row[x] = InverseGammaLut[GetRValue(rgb)]; break;
+    case COLOR_GRAYSCALEALPHA:
+      row[x] = InverseGammaLut[GetRValue(rgb)];
+      break;
     case COLOR_RGB:
     case COLOR_RGBALPHA:
       row[x * 3] = GetBValue(rgb);
       row[x * 3 + 1] = GetGValue(rgb);
       row[x * 3 + 2] = GetRValue(rgb);
       break;
-    default: break;
+    default:
+      break;
   }
   // A pixel given a colour is hidden exactly when it now shows the key's:
   // the writer then writes it as the key itself.
@@ -242,7 +253,8 @@ void TPngPicture::AddAlphaPlane() {
       trns->SingleTransparent = false;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -304,4 +316,3 @@ void TPngPicture::AssignBitmapHandle(HBITMAP bitmap, bool transparent, COLORREF 
   }
   if (trns) trns->SetTransparentColour(transparentColour);
 }
-

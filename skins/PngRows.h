@@ -31,5 +31,4 @@ uint8_t PaethPredict(uint8_t left, uint8_t above, uint8_t upperLeft);
 void UnfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prev, uint32_t n, uint32_t stride);
 
 // Applies filter kind `f` to `row` against `prev` into `out` (n bytes each).
-void FilterRow(TPNGFilter f, const uint8_t* row, const uint8_t* prev, uint8_t* out, uint32_t n,
-               uint32_t stride);
+void FilterRow(TPNGFilter f, const uint8_t* row, const uint8_t* prev, uint8_t* out, uint32_t n, uint32_t stride);

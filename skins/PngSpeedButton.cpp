@@ -2,10 +2,10 @@
 
 #include "framework/Action.h"
 #include "framework/Bitmap.h"
+#include "framework/ClassRegistry.h"
 #include "framework/ImageList.h"
 #include "framework/OwnedObject.h"
 #include "framework/Published.h"
-#include "framework/ClassRegistry.h"
 #include "skins/PngChunks.h"
 #include "skins/PngHeaderChunk.h"
 #include "skins/PngObject.h"

@@ -12,7 +12,7 @@ class TPNGObject;
 
 class TPngSpeedButton : public TSpeedButton {
   SONVELT_CLASS(TPngSpeedButton, TSpeedButton)
- public:
+public:
   explicit TPngSpeedButton(TComponent* AOwner);
   ~TPngSpeedButton() override;
   static void Publish(TPublisher<TPngSpeedButton>& P);
@@ -28,11 +28,11 @@ class TPngSpeedButton : public TSpeedButton {
   bool GetImageFromAction() const { return FImageFromAction; }
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
- protected:
+protected:
   void Loaded() override;
   void Paint() override;
 
- private:
+private:
   void RebuildPlaceholderGlyph();
 
   TPNGObject* FPngImage = nullptr;

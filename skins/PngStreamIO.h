@@ -5,9 +5,7 @@
 
 #include "framework/Streams.h"
 
-inline uint32_t ReadBytes(TStream& s, void* buffer, uint32_t n) {
-  return n ? uint32_t(s.Read(buffer, int32_t(n))) : 0;
-}
+inline uint32_t ReadBytes(TStream& s, void* buffer, uint32_t n) { return n ? uint32_t(s.Read(buffer, int32_t(n))) : 0; }
 inline void WriteBytes(TStream& s, const void* buffer, uint32_t n) {
   if (n) s.WriteBuffer(buffer, int32_t(n));
 }

@@ -18,7 +18,10 @@ bool InflateWhole(const uint8_t* in, size_t n, std::vector<uint8_t>& out, size_t
       zs.avail_out = sizeof buffer;
       rc = inflate(&zs, Z_NO_FLUSH);
       const size_t produced = sizeof buffer - zs.avail_out;
-      if (out.size() + produced > maxOut) { rc = Z_MEM_ERROR; break; }
+      if (out.size() + produced > maxOut) {
+        rc = Z_MEM_ERROR;
+        break;
+      }
       out.insert(out.end(), buffer, buffer + produced);
       // No progress with input left means a truncated stream: stop, not spin.
       if (rc == Z_OK && produced == 0 && zs.avail_in == 0) rc = Z_BUF_ERROR;
@@ -48,10 +51,14 @@ bool DeflateWhole(const uint8_t* in, size_t n, int level, std::vector<uint8_t>& 
 }
 
 std::string ZlibResultText(int code) {
-  static const char* const texts[] = {"incompatible version (-6)", "buffer error (-5)",
-                                      "insufficient memory (-4)",  "data error (-3)",
-                                      "stream error (-2)",         "file error (-1)",
-                                      "(0)",                       "stream end (1)",
+  static const char* const texts[] = {"incompatible version (-6)",
+                                      "buffer error (-5)",
+                                      "insufficient memory (-4)",
+                                      "data error (-3)",
+                                      "stream error (-2)",
+                                      "file error (-1)",
+                                      "(0)",
+                                      "stream end (1)",
                                       "need dictionary (2)"};
   return code >= -6 && code <= 2 ? texts[code + 6] : std::string();
 }

@@ -29,8 +29,7 @@ SONVELT_PUBLISHED(TspSkinButton, P) {
   P.Integer("Margin", &TspSkinButton::GetMargin, &TspSkinButton::SetMargin).Default(-1);
   P.Integer("Spacing", &TspSkinButton::GetSpacing, &TspSkinButton::SetSpacing).Default(1);
   P.Boolean("UseSkinSize", &TspSkinButton::GetUseSkinSize, &TspSkinButton::SetUseSkinSize).Default(true);
-  P.Boolean("UseSkinFontColor", &TspSkinButton::GetUseSkinFontColor, &TspSkinButton::SetUseSkinFontColor)
-      .Default(true);
+  P.Boolean("UseSkinFontColor", &TspSkinButton::GetUseSkinFontColor, &TspSkinButton::SetUseSkinFontColor).Default(true);
   P.Boolean("Down", &TspSkinButton::GetDown, &TspSkinButton::SetDown).Default(false);
   P.Integer("GroupIndex", &TspSkinButton::GetGroupIndex, &TspSkinButton::SetGroupIndex).Default(0);
   P.Boolean("AllowAllUp", &TspSkinButton::GetAllowAllUp, &TspSkinButton::SetAllowAllUp).Default(false);
@@ -136,7 +135,9 @@ void TspSkinButton::SetDefault(bool Value) {
   Invalidate();
 }
 
-bool TspSkinButton::IsFocused() const { return HandleAllocated() && GetFocus() == const_cast<TspSkinButton*>(this)->GetHandle(); }
+bool TspSkinButton::IsFocused() const {
+  return HandleAllocated() && GetFocus() == const_cast<TspSkinButton*>(this)->GetHandle();
+}
 
 bool TspSkinButton::DefaultHighlighted() const { return FCanFocused && FDefault && FActive && !IsFocused(); }
 
@@ -255,8 +256,10 @@ void TspSkinButton::StopAnimation() {
 
 void TspSkinButton::AnimateTick() {
   const int count = AnimationFrameCount();
-  if (count == 0 || (FAnimateForward ? FAnimateFrame >= count : FAnimateFrame <= 1)) StopAnimation();
-  else FAnimateFrame += FAnimateForward ? 1 : -1;
+  if (count == 0 || (FAnimateForward ? FAnimateFrame >= count : FAnimateFrame <= 1))
+    StopAnimation();
+  else
+    FAnimateFrame += FAnimateForward ? 1 : -1;
   Invalidate();
 }
 
@@ -436,7 +439,8 @@ void TspSkinButton::WndProc(TMessage& Message) {
         case RepeatTimerID:
           if (FRepeatTimer) RepeatTick();
           return;
-        default: break;
+        default:
+          break;
       }
       break;
     case CM_MOUSEENTER:
@@ -465,7 +469,9 @@ void TspSkinButton::WndProc(TMessage& Message) {
       StartAnimation(false);
       StartMorph();
       return;
-    case CM_FOCUSCHANGED: FocusChanged(reinterpret_cast<TWinControl*>(Message.LParam)); break;
+    case CM_FOCUSCHANGED:
+      FocusChanged(reinterpret_cast<TWinControl*>(Message.LParam));
+      break;
     case CM_DIALOGKEY: {
       const bool enabled = GetEnabled() && IsShowing();
       if (Message.WParam == VK_RETURN && enabled && !IsFocused() && ActiveDefault()) {
@@ -482,9 +488,8 @@ void TspSkinButton::WndProc(TMessage& Message) {
       break;
     }
     case CM_ACCESSKEYTARGET:
-      Message.Result = IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()
-                           ? reinterpret_cast<LRESULT>(this)
-                           : 0;
+      Message.Result =
+          IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
       return;
     case CM_DIALOGCHAR:
       if (IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
@@ -494,7 +499,8 @@ void TspSkinButton::WndProc(TMessage& Message) {
         return;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   TspSkinCustomControl::WndProc(Message);
 }
@@ -517,8 +523,8 @@ void TspSkinButton::DrawCaptionAndGlyph(TCanvas* Canvas, const RECT& R, bool Hot
     DrawImageGlyphAndCaption(Canvas, R, FMargin, 0, false, GetEnabled(), Pressed, FImageList, FImageIndex, caption,
                              FButtonLayout, FSpacing);
   else
-    DrawBitmapGlyphAndCaption(Canvas, R, FMargin, 0, false, Pressed, FGlyph.get(), FNumGlyphs,
-                              GlyphState(Hot, Pressed), caption, FButtonLayout, FSpacing);
+    DrawBitmapGlyphAndCaption(Canvas, R, FMargin, 0, false, Pressed, FGlyph.get(), FNumGlyphs, GlyphState(Hot, Pressed),
+                              caption, FButtonLayout, FSpacing);
 }
 
 void TspSkinButton::DrawButtonFace(TBitmap* Bitmap, const RECT& R, bool Hot, bool Pressed) {
@@ -526,8 +532,10 @@ void TspSkinButton::DrawButtonFace(TBitmap* Bitmap, const RECT& R, bool Hot, boo
   RECT layout;
   if (!FUseSkinSize && ResizeMode != 1) {
     if (!SizeSkinBitmap(Bitmap, w, h)) return;
-    if (ResizeMode == 0 && Picture) CopySkinPiece(Bitmap, RECT{0, 0, w, h}, Picture, R);
-    else if (Picture) StretchSkinFrame(Bitmap, Picture, R, FGeometry.C);
+    if (ResizeMode == 0 && Picture)
+      CopySkinPiece(Bitmap, RECT{0, 0, w, h}, Picture, R);
+    else if (Picture)
+      StretchSkinFrame(Bitmap, Picture, R, FGeometry.C);
     const RECT& c = FGeometry.C;
     layout = RECT{c.left, c.top, c.right + w - RectWidth(R), c.bottom + h - RectHeight(R)};
   } else {
@@ -537,11 +545,16 @@ void TspSkinButton::DrawButtonFace(TBitmap* Bitmap, const RECT& R, bool Hot, boo
   TCanvas* canvas = Bitmap->GetCanvas();
   SelectSkinFont(canvas, this, FontName, FontHeight, FontStyle);
   TColor colour;
-  if (GetEnabled() && !FUseSkinFontColor) colour = GetDefaultFont()->GetColor();
-  else if (!GetEnabled()) colour = DisabledFontColor;
-  else if (Hot && Pressed) colour = DownFontColor;
-  else if (Hot) colour = ActiveFontColor;
-  else colour = FontColor;
+  if (GetEnabled() && !FUseSkinFontColor)
+    colour = GetDefaultFont()->GetColor();
+  else if (!GetEnabled())
+    colour = DisabledFontColor;
+  else if (Hot && Pressed)
+    colour = DownFontColor;
+  else if (Hot)
+    colour = ActiveFontColor;
+  else
+    colour = FontColor;
   canvas->GetFont()->SetColor(colour);
   if (ShowFocus && IsFocused()) {
     canvas->GetBrush()->SetColor(FSD ? FSD->GetSkinColors()->cBtnFace : clBtnFace);
@@ -567,12 +580,18 @@ void TspSkinButton::DrawSkinImage(TBitmap* Bitmap) {
   const RECT frame = animating ? AnimationFrameRect(FAnimateFrame) : RECT{};
   const RECT active = animating && FAnimateForward ? frame : ActiveSkinRect;
   const RECT normal = animating && !FAnimateForward ? frame : s;
-  if (!GetEnabled() && !IsNullRect(DisabledSkinRect)) DrawButtonFace(Bitmap, DisabledSkinRect, false, false);
-  else if (FDown && (Grouped() || hot || (focused && !FMouseDown))) DrawButtonFace(Bitmap, DownSkinRect, true, true);
-  else if (focused && !IsNullRect(FocusedSkinRect) && !animating) DrawButtonFace(Bitmap, FocusedSkinRect, true, false);
-  else if (focused || hot) DrawButtonFace(Bitmap, active, true, false);
-  else if (!MorphingInEffect() || factor != 1) DrawButtonFace(Bitmap, normal, false, false);
-  else DrawButtonFace(Bitmap, active, true, false);
+  if (!GetEnabled() && !IsNullRect(DisabledSkinRect))
+    DrawButtonFace(Bitmap, DisabledSkinRect, false, false);
+  else if (FDown && (Grouped() || hot || (focused && !FMouseDown)))
+    DrawButtonFace(Bitmap, DownSkinRect, true, true);
+  else if (focused && !IsNullRect(FocusedSkinRect) && !animating)
+    DrawButtonFace(Bitmap, FocusedSkinRect, true, false);
+  else if (focused || hot)
+    DrawButtonFace(Bitmap, active, true, false);
+  else if (!MorphingInEffect() || factor != 1)
+    DrawButtonFace(Bitmap, normal, false, false);
+  else
+    DrawButtonFace(Bitmap, active, true, false);
 }
 
 void TspSkinButton::DrawDefaultImage(TCanvas* Canvas) {

@@ -10,12 +10,11 @@
 
 using TspButtonLayout = TButtonLayout;
 using TspNumGlyphs = int;  // 1..4
-using TspButtonPaintEvent =
-    TDelegate<void(TCanvas* Canvas, RECT R, bool& DrawDefault, bool IsHot, bool IsPressed)>;
+using TspButtonPaintEvent = TDelegate<void(TCanvas* Canvas, RECT R, bool& DrawDefault, bool IsHot, bool IsPressed)>;
 
 class TspSkinButton : public TspSkinCustomControl {
   SONVELT_CLASS(TspSkinButton, TspSkinCustomControl)
- public:
+public:
   // The window timers of a button (ids on its own window).
   static constexpr UINT_PTR MorphTimerID = TspMorph::TimerID, AnimateTimerID = 2, RepeatTimerID = 3;
 
@@ -80,7 +79,7 @@ class TspSkinButton : public TspSkinCustomControl {
   void RefreshSkinDescriptor() override;
   void ApplySkin() override;
 
- protected:
+protected:
   // Without the skin's size the button keeps the size asked for; its face is
   // stretched to it.
   bool CalcSkinSize(int& W, int& H) override;
@@ -96,7 +95,7 @@ class TspSkinButton : public TspSkinCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DestroyWnd() override;
 
- private:
+private:
   bool IsFocused() const;
   bool Grouped() const { return FGroupIndex != 0; }
   // The button Enter runs: the focused button, or a default button while the

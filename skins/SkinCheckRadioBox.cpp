@@ -19,16 +19,14 @@ SONVELT_PUBLISHED(TspSkinCheckRadioBox, P) {
   P.Enum("State", &TspSkinCheckRadioBox::GetState, &TspSkinCheckRadioBox::SetState,
          {"cbUnchecked", "cbChecked", "cbGrayed"})
       .Default(cbUnchecked);
-  P.Boolean("AllowGrayed", &TspSkinCheckRadioBox::GetAllowGrayed, &TspSkinCheckRadioBox::SetAllowGrayed)
-      .Default(false);
+  P.Boolean("AllowGrayed", &TspSkinCheckRadioBox::GetAllowGrayed, &TspSkinCheckRadioBox::SetAllowGrayed).Default(false);
   P.Boolean("Radio", &TspSkinCheckRadioBox::GetRadio, &TspSkinCheckRadioBox::SetRadio).Default(false);
   P.Integer("GroupIndex", &TspSkinCheckRadioBox::GetGroupIndex, &TspSkinCheckRadioBox::SetGroupIndex).Default(0);
   P.Boolean("Flat", &TspSkinCheckRadioBox::GetFlat, &TspSkinCheckRadioBox::SetFlat).Default(true);
   P.Boolean("WordWrap", &TspSkinCheckRadioBox::GetWordWrap, &TspSkinCheckRadioBox::SetWordWrap).Default(false);
   P.Component("Images", &TspSkinCheckRadioBox::GetImages, &TspSkinCheckRadioBox::SetImages);
   P.Integer("ImageIndex", &TspSkinCheckRadioBox::GetImageIndex, &TspSkinCheckRadioBox::SetImageIndex).Default(0);
-  P.Boolean("UseSkinFontColor", &TspSkinCheckRadioBox::GetUseSkinFontColor,
-            &TspSkinCheckRadioBox::SetUseSkinFontColor)
+  P.Boolean("UseSkinFontColor", &TspSkinCheckRadioBox::GetUseSkinFontColor, &TspSkinCheckRadioBox::SetUseSkinFontColor)
       .Default(true);
   P.Boolean("CanFocused", &TspSkinCheckRadioBox::GetCanFocused, &TspSkinCheckRadioBox::SetCanFocused).Default(true);
 }
@@ -75,8 +73,10 @@ void TspSkinCheckRadioBox::Toggle() {
 }
 
 void TspSkinCheckRadioBox::ClickedByUser() {
-  if (!FRadio && FAllowGrayed && FState == cbUnchecked) SetState(cbGrayed);
-  else Toggle();
+  if (!FRadio && FAllowGrayed && FState == cbUnchecked)
+    SetState(cbGrayed);
+  else
+    Toggle();
 }
 
 void TspSkinCheckRadioBox::SetRadio(bool Value) {
@@ -172,8 +172,10 @@ void TspSkinCheckRadioBox::ApplySkin() {
 }
 
 void TspSkinCheckRadioBox::ParentBackgroundChanged() {
-  if (FFlat) Invalidate();
-  else TspSkinCustomControl::ParentBackgroundChanged();
+  if (FFlat)
+    Invalidate();
+  else
+    TspSkinCustomControl::ParentBackgroundChanged();
 }
 
 RECT TspSkinCheckRadioBox::BoxImageRect(bool& Lighten) const {
@@ -399,9 +401,8 @@ void TspSkinCheckRadioBox::WndProc(TMessage& Message) {
       StartMorph();
       return;
     case CM_ACCESSKEYTARGET:
-      Message.Result = IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()
-                           ? reinterpret_cast<LRESULT>(this)
-                           : 0;
+      Message.Result =
+          IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus() ? reinterpret_cast<LRESULT>(this) : 0;
       return;
     case CM_DIALOGCHAR:
       if (IsAccel(Message.WParam, GetCaption()) && FCanFocused && CanFocus()) {
@@ -411,7 +412,8 @@ void TspSkinCheckRadioBox::WndProc(TMessage& Message) {
         return;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   TspSkinCustomControl::WndProc(Message);
 }

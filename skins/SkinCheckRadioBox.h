@@ -10,7 +10,7 @@
 
 class TspSkinCheckRadioBox : public TspSkinCustomControl {
   SONVELT_CLASS(TspSkinCheckRadioBox, TspSkinCustomControl)
- public:
+public:
   explicit TspSkinCheckRadioBox(TComponent* AOwner);
   static void Publish(TPublisher<TspSkinCheckRadioBox>& P);
 
@@ -50,7 +50,7 @@ class TspSkinCheckRadioBox : public TspSkinCustomControl {
   void RefreshSkinDescriptor() override;
   void ApplySkin() override;
 
- protected:
+protected:
   void DrawDefaultImage(TCanvas* Canvas) override;
   void DrawSkinImage(TBitmap* Bitmap) override;
   void ParentBackgroundChanged() override;
@@ -62,7 +62,7 @@ class TspSkinCheckRadioBox : public TspSkinCustomControl {
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
- private:
+private:
   bool IsFocused() const;
   // The box image of the current state (the picture rectangle; lightened when
   // a grayed state has no image of its own).

@@ -12,8 +12,7 @@ SONVELT_PUBLISHED(TspSkinControl, P) {
   P.String("SkinDataName", &TspSkinControl::GetSkinDataName, &TspSkinControl::SetSkinDataName);
   P.Boolean("DrawDefault", &TspSkinControl::GetDrawDefault, &TspSkinControl::SetDrawDefault).Default(true);
   P.Boolean("AlphaBlend", &TspSkinControl::GetAlphaBlend, &TspSkinControl::SetAlphaBlend).Default(false);
-  P.Integer("AlphaBlendValue", &TspSkinControl::GetAlphaBlendValue, &TspSkinControl::SetAlphaBlendValue)
-      .Default(200);
+  P.Integer("AlphaBlendValue", &TspSkinControl::GetAlphaBlendValue, &TspSkinControl::SetAlphaBlendValue).Default(200);
   P.Boolean("UseSkinCursor", &TspSkinControl::GetUseSkinCursor, &TspSkinControl::SetUseSkinCursor).Default(false);
   P.String("AreaName", &TspSkinControl::GetAreaName, &TspSkinControl::SetAreaName);
   P.String("HintTitle", &TspSkinControl::GetHintTitle, &TspSkinControl::SetHintTitle);
@@ -33,9 +32,7 @@ TspDataSkinControl* TspSkinControl::Descriptor() const {
   return FSD && FIndex >= 0 ? FSD->GetControlDescriptor(FIndex) : nullptr;
 }
 
-bool TspSkinControl::SkinEffectsEnabled() const {
-  return FSD && !FSD->GetEmpty() && FSD->GetEnableSkinEffects();
-}
+bool TspSkinControl::SkinEffectsEnabled() const { return FSD && !FSD->GetEmpty() && FSD->GetEnableSkinEffects(); }
 
 void TspSkinControl::SetSkinData(TspSkinData* Value) {
   FSD = Value;
@@ -90,8 +87,10 @@ void TspSkinControl::NotifySkinnedChildren() {
   for (int i = 0; i < GetControlCount(); ++i) {
     auto* child = dynamic_cast<TspSkinControl*>(GetControl(i));
     if (!child) continue;
-    if (child->HandleAllocated()) SendMessageW(child->GetHandle(), WM_SKINPARENTBACKGROUND, 0, 0);
-    else child->Perform(WM_SKINPARENTBACKGROUND);
+    if (child->HandleAllocated())
+      SendMessageW(child->GetHandle(), WM_SKINPARENTBACKGROUND, 0, 0);
+    else
+      child->Perform(WM_SKINPARENTBACKGROUND);
   }
 }
 
@@ -145,7 +144,9 @@ void TspSkinControl::WndProc(TMessage& Message) {
       // Every pixel is painted.
       Message.Result = 1;
       return;
-    case WM_SKINPARENTBACKGROUND: ParentBackgroundChanged(); return;
+    case WM_SKINPARENTBACKGROUND:
+      ParentBackgroundChanged();
+      return;
     case WM_PAINT: {
       // The erase that BeginPaint sends belongs to this painting: the paint covers every pixel.
       const bool was = FPainting;
@@ -163,7 +164,8 @@ void TspSkinControl::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       if (FAlphaBlend) Invalidate();
       return;
-    default: TCustomControl::WndProc(Message);
+    default:
+      TCustomControl::WndProc(Message);
   }
 }
 
@@ -181,10 +183,8 @@ void TspSkinControl::Notification(TComponent* AComponent, TOperation Operation) 
 
 SONVELT_PUBLISHED(TspSkinCustomControl, P) {
   P.Object("DefaultFont", &TspSkinCustomControl::GetDefaultFont);
-  P.Boolean("UseSkinFont", &TspSkinCustomControl::GetUseSkinFont, &TspSkinCustomControl::SetUseSkinFont)
-      .Default(true);
-  P.Integer("DefaultWidth", &TspSkinCustomControl::GetDefaultWidth, &TspSkinCustomControl::SetDefaultWidth)
-      .Default(0);
+  P.Boolean("UseSkinFont", &TspSkinCustomControl::GetUseSkinFont, &TspSkinCustomControl::SetUseSkinFont).Default(true);
+  P.Integer("DefaultWidth", &TspSkinCustomControl::GetDefaultWidth, &TspSkinCustomControl::SetDefaultWidth).Default(0);
   P.Integer("DefaultHeight", &TspSkinCustomControl::GetDefaultHeight, &TspSkinCustomControl::SetDefaultHeight)
       .Default(0);
 }
@@ -228,17 +228,22 @@ void TspSkinCustomControl::RefreshSkinDescriptor() {
     return;
   }
   FGeometry = TSkinGeometry{d->SkinRect, d->ClientRect, d->LTPoint, d->RTPoint, d->LBPoint, d->RBPoint};
-  FStretch = TSkinStretch{d->LeftStretch, d->TopStretch, d->RightStretch, d->BottomStretch, d->StretchEffect,
-                          d->StretchType};
+  FStretch =
+      TSkinStretch{d->LeftStretch, d->TopStretch, d->RightStretch, d->BottomStretch, d->StretchEffect, d->StretchType};
   FSkinCursorIndex = d->CursorIndex;
   Picture = FSD->GetActivePicture(d->PictureIndex);
   MaskPicture = FSD->GetActivePicture(d->MaskPictureIndex);
   const TSkinGeometry& g = FGeometry;
-  if (IsNullRect(g.S)) ResizeMode = -1;
-  else if (g.RB.x != 0 && g.RB.y != 0) ResizeMode = 1;
-  else if (g.RT.x != 0 || g.RT.y != 0) ResizeMode = 2;
-  else if (g.LB.x != 0 || g.LB.y != 0) ResizeMode = 3;
-  else ResizeMode = 0;
+  if (IsNullRect(g.S))
+    ResizeMode = -1;
+  else if (g.RB.x != 0 && g.RB.y != 0)
+    ResizeMode = 1;
+  else if (g.RT.x != 0 || g.RT.y != 0)
+    ResizeMode = 2;
+  else if (g.LB.x != 0 || g.LB.y != 0)
+    ResizeMode = 3;
+  else
+    ResizeMode = 0;
   // The frame as laid out for the size the control has now.
   int w = GetWidth(), h = GetHeight();
   CalcSkinSize(w, h);
@@ -338,8 +343,12 @@ void TspSkinCustomControl::UpdateSkinRegion() {
   const int w = GetWidth(), h = GetHeight();
   const int sw = RectWidth(g.S), sh = RectHeight(g.S);
   switch (ResizeMode) {
-    case 0: SetSkinRegion(RegionFromMask(MaskPicture, 0, 0)); break;
-    case 1: SetSkinRegion(RegionFromMaskBorders(MaskPicture, g, FLayout, w, h)); break;
+    case 0:
+      SetSkinRegion(RegionFromMask(MaskPicture, 0, 0));
+      break;
+    case 1:
+      SetSkinRegion(RegionFromMaskBorders(MaskPicture, g, FLayout, w, h));
+      break;
     case 2: {
       TSkinGeometry g2 = g;
       g2.RB = g.RT;
@@ -356,7 +365,8 @@ void TspSkinCustomControl::UpdateSkinRegion() {
       SetSkinRegion(RegionFromMaskBorders(MaskPicture, g2, TSkinLayout{g.LT, g.LT, bottom, bottom, FLayout.NC}, w, h));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -381,9 +391,14 @@ void TspSkinCustomControl::CreateSkinImage(TBitmap* Bitmap, const RECT& R) {
       ComposeSkinImage(Bitmap, w, h, Picture, at, FLayout, FStretch, true);
       break;
     }
-    case 2: ComposeSkinImageH(Bitmap, w, Picture, R, g.LT.x, RectWidth(g.S) - g.RT.x, FStretch.Effect); break;
-    case 3: ComposeSkinImageV(Bitmap, h, Picture, R, g.LT.y, RectHeight(g.S) - g.LB.y, FStretch.Effect); break;
-    default: break;
+    case 2:
+      ComposeSkinImageH(Bitmap, w, Picture, R, g.LT.x, RectWidth(g.S) - g.RT.x, FStretch.Effect);
+      break;
+    case 3:
+      ComposeSkinImageV(Bitmap, h, Picture, R, g.LT.y, RectHeight(g.S) - g.LB.y, FStretch.Effect);
+      break;
+    default:
+      break;
   }
 }
 
@@ -400,4 +415,3 @@ void SelectSkinFont(TCanvas* Canvas, TspSkinCustomControl* Control, const std::s
   TspSkinData* data = Control->GetSkinData();
   if (data && data->GetResourceStrData()) font->SetCharset(data->GetResourceStrData()->GetCharSet());
 }
-

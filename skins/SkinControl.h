@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "framework/CustomControl.h"
 #include "framework/Bitmap.h"
+#include "framework/CustomControl.h"
 #include "framework/Font.h"
 #include "framework/OwnedObject.h"
 #include "skins/SkinDrawing.h"
@@ -26,7 +26,7 @@ inline constexpr UINT WM_SKINPARENTBACKGROUND = WM_USER + 0x104;
 
 class TspSkinControl : public TCustomControl {
   SONVELT_CLASS(TspSkinControl, TCustomControl)
- public:
+public:
   explicit TspSkinControl(TComponent* AOwner);
   ~TspSkinControl() override;
   static void Publish(TPublisher<TspSkinControl>& P);
@@ -63,7 +63,7 @@ class TspSkinControl : public TCustomControl {
   virtual void ApplySkin();
   virtual void DetachSkin() { FIndex = -1; }
 
- protected:
+protected:
   virtual void DrawDefaultImage(TCanvas* Canvas);
   virtual void DrawSkinImage(TBitmap* Bitmap) { (void)Bitmap; }
   virtual void ParentBackgroundChanged();
@@ -90,7 +90,7 @@ class TspSkinControl : public TCustomControl {
   // The work bitmap, kept between paints (a gauge repaints many times a second).
   TOwned<TBitmap> FWork;
 
- private:
+private:
   bool FDrawDefault = true;
   bool FAlphaBlend = false;
   uint8_t FAlphaBlendValue = 200;
@@ -102,7 +102,7 @@ class TspSkinControl : public TCustomControl {
 
 class TspSkinCustomControl : public TspSkinControl {
   SONVELT_CLASS(TspSkinCustomControl, TspSkinControl)
- public:
+public:
   explicit TspSkinCustomControl(TComponent* AOwner);
   ~TspSkinCustomControl() override;
   static void Publish(TPublisher<TspSkinCustomControl>& P);
@@ -125,7 +125,7 @@ class TspSkinCustomControl : public TspSkinControl {
   void ApplySkin() override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
- protected:
+protected:
   // A region made before the window is handed to it with the window.
   void CreateWnd() override;
   virtual void DefaultFontChanged() {}
@@ -148,7 +148,7 @@ class TspSkinCustomControl : public TspSkinControl {
   TSkinStretch FStretch;
   int ResizeMode = -1;
 
- private:
+private:
   void FontChange(TObject* Sender);
   TOwned<TFont> FDefaultFont;
   bool FUseSkinFont = true;

@@ -12,7 +12,7 @@
 
 class TspDataSkinControl : public TspSkinSection {
   SONVELT_CLASS(TspDataSkinControl, TspSkinSection)
- public:
+public:
   using TspSkinSection::TspSkinSection;
   int PictureIndex{};
   int MaskPictureIndex{};
@@ -23,7 +23,7 @@ class TspDataSkinControl : public TspSkinSection {
 
 class TspDataSkinCustomControl : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinCustomControl, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   POINT LTPoint{};
   POINT RTPoint{};
@@ -41,7 +41,7 @@ class TspDataSkinCustomControl : public TspDataSkinControl {
 
 class TspDataSkinGaugeControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinGaugeControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT ProgressArea{};
   RECT ProgressRect{};
@@ -68,7 +68,7 @@ class TspDataSkinGaugeControl : public TspDataSkinCustomControl {
 
 class TspDataSkinButtonControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinButtonControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   std::string FontName{};
   int FontHeight{};
@@ -97,7 +97,7 @@ class TspDataSkinButtonControl : public TspDataSkinCustomControl {
 
 class TspDataSkinCheckRadioControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinCheckRadioControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   std::string FontName{};
   int FontHeight{};
@@ -124,7 +124,7 @@ class TspDataSkinCheckRadioControl : public TspDataSkinCustomControl {
 
 class TspDataSkinTrackBarControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinTrackBarControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT ActiveSkinRect{};
   RECT TrackArea{};
@@ -138,7 +138,7 @@ class TspDataSkinTrackBarControl : public TspDataSkinCustomControl {
 
 class TspDataSkinBevel : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinBevel, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   TColor LightColor{};
   TColor DarkColor{};
@@ -147,7 +147,7 @@ class TspDataSkinBevel : public TspDataSkinControl {
 
 class TspDataSkinSlider : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinSlider, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   TColor BGColor{};
   TColor PointsColor{};
@@ -161,7 +161,7 @@ class TspDataSkinSlider : public TspDataSkinControl {
 
 class TspDataSkinTreeView : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinTreeView, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   std::string FontName{};
   int FontHeight{};
@@ -173,7 +173,7 @@ class TspDataSkinTreeView : public TspDataSkinControl {
 
 class TspDataSkinListView : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinListView, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   std::string FontName{};
   int FontHeight{};
@@ -185,7 +185,7 @@ class TspDataSkinListView : public TspDataSkinControl {
 
 class TspDataSkinRichEdit : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinRichEdit, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   std::string FontName{};
   int FontHeight{};
@@ -197,7 +197,7 @@ class TspDataSkinRichEdit : public TspDataSkinControl {
 
 class TspDataSkinMainMenuBar : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinMainMenuBar, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   RECT ItemsRect{};
   std::string MenuBarItem{};
@@ -214,7 +214,7 @@ class TspDataSkinMainMenuBar : public TspDataSkinControl {
 
 class TspDataSkinTabControl : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinTabControl, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   RECT TabRect{};
   RECT ActiveTabRect{};
@@ -257,7 +257,7 @@ class TspDataSkinTabControl : public TspDataSkinControl {
 
 class TspDataSkinGridControl : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinGridControl, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   RECT FixedCellRect{};
   RECT SelectCellRect{};
@@ -289,7 +289,7 @@ class TspDataSkinGridControl : public TspDataSkinControl {
 
 class TspDataSkinStdLabelControl : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinStdLabelControl, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   std::string FontName{};
   int FontHeight{};
@@ -301,7 +301,7 @@ class TspDataSkinStdLabelControl : public TspDataSkinControl {
 
 class TspDataSkinFrameControl : public TspDataSkinControl {
   SONVELT_CLASS(TspDataSkinFrameControl, TspDataSkinControl)
- public:
+public:
   using TspDataSkinControl::TspDataSkinControl;
   void ReadFromIni(TCustomIniFile* Ini) override;
   int FramesCount{};
@@ -311,25 +311,25 @@ class TspDataSkinFrameControl : public TspDataSkinControl {
 
 class TspDataSkinAnimateControl : public TspDataSkinFrameControl {
   SONVELT_CLASS(TspDataSkinAnimateControl, TspDataSkinFrameControl)
- public:
+public:
   using TspDataSkinFrameControl::TspDataSkinFrameControl;
 };
 
 class TspDataSkinSwitchControl : public TspDataSkinFrameControl {
   SONVELT_CLASS(TspDataSkinSwitchControl, TspDataSkinFrameControl)
- public:
+public:
   using TspDataSkinFrameControl::TspDataSkinFrameControl;
 };
 
 class TspDataSkinFrameGauge : public TspDataSkinFrameControl {
   SONVELT_CLASS(TspDataSkinFrameGauge, TspDataSkinFrameControl)
- public:
+public:
   using TspDataSkinFrameControl::TspDataSkinFrameControl;
 };
 
 class TspDataSkinFrameRegulator : public TspDataSkinFrameControl {
   SONVELT_CLASS(TspDataSkinFrameRegulator, TspDataSkinFrameControl)
- public:
+public:
   using TspDataSkinFrameControl::TspDataSkinFrameControl;
   int Kind{};
   SONVELT_SKIN_KEYS_DECL
@@ -337,7 +337,7 @@ class TspDataSkinFrameRegulator : public TspDataSkinFrameControl {
 
 class TspDataSkinUpDownControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinUpDownControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT UpButtonRect{};
   RECT ActiveUpButtonRect{};
@@ -350,7 +350,7 @@ class TspDataSkinUpDownControl : public TspDataSkinCustomControl {
 
 class TspDataSkinListBox : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinListBox, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT ItemRect{};
   RECT ActiveItemRect{};
@@ -387,7 +387,7 @@ class TspDataSkinListBox : public TspDataSkinCustomControl {
 
 class TspDataSkinCheckListBox : public TspDataSkinListBox {
   SONVELT_CLASS(TspDataSkinCheckListBox, TspDataSkinListBox)
- public:
+public:
   using TspDataSkinListBox::TspDataSkinListBox;
   RECT CheckImageRect{};
   RECT ItemCheckRect{};
@@ -397,7 +397,7 @@ class TspDataSkinCheckListBox : public TspDataSkinListBox {
 
 class TspDataSkinComboBox : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinComboBox, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT ActiveSkinRect{};
   RECT ItemRect{};
@@ -425,7 +425,7 @@ class TspDataSkinComboBox : public TspDataSkinCustomControl {
 
 class TspDataSkinControlBar : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinControlBar, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT ItemRect{};
   RECT HGripRect{};
@@ -445,7 +445,7 @@ class TspDataSkinControlBar : public TspDataSkinCustomControl {
 
 class TspDataSkinScrollBarControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinScrollBarControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT TrackArea{};
   RECT UpButtonRect{};
@@ -474,7 +474,7 @@ class TspDataSkinScrollBarControl : public TspDataSkinCustomControl {
 
 class TspDataSkinSpinEditControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinSpinEditControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT ActiveSkinRect{};
   RECT UpButtonRect{};
@@ -494,7 +494,7 @@ class TspDataSkinSpinEditControl : public TspDataSkinCustomControl {
 
 class TspDataSkinEditControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinEditControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT ActiveSkinRect{};
   RECT ButtonRect{};
@@ -512,7 +512,7 @@ class TspDataSkinEditControl : public TspDataSkinCustomControl {
 
 class TspDataSkinMemoControl : public TspDataSkinEditControl {
   SONVELT_CLASS(TspDataSkinMemoControl, TspDataSkinEditControl)
- public:
+public:
   using TspDataSkinEditControl::TspDataSkinEditControl;
   TColor BGColor{};
   TColor ActiveBGColor{};
@@ -521,7 +521,7 @@ class TspDataSkinMemoControl : public TspDataSkinEditControl {
 
 class TspDataSkinLabelControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinLabelControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   std::string FontName{};
   int FontHeight{};
@@ -532,7 +532,7 @@ class TspDataSkinLabelControl : public TspDataSkinCustomControl {
 
 class TspDataSkinBitLabelControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinBitLabelControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT SkinTextRect{};
   int SymbolWidth{};
@@ -543,7 +543,7 @@ class TspDataSkinBitLabelControl : public TspDataSkinCustomControl {
 
 class TspDataSkinSplitterControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinSplitterControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT GripperRect{};
   bool GripperTransparent{};
@@ -553,7 +553,7 @@ class TspDataSkinSplitterControl : public TspDataSkinCustomControl {
 
 class TspDataSkinScrollBoxControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinScrollBoxControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   int BGPictureIndex{};
   SONVELT_SKIN_KEYS_DECL
@@ -561,7 +561,7 @@ class TspDataSkinScrollBoxControl : public TspDataSkinCustomControl {
 
 class TspDataSkinPanelControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinPanelControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   int BGPictureIndex{};
   RECT CaptionRect{};
@@ -585,7 +585,7 @@ class TspDataSkinPanelControl : public TspDataSkinCustomControl {
 
 class TspDataSkinExPanelControl : public TspDataSkinCustomControl {
   SONVELT_CLASS(TspDataSkinExPanelControl, TspDataSkinCustomControl)
- public:
+public:
   using TspDataSkinCustomControl::TspDataSkinCustomControl;
   RECT RollHSkinRect{};
   RECT RollVSkinRect{};
@@ -622,7 +622,7 @@ class TspDataSkinExPanelControl : public TspDataSkinCustomControl {
 
 class TspDataSkinMenuButtonControl : public TspDataSkinButtonControl {
   SONVELT_CLASS(TspDataSkinMenuButtonControl, TspDataSkinButtonControl)
- public:
+public:
   using TspDataSkinButtonControl::TspDataSkinButtonControl;
   RECT TrackButtonRect{};
   SONVELT_SKIN_KEYS_DECL

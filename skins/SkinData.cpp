@@ -22,7 +22,7 @@ const bool Registered = (RegisterClass(TspSkinData::StaticClass()), true);
 
 // The decompressed package, read with every length checked against what is left.
 class TPackageReader {
- public:
+public:
   TPackageReader(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
   size_t Remaining() const { return FSize - FPos; }
   uint8_t Byte() {
@@ -52,7 +52,7 @@ class TPackageReader {
     return s;
   }
 
- private:
+private:
   void Need(size_t n) const {
     if (n > Remaining()) throw EReadError("Stream read error");
   }
@@ -113,8 +113,7 @@ void TspSkinColors::Assign(TPersistent* Source) {
 
 SONVELT_PUBLISHED(TspSkinData, P) {
   P.Boolean("SkinnableForm", &TspSkinData::GetSkinnableForm, &TspSkinData::SetSkinnableForm).Default(true);
-  P.Boolean("EnableSkinEffects", &TspSkinData::GetEnableSkinEffects, &TspSkinData::SetEnableSkinEffects)
-      .Default(true);
+  P.Boolean("EnableSkinEffects", &TspSkinData::GetEnableSkinEffects, &TspSkinData::SetEnableSkinEffects).Default(true);
   P.Component("CompressedStoredSkin", &TspSkinData::GetCompressedStoredSkin, &TspSkinData::SetCompressedStoredSkin);
   P.Component("ResourceStrData", &TspSkinData::GetResourceStrData, &TspSkinData::SetResourceStrData);
   P.Component("SkinList", &TspSkinData::GetSkinList, &TspSkinData::SetSkinList);
@@ -194,8 +193,7 @@ void TspSkinData::BroadcastSkinMessage(UINT Msg) {
   // Forms still without a window (one being read from its stream, say) are
   // skipped: sending to them would create their window too early.
   auto send = [&](TCustomForm* Form) {
-    if (Form->HandleAllocated())
-      SendMessageW(Form->GetHandle(), Msg, reinterpret_cast<WPARAM>(this), SkinMessageParam);
+    if (Form->HandleAllocated()) SendMessageW(Form->GetHandle(), Msg, reinterpret_cast<WPARAM>(this), SkinMessageParam);
   };
   auto* ownerForm = dynamic_cast<TCustomForm*>(GetOwner());
   if (ownerForm) send(ownerForm);

@@ -34,7 +34,7 @@ inline constexpr LPARAM SkinMessageParam = 1000;
 // The ten colours of a skin (section SKINCOLORS), in key order.
 class TspSkinColors : public TPersistent {
   SONVELT_CLASS(TspSkinColors, TPersistent)
- public:
+public:
   // All 0 until SetDefaults or a skin's colours.
   TspSkinColors() = default;
   void SetDefaults();
@@ -58,7 +58,7 @@ struct TspSkinInfo {
 
 class TspSkinData : public TComponent {
   SONVELT_CLASS(TspSkinData, TComponent)
- public:
+public:
   explicit TspSkinData(TComponent* AOwner);
   ~TspSkinData() override;
   static void Publish(TPublisher<TspSkinData>& P);
@@ -116,14 +116,14 @@ class TspSkinData : public TComponent {
   TspDataSkinFormInfo* GetFormInfo() const { return FFormInfo.get(); }
   int GetStartCursorIndex() const { return FStartCursorIndex; }
 
- protected:
+protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ReadSkinAreas(TCustomIniFile* Ini);
   void ReadSkinObjects(TCustomIniFile* Ini);
   void ReadSkinControls(TCustomIniFile* Ini);
   void ReadFormInfo(TCustomIniFile* Ini);
 
- private:
+private:
   bool Designing() const { return GetComponentState().Contains(csDesigning); }
   void LoadFromSetter(TspCompressedStoredSkin* AStoredSkin);
   void ReadPackage(TStream* Package);

@@ -62,8 +62,7 @@ void AddBlackRuns(TFBitmap& Mask, int DX, int DY, std::vector<RECT>& Rects) {
 }  // namespace
 
 bool SkinImageSizeOk(int W, int H) {
-  return W >= 0 && H >= 0 && W <= MaxSkinImageSide && H <= MaxSkinImageSide &&
-         int64_t(W) * H <= MaxSkinImagePixels;
+  return W >= 0 && H >= 0 && W <= MaxSkinImageSide && H <= MaxSkinImageSide && int64_t(W) * H <= MaxSkinImagePixels;
 }
 
 bool SizeSkinBitmap(TBitmap* Bitmap, int W, int H) {
@@ -87,8 +86,8 @@ void CopySkinPiece(TBitmap* Target, const RECT& Dest, TBitmap* Picture, const RE
   }
 }
 
-void TileSkinPiece(TBitmap* Target, TBitmap* Picture, const RECT& Source, bool Horizontal, int A, int B,
-                   int Across0, int Across1) {
+void TileSkinPiece(TBitmap* Target, TBitmap* Picture, const RECT& Source, bool Horizontal, int A, int B, int Across0,
+                   int Across1) {
   const int p = Horizontal ? RectWidth(Source) : RectHeight(Source);
   // A piece of length 0 would never reach B.
   if (p <= 0) return;
@@ -109,8 +108,8 @@ void TileSkinPiece(TBitmap* Target, TBitmap* Picture, const RECT& Source, bool H
   }
 }
 
-void ComposeSkinImage(TBitmap* Target, int W, int H, TBitmap* Picture, const TSkinGeometry& G,
-                      const TSkinLayout& L, const TSkinStretch& Stretch, bool DrawClient) {
+void ComposeSkinImage(TBitmap* Target, int W, int H, TBitmap* Picture, const TSkinGeometry& G, const TSkinLayout& L,
+                      const TSkinStretch& Stretch, bool DrawClient) {
   if (!SizeSkinBitmap(Target, W, H)) return;
   if (G.RB.x == G.LT.x || G.RB.y == G.LT.y || !Picture || Picture->GetEmpty()) return;
   const RECT& S = G.S;
@@ -123,8 +122,7 @@ void ComposeSkinImage(TBitmap* Target, int W, int H, TBitmap* Picture, const TSk
     else
       TileSkinPiece(Target, Picture, Src, Horizontal, A, B, Across0, Across1);
   };
-  edge(RECT{S.left + G.LT.x, S.top, S.left + G.RT.x, S.top + C.top}, true, L.NLT.x, L.NRT.x, 0, NC.top,
-       Stretch.Top);
+  edge(RECT{S.left + G.LT.x, S.top, S.left + G.RT.x, S.top + C.top}, true, L.NLT.x, L.NRT.x, 0, NC.top, Stretch.Top);
   edge(RECT{S.left + G.LB.x, S.top + C.bottom, S.left + G.RB.x, S.bottom}, true, L.NLB.x, L.NRB.x, NC.bottom, H,
        Stretch.Bottom);
   edge(RECT{S.left, S.top + G.LT.y, S.left + C.left, S.top + G.LB.y}, false, L.NLT.y, L.NLB.y, 0, NC.left,
@@ -175,8 +173,10 @@ void ComposeSkinImageH(TBitmap* Target, int W, TBitmap* Picture, const RECT& S, 
   if (W - A - B < 0) return;
   RECT middle{S.left + A, S.top, S.right - B, S.bottom};
   if (RectWidth(middle) <= 0) middle.right = middle.left + 1;
-  if (StretchEffect) CopySkinPiece(Target, RECT{A, 0, W - B, h}, Picture, middle);
-  else TileSkinPiece(Target, Picture, middle, true, A, W - B, 0, h);
+  if (StretchEffect)
+    CopySkinPiece(Target, RECT{A, 0, W - B, h}, Picture, middle);
+  else
+    TileSkinPiece(Target, Picture, middle, true, A, W - B, 0, h);
 }
 
 void ComposeSkinImageV(TBitmap* Target, int H, TBitmap* Picture, const RECT& S, int A, int B, bool StretchEffect) {
@@ -187,15 +187,16 @@ void ComposeSkinImageV(TBitmap* Target, int H, TBitmap* Picture, const RECT& S, 
   CopySkinPiece(Target, RECT{0, H - B, w, H}, Picture, RECT{S.left, S.bottom - B, S.right, S.bottom});
   if (H - A - B < 0) return;
   const RECT middle{S.left, S.top + A, S.right, S.bottom - B};
-  if (StretchEffect) CopySkinPiece(Target, RECT{0, A, w, H - B}, Picture, middle);
-  else TileSkinPiece(Target, Picture, middle, false, A, H - B, 0, w);
+  if (StretchEffect)
+    CopySkinPiece(Target, RECT{0, A, w, H - B}, Picture, middle);
+  else
+    TileSkinPiece(Target, Picture, middle, false, A, H - B, 0, w);
 }
 
 void StretchSkinFrame(TBitmap* Target, TBitmap* Picture, const RECT& S, const RECT& C) {
   const int W = Target->GetWidth(), H = Target->GetHeight();
   const int dw = W - RectWidth(S), dh = H - RectHeight(S);
-  TSkinGeometry g{S, C, POINT{C.left, C.top}, POINT{C.right, C.top}, POINT{C.left, C.bottom},
-                  POINT{C.right, C.bottom}};
+  TSkinGeometry g{S, C, POINT{C.left, C.top}, POINT{C.right, C.top}, POINT{C.left, C.bottom}, POINT{C.right, C.bottom}};
   TSkinLayout l{g.LT, POINT{g.RT.x + dw, g.RT.y}, POINT{g.LB.x, g.LB.y + dh}, POINT{g.RB.x + dw, g.RB.y + dh},
                 RECT{C.left, C.top, C.right + dw, C.bottom + dh}};
   ComposeSkinImage(Target, W, H, Picture, g, l, TSkinStretch{true, true, true, true, true, spstFull}, true);
@@ -335,12 +336,13 @@ void LayoutGlyphAndCaption(const RECT& R, int Layout, int Margin, int Spacing, i
 
 namespace {
 
-SIZE MeasureCaption(TCanvas* Canvas, const std::string& Caption, const RECT& R, int Layout, int GlyphW,
-                    int GlyphH) {
+SIZE MeasureCaption(TCanvas* Canvas, const std::string& Caption, const RECT& R, int Layout, int GlyphW, int GlyphH) {
   if (Caption.empty()) return SIZE{0, 0};
   RECT box{0, 0, RectWidth(R), RectHeight(R)};
-  if (Layout <= 1) box.right -= GlyphW;
-  else box.bottom -= GlyphH;
+  if (Layout <= 1)
+    box.right -= GlyphW;
+  else
+    box.bottom -= GlyphH;
   std::string text = Caption;
   Canvas->TextRect(box, text, TTextFormat{tfCalcRect, tfWordBreak, tfExpandTabs});
   return SIZE{RectWidth(box), RectHeight(box)};
@@ -365,8 +367,10 @@ void DrawGlyphAndCaption(TCanvas* Canvas, const RECT& R, int Margin, TColor Unde
   if (!Underline) return;
   Canvas->GetPen()->SetColor(UnderlineColor);
   RECT under;
-  if (GlyphW > 0) under = RECT{glyph.x, glyph.y + GlyphH + 1, glyph.x + GlyphW, glyph.y + GlyphH + 4};
-  else if (!Caption.empty()) under = RECT{caption.x, caption.y + text.cy + 1, caption.x + text.cx, caption.y + text.cy + 4};
+  if (GlyphW > 0)
+    under = RECT{glyph.x, glyph.y + GlyphH + 1, glyph.x + GlyphW, glyph.y + GlyphH + 4};
+  else if (!Caption.empty())
+    under = RECT{caption.x, caption.y + text.cy + 1, caption.x + text.cx, caption.y + text.cy + 4};
   else {
     Canvas->GetBrush()->SetColor(UnderlineColor);
     Canvas->FillRect(RECT{R.left + 2, R.bottom - 5, R.right - 2, R.bottom - 2});
@@ -390,12 +394,12 @@ void DrawImageGlyphAndCaption(TCanvas* Canvas, const RECT& R, int Margin, TColor
 }
 
 void DrawBitmapGlyphAndCaption(TCanvas* Canvas, const RECT& R, int Margin, TColor UnderlineColor, bool Underline,
-                               bool Pressed, TBitmap* Glyph, int NumGlyphs, int GlyphState,
-                               const std::string& Caption, int Layout, int Spacing) {
+                               bool Pressed, TBitmap* Glyph, int NumGlyphs, int GlyphState, const std::string& Caption,
+                               int Layout, int Spacing) {
   const bool glyph = Glyph && !Glyph->GetEmpty() && NumGlyphs > 0;
-  DrawGlyphAndCaption(Canvas, R, Margin, UnderlineColor, Underline, Pressed,
-                      glyph ? Glyph->GetWidth() / NumGlyphs : 0, glyph ? Glyph->GetHeight() : 0, Caption, Layout,
-                      Spacing, [&](int X, int Y) { DrawGlyphState(Canvas, X, Y, GlyphState, NumGlyphs, Glyph); });
+  DrawGlyphAndCaption(Canvas, R, Margin, UnderlineColor, Underline, Pressed, glyph ? Glyph->GetWidth() / NumGlyphs : 0,
+                      glyph ? Glyph->GetHeight() : 0, Caption, Layout, Spacing,
+                      [&](int X, int Y) { DrawGlyphState(Canvas, X, Y, GlyphState, NumGlyphs, Glyph); });
 }
 
 void DrawGlyphState(TCanvas* Canvas, int X, int Y, int K, int N, TBitmap* Strip) {

@@ -49,12 +49,12 @@ bool SizeSkinBitmap(TBitmap* Bitmap, int W, int H);
 void CopySkinPiece(TBitmap* Target, const RECT& Dest, TBitmap* Picture, const RECT& Source);
 // Copies of Picture's Source repeated along X from A to B (Horizontal) or along
 // Y: a copy that would pass B is cut there. A piece of length 0 draws nothing.
-void TileSkinPiece(TBitmap* Target, TBitmap* Picture, const RECT& Source, bool Horizontal, int A, int B,
-                   int Across0, int Across1);
+void TileSkinPiece(TBitmap* Target, TBitmap* Picture, const RECT& Source, bool Horizontal, int A, int B, int Across0,
+                   int Across1);
 
 // Nine-slice composition into Target, which it sizes to W x H.
-void ComposeSkinImage(TBitmap* Target, int W, int H, TBitmap* Picture, const TSkinGeometry& G,
-                      const TSkinLayout& L, const TSkinStretch& Stretch, bool DrawClient);
+void ComposeSkinImage(TBitmap* Target, int W, int H, TBitmap* Picture, const TSkinGeometry& G, const TSkinLayout& L,
+                      const TSkinStretch& Stretch, bool DrawClient);
 // Three-slice compositions: left part a and right part b columns (top and
 // bottom rows for V) kept, the middle stretched or tiled.
 void ComposeSkinImageH(TBitmap* Target, int W, TBitmap* Picture, const RECT& S, int A, int B, bool StretchEffect);
@@ -82,8 +82,8 @@ void DrawImageGlyphAndCaption(TCanvas* Canvas, const RECT& R, int Margin, TColor
                               bool Enabled, bool Pressed, TCustomImageList* Images, int ImageIndex,
                               const std::string& Caption, int Layout, int Spacing);
 void DrawBitmapGlyphAndCaption(TCanvas* Canvas, const RECT& R, int Margin, TColor UnderlineColor, bool Underline,
-                               bool Pressed, TBitmap* Glyph, int NumGlyphs, int GlyphState,
-                               const std::string& Caption, int Layout, int Spacing);
+                               bool Pressed, TBitmap* Glyph, int NumGlyphs, int GlyphState, const std::string& Caption,
+                               int Layout, int Spacing);
 // State K (from 1) of a strip of N equal glyphs, drawn transparent in its
 // bottom-left pixel's colour.
 void DrawGlyphState(TCanvas* Canvas, int X, int Y, int K, int N, TBitmap* Strip);

@@ -72,8 +72,10 @@ void TspEffectBmp::BlendWith(TspEffectBmp* Other, double X) {
 }
 
 void TspEffectBmp::GradientFromCentre(TspEffectBmp* Other, double X) {
-  if (FWidth < FHeight) GradientFromCentreVert(Other, X);
-  else GradientFromCentreHorz(Other, X);
+  if (FWidth < FHeight)
+    GradientFromCentreVert(Other, X);
+  else
+    GradientFromCentreHorz(Other, X);
 }
 
 void TspEffectBmp::GradientFromCentreHorz(TspEffectBmp* Other, double X) {
@@ -201,12 +203,26 @@ void TspEffectBmp::Lighten(double X) {
 
 void TspEffectBmp::Morph(TspMorphKind Kind, TspEffectBmp* Other, double X) {
   switch (Kind) {
-    case mkGradient: GradientFromCentre(Other, X); break;
-    case mkLeftGradient: GradientFromLeft(Other, X); break;
-    case mkRightGradient: GradientFromRight(Other, X); break;
-    case mkLeftSlide: SlideFromLeft(Other, X); break;
-    case mkRightSlide: SlideFromRight(Other, X); break;
-    case mkPush: PushFromLeft(Other, X); break;
-    default: BlendWith(Other, X); break;
+    case mkGradient:
+      GradientFromCentre(Other, X);
+      break;
+    case mkLeftGradient:
+      GradientFromLeft(Other, X);
+      break;
+    case mkRightGradient:
+      GradientFromRight(Other, X);
+      break;
+    case mkLeftSlide:
+      SlideFromLeft(Other, X);
+      break;
+    case mkRightSlide:
+      SlideFromRight(Other, X);
+      break;
+    case mkPush:
+      PushFromLeft(Other, X);
+      break;
+    default:
+      BlendWith(Other, X);
+      break;
   }
 }

@@ -15,7 +15,7 @@
 
 class TspEffectBmp : public TObject {
   SONVELT_CLASS(TspEffectBmp, TObject)
- public:
+public:
   explicit TspEffectBmp(HBITMAP Source);
   ~TspEffectBmp() override;
   TspEffectBmp(const TspEffectBmp&) = delete;
@@ -44,7 +44,7 @@ class TspEffectBmp : public TObject {
   // The transition a morph kind names (mkDefault blends).
   void Morph(TspMorphKind Kind, TspEffectBmp* Other, double X);
 
- private:
+private:
   // Whether a two-bitmap operation may run: same non-empty size.
   bool Matches(const TspEffectBmp* Other) const;
   void Slide(TspEffectBmp* Other, double X, bool FromLeft);

@@ -26,8 +26,7 @@ SONVELT_PUBLISHED(TspSkinGauge, P) {
   P.Integer("Value", &TspSkinGauge::GetValue, &TspSkinGauge::SetValue).Default(50);
   P.Boolean("Vertical", &TspSkinGauge::GetVertical, &TspSkinGauge::SetVertical).Default(false);
   P.Boolean("UseSkinSize", &TspSkinGauge::GetUseSkinSize, &TspSkinGauge::SetUseSkinSize).Default(true);
-  P.Boolean("ShowProgressText", &TspSkinGauge::GetShowProgressText, &TspSkinGauge::SetShowProgressText)
-      .Default(false);
+  P.Boolean("ShowProgressText", &TspSkinGauge::GetShowProgressText, &TspSkinGauge::SetShowProgressText).Default(false);
   P.String("ProgressText", &TspSkinGauge::GetProgressText, &TspSkinGauge::SetProgressText);
   P.Boolean("ShowPercent", &TspSkinGauge::GetShowPercent, &TspSkinGauge::SetShowPercent).Default(false);
   P.Boolean("TextAlphaBlend", &TspSkinGauge::GetTextAlphaBlend, &TspSkinGauge::SetTextAlphaBlend).Default(false);
@@ -116,8 +115,10 @@ std::string TspSkinGauge::GetText() {
 RECT TspSkinGauge::CalcProgressRect(const RECT& R, bool AVertical) const {
   const double f = Fraction(FValue, FMinValue, FMaxValue);
   RECT q = R;
-  if (AVertical) q.top = R.bottom - int(std::trunc(f * RectHeight(R)));
-  else q.right = R.left + int(std::trunc(f * RectWidth(R)));
+  if (AVertical)
+    q.top = R.bottom - int(std::trunc(f * RectHeight(R)));
+  else
+    q.right = R.left + int(std::trunc(f * RectWidth(R)));
   return q;
 }
 
@@ -140,8 +141,10 @@ void TspSkinGauge::RefreshSkinDescriptor() {
   if (!FUseSkinSize) MaskPicture = nullptr;
   NewProgressArea = ProgressArea;
   if (ResizeMode >= 1) {
-    if (SkinVertical) NewProgressArea.bottom += RectHeight(FLayout.NC) - RectHeight(FGeometry.C);
-    else NewProgressArea.right += RectWidth(FLayout.NC) - RectWidth(FGeometry.C);
+    if (SkinVertical)
+      NewProgressArea.bottom += RectHeight(FLayout.NC) - RectHeight(FGeometry.C);
+    else
+      NewProgressArea.right += RectWidth(FLayout.NC) - RectWidth(FGeometry.C);
   }
 }
 
@@ -194,8 +197,7 @@ void TspSkinGauge::DrawProgress(TBitmap* Bitmap, const RECT& Q) {
     }
     SetStretchBltMode(target, COLORONCOLOR);
     GdiTransparentBlt(target, Q.left + Dest.left, Q.top + Dest.top, RectWidth(Dest), RectHeight(Dest), picture,
-                      Src.left, Src.top, RectWidth(Src), RectHeight(Src),
-                      UINT(ColorToRGB(ProgressTransparentColor)));
+                      Src.left, Src.top, RectWidth(Src), RectHeight(Src), UINT(ColorToRGB(ProgressTransparentColor)));
   };
   if (IsVertical()) {
     if (h - b - e > 0 && RectHeight(p) - b - e > 0) {

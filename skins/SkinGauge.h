@@ -11,7 +11,7 @@ using TspGaugePaintEvent = TDelegate<void(TCanvas* Canvas, RECT ProgressArea, RE
 
 class TspSkinGauge : public TspSkinCustomControl {
   SONVELT_CLASS(TspSkinGauge, TspSkinCustomControl)
- public:
+public:
   explicit TspSkinGauge(TComponent* AOwner);
   static void Publish(TPublisher<TspSkinGauge>& P);
 
@@ -48,7 +48,7 @@ class TspSkinGauge : public TspSkinCustomControl {
 
   void RefreshSkinDescriptor() override;
 
- protected:
+protected:
   bool CalcSkinSize(int& W, int& H) override;
   void DrawDefaultImage(TCanvas* Canvas) override;
   void DrawSkinImage(TBitmap* Bitmap) override;
@@ -56,7 +56,7 @@ class TspSkinGauge : public TspSkinCustomControl {
   void WndProc(TMessage& Message) override;
   void UpdateSkinRegion() override;
 
- private:
+private:
   void DrawProgress(TBitmap* Bitmap, const RECT& Q);
   void DrawGaugeText(TCanvas* Canvas, int W, int H);
   bool IsVertical() const;

@@ -10,7 +10,7 @@ class TBitmap;
 class TWinControl;
 
 class TspMorph {
- public:
+public:
   // The timer's id on the control's window.
   static constexpr UINT_PTR TimerID = 1;
 
@@ -27,7 +27,7 @@ class TspMorph {
   // and the timer goes.
   void Tick(bool Up);
 
- private:
+private:
   TWinControl& FControl;
   double FFactor = 0;
   bool FTimer = false;

@@ -2,8 +2,7 @@
 
 #include "framework/IniFiles.h"
 
-SONVELT_SKIN_KEYS(TspDataSkinObject, TspSkinSection,
-                  SkinText<&TspDataSkinObject::Hint>("hint"),
+SONVELT_SKIN_KEYS(TspDataSkinObject, TspSkinSection, SkinText<&TspDataSkinObject::Hint>("hint"),
                   SkinKey<&TspDataSkinObject::RollUp>("rollup", sktBoolean),
                   SkinKey<&TspDataSkinObject::SkinRectInAPicture>("skinrectinapicture", sktBoolean),
                   SkinKey<&TspDataSkinObject::ActivePictureIndex>("activepictureindex", sktPicture),
@@ -14,8 +13,7 @@ SONVELT_SKIN_KEYS(TspDataSkinObject, TspSkinSection,
                   SkinKey<&TspDataSkinObject::Morphing>("morphing", sktBoolean),
                   SkinWord<&TspDataSkinObject::MorphKind>("morphkind", MorphKindWords))
 
-SONVELT_SKIN_KEYS(TspDataSkinButton, TspDataSkinObject,
-                  SkinKey<&TspDataSkinButton::DownRect>("downrect", sktRect),
+SONVELT_SKIN_KEYS(TspDataSkinButton, TspDataSkinObject, SkinKey<&TspDataSkinButton::DownRect>("downrect", sktRect),
                   SkinKey<&TspDataSkinButton::DisableSkinRect>("disableskinrsect", sktRect),
                   SkinKey<&TspDataSkinButton::GroupIndex>("groupindex", sktInteger, -1))
 
@@ -26,8 +24,7 @@ SONVELT_SKIN_KEYS(TspDataSkinStdButton, TspDataSkinButton,
                   SkinKey<&TspDataSkinStdButton::RestoreDownRect>("restoredownrect", sktRect),
                   SkinKey<&TspDataSkinStdButton::RestoreInActiveRect>("restoreinactiverect", sktRect))
 
-SONVELT_SKIN_KEYS(TspDataSkinGauge, TspDataSkinObject,
-                  SkinKey<&TspDataSkinGauge::MinValue>("minvalue", sktInteger),
+SONVELT_SKIN_KEYS(TspDataSkinGauge, TspDataSkinObject, SkinKey<&TspDataSkinGauge::MinValue>("minvalue", sktInteger),
                   SkinKey<&TspDataSkinGauge::MaxValue>("maxvalue", sktInteger),
                   SkinWord<&TspDataSkinGauge::Kind>("kind", GaugeKindWords))
 
@@ -67,8 +64,7 @@ SONVELT_SKIN_KEYS(TspDataSkinAnimate, TspDataSkinObject,
                   SkinKey<&TspDataSkinAnimate::RestoreDownRect>("restoredownrect", sktRect),
                   SkinKey<&TspDataSkinAnimate::RestoreInActiveRect>("restoreinactiverect", sktRect))
 
-SONVELT_SKIN_KEYS(TspDataSkinLabel, TspDataSkinObject,
-                  SkinText<&TspDataSkinLabel::FontName>("fontname", "Arial"),
+SONVELT_SKIN_KEYS(TspDataSkinLabel, TspDataSkinObject, SkinText<&TspDataSkinLabel::FontName>("fontname", "Arial"),
                   SkinKey<&TspDataSkinLabel::FontHeight>("fontheight", sktInteger, 14),
                   SkinKey<&TspDataSkinLabel::FontStyle>("fontstyle", sktFontStyle),
                   SkinKey<&TspDataSkinLabel::FontColor>("fontcolor", sktColor),
@@ -76,8 +72,7 @@ SONVELT_SKIN_KEYS(TspDataSkinLabel, TspDataSkinObject,
                   SkinKey<&TspDataSkinLabel::Alignment>("alignment", sktAlignment),
                   SkinText<&TspDataSkinLabel::TextValue>("textvalue"))
 
-SONVELT_SKIN_KEYS(TspDataSkinBitLabel, TspDataSkinObject,
-                  SkinText<&TspDataSkinBitLabel::TextValue>("textvalue"),
+SONVELT_SKIN_KEYS(TspDataSkinBitLabel, TspDataSkinObject, SkinText<&TspDataSkinBitLabel::TextValue>("textvalue"),
                   SkinKey<&TspDataSkinBitLabel::SymbolWidth>("symbolwidth", sktInteger),
                   SkinKey<&TspDataSkinBitLabel::SymbolHeight>("symbolheight", sktInteger),
                   SkinKey<&TspDataSkinBitLabel::Symbols>("symbols", sktLines),
@@ -206,22 +201,22 @@ TspSkinSection* Make(const std::string& Section) {
 
 const std::vector<TSkinKind>& ObjectDescriptorKinds() {
   static const std::vector<TSkinKind> kinds{
-    {"userobject", &Make<TspDataUserObject>},
-    {"switch", &Make<TspDataSkinSwitch>},
-    {"button", &Make<TspDataSkinButton>},
-    {"stdbutton", &Make<TspDataSkinStdButton>},
-    {"mainmenubarbutton", &Make<TspDataSkinMainMenuBarButton>},
-    {"gauge", &Make<TspDataSkinGauge>},
-    {"trackbar", &Make<TspDataSkinTrackBar>},
-    {"framegauge", &Make<TspDataSkinFrameGaugeObject>},
-    {"frameregulator", &Make<TspDataSkinFrameRegulatorObject>},
-    {"animate", &Make<TspDataSkinAnimate>},
-    {"label", &Make<TspDataSkinLabel>},
-    {"bitlabel", &Make<TspDataSkinBitLabel>},
-    {"menuitem", &Make<TspDataSkinMenuItem>},
-    {"mainmenuitem", &Make<TspDataSkinMainMenuItem>},
-    {"mainmenubaritem", &Make<TspDataSkinMainMenuBarItem>},
-    {"caption", &Make<TspDataSkinCaption>},
+      {"userobject", &Make<TspDataUserObject>},
+      {"switch", &Make<TspDataSkinSwitch>},
+      {"button", &Make<TspDataSkinButton>},
+      {"stdbutton", &Make<TspDataSkinStdButton>},
+      {"mainmenubarbutton", &Make<TspDataSkinMainMenuBarButton>},
+      {"gauge", &Make<TspDataSkinGauge>},
+      {"trackbar", &Make<TspDataSkinTrackBar>},
+      {"framegauge", &Make<TspDataSkinFrameGaugeObject>},
+      {"frameregulator", &Make<TspDataSkinFrameRegulatorObject>},
+      {"animate", &Make<TspDataSkinAnimate>},
+      {"label", &Make<TspDataSkinLabel>},
+      {"bitlabel", &Make<TspDataSkinBitLabel>},
+      {"menuitem", &Make<TspDataSkinMenuItem>},
+      {"mainmenuitem", &Make<TspDataSkinMainMenuItem>},
+      {"mainmenubaritem", &Make<TspDataSkinMainMenuBarItem>},
+      {"caption", &Make<TspDataSkinCaption>},
   };
   return kinds;
 }

@@ -11,7 +11,7 @@
 
 class TspDataSkinObject : public TspSkinSection {
   SONVELT_CLASS(TspDataSkinObject, TspSkinSection)
- public:
+public:
   using TspSkinSection::TspSkinSection;
   std::string Hint{};
   bool RollUp{};
@@ -29,7 +29,7 @@ class TspDataSkinObject : public TspSkinSection {
 // Only "rollup", "skinrect" and "cursorindex", not the other keys of its parent.
 class TspDataUserObject : public TspDataSkinObject {
   SONVELT_CLASS(TspDataUserObject, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   // Its keys leave out the picture index, which starts at -1 (none) all the same.
   void AfterConstruction() override;
@@ -38,13 +38,13 @@ class TspDataUserObject : public TspDataSkinObject {
 
 class TspDataSkinSwitch : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinSwitch, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
 };
 
 class TspDataSkinButton : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinButton, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   RECT DownRect{};
   RECT DisableSkinRect{};
@@ -54,7 +54,7 @@ class TspDataSkinButton : public TspDataSkinObject {
 
 class TspDataSkinStdButton : public TspDataSkinButton {
   SONVELT_CLASS(TspDataSkinStdButton, TspDataSkinButton)
- public:
+public:
   using TspDataSkinButton::TspDataSkinButton;
   int Command{};
   RECT RestoreRect{};
@@ -66,13 +66,13 @@ class TspDataSkinStdButton : public TspDataSkinButton {
 
 class TspDataSkinMainMenuBarButton : public TspDataSkinStdButton {
   SONVELT_CLASS(TspDataSkinMainMenuBarButton, TspDataSkinStdButton)
- public:
+public:
   using TspDataSkinStdButton::TspDataSkinStdButton;
 };
 
 class TspDataSkinGauge : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinGauge, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   int MinValue{};
   int MaxValue{};
@@ -82,7 +82,7 @@ class TspDataSkinGauge : public TspDataSkinObject {
 
 class TspDataSkinTrackBar : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinTrackBar, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   void ReadFromIni(TCustomIniFile* Ini) override;
   RECT ButtonRect{};
@@ -99,7 +99,7 @@ class TspDataSkinTrackBar : public TspDataSkinObject {
 
 class TspDataSkinFrameGaugeObject : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinFrameGaugeObject, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   int MinValue{};
   int MaxValue{};
@@ -110,7 +110,7 @@ class TspDataSkinFrameGaugeObject : public TspDataSkinObject {
 
 class TspDataSkinFrameRegulatorObject : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinFrameRegulatorObject, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   int MinValue{};
   int MaxValue{};
@@ -122,7 +122,7 @@ class TspDataSkinFrameRegulatorObject : public TspDataSkinObject {
 
 class TspDataSkinAnimate : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinAnimate, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   void ReadFromIni(TCustomIniFile* Ini) override;
   int CountFrames{};
@@ -140,7 +140,7 @@ class TspDataSkinAnimate : public TspDataSkinObject {
 
 class TspDataSkinLabel : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinLabel, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   std::string FontName{};
   int FontHeight{};
@@ -154,7 +154,7 @@ class TspDataSkinLabel : public TspDataSkinObject {
 
 class TspDataSkinBitLabel : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinBitLabel, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   void ReadFromIni(TCustomIniFile* Ini) override;
   std::string TextValue{};
@@ -168,7 +168,7 @@ class TspDataSkinBitLabel : public TspDataSkinObject {
 
 class TspDataSkinMenuItem : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinMenuItem, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   void ReadFromIni(TCustomIniFile* Ini) override;
   int ItemLeftOffset{};
@@ -206,7 +206,7 @@ class TspDataSkinMenuItem : public TspDataSkinObject {
 
 class TspDataSkinMainMenuItem : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinMainMenuItem, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   int ItemLeftOffset{};
   int ItemRightOffset{};
@@ -229,13 +229,13 @@ class TspDataSkinMainMenuItem : public TspDataSkinObject {
 
 class TspDataSkinMainMenuBarItem : public TspDataSkinMainMenuItem {
   SONVELT_CLASS(TspDataSkinMainMenuBarItem, TspDataSkinMainMenuItem)
- public:
+public:
   using TspDataSkinMainMenuItem::TspDataSkinMainMenuItem;
 };
 
 class TspDataSkinCaption : public TspDataSkinObject {
   SONVELT_CLASS(TspDataSkinCaption, TspDataSkinObject)
- public:
+public:
   using TspDataSkinObject::TspDataSkinObject;
   bool DefaultCaption{};
   RECT TextRect{};

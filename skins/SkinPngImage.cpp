@@ -72,11 +72,11 @@ bool TspPngLayerpHYs::WriteTo(TStream& stream) {
 // --- picture -------------------------------------------------------------------
 
 const std::vector<TChunkClass>& TspPngImage::ChunkClasses() const {
-  static const std::vector<TChunkClass> classes{
-      TspPngLayerIEND::StaticClass(), TspPngLayerIHDR::StaticClass(), TspPngLayerIDAT::StaticClass(),
-      TspPngLayerPLTE::StaticClass(), TspPngLayergAMA::StaticClass(), TspPngLayertRNS::StaticClass(),
-      TspPngLayerpHYs::StaticClass(), TspPngLayertIME::StaticClass(), TspPngLayertEXt::StaticClass(),
-      TspPngLayerzTXt::StaticClass()};
+  static const std::vector<TChunkClass> classes{TspPngLayerIEND::StaticClass(), TspPngLayerIHDR::StaticClass(),
+                                                TspPngLayerIDAT::StaticClass(), TspPngLayerPLTE::StaticClass(),
+                                                TspPngLayergAMA::StaticClass(), TspPngLayertRNS::StaticClass(),
+                                                TspPngLayerpHYs::StaticClass(), TspPngLayertIME::StaticClass(),
+                                                TspPngLayertEXt::StaticClass(), TspPngLayerzTXt::StaticClass()};
   return classes;
 }
 
@@ -175,8 +175,8 @@ void TspPngImage::ResizeTo(int w, int h) {
   const uint32_t stride = (header.StoredBitCount() * uint32_t(w) + 31) / 32 * 4;
   HDC dc = CreateCompatibleDC(nullptr);
   void* bits = nullptr;
-  HBITMAP store = dc ? CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0)
-                     : nullptr;
+  HBITMAP store =
+      dc ? CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
   if (!store || !bits) {
     if (store) DeleteObject(store);
     if (dc) DeleteDC(dc);
@@ -222,13 +222,17 @@ void TspPngImage::Draw(TCanvas* canvas, const RECT& rect) {
   TChunkIHDR* header = HeaderChunk();
   HDC dc = canvas->GetHandle();
   switch (TransparencyKind()) {
-    case ptmBit: DrawWithTransparentColour(dc, rect); break;
-    case ptmPartial: DrawWithAlpha(dc, rect); break;
+    case ptmBit:
+      DrawWithTransparentColour(dc, rect);
+      break;
+    case ptmPartial:
+      DrawWithAlpha(dc, rect);
+      break;
     default:
       SetStretchBltMode(dc, COLORONCOLOR);
-      StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
-                    int(header->Width), int(header->Height), header->Pixels,
-                    reinterpret_cast<const BITMAPINFO*>(&header->DibInfo), DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, int(header->Width),
+                    int(header->Height), header->Pixels, reinterpret_cast<const BITMAPINFO*>(&header->DibInfo),
+                    DIB_RGB_COLORS, SRCCOPY);
   }
 }
 
@@ -272,8 +276,10 @@ void TspPngImage::DrawWithAlpha(HDC dc, const RECT& rect) {
       const TPngSourcePixel p = SourcePixel(row, alpha, srcX, bitCount, header->ColourType == COLOR_GRAYSCALEALPHA,
                                             header->DibInfo.bmiColors, trns ? trns->AlphaValues : nullptr);
       // Opaque and clear pixels are the common case of a skin picture.
-      if (p.A == 255) o[0] = p.B, o[1] = p.G, o[2] = p.R;
-      else if (p.A != 0) BlendPixel(o, p);
+      if (p.A == 255)
+        o[0] = p.B, o[1] = p.G, o[2] = p.R;
+      else if (p.A != 0)
+        BlendPixel(o, p);
     }
   }
   BitBlt(dc, r.left, r.top, rw, rh, buffer, 0, 0, SRCCOPY);
@@ -318,12 +324,19 @@ void TspPngImage::AssignTo(TPersistent* dest) {
     format = pf24bit;
   } else {
     switch (header->BitDepth) {
-      case 1: format = pf1bit; break;
+      case 1:
+        format = pf1bit;
+        break;
       case 2:
-      case 4: format = pf4bit; break;
+      case 4:
+        format = pf4bit;
+        break;
       case 8:
-      case 16: format = header->ColourType == COLOR_PALETTE ? pf8bit : pf24bit; break;
-      default: throw Exception("");
+      case 16:
+        format = header->ColourType == COLOR_PALETTE ? pf8bit : pf24bit;
+        break;
+      default:
+        throw Exception("");
     }
   }
   bitmap->SetPixelFormat(format);

@@ -18,19 +18,19 @@
 // type the table does not name is a plain TspPngLayer, kept and written back.
 class TspPngLayer : public TChunk {
   SONVELT_CLASS(TspPngLayer, TChunk)
- public:
+public:
   using TChunk::TChunk;
 };
 
 class TspPngLayerIEND : public TChunkIEND {
   SONVELT_CLASS(TspPngLayerIEND, TChunkIEND)
- public:
+public:
   using TChunkIEND::TChunkIEND;
 };
 
 class TspPngLayerIHDR : public TChunkIHDR {
   SONVELT_CLASS(TspPngLayerIHDR, TChunkIHDR)
- public:
+public:
   using TChunkIHDR::TChunkIHDR;
   // Ignores a source that is not a header; copies its palette too.
   void CopyFrom(const TChunk& source) override;
@@ -38,13 +38,13 @@ class TspPngLayerIHDR : public TChunkIHDR {
 
 class TspPngLayerIDAT : public TChunkIDAT {
   SONVELT_CLASS(TspPngLayerIDAT, TChunkIDAT)
- public:
+public:
   using TChunkIDAT::TChunkIDAT;
 };
 
 class TspPngLayerPLTE : public TChunkPLTE {
   SONVELT_CLASS(TspPngLayerPLTE, TChunkPLTE)
- public:
+public:
   using TChunkPLTE::TChunkPLTE;
   void CopyFrom(const TChunk& source) override;
   // A palette of no entries is written with the store's used colours.
@@ -53,17 +53,17 @@ class TspPngLayerPLTE : public TChunkPLTE {
 
 class TspPngLayergAMA : public TChunkgAMA {
   SONVELT_CLASS(TspPngLayergAMA, TChunkgAMA)
- public:
+public:
   using TChunkgAMA::TChunkgAMA;
   void CopyFrom(const TChunk& source) override;
 };
 
 class TspPngLayertRNS : public TChunktRNS {
   SONVELT_CLASS(TspPngLayertRNS, TChunktRNS)
- public:
+public:
   using TChunktRNS::TChunktRNS;
 
- protected:
+protected:
   // Only the used entries of the colour table are searched; without a match
   // the entry after the last used one (0 when all 256 are used).
   uint32_t TransparentIndexOf(COLORREF colour) const override;
@@ -72,7 +72,7 @@ class TspPngLayertRNS : public TChunktRNS {
 // The physical size of a pixel: 9 bytes, two big-endian counts per unit and the unit.
 class TspPngLayerpHYs : public TspPngLayer {
   SONVELT_CLASS(TspPngLayerpHYs, TspPngLayer)
- public:
+public:
   using TspPngLayer::TspPngLayer;
   void CopyFrom(const TChunk& source) override;
   bool ReadFrom(TStream& stream, const char type[4], uint32_t size) override;
@@ -84,25 +84,25 @@ class TspPngLayerpHYs : public TspPngLayer {
 
 class TspPngLayertIME : public TChunktIME {
   SONVELT_CLASS(TspPngLayertIME, TChunktIME)
- public:
+public:
   using TChunktIME::TChunktIME;
 };
 
 class TspPngLayertEXt : public TChunktEXt {
   SONVELT_CLASS(TspPngLayertEXt, TChunktEXt)
- public:
+public:
   using TChunktEXt::TChunktEXt;
 };
 
 class TspPngLayerzTXt : public TChunkzTXt {
   SONVELT_CLASS(TspPngLayerzTXt, TChunkzTXt)
- public:
+public:
   using TChunkzTXt::TChunkzTXt;
 };
 
 class TspPngImage : public TPngPicture {
   SONVELT_CLASS(TspPngImage, TPngPicture)
- public:
+public:
   TspPngImage() = default;
 
   // A stream that is not a PNG file leaves the picture empty; a damaged one
@@ -135,10 +135,10 @@ class TspPngImage : public TPngPicture {
   void StoreCreated(TChunkIHDR& header) override;
   void ColourTableChanged(TChunkIHDR& header) override;
 
- protected:
+protected:
   void AssignTo(TPersistent* dest) override;
 
- private:
+private:
   // Makes Palette the header's (selected and realised in its context), its
   // entries the colour table; the previous palette is deleted.
   void AdoptPalette(TChunkIHDR& header, HPALETTE palette);

@@ -81,8 +81,10 @@ void TspPngImageList::InsertPlaceholder(int Index) {
   auto placeholder = MakeOwned<TBitmap>();
   placeholder->SetMonochrome(true);
   placeholder->SetSize(GetWidth(), GetHeight());
-  if (Index >= GetCount()) Add(placeholder.get(), nullptr);
-  else Insert(Index, placeholder.get(), nullptr);
+  if (Index >= GetCount())
+    Add(placeholder.get(), nullptr);
+  else
+    Insert(Index, placeholder.get(), nullptr);
 }
 
 void TspPngImageList::SetPngWidth(int Value) {

@@ -14,7 +14,7 @@ class TspPngImageList;
 
 class TspPngImageItem : public TCollectionItem {
   SONVELT_CLASS(TspPngImageItem, TCollectionItem)
- public:
+public:
   explicit TspPngImageItem(TCollection* Collection);
   ~TspPngImageItem() override;
   // Named "PngImage<index>", with a placeholder at its index in the list.
@@ -30,7 +30,7 @@ class TspPngImageItem : public TCollectionItem {
   TspPngImage* GetPngImage() const { return FPngImage.get(); }
   void SetPngImage(TspPngImage* Value);
 
- private:
+private:
   TspPngImageList* List() const;
   std::string FName;
   TOwned<TspPngImage> FPngImage;
@@ -38,14 +38,14 @@ class TspPngImageItem : public TCollectionItem {
 
 class TspPngImageItems : public TOwnedCollection {
   SONVELT_CLASS(TspPngImageItems, TOwnedCollection)
- public:
+public:
   explicit TspPngImageItems(TspPngImageList* AOwner);
   TspPngImageItem* Items(int Index) const { return static_cast<TspPngImageItem*>(GetItem(Index)); }
 };
 
 class TspPngImageList : public TCustomImageList {
   SONVELT_CLASS(TspPngImageList, TCustomImageList)
- public:
+public:
   explicit TspPngImageList(TComponent* AOwner);
   ~TspPngImageList() override;
   void BeforeDestruction() override;
@@ -62,14 +62,14 @@ class TspPngImageList : public TCustomImageList {
   // A placeholder image at Index of the native list.
   void InsertPlaceholder(int Index);
 
- protected:
+protected:
   // Draws item Index's picture in (X, Y, X + Width, Y + Height), faded to half
   // when disabled. An index outside the items raises EListError.
   void DoDraw(int Index, TCanvas* Canvas, int X, int Y, UINT Style, bool Enabled) override;
   // A size read from the form re-created the native list: the placeholders come back.
   void Loaded() override;
 
- private:
+private:
   bool Loading() const { return GetComponentState().Contains(csLoading); }
   TOwned<TspPngImageItems> FPngImages;
 };

@@ -137,8 +137,7 @@ SONVELT_PUBLISHED(TspResourceStrData, P) {
   P.Integer("CharSet", &TspResourceStrData::GetCharSet, &TspResourceStrData::SetCharSet).Default(DEFAULT_CHARSET);
 }
 
-TspResourceStrData::TspResourceStrData(TComponent* AOwner)
-    : TComponent(AOwner), FResStrings(MakeOwned<TStringList>()) {
+TspResourceStrData::TspResourceStrData(TComponent* AOwner) : TComponent(AOwner), FResStrings(MakeOwned<TStringList>()) {
   AddDefaultStrings();
 }
 

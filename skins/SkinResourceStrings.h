@@ -10,7 +10,7 @@
 
 class TspResourceStrData : public TComponent {
   SONVELT_CLASS(TspResourceStrData, TComponent)
- public:
+public:
   explicit TspResourceStrData(TComponent* AOwner);
   ~TspResourceStrData() override;
   static void Publish(TPublisher<TspResourceStrData>& P);
@@ -23,10 +23,10 @@ class TspResourceStrData : public TComponent {
   // The text of Name ("" when there is none).
   std::string GetResStr(const std::string& Name) const;
 
- protected:
+protected:
   void AddDefaultStrings();
 
- private:
+private:
   TOwned<TStringList> FResStrings;
   TFontCharset FCharSet = DEFAULT_CHARSET;
 };

@@ -19,14 +19,30 @@ void TspSkinSection::AfterConstruction() {
     switch (k->Type) {
       case sktInteger:
       case sktColor:
-      case sktBoolean: k->Field.SetInt(this, k->Default); break;
-      case sktPicture: k->Field.SetInt(this, -1); break;
-      case sktWord: k->Field.SetInt(this, k->Words->Missing); break;
-      case sktAlignment: k->Field.SetInt(this, taCenter); break;
-      case sktRect: *static_cast<RECT*>(field) = NullRect; break;
-      case sktPoint: *static_cast<POINT*>(field) = POINT{0, 0}; break;
-      case sktString: *static_cast<std::string*>(field) = k->Text; break;
-      case sktFontStyle: *static_cast<TFontStyles*>(field) = TFontStyles{}; break;
+      case sktBoolean:
+        k->Field.SetInt(this, k->Default);
+        break;
+      case sktPicture:
+        k->Field.SetInt(this, -1);
+        break;
+      case sktWord:
+        k->Field.SetInt(this, k->Words->Missing);
+        break;
+      case sktAlignment:
+        k->Field.SetInt(this, taCenter);
+        break;
+      case sktRect:
+        *static_cast<RECT*>(field) = NullRect;
+        break;
+      case sktPoint:
+        *static_cast<POINT*>(field) = POINT{0, 0};
+        break;
+      case sktString:
+        *static_cast<std::string*>(field) = k->Text;
+        break;
+      case sktFontStyle:
+        *static_cast<TFontStyles*>(field) = TFontStyles{};
+        break;
       case sktLines: {
         auto& lines = *static_cast<TOwned<TStringList>*>(field);
         if (!lines) lines = MakeOwned<TStringList>();
@@ -42,16 +58,36 @@ void TspSkinSection::ReadFromIni(TCustomIniFile* Ini) {
     void* field = k->Field.Address(this);
     switch (k->Type) {
       case sktInteger:
-      case sktColor: k->Field.SetInt(this, Ini->ReadInteger(s, k->Name, k->Default)); break;
-      case sktPicture: k->Field.SetInt(this, Ini->ReadInteger(s, k->Name, -1)); break;
-      case sktBoolean: k->Field.SetInt(this, ReadSkinBoolean(Ini, s, k->Name)); break;
-      case sktWord: k->Field.SetInt(this, ReadSkinWord(Ini, s, k->Name, *k->Words)); break;
-      case sktAlignment: k->Field.SetInt(this, ReadSkinAlignment(Ini, s, k->Name)); break;
-      case sktRect: *static_cast<RECT*>(field) = ReadSkinRect(Ini, s, k->Name); break;
-      case sktPoint: *static_cast<POINT*>(field) = ReadSkinPoint(Ini, s, k->Name); break;
-      case sktString: *static_cast<std::string*>(field) = Ini->ReadString(s, k->Name, k->Text); break;
-      case sktFontStyle: *static_cast<TFontStyles*>(field) = ReadSkinFontStyles(Ini, s, k->Name); break;
-      case sktLines: ReadSkinStrings(Ini, s, k->Name, static_cast<TOwned<TStringList>*>(field)->get()); break;
+      case sktColor:
+        k->Field.SetInt(this, Ini->ReadInteger(s, k->Name, k->Default));
+        break;
+      case sktPicture:
+        k->Field.SetInt(this, Ini->ReadInteger(s, k->Name, -1));
+        break;
+      case sktBoolean:
+        k->Field.SetInt(this, ReadSkinBoolean(Ini, s, k->Name));
+        break;
+      case sktWord:
+        k->Field.SetInt(this, ReadSkinWord(Ini, s, k->Name, *k->Words));
+        break;
+      case sktAlignment:
+        k->Field.SetInt(this, ReadSkinAlignment(Ini, s, k->Name));
+        break;
+      case sktRect:
+        *static_cast<RECT*>(field) = ReadSkinRect(Ini, s, k->Name);
+        break;
+      case sktPoint:
+        *static_cast<POINT*>(field) = ReadSkinPoint(Ini, s, k->Name);
+        break;
+      case sktString:
+        *static_cast<std::string*>(field) = Ini->ReadString(s, k->Name, k->Text);
+        break;
+      case sktFontStyle:
+        *static_cast<TFontStyles*>(field) = ReadSkinFontStyles(Ini, s, k->Name);
+        break;
+      case sktLines:
+        ReadSkinStrings(Ini, s, k->Name, static_cast<TOwned<TStringList>*>(field)->get());
+        break;
     }
   }
 }
@@ -61,15 +97,33 @@ void TspSkinSection::WriteKey(TCustomIniFile* Ini, const std::string& S, const T
   switch (K.Type) {
     case sktInteger:
     case sktColor:
-    case sktPicture: Ini->WriteInteger(S, K.Name, K.Field.GetInt(this)); break;
-    case sktBoolean: WriteSkinBoolean(Ini, S, K.Name, K.Field.GetInt(this) != 0); break;
-    case sktWord: WriteSkinWord(Ini, S, K.Name, *K.Words, K.Field.GetInt(this)); break;
-    case sktAlignment: WriteSkinAlignment(Ini, S, K.Name, TAlignment(K.Field.GetInt(this))); break;
-    case sktRect: WriteSkinRect(Ini, S, K.Name, *static_cast<RECT*>(field)); break;
-    case sktPoint: WriteSkinPoint(Ini, S, K.Name, *static_cast<POINT*>(field)); break;
-    case sktString: Ini->WriteString(S, K.Name, *static_cast<std::string*>(field)); break;
-    case sktFontStyle: WriteSkinFontStyles(Ini, S, K.Name, *static_cast<TFontStyles*>(field)); break;
-    case sktLines: WriteSkinStrings(Ini, S, K.Name, static_cast<TOwned<TStringList>*>(field)->get()); break;
+    case sktPicture:
+      Ini->WriteInteger(S, K.Name, K.Field.GetInt(this));
+      break;
+    case sktBoolean:
+      WriteSkinBoolean(Ini, S, K.Name, K.Field.GetInt(this) != 0);
+      break;
+    case sktWord:
+      WriteSkinWord(Ini, S, K.Name, *K.Words, K.Field.GetInt(this));
+      break;
+    case sktAlignment:
+      WriteSkinAlignment(Ini, S, K.Name, TAlignment(K.Field.GetInt(this)));
+      break;
+    case sktRect:
+      WriteSkinRect(Ini, S, K.Name, *static_cast<RECT*>(field));
+      break;
+    case sktPoint:
+      WriteSkinPoint(Ini, S, K.Name, *static_cast<POINT*>(field));
+      break;
+    case sktString:
+      Ini->WriteString(S, K.Name, *static_cast<std::string*>(field));
+      break;
+    case sktFontStyle:
+      WriteSkinFontStyles(Ini, S, K.Name, *static_cast<TFontStyles*>(field));
+      break;
+    case sktLines:
+      WriteSkinStrings(Ini, S, K.Name, static_cast<TOwned<TStringList>*>(field)->get());
+      break;
   }
 }
 

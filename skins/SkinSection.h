@@ -97,7 +97,7 @@ constexpr TSkinKey SkinWord(const char* Name, const TSkinWordTable& Words) {
 
 class TspSkinSection : public TObject {
   SONVELT_CLASS(TspSkinSection, TObject)
- public:
+public:
   explicit TspSkinSection(std::string ASection) : SkinSection(std::move(ASection)) {}
   TspSkinSection(const TspSkinSection&) = delete;
   TspSkinSection& operator=(const TspSkinSection&) = delete;
@@ -116,19 +116,19 @@ class TspSkinSection : public TObject {
 
   std::string SkinSection;
 
- protected:
+protected:
   virtual void CollectKeys(std::vector<const TSkinKey*>& Keys) const { (void)Keys; }
   void WriteKey(TCustomIniFile* Ini, const std::string& Section, const TSkinKey& Key);
   static void AddKeys(std::vector<const TSkinKey*>& Keys, const TSkinKey* Table, size_t Count);
 };
 
 // Declares a class's own key table (in its .cpp): the parent's rows, then these.
-#define SONVELT_SKIN_KEYS(Class, Parent, ...)                                    \
-  void Class::CollectKeys(std::vector<const TSkinKey*>& Keys) const {            \
-    Parent::CollectKeys(Keys);                                                   \
-    static const TSkinKey Own[] = {__VA_ARGS__};                                 \
-    AddKeys(Keys, Own, sizeof Own / sizeof Own[0]);                              \
+#define SONVELT_SKIN_KEYS(Class, Parent, ...)                         \
+  void Class::CollectKeys(std::vector<const TSkinKey*>& Keys) const { \
+    Parent::CollectKeys(Keys);                                        \
+    static const TSkinKey Own[] = {__VA_ARGS__};                      \
+    AddKeys(Keys, Own, sizeof Own / sizeof Own[0]);                   \
   }
 #define SONVELT_SKIN_KEYS_DECL \
- protected:                    \
+protected:                     \
   void CollectKeys(std::vector<const TSkinKey*>& Keys) const override;

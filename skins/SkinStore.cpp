@@ -14,8 +14,8 @@
 
 namespace {
 
-const bool Registered = (RegisterClass(TspCompressedStoredSkin::StaticClass()),
-                         RegisterClass(TspCompressedSkinList::StaticClass()), true);
+const bool Registered =
+    (RegisterClass(TspCompressedStoredSkin::StaticClass()), RegisterClass(TspCompressedSkinList::StaticClass()), true);
 
 constexpr int32_t PackageVersion = 2;
 
@@ -180,7 +180,9 @@ void TspSkinListItem::Assign(TPersistent* Source) {
   TCollectionItem::Assign(Source);
 }
 
-std::string TspSkinListItem::GetDisplayName() const { return FName.empty() ? TCollectionItem::GetDisplayName() : FName; }
+std::string TspSkinListItem::GetDisplayName() const {
+  return FName.empty() ? TCollectionItem::GetDisplayName() : FName;
+}
 
 bool TspSkinListItem::Designing() const {
   auto* owner = GetCollection() ? dynamic_cast<TComponent*>(GetCollection()->GetOwner()) : nullptr;

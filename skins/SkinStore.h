@@ -24,7 +24,7 @@ inline constexpr int64_t MaxSkinPackageSize = 64 << 20;
 
 class TspCompressedStoredSkin : public TComponent {
   SONVELT_CLASS(TspCompressedStoredSkin, TComponent)
- public:
+public:
   explicit TspCompressedStoredSkin(TComponent* AOwner);
   ~TspCompressedStoredSkin() override;
   static void Publish(TPublisher<TspCompressedStoredSkin>& P);
@@ -52,11 +52,11 @@ class TspCompressedStoredSkin : public TComponent {
   // The raw zlib stream of the package.
   TMemoryStream* GetCompressedStream() const { return FCompressedStream.get(); }
 
- protected:
+protected:
   // "CompressedData": the whole zlib stream, always stored.
   void DefineProperties(TFiler* Filer) override;
 
- private:
+private:
   void ReadData(TStream* Stream);
   void WriteData(TStream* Stream);
 
@@ -66,7 +66,7 @@ class TspCompressedStoredSkin : public TComponent {
 
 class TspSkinListItem : public TCollectionItem {
   SONVELT_CLASS(TspSkinListItem, TCollectionItem)
- public:
+public:
   explicit TspSkinListItem(TCollection* Collection);
   ~TspSkinListItem() override;
   void AfterConstruction() override;
@@ -84,11 +84,11 @@ class TspSkinListItem : public TCollectionItem {
   void SetCompressedFileName(const std::string& Value);
   std::string GetDisplayName() const override;
 
- protected:
+protected:
   // "Skin": the stored skin in the compressed skin file form.
   void DefineProperties(TFiler* Filer) override;
 
- private:
+private:
   bool Designing() const;
   void ReadSkin(TStream* Stream) { FStoredSkin->LoadFromCompressedStream(Stream); }
   void WriteSkin(TStream* Stream) { FStoredSkin->SaveToCompressedStream(Stream); }
@@ -99,14 +99,14 @@ class TspSkinListItem : public TCollectionItem {
 
 class TspSkinListItems : public TOwnedCollection {
   SONVELT_CLASS(TspSkinListItems, TOwnedCollection)
- public:
+public:
   explicit TspSkinListItems(TPersistent* AOwner) : TOwnedCollection(AOwner, TspSkinListItem::StaticClass()) {}
   TspSkinListItem* Items(int Index) const { return static_cast<TspSkinListItem*>(GetItem(Index)); }
 };
 
 class TspCompressedSkinList : public TComponent {
   SONVELT_CLASS(TspCompressedSkinList, TComponent)
- public:
+public:
   explicit TspCompressedSkinList(TComponent* AOwner);
   ~TspCompressedSkinList() override;
   static void Publish(TPublisher<TspCompressedSkinList>& P);
@@ -114,6 +114,6 @@ class TspCompressedSkinList : public TComponent {
   TspSkinListItems* GetSkins() const { return FSkins.get(); }
   void SetSkins(TspSkinListItems* Value) { FSkins->Assign(Value); }
 
- private:
+private:
   TOwned<TspSkinListItems> FSkins;
 };

@@ -77,8 +77,10 @@ void TspSkinTrackBar::RefreshSkinDescriptor() {
   ButtonTransparentColor = d->ButtonTransparentColor;
   NewTrackArea = TrackArea;
   if (ResizeMode >= 1) {
-    if (SkinVertical) NewTrackArea.bottom += RectHeight(FLayout.NC) - RectHeight(FGeometry.C);
-    else NewTrackArea.right += RectWidth(FLayout.NC) - RectWidth(FGeometry.C);
+    if (SkinVertical)
+      NewTrackArea.bottom += RectHeight(FLayout.NC) - RectHeight(FGeometry.C);
+    else
+      NewTrackArea.right += RectWidth(FLayout.NC) - RectWidth(FGeometry.C);
   }
 }
 
@@ -221,10 +223,15 @@ void TspSkinTrackBar::KeyDown(WORD& Key, TShiftState Shift) {
   if (!FCanFocused) return;
   switch (Key) {
     case VK_LEFT:
-    case VK_DOWN: StepBy(-1); break;
+    case VK_DOWN:
+      StepBy(-1);
+      break;
     case VK_UP:
-    case VK_RIGHT: StepBy(1); break;
-    default: break;
+    case VK_RIGHT:
+      StepBy(1);
+      break;
+    default:
+      break;
   }
 }
 
@@ -250,6 +257,7 @@ void TspSkinTrackBar::WndProc(TMessage& Message) {
       TspSkinCustomControl::WndProc(Message);
       Invalidate();
       return;
-    default: TspSkinCustomControl::WndProc(Message);
+    default:
+      TspSkinCustomControl::WndProc(Message);
   }
 }

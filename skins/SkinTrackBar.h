@@ -8,7 +8,7 @@
 
 class TspSkinTrackBar : public TspSkinCustomControl {
   SONVELT_CLASS(TspSkinTrackBar, TspSkinCustomControl)
- public:
+public:
   explicit TspSkinTrackBar(TComponent* AOwner);
   static void Publish(TPublisher<TspSkinTrackBar>& P);
 
@@ -36,7 +36,7 @@ class TspSkinTrackBar : public TspSkinCustomControl {
 
   void RefreshSkinDescriptor() override;
 
- protected:
+protected:
   void DrawDefaultImage(TCanvas* Canvas) override;
   void DrawSkinImage(TBitmap* Bitmap) override;
   void WndProc(TMessage& Message) override;
@@ -46,7 +46,7 @@ class TspSkinTrackBar : public TspSkinCustomControl {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos) override;
 
- private:
+private:
   bool IsVertical() const;
   SIZE ThumbSize() const;
   // Places the thumb in track area R for the current value.

@@ -66,17 +66,16 @@ RECT ReadSkinRect(TCustomIniFile* Ini, const std::string& Section, const std::st
 }
 
 void WriteSkinRect(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, const RECT& Value) {
-  Ini->WriteString(Section, Ident,
-                   IntToStr(Value.left) + "," + IntToStr(Value.top) + "," + IntToStr(Value.right) + "," +
-                       IntToStr(Value.bottom));
+  Ini->WriteString(
+      Section, Ident,
+      IntToStr(Value.left) + "," + IntToStr(Value.top) + "," + IntToStr(Value.right) + "," + IntToStr(Value.bottom));
 }
 
 POINT ReadSkinPoint(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident) {
   return StrToSkinPoint(Ini->ReadString(Section, Ident, "0,0"));
 }
 
-void WriteSkinPoint(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident,
-                    const POINT& Value) {
+void WriteSkinPoint(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, const POINT& Value) {
   Ini->WriteString(Section, Ident, IntToStr(Value.x) + "," + IntToStr(Value.y));
 }
 
@@ -100,8 +99,7 @@ TFontStyles ReadSkinFontStyles(TCustomIniFile* Ini, const std::string& Section, 
   return styles;
 }
 
-void WriteSkinFontStyles(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident,
-                         TFontStyles Value) {
+void WriteSkinFontStyles(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TFontStyles Value) {
   std::string s;
   for (int i = 0; i < 4; ++i)
     if (Value.Contains(TFontStyle(i))) s += (s.empty() ? "" : ",") + std::string(FontStyleWords[i]);
@@ -115,14 +113,14 @@ TAlignment ReadSkinAlignment(TCustomIniFile* Ini, const std::string& Section, co
   return taRightJustify;
 }
 
-void WriteSkinAlignment(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident,
-                        TAlignment Value) {
+void WriteSkinAlignment(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TAlignment Value) {
   Ini->WriteString(Section, Ident,
-                   Value == taCenter ? "tacenter" : Value == taRightJustify ? "tarightjustify" : "taleftjustify");
+                   Value == taCenter         ? "tacenter"
+                   : Value == taRightJustify ? "tarightjustify"
+                                             : "taleftjustify");
 }
 
-std::vector<int> NumberedKeys(TCustomIniFile* Ini, const std::string& Section, const std::string& Prefix,
-                              int Count) {
+std::vector<int> NumberedKeys(TCustomIniFile* Ini, const std::string& Section, const std::string& Prefix, int Count) {
   std::vector<int> found;
   if (Count <= 0) return found;
   auto keys = MakeOwned<TStringList>();
@@ -130,8 +128,7 @@ std::vector<int> NumberedKeys(TCustomIniFile* Ini, const std::string& Section, c
   for (int i = 0; i < keys->GetCount(); ++i) {
     const std::string key = keys->GetStrings(i);
     int k = 0;
-    if (StartsWithNoCase(key, Prefix) && CanonicalNumber(key.substr(Prefix.size()), k) && k < Count)
-      found.push_back(k);
+    if (StartsWithNoCase(key, Prefix) && CanonicalNumber(key.substr(Prefix.size()), k) && k < Count) found.push_back(k);
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -184,8 +181,7 @@ void WriteSkinWord(TCustomIniFile* Ini, const std::string& Section, const std::s
 TspStretchType ReadStretchType(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident) {
   return TspStretchType(ReadSkinWord(Ini, Section, Ident, StretchTypeWords));
 }
-void WriteStretchType(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident,
-                      TspStretchType Value) {
+void WriteStretchType(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TspStretchType Value) {
   WriteSkinWord(Ini, Section, Ident, StretchTypeWords, Value);
 }
 TspMorphKind ReadMorphKind(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident) {

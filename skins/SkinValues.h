@@ -36,18 +36,15 @@ void WriteSkinBoolean(TCustomIniFile* Ini, const std::string& Section, const std
 // "fsbold", "fsitalic", "fsunderline", "fsstrikeout" anywhere in the text
 // (case-sensitive); written joined by ",".
 TFontStyles ReadSkinFontStyles(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident);
-void WriteSkinFontStyles(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident,
-                         TFontStyles Value);
+void WriteSkinFontStyles(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TFontStyles Value);
 // "tacenter" (also when missing) centre, "taleftjustify" left, anything else right.
 TAlignment ReadSkinAlignment(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident);
-void WriteSkinAlignment(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident,
-                        TAlignment Value);
+void WriteSkinAlignment(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TAlignment Value);
 
 // The numbers k below Count for which the section has the key Prefix + k, in
 // number order. Counts come from the description itself, so only keys that
 // exist are visited, however large the count.
-std::vector<int> NumberedKeys(TCustomIniFile* Ini, const std::string& Section, const std::string& Prefix,
-                              int Count);
+std::vector<int> NumberedKeys(TCustomIniFile* Ini, const std::string& Section, const std::string& Prefix, int Count);
 // Ident + "linecount" lines under Ident + "line" + i, appended to Lines.
 void ReadSkinStrings(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TStrings* Lines);
 void WriteSkinStrings(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TStrings* Lines);
@@ -60,8 +57,7 @@ enum TspStretchType { spstFull, spstHorz, spstVert };
 enum TspMorphKind { mkDefault, mkGradient, mkLeftGradient, mkRightGradient, mkLeftSlide, mkRightSlide, mkPush };
 enum TspInactiveEffect { ieBrightness, ieDarkness, ieGrayScale, ieNoise, ieSplitBlur, ieInvert };
 TspStretchType ReadStretchType(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident);
-void WriteStretchType(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident,
-                      TspStretchType Value);
+void WriteStretchType(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TspStretchType Value);
 TspMorphKind ReadMorphKind(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident);
 void WriteMorphKind(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident, TspMorphKind Value);
 TspInactiveEffect ReadInactiveEffect(TCustomIniFile* Ini, const std::string& Section, const std::string& Ident);

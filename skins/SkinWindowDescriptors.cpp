@@ -37,8 +37,7 @@ SONVELT_SKIN_KEYS(TspDataSkinHintWindow, TspSkinSection,
                   SkinKey<&TspDataSkinHintWindow::StretchEffect>("stretcheffect", sktBoolean),
                   SkinWord<&TspDataSkinHintWindow::StretchType>("stretchtype", StretchTypeWords))
 
-SONVELT_SKIN_KEYS(TspDataSkinFormInfo, TspSkinSection,
-                  SkinKey<&TspDataSkinFormInfo::LTPoint>("lefttoppoint", sktPoint),
+SONVELT_SKIN_KEYS(TspDataSkinFormInfo, TspSkinSection, SkinKey<&TspDataSkinFormInfo::LTPoint>("lefttoppoint", sktPoint),
                   SkinKey<&TspDataSkinFormInfo::RTPoint>("righttoppoint", sktPoint),
                   SkinKey<&TspDataSkinFormInfo::LBPoint>("leftbottompoint", sktPoint),
                   SkinKey<&TspDataSkinFormInfo::RBPoint>("rightbottompoint", sktPoint),

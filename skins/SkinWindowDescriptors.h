@@ -11,7 +11,7 @@
 
 class TspDataSkinPopupWindow : public TspSkinSection {
   SONVELT_CLASS(TspDataSkinPopupWindow, TspSkinSection)
- public:
+public:
   using TspSkinSection::TspSkinSection;
   int WindowPictureIndex{};
   int MaskPictureIndex{};
@@ -34,7 +34,7 @@ class TspDataSkinPopupWindow : public TspSkinSection {
 
 class TspDataSkinHintWindow : public TspSkinSection {
   SONVELT_CLASS(TspDataSkinHintWindow, TspSkinSection)
- public:
+public:
   using TspSkinSection::TspSkinSection;
   int WindowPictureIndex{};
   int MaskPictureIndex{};
@@ -60,14 +60,13 @@ class TspDataSkinHintWindow : public TspSkinSection {
 // whole form, so it is only kept.
 class TspDataSkinFormInfo : public TspSkinSection {
   SONVELT_CLASS(TspDataSkinFormInfo, TspSkinSection)
- public:
+public:
   TspDataSkinFormInfo() : TspSkinSection("FORMINFO") {}
   POINT LTPoint{}, RTPoint{}, LBPoint{}, RBPoint{};
   RECT ClientRect{}, ButtonsRect{}, CaptionRect{}, MaskRectArea{}, MainMenuRect{}, IconRect{}, SizeGripArea{};
   int BGPictureIndex{}, MDIBGPictureIndex{};
   bool LeftStretch{}, RightStretch{}, TopStretch{}, BottomStretch{}, StretchEffect{}, MDIBGStretchEffect{},
-      ButtonsInLeft{}, MainMenuPopupUp{}, MDITabsTransparent{}, MainMenuBarTransparent{},
-      AutoRenderingInActiveImage{};
+      ButtonsInLeft{}, MainMenuPopupUp{}, MDITabsTransparent{}, MainMenuBarTransparent{}, AutoRenderingInActiveImage{};
   TspStretchType StretchType{}, MDIBGStretchType{};
   int ButtonsOffset{}, BorderWidth{}, FormMinWidth{};
   POINT HitTestLTPoint{}, HitTestRTPoint{}, HitTestLBPoint{}, HitTestRBPoint{}, RollUpLeftPoint{}, RollUpRightPoint{};

@@ -21,10 +21,14 @@ int DecompressionCheck(int Code) {
 
 int ZlibLevel(TCompressionLevel Level) {
   switch (Level) {
-    case TCompressionLevel::clNone: return Z_NO_COMPRESSION;
-    case TCompressionLevel::clFastest: return Z_BEST_SPEED;
-    case TCompressionLevel::clMax: return Z_BEST_COMPRESSION;
-    default: return Z_DEFAULT_COMPRESSION;
+    case TCompressionLevel::clNone:
+      return Z_NO_COMPRESSION;
+    case TCompressionLevel::clFastest:
+      return Z_BEST_SPEED;
+    case TCompressionLevel::clMax:
+      return Z_BEST_COMPRESSION;
+    default:
+      return Z_DEFAULT_COMPRESSION;
   }
 }
 

@@ -23,13 +23,13 @@ enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
 
 class TCustomZlibStream : public TStream {
   SONVELT_CLASS(TCustomZlibStream, TStream)
- public:
+public:
   explicit TCustomZlibStream(TStream* Strm);
   ~TCustomZlibStream() override;
 
   TNotifyEvent OnProgress;
 
- protected:
+protected:
   virtual void Progress(TObject* Sender) { OnProgress(Sender); }
   // Moves the underlying stream back to where this one left it.
   void RestorePosition();
@@ -43,7 +43,7 @@ class TCustomZlibStream : public TStream {
 
 class TCompressionStream : public TCustomZlibStream {
   SONVELT_CLASS(TCompressionStream, TCustomZlibStream)
- public:
+public:
   // ECompressionError "error" when zlib cannot start.
   TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest);
   ~TCompressionStream() override;
@@ -59,14 +59,14 @@ class TCompressionStream : public TCustomZlibStream {
   // Bytes taken in against bytes given out, 0 before any output.
   float GetCompressionRate() const;
 
- private:
+private:
   bool FFinished = false;
   bool FInitialised = false;
 };
 
 class TDecompressionStream : public TCustomZlibStream {
   SONVELT_CLASS(TDecompressionStream, TCustomZlibStream)
- public:
+public:
   // EDecompressionError "compression error" when zlib cannot start.
   explicit TDecompressionStream(TStream* Source);
   ~TDecompressionStream() override;
@@ -80,7 +80,7 @@ class TDecompressionStream : public TCustomZlibStream {
   // EDecompressionError. Returns the bytes produced so far.
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
 
- private:
+private:
   bool FEnded = false;
   bool FInitialised = false;
 };

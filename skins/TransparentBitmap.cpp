@@ -3,9 +3,7 @@
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 
-bool PointInRect(POINT p, const RECT& r) {
-  return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
+bool PointInRect(POINT p, const RECT& r) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
 
 void StretchBltTransparent(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
                            HPALETTE palette, COLORREF transparent) {
@@ -89,8 +87,8 @@ void StretchBitmapTransparent(TCanvas* canvas, RECT dest, TBitmap* bitmap, RECT 
 }
 
 void DrawBitmapRectTransparent(TCanvas* canvas, int x, int y, const RECT& source, TBitmap* bitmap, TColor transparent) {
-  StretchBitmapTransparent(canvas, RECT{x, y, x + source.right - source.left, y + source.bottom - source.top},
-                           bitmap, source, transparent);
+  StretchBitmapTransparent(canvas, RECT{x, y, x + source.right - source.left, y + source.bottom - source.top}, bitmap,
+                           source, transparent);
 }
 
 void DrawBitmapTransparent(TCanvas* canvas, int x, int y, TBitmap* bitmap, TColor transparent) {

@@ -49,8 +49,7 @@ private:
       const std::wstring Text = Utf8ToWide(GetItems()->GetStrings(static_cast<int>(Item.itemID)));
       SetBkMode(Item.hDC, TRANSPARENT);
       SetTextColor(Item.hDC, GetSysColor(Selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-      DrawTextW(Item.hDC, Text.c_str(), static_cast<int>(Text.size()), &R,
-                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      DrawTextW(Item.hDC, Text.c_str(), static_cast<int>(Text.size()), &R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
     if (Item.itemState & ODS_FOCUS) DrawFocusRect(Item.hDC, &R);
   }
@@ -63,7 +62,8 @@ TAddCommandForm::TAddCommandForm(TComponent* AOwner) : TProgramForm(AOwner) {
   LabelCommand = AddControl<TLabel>(this, 8, 8, 284, 14, "Select command(s) to add to the Command list.");
   ListBoxCommand = AddControl<TCommandListBox>(this, 8, 26, 284, 270);
   ListBoxCommand->SetName("ListBoxCommand");
-  for (int Kind = 0; Kind < bcCount; ++Kind) ListBoxCommand->GetItems()->Add(std::string("  ") + BatchCommandCaption(Kind));
+  for (int Kind = 0; Kind < bcCount; ++Kind)
+    ListBoxCommand->GetItems()->Add(std::string("  ") + BatchCommandCaption(Kind));
   ListBoxCommand->OnDblClick = TNotifyEvent(this, &TAddCommandForm::ListBoxCommandDblClick);
 
   ActionList = TActionList::Create(this);

@@ -27,8 +27,7 @@ void TAddRegionOrBookmarkForm::ButtonOKClick(TObject*) {
   if (Trim(EditName->GetText()).empty()) {
     EditName->Clear();
     EditName->SetFocus();
-    Application->MessageBox("You must enter a name. Please try again.", Application->GetTitle(),
-                            MB_OK | MB_ICONERROR);
+    Application->MessageBox("You must enter a name. Please try again.", Application->GetTitle(), MB_OK | MB_ICONERROR);
     return;
   }
   SetModalResult(mrOk);

@@ -25,8 +25,10 @@ TBatchCommand* CommandOf(TListItem* Item) { return static_cast<TBatchCommand*>(I
 
 void SetSettingsText(TListItem* Item, int Kind) {
   const std::string Text = BatchCommandSettingsText(Kind, *CommandOf(Item));
-  if (Item->GetSubItems()->GetCount() == 0) Item->GetSubItems()->Add(Text);
-  else Item->GetSubItems()->SetStrings(0, Text);
+  if (Item->GetSubItems()->GetCount() == 0)
+    Item->GetSubItems()->Add(Text);
+  else
+    Item->GetSubItems()->SetStrings(0, Text);
 }
 
 }  // namespace
@@ -58,9 +60,12 @@ bool TBatchConverterForm::EditCommand(TListItem* Item) {
   TEffectForm* EffectDialog = nullptr;
   TInsertSilenceForm* Silence = nullptr;
   TConvertSampleRateForm* Convert = nullptr;
-  if (Effect != TEffectKind::None) Dialog.reset(EffectDialog = EffectType(Effect).MakeDialog(this));
-  else if (Kind == bcConvertSampleType) Dialog.reset(Convert = TConvertSampleRateForm::Create(this));
-  else Dialog.reset(Silence = TInsertSilenceForm::Create(this));
+  if (Effect != TEffectKind::None)
+    Dialog.reset(EffectDialog = EffectType(Effect).MakeDialog(this));
+  else if (Kind == bcConvertSampleType)
+    Dialog.reset(Convert = TConvertSampleRateForm::Create(this));
+  else
+    Dialog.reset(Silence = TInsertSilenceForm::Create(this));
   CentreOnOpener(Dialog.get(), this);
   if (EffectDialog) {
     if (EffectDialog->ButtonPreview) EffectDialog->ButtonPreview->SetVisible(false);

@@ -22,15 +22,15 @@
 #include "app/ValueTables.h"
 #include "app/WorkName.h"
 #include "app/dialogs/BatchConverterForm.h"
-#include "engine/files/AudioLameEnc.h"
-#include "engine/effects/AudioTransform2.h"
-#include "engine/document/FileChangeText.h"
+#include "engine/codecs/WmaProfiles.h"
 #include "engine/disk/EngineError.h"
+#include "engine/document/FileChangeText.h"
+#include "engine/effects/AudioTransform2.h"
+#include "engine/files/AudioLameEnc.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/files/WavFile.h"
-#include "engine/codecs/WmaProfiles.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
@@ -44,7 +44,6 @@
 #include "framework/Panel.h"
 #include "framework/RangeControls.h"
 #include "framework/StringUtils.h"
-
 
 namespace {
 
@@ -140,8 +139,10 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
     // An index of no format writes MP3, as its name says, rather than whatever
     // format the writer last had.
     const auto& F = Formats[G.BatchFileFormatIndex >= 0 && G.BatchFileFormatIndex < 4 ? G.BatchFileFormatIndex : 1];
-    if (Keep) ApplyOutputFormatSettings(W, *LameEnc, F.Kind, *Keep);
-    else ApplyOutputFormatSettings(W, *LameEnc, F.Kind);
+    if (Keep)
+      ApplyOutputFormatSettings(W, *LameEnc, F.Kind, *Keep);
+    else
+      ApplyOutputFormatSettings(W, *LameEnc, F.Kind);
     return F.Ext;
   }
   // ".WAV" is a WAV file too.
@@ -161,13 +162,17 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
   }
   if (Ext == ".mp3") {
     // A bit rate the rate cannot hold (the average of a variable one) becomes the nearest it can.
-    if (W.CanWriteMp3(Rate, Kbps, Channels)) W.SetMp3Cbr(Rate, Kbps, Channels);
-    else SetNearestMp3Format(W, Rate, Channels, Kbps > 0 ? Kbps : 128);
+    if (W.CanWriteMp3(Rate, Kbps, Channels))
+      W.SetMp3Cbr(Rate, Kbps, Channels);
+    else
+      SetNearestMp3Format(W, Rate, Channels, Kbps > 0 ? Kbps : 128);
     return ".mp3";
   }
   if (Ext == ".ogg") {
-    if (W.CanWriteOgg(Rate, Channels, Kbps, 0, 0)) W.SetOggFormat(Rate, Channels, Kbps, 0, 0, -1);
-    else SetNearestOggFormat(W, Rate, Channels, Kbps > 0 ? Kbps : 128);
+    if (W.CanWriteOgg(Rate, Channels, Kbps, 0, 0))
+      W.SetOggFormat(Rate, Channels, Kbps, 0, 0, -1);
+    else
+      SetNearestOggFormat(W, Rate, Channels, Kbps > 0 ? Kbps : 128);
     return ".ogg";
   }
   if (Ext == ".wma") {
@@ -185,8 +190,10 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
     W.SetWmaFormat(ValidWmaRate(Rate), Channels, ValidWmaBitRate(F.Kbps));
     return ".wma";
   }
-  if (Keep) ApplyOutputFormatSettings(W, *LameEnc, TOutputFormatKind::Mp3, *Keep);
-  else ApplyMp3WriterFormat();
+  if (Keep)
+    ApplyOutputFormatSettings(W, *LameEnc, TOutputFormatKind::Mp3, *Keep);
+  else
+    ApplyMp3WriterFormat();
   return ".mp3";
 }
 
@@ -267,8 +274,7 @@ TSampleArray TBatchConverterForm::ApplyCommandList(TSampleArray Block, bool Mono
 
 void TBatchConverterForm::ShowFileProgress(int Percent, const std::string& InputPath) {
   if (Percent != ProgressBarFile->GetPosition()) ProgressBarFile->SetPosition(Percent);
-  LabelFile->SetCaption(
-      Format("Working on file %d of %d: \"%s\"", {FConverted + FFailed + 1, FTotal, InputPath}));
+  LabelFile->SetCaption(Format("Working on file %d of %d: \"%s\"", {FConverted + FFailed + 1, FTotal, InputPath}));
   LabelStatus->SetCaption(Format("Status = %d%%", {ProgressBarFile->GetPosition()}));
 }
 
@@ -509,8 +515,7 @@ std::string TBatchConverterForm::OutputFolderFor(const std::string& InputFolder)
   const TGlobalVars& G = *GlobalVarsRecord;
   // A folder chosen that has gone is no reason to write beside the inputs: the
   // run is refused before it starts (OutputFolderProblems).
-  if (!G.BatchFileSaveFolderUseTheSame && !Trim(G.BatchFileSaveFolderpath).empty())
-    return G.BatchFileSaveFolderpath;
+  if (!G.BatchFileSaveFolderUseTheSame && !Trim(G.BatchFileSaveFolderpath).empty()) return G.BatchFileSaveFolderpath;
   return InputFolder;
 }
 
@@ -551,9 +556,8 @@ void TBatchConverterForm::MoveBatchFileToEnd(const std::string& Path) {
 
 void TBatchConverterForm::EnableWizardControls(bool On) {
   for (TControl* Control : std::initializer_list<TControl*>{
-           RadioButtonSameFormat, RadioButtonConvertFormat, ComboBoxFormat, ButtonFormatSettings,
-           RadioButtonSameFolder, RadioButtonSaveTo, EditFolder, ButtonBrowseFolder, ButtonBack, ButtonNext,
-           ButtonCancel})
+           RadioButtonSameFormat, RadioButtonConvertFormat, ComboBoxFormat, ButtonFormatSettings, RadioButtonSameFolder,
+           RadioButtonSaveTo, EditFolder, ButtonBrowseFolder, ButtonBack, ButtonNext, ButtonCancel})
     Control->SetEnabled(On);
   for (TAction* Action : {ActionFormatSettings, ActionBrowseFolder, ActionBack, ActionNext}) Action->SetEnabled(On);
   if (On) {
@@ -596,7 +600,8 @@ void TBatchConverterForm::ConvertAllFiles() {
   // How the files of the run were written where their format was not kept.
   auto ReportFormatNotes = [&] {
     if (!FRenamedNotes.empty()) {
-      std::string Text = "A file of their name was there already, so these outputs were written under another name:\r\n";
+      std::string Text =
+          "A file of their name was there already, so these outputs were written under another name:\r\n";
       // A long list stays short enough for the box to fit the screen.
       constexpr size_t Shown = 10;
       for (size_t I = 0; I < FRenamedNotes.size() && I < Shown; ++I) Text += "\r\n" + FRenamedNotes[I];

@@ -17,8 +17,8 @@
 #include "app/ResourceImages.h"
 #include "app/ShellFolders.h"
 #include "app/dialogs/FormatSettingsDialog.h"
-#include "engine/files/AudioLameEnc.h"
 #include "engine/effects/AudioTransform2.h"
+#include "engine/files/AudioLameEnc.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "framework/Action.h"
@@ -44,8 +44,8 @@
 #include "framework/RangeControls.h"
 #include "framework/StringUtils.h"
 #include "framework/WithUpdate.h"
-#include "skins/PngObject.h"
 #include "res/ResourceIds.h"
+#include "skins/PngObject.h"
 
 namespace {
 
@@ -115,8 +115,7 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   ActionBrowseFolder = NewAction(this, ActionList, "...", &TBatchConverterForm::ActionBrowseFolderExecute);
   ActionAddCommand = NewAction(this, ActionList, "Add", &TBatchConverterForm::ActionAddCommandExecute);
   ActionRemoveCommand = NewAction(this, ActionList, "Remove", &TBatchConverterForm::ActionRemoveCommandExecute);
-  ActionCommandSettings =
-      NewAction(this, ActionList, "Settings", &TBatchConverterForm::ActionCommandSettingsExecute);
+  ActionCommandSettings = NewAction(this, ActionList, "Settings", &TBatchConverterForm::ActionCommandSettingsExecute);
 
   PanelTop = AddControl<TPanel>(this, 0, 0, 640, 54);
   PanelTop->SetBevelOuter(bvNone);
@@ -171,9 +170,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
 
   // Step 3: the output.
   GroupBoxFormat = AddControl<TGroupBox>(this, TabSheetOutput, 4, 4, 608, 72, "&Output File Format");
-  RadioButtonSameFormat = AddControl<TRadioButton>(
-      this, GroupBoxFormat, 10, 18, 590, 17,
-      "Use the &same file format that was used to load the files (use .mp3 for default)");
+  RadioButtonSameFormat =
+      AddControl<TRadioButton>(this, GroupBoxFormat, 10, 18, 590, 17,
+                               "Use the &same file format that was used to load the files (use .mp3 for default)");
   RadioButtonConvertFormat = AddControl<TRadioButton>(this, GroupBoxFormat, 10, 43, 150, 17, "&Convert to file format");
   ComboBoxFormat = AddControl<TComboBox>(this, GroupBoxFormat, 164, 41, 80, 21);
   ComboBoxFormat->SetStyle(csDropDownList);
@@ -362,8 +361,10 @@ void TBatchConverterForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     ActionSelectAllExecute(this);
     Key = 0;
   } else if (Key == VK_DELETE && Shift.Empty() && (Page == 0 || Page == 1)) {
-    if (Page == 0) ActionRemoveFileExecute(this);
-    else ActionRemoveCommandExecute(this);
+    if (Page == 0)
+      ActionRemoveFileExecute(this);
+    else
+      ActionRemoveCommandExecute(this);
     Key = 0;
   }
 }
@@ -440,8 +441,10 @@ void TBatchConverterForm::WMDropFiles(HDROP Drop) {
   TBusyScope Busy;
   WithUpdate(ListViewFiles->GetItems(), [&] {
     for (const std::string& Path : Dropped.Files) {
-      if (DirectoryExists(Path)) AddBatchFolder(Path);
-      else AddBatchFile(Path);
+      if (DirectoryExists(Path))
+        AddBatchFolder(Path);
+      else
+        AddBatchFile(Path);
     }
   });
 }

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramForm.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/store/SampleArray.h"
-#include "app/ProgramForm.h"
 
 class TAction;
 class TBasicAction;
@@ -201,18 +201,18 @@ protected:
 private:
   // The state of the file being converted.
   struct TFileRun {
-    int Rate = 44100;     // of the blocks the reader gives
-    int64_t Length = 0;   // frames of the input
-    int64_t Read = 0;     // frames the last pass read of it
+    int Rate = 44100;    // of the blocks the reader gives
+    int64_t Length = 0;  // frames of the input
+    int64_t Read = 0;    // frames the last pass read of it
     // Per command: the gain a Normalize found in its own pass (none: it scales each block alone).
     std::vector<float> Gains;
-    size_t StopAt = SIZE_MAX;  // a block goes through the commands before this one
-    bool Mono = false;         // the input has one channel
-    bool FirstRound = false;   // the first block of a pass
-    bool Ending = false;       // any round after the last block
-    bool EndFed = false;       // some command got samples in such a round
-    bool FedBefore = false;    // a command before the one at work got samples in it
-    std::vector<bool> EndSilenced;  // per command: its silence at the end is in
+    size_t StopAt = SIZE_MAX;                     // a block goes through the commands before this one
+    bool Mono = false;                            // the input has one channel
+    bool FirstRound = false;                      // the first block of a pass
+    bool Ending = false;                          // any round after the last block
+    bool EndFed = false;                          // some command got samples in such a round
+    bool FedBefore = false;                       // a command before the one at work got samples in it
+    std::vector<bool> EndSilenced;                // per command: its silence at the end is in
     std::unique_ptr<TFormatConverter> Converter;  // the writing pass of a list that converts
   };
   TListItem* FindBatchFile(const std::string& Path);
@@ -250,8 +250,8 @@ private:
   bool FRunning = false;
   bool FCancel = true;
   int FTotal = 0, FConverted = 0, FFailed = 0;
-  std::string FOutputPath;  // the output of the file being converted, until it is complete
-  bool FFileReported = false;  // the file's failure had a box of its own that says all
+  std::string FOutputPath;         // the output of the file being converted, until it is complete
+  bool FFileReported = false;      // the file's failure had a box of its own that says all
   std::unique_ptr<TFileRun> FRun;  // the file being converted
   // What the run's outputs could not keep of their inputs' formats, for the user.
   std::vector<std::string> FFormatNotes;

@@ -20,7 +20,7 @@ public:
 
   TGroupBox* GroupBoxRate = nullptr;
   TLabel* LabelRate = nullptr;
-  TComboBox* ComboBoxRate = nullptr;  // "96000 Hz" .. "6000 Hz"
+  TComboBox* ComboBoxRate = nullptr;         // "96000 Hz" .. "6000 Hz"
   TRadioGroup* GroupBoxSChannels = nullptr;  // "Mono", "Stereo"
   TButton* ButtonOK = nullptr;
   TButton* ButtonCancel = nullptr;

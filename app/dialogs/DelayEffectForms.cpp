@@ -3,8 +3,8 @@
 namespace {
 
 // The delay pair of Echo and Phaser; Reverb's reaches 1000 ms only.
-constexpr TEffectPairSpec LongDelay{"DelayTime", "&Delay Time:", 0, 5000, 4, "0 ms", "5000 ms", false, nullptr,
-                                    "LabelTDelayTimeMin"};
+constexpr TEffectPairSpec LongDelay{"DelayTime", "&Delay Time:", 0,     5000,    4,
+                                    "0 ms",      "5000 ms",      false, nullptr, "LabelTDelayTimeMin"};
 constexpr TEffectPairSpec MixDepth{"MixDepth", "&Mix Depth:", 0, 100, 3, "0 %", "100 %"};
 constexpr TEffectPairSpec FeedbackGain{"FeedbackGain", "&Feedback &Gain:", 0, 100, 3, "0 %", "100 %"};
 

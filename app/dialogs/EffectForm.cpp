@@ -30,8 +30,8 @@ TEffectPreviewService* EffectPreviewService = nullptr;
 namespace {
 
 template <class T>
-T* AddNamed(TComponent* Owner, TWinControl* Parent, const std::string& Name, int Left, int Top, int Width,
-            int Height, const std::string& Caption = {}) {
+T* AddNamed(TComponent* Owner, TWinControl* Parent, const std::string& Name, int Left, int Top, int Width, int Height,
+            const std::string& Caption = {}) {
   T* Control = AddControl<T>(Owner, Parent, Left, Top, Width, Height, Caption);
   Control->SetName(Name);
   return Control;
@@ -99,8 +99,8 @@ const TEffectForm::TParameter& TEffectForm::AddPair(TWinControl* Parent, int Lef
   const std::string Name = Spec.Name;
   TParameter P;
   P.KeyFilter = Spec.KeyFilter;
-  P.Label = AddNamed<TLabel>(this, Parent, Spec.LabelName ? Spec.LabelName : "Label" + Name, Left, Top + 3,
-                             Width - 80, 14, Spec.Caption);
+  P.Label = AddNamed<TLabel>(this, Parent, Spec.LabelName ? Spec.LabelName : "Label" + Name, Left, Top + 3, Width - 80,
+                             14, Spec.Caption);
   P.Edit = AddNamed<TEdit>(this, Parent, "Edit" + Name, Left + Width - 64, Top, 64, 21);
   P.Edit->SetMaxLength(Spec.MaxLength);
   P.Edit->OnChange = TNotifyEvent(this, &TEffectForm::EditChange);
@@ -115,8 +115,8 @@ const TEffectForm::TParameter& TEffectForm::AddPair(TWinControl* Parent, int Lef
   P.Slider->OnChange = TNotifyEvent(this, &TEffectForm::ImageSliderChange);
   P.LabelMin = AddScaleLabel(this, Parent, Spec.MinName ? Spec.MinName : "Label" + Name + "Min", Left, Top + 50,
                              Spec.MinText, taLeftJustify);
-  P.LabelMax = AddScaleLabel(this, Parent, Spec.MaxName ? Spec.MaxName : "Label" + Name + "Max",
-                             Left + Width - 100, Top + 50, Spec.MaxText, taRightJustify);
+  P.LabelMax = AddScaleLabel(this, Parent, Spec.MaxName ? Spec.MaxName : "Label" + Name + "Max", Left + Width - 100,
+                             Top + 50, Spec.MaxText, taRightJustify);
   Top += 70;
   return AddParameter(P);
 }
@@ -181,9 +181,8 @@ void TEffectForm::AddButtons(int Top, int ClientWidth, bool WithBevel) {
   ButtonCancel->SetLeft(Left + 81);
   // A dialog with an edit of its own checks it before it closes.
   const bool Checks =
-      FOk == TEffectOk::Validates || std::any_of(FParams.begin(), FParams.end(), [](const TParameter& P) {
-        return P.Edit && !P.Slider;
-      });
+      FOk == TEffectOk::Validates ||
+      std::any_of(FParams.begin(), FParams.end(), [](const TParameter& P) { return P.Edit && !P.Slider; });
   if (FOk != TEffectOk::Plain || Checks) ButtonOK->OnClick = TNotifyEvent(this, &TEffectForm::ButtonOKClick);
   if (Checks) ButtonOK->SetModalResult(mrNone);
   ButtonHelp = AddNamed<TButton>(this, this, "ButtonHelp", Left + 162, ButtonTop, 75, 25, "&Help");
@@ -203,8 +202,10 @@ TEffectForm::TParameter* TEffectForm::ParameterOf(TObject* Control) {
 void TEffectForm::ReadSettings() {
   const TGlobalVars& G = *GlobalVarsRecord;
   for (const TParameter& P : FParams) {
-    if (P.Slider) P.Slider->SetValue(G.*P.Field);
-    else P.Edit->SetText(IntToStr(G.*P.Field));
+    if (P.Slider)
+      P.Slider->SetValue(G.*P.Field);
+    else
+      P.Edit->SetText(IntToStr(G.*P.Field));
   }
 }
 
@@ -224,8 +225,10 @@ void TEffectForm::WriteSettings() {
 void TEffectForm::SetValues(std::span<const int32_t> Values) {
   for (size_t I = 0; I < FParams.size() && I < Values.size(); ++I) {
     const TParameter& P = FParams[I];
-    if (P.Slider) P.Slider->SetValue(Values[I]);
-    else P.Edit->SetText(IntToStr(Values[I]));
+    if (P.Slider)
+      P.Slider->SetValue(Values[I]);
+    else
+      P.Edit->SetText(IntToStr(Values[I]));
   }
 }
 
@@ -352,8 +355,7 @@ void TEffectForm::EditChange(TObject* Sender) {
   TParameter* P = ParameterOf(Sender);
   if (!P || !P->Slider) return;
   int Value = 0;
-  if (!TryStrToInt(P->Edit->GetText(), Value) || Value < P->Slider->GetMinValue() ||
-      Value > P->Slider->GetMaxValue()) {
+  if (!TryStrToInt(P->Edit->GetText(), Value) || Value < P->Slider->GetMinValue() || Value > P->Slider->GetMaxValue()) {
     P->Edit->GetFont()->SetColor(clRed);
     return;
   }
@@ -366,8 +368,10 @@ void TEffectForm::EditExit(TObject* Sender) {
   if (!P || !P->Slider) return;
   int Value = 0;
   const bool Number = TryStrToInt(P->Edit->GetText(), Value);
-  if (!Number || Value < P->Slider->GetMinValue()) P->Edit->SetText(IntToStr(P->Slider->GetMinValue()));
-  else if (Value > P->Slider->GetMaxValue()) P->Edit->SetText(IntToStr(P->Slider->GetMaxValue()));
+  if (!Number || Value < P->Slider->GetMinValue())
+    P->Edit->SetText(IntToStr(P->Slider->GetMinValue()));
+  else if (Value > P->Slider->GetMaxValue())
+    P->Edit->SetText(IntToStr(P->Slider->GetMaxValue()));
 }
 
 void TEffectForm::EditThresholdKeyPress(TObject* Sender, char& Key) {

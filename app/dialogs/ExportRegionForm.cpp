@@ -48,6 +48,8 @@ void TExportRegionForm::ButtonFolderClick(TObject*) {
 }
 
 void TExportRegionForm::ButtonFormatSettingsClick(TObject*) {
-  if (FDocument) RunFormatSettingsDialog(this, ComboBoxFormat->GetItemIndex(), *FDocument, FChoice);
-  else RunFormatSettingsDialog(this, ComboBoxFormat->GetItemIndex());
+  if (FDocument)
+    RunFormatSettingsDialog(this, ComboBoxFormat->GetItemIndex(), *FDocument, FChoice);
+  else
+    RunFormatSettingsDialog(this, ComboBoxFormat->GetItemIndex());
 }

@@ -19,7 +19,7 @@ public:
   explicit TExportRegionForm(TComponent* AOwner);
 
   TLabel* LabelFolder = nullptr;
-  TEdit* EditFolder = nullptr;  // read-only
+  TEdit* EditFolder = nullptr;      // read-only
   TButton* ButtonFolder = nullptr;  // "..."
   TLabel* LabelFormat = nullptr;
   TComboBox* ComboBoxFormat = nullptr;  // ".wav", ".mp3", ".ogg", ".wma"

@@ -34,8 +34,7 @@ const TEffectPreset EqualizerPresets[] = {
     {"AM Radio", {-55, -180, 0, -115, 20, -10, -40, -70, -100, -130, -160, -180}},
 };
 
-const TEffectPreset HighPassPresets[] = {{"General Audio Cleanup", {200}},
-                                         {"Radio / Telephone Quality Audio", {4000}}};
+const TEffectPreset HighPassPresets[] = {{"General Audio Cleanup", {200}}, {"Radio / Telephone Quality Audio", {4000}}};
 
 constexpr int kBandLeft = 52, kBandStep = 30, kBandTop = 20, kBandHeight = 150;
 
@@ -49,8 +48,8 @@ TEqualizerForm::TEqualizerForm(TComponent* AOwner) : TEffectForm(AOwner) {
 
   const std::array<TImageSlider**, 12> Bands{&Band1, &Band2, &Band3, &Band4,  &Band5,  &Band6,
                                              &Band7, &Band8, &Band9, &Band10, &Band11, &Band12};
-  const std::array<TLabel**, 12> Labels{&LabelBand1, &LabelBand2, &LabelBand3,  &LabelBand4,
-                                        &LabelBand5, &LabelBand6, &LabelBand7,  &LabelBand8,
+  const std::array<TLabel**, 12> Labels{&LabelBand1, &LabelBand2,  &LabelBand3,  &LabelBand4,
+                                        &LabelBand5, &LabelBand6,  &LabelBand7,  &LabelBand8,
                                         &LabelBand9, &LabelBand10, &LabelBand11, &LabelBand12};
   for (size_t I = 0; I < 12; ++I) {
     const std::string Number = std::to_string(I + 1);
@@ -101,15 +100,13 @@ TEqualizerForm::TEqualizerForm(TComponent* AOwner) : TEffectForm(AOwner) {
 }
 
 void TEqualizerForm::SetAllBands(int Value) {
-  for (TImageSlider* Band :
-       {Band1, Band2, Band3, Band4, Band5, Band6, Band7, Band8, Band9, Band10, Band11, Band12})
+  for (TImageSlider* Band : {Band1, Band2, Band3, Band4, Band5, Band6, Band7, Band8, Band9, Band10, Band11, Band12})
     Band->SetValue(Value);
 }
 
 THighPassForm::THighPassForm(TComponent* AOwner) : TEffectForm(AOwner) {
   BeginEffectForm(TEffectKind::HighPass, TEffectOk::Plain);
-  BuildEditDialog({"LabelFrequency", "Frequency (Hz):", "EditFrequency", 4},
-                  HighPassPresets);
+  BuildEditDialog({"LabelFrequency", "Frequency (Hz):", "EditFrequency", 4}, HighPassPresets);
   LabelFrequency = Parameter(0).Label;
   EditFrequency = Parameter(0).Edit;
 }

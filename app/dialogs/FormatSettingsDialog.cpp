@@ -25,21 +25,30 @@ bool RunOverDocument(TCustomForm* Opener, const TAudioShape& Document, TOutputCh
 
 bool RunFormatSettingsDialog(TCustomForm* Opener, int FormatIndex) {
   switch (FormatIndex) {
-    case 0: return RunSettingsDialog<TWaveFormatForm>(Opener);
-    case 1: return RunSettingsDialog<TMp3FormatForm>(Opener);
-    case 2: return RunSettingsDialog<TOGGFormatForm>(Opener);
-    case 3: return RunSettingsDialog<TWMAFormatForm>(Opener);
-    default: return false;
+    case 0:
+      return RunSettingsDialog<TWaveFormatForm>(Opener);
+    case 1:
+      return RunSettingsDialog<TMp3FormatForm>(Opener);
+    case 2:
+      return RunSettingsDialog<TOGGFormatForm>(Opener);
+    case 3:
+      return RunSettingsDialog<TWMAFormatForm>(Opener);
+    default:
+      return false;
   }
 }
 
-bool RunFormatSettingsDialog(TCustomForm* Opener, int FormatIndex, const TAudioShape& Document,
-                             TOutputChoice& Choice) {
+bool RunFormatSettingsDialog(TCustomForm* Opener, int FormatIndex, const TAudioShape& Document, TOutputChoice& Choice) {
   switch (FormatIndex) {
-    case 0: return RunOverDocument<TWaveFormatForm>(Opener, Document, Choice);
-    case 1: return RunOverDocument<TMp3FormatForm>(Opener, Document, Choice);
-    case 2: return RunOverDocument<TOGGFormatForm>(Opener, Document, Choice);
-    case 3: return RunOverDocument<TWMAFormatForm>(Opener, Document, Choice);
-    default: return false;
+    case 0:
+      return RunOverDocument<TWaveFormatForm>(Opener, Document, Choice);
+    case 1:
+      return RunOverDocument<TMp3FormatForm>(Opener, Document, Choice);
+    case 2:
+      return RunOverDocument<TOGGFormatForm>(Opener, Document, Choice);
+    case 3:
+      return RunOverDocument<TWMAFormatForm>(Opener, Document, Choice);
+    default:
+      return false;
   }
 }

@@ -11,5 +11,4 @@ class TCustomForm;
 bool RunFormatSettingsDialog(TCustomForm* Opener, int FormatIndex);
 // The same over a document of the shape Document: on OK, what the user chose over
 // its own format goes into that format's part of Choice.
-bool RunFormatSettingsDialog(TCustomForm* Opener, int FormatIndex, const TAudioShape& Document,
-                             TOutputChoice& Choice);
+bool RunFormatSettingsDialog(TCustomForm* Opener, int FormatIndex, const TAudioShape& Document, TOutputChoice& Choice);

@@ -2,13 +2,13 @@
 // the settings fields, so the writers and the tests use them without a window.
 #include <array>
 
+#include "app/GlobalVars.h"
+#include "app/OutputFormatSettings.h"
+#include "app/ValueTables.h"
 #include "app/dialogs/Mp3FormatForm.h"
 #include "app/dialogs/OGGFormatForm.h"
 #include "app/dialogs/WMAFormatForm.h"
 #include "app/dialogs/WaveFormatForm.h"
-#include "app/GlobalVars.h"
-#include "app/OutputFormatSettings.h"
-#include "app/ValueTables.h"
 #include "framework/Format.h"
 
 const TPresetText WavPresetTexts[3] = {
@@ -32,19 +32,15 @@ const TPresetText Mp3PresetTexts[11] = {
 };
 
 const TPresetText OggPresetTexts[7] = {
-    {"Voice Quality", "64 kbps, Mono"},    {"FM Quality", "96 kbps, Stereo"},
-    {"Tape Quality", "128 kbps, Stereo"},  {"Hi-Fi Quality", "160 kbps, Stereo"},
-    {"CD Quality", "192 kbps, Stereo"},    {"Studio Quality", "256 kbps, Stereo"},
+    {"Voice Quality", "64 kbps, Mono"},    {"FM Quality", "96 kbps, Stereo"},  {"Tape Quality", "128 kbps, Stereo"},
+    {"Hi-Fi Quality", "160 kbps, Stereo"}, {"CD Quality", "192 kbps, Stereo"}, {"Studio Quality", "256 kbps, Stereo"},
     {"Best Quality", "320 kbps, Stereo"},
 };
 
 const TPresetText WmaPresetTexts[7] = {
-    {"Phone Quality", "[WMA, 8 kbps, 8,000 Hz, Mono]"},
-    {"FM Quality", "[WMA, 32 kbps, 22,050 Hz, Stereo]"},
-    {"High Quality Mono", "[WMA, 48 kbps, 44,100 Hz, Mono]"},
-    {"Radio Quality", "[WMA, 64 kbps, 44,100 Hz, Stereo]"},
-    {"Tape Quality", "[WMA, 96 kbps, 44,100 Hz, Stereo]"},
-    {"CD Quality", "[WMA, 128 kbps, 44,100 Hz, Stereo]"},
+    {"Phone Quality", "[WMA, 8 kbps, 8,000 Hz, Mono]"},       {"FM Quality", "[WMA, 32 kbps, 22,050 Hz, Stereo]"},
+    {"High Quality Mono", "[WMA, 48 kbps, 44,100 Hz, Mono]"}, {"Radio Quality", "[WMA, 64 kbps, 44,100 Hz, Stereo]"},
+    {"Tape Quality", "[WMA, 96 kbps, 44,100 Hz, Stereo]"},    {"CD Quality", "[WMA, 128 kbps, 44,100 Hz, Stereo]"},
     {"Studio Quality", "[WMA, 192 kbps, 44,100 Hz, Stereo]"},
 };
 
@@ -53,14 +49,14 @@ std::string TWaveFormatForm::SummaryText(uint8_t RateIndex, uint8_t BitsIndex, u
                                       "24,000 Hz", "32,000 Hz", "44,100 Hz", "48,000 Hz", "96,000 Hz"};
   static const char* const Bits[] = {"8 bits", "16 bits", "24 bits", "32 bits float", "32 bits integer"};
   static const char* const Modes[] = {"Stereo", "Mono"};
-  return Format("WAV, %s, %s, %s", {RateIndex < 10 ? Rates[RateIndex] : "Unknow Hz",
-                                    BitsIndex < 5 ? Bits[BitsIndex] : "Unknow bits",
-                                    Mode < 2 ? Modes[Mode] : "Unknow"});
+  return Format("WAV, %s, %s, %s",
+                {RateIndex < 10 ? Rates[RateIndex] : "Unknow Hz", BitsIndex < 5 ? Bits[BitsIndex] : "Unknow bits",
+                 Mode < 2 ? Modes[Mode] : "Unknow"});
 }
 
 std::string TMp3FormatForm::SummaryText(uint8_t Mode, bool Constant, uint8_t CbrIndex, uint8_t VbrMinIndex,
-                                        uint8_t VbrMaxIndex, bool QualityLevel, int QualityValue,
-                                        uint8_t AbrIndex, bool Xing, bool Checksum) {
+                                        uint8_t VbrMaxIndex, bool QualityLevel, int QualityValue, uint8_t AbrIndex,
+                                        bool Xing, bool Checksum) {
   // What the writers make of these settings.
   TGlobalVars V;
   V.OutputMP3Type = 1;

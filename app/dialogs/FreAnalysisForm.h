@@ -18,9 +18,9 @@ public:
 
   TPanel* PanelSettings = nullptr;
   TLabel* LabelFFTSize = nullptr;
-  TComboBox* ComboBoxFFTSize = nullptr;    // "256", "1024", "4096"
+  TComboBox* ComboBoxFFTSize = nullptr;  // "256", "1024", "4096"
   TLabel* LabelViewType = nullptr;
-  TComboBox* ComboBoxViewType = nullptr;   // "Analog" .. "Kryptonite"
+  TComboBox* ComboBoxViewType = nullptr;  // "Analog" .. "Kryptonite"
   TLabel* LabelFreqCaption = nullptr;
   TLabel* LabelFreq = nullptr;
   TLabel* LabelValueCaption = nullptr;

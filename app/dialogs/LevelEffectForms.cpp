@@ -37,16 +37,15 @@ const TEffectPairSpec CossFadePairs[] = {
     {"Final", "&Final Amplification:", 0, 100, 3, "0 %", "100 %"},
 };
 const TEffectPreset CossFadePresets[] = {
-    {"Full Fade In", {0, 100}},    {"Soft Fade In 80%", {20, 100}},   {"Soft Fade In 50%", {50, 100}},
-    {"Full Fade Out", {100, 0}},   {"Soft Fade Out 50%", {100, 50}}, {"Soft Fade Out 80%", {100, 20}},
+    {"Full Fade In", {0, 100}},  {"Soft Fade In 80%", {20, 100}},  {"Soft Fade In 50%", {50, 100}},
+    {"Full Fade Out", {100, 0}}, {"Soft Fade Out 50%", {100, 50}}, {"Soft Fade Out 80%", {100, 20}},
 };
 
 }  // namespace
 
 TAmplifyForm::TAmplifyForm(TComponent* AOwner) : TEffectForm(AOwner) {
   BeginEffectForm(TEffectKind::Amplify, TEffectOk::Plain);
-  BuildEditDialog({"LabelAmplify", "&Amplify Gain (%):", "EditAmplify", 3},
-                  AmplifyPresets);
+  BuildEditDialog({"LabelAmplify", "&Amplify Gain (%):", "EditAmplify", 3}, AmplifyPresets);
   LabelAmplify = Parameter(0).Label;
   EditAmplify = Parameter(0).Edit;
   EditAmplify->SetText("25");
@@ -55,9 +54,8 @@ TAmplifyForm::TAmplifyForm(TComponent* AOwner) : TEffectForm(AOwner) {
 TNormalizeForm::TNormalizeForm(TComponent* AOwner) : TEffectForm(AOwner) {
   BeginEffectForm(TEffectKind::Normalize, TEffectOk::Validates);
   SetValueCheck({INT_MIN, 100, nullptr, "Normailze Peak Level must be less than 100%. Please try again.", false});
-  BuildEditDialog(
-      {"LabelNormalizePeak", "&Normalize Peak Level:", "EditNormalizePeak", 3},
-      NormalizePresets, "LabelNewSampleRate");
+  BuildEditDialog({"LabelNormalizePeak", "&Normalize Peak Level:", "EditNormalizePeak", 3}, NormalizePresets,
+                  "LabelNewSampleRate");
   LabelNormalizePeak = Parameter(0).Label;
   EditNormalizePeak = Parameter(0).Edit;
   LabelNewSampleRate = LabelPreset;

@@ -18,7 +18,7 @@ class TNormalizeForm : public TEffectForm {
 public:
   explicit TNormalizeForm(TComponent* AOwner);
   TLabel* LabelNormalizePeak = nullptr;
-  TEdit* EditNormalizePeak = nullptr;  // percent of full scale
+  TEdit* EditNormalizePeak = nullptr;    // percent of full scale
   TLabel* LabelNewSampleRate = nullptr;  // the preset label, under its form name
 };
 

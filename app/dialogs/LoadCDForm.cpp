@@ -274,7 +274,9 @@ void TLoadCDForm::CddbStatusMessage(TObject* Sender, const std::string& Status) 
         ErrorBox("The operation failed when trying to access the freeDB Internet server. Please try again later.");
       StopLookupAnimation();
       break;
-    case TCddb::stNoMatch: StopLookupAnimation(); break;  // the lookup found nothing: it is over
+    case TCddb::stNoMatch:
+      StopLookupAnimation();
+      break;  // the lookup found nothing: it is over
   }
   if (Status == "Entry read") {
     StopLookupAnimation();
@@ -310,8 +312,10 @@ void TLoadCDForm::CddbMatch(TObject* Sender, const TMatchArray& Matches, int& Ri
     throw;
   }
   Free(Form);
-  if (Chosen == -1) StopLookupAnimation();
-  else PostMessageW(GetHandle(), WM_CDDB_READ, reinterpret_cast<WPARAM>(Sender), 0);
+  if (Chosen == -1)
+    StopLookupAnimation();
+  else
+    PostMessageW(GetHandle(), WM_CDDB_READ, reinterpret_cast<WPARAM>(Sender), 0);
   RightOne = Chosen;
 }
 
@@ -351,10 +355,19 @@ void TLoadCDForm::WMDeviceChange(TMessage& Message) {
 
 void TLoadCDForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_CD_SHOW: WMShowFirstDrive(); return;
-    case WM_CDDB_READ: WMRead(Message.WParam); return;
-    case WM_CDDB_FILL: WMFillCDDB(Message.WParam); return;
-    case WM_DEVICECHANGE: WMDeviceChange(Message); return;
-    default: TForm::Dispatch(Message);
+    case WM_CD_SHOW:
+      WMShowFirstDrive();
+      return;
+    case WM_CDDB_READ:
+      WMRead(Message.WParam);
+      return;
+    case WM_CDDB_FILL:
+      WMFillCDDB(Message.WParam);
+      return;
+    case WM_DEVICECHANGE:
+      WMDeviceChange(Message);
+      return;
+    default:
+      TForm::Dispatch(Message);
   }
 }

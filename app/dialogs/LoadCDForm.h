@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cd/Cddb.h"
 #include "app/ProgramForm.h"
+#include "cd/Cddb.h"
 
 class TAction;
 class TActionList;

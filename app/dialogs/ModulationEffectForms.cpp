@@ -62,8 +62,6 @@ TModulationEffectForm::TModulationEffectForm(TComponent* AOwner, TEffectKind Eff
   Parameter(5).Bind(LabelSweepPhase, ImageSliderSweepPhase, EditSweepPhase, LabelSweepPhaseMin, LabelSweepPhaseMax);
 }
 
-TChorusForm::TChorusForm(TComponent* AOwner)
-    : TModulationEffectForm(AOwner, TEffectKind::Chorus, ChorusPresets) {}
+TChorusForm::TChorusForm(TComponent* AOwner) : TModulationEffectForm(AOwner, TEffectKind::Chorus, ChorusPresets) {}
 
-TFlangerForm::TFlangerForm(TComponent* AOwner)
-    : TModulationEffectForm(AOwner, TEffectKind::Flanger, FlangerPresets) {}
+TFlangerForm::TFlangerForm(TComponent* AOwner) : TModulationEffectForm(AOwner, TEffectKind::Flanger, FlangerPresets) {}

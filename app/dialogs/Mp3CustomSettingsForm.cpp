@@ -23,9 +23,7 @@ TComboBox* AddBitRateList(TComponent* Owner, TWinControl* Parent, int Left, int 
 }
 
 // Selects the stored index when the list has it; a hand-edited value leaves it empty.
-void SelectIndex(TComboBox* Box, int Index) {
-  Box->SetItemIndex(Index < Box->GetItems()->GetCount() ? Index : -1);
-}
+void SelectIndex(TComboBox* Box, int Index) { Box->SetItemIndex(Index < Box->GetItems()->GetCount() ? Index : -1); }
 
 void StoreIndex(TComboBox* Box, uint8_t& Field) {
   if (Box->GetItemIndex() >= 0) Field = static_cast<uint8_t>(Box->GetItemIndex());
@@ -111,8 +109,10 @@ void TMp3SettingsSpecifyForm::WriteSettings() {
 void TMp3SettingsSpecifyForm::ShowChannels(int Channels) {
   const int Mode = ComboBoxMode->GetItemIndex();
   // A stereo document keeps a stereo mode of the settings, joint stereo otherwise.
-  if (Channels == 1) ComboBoxMode->SetItemIndex(3);
-  else if (Mode < 0 || Mode == 3) ComboBoxMode->SetItemIndex(1);
+  if (Channels == 1)
+    ComboBoxMode->SetItemIndex(3);
+  else if (Mode < 0 || Mode == 3)
+    ComboBoxMode->SetItemIndex(1);
   FShownMode = ComboBoxMode->GetItemIndex();
 }
 

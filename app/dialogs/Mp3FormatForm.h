@@ -12,8 +12,8 @@ public:
   // What the writers make of these custom settings: "MPEG 1, Layer 3, 192kbps,
   // Joint Stereo" and the variable-rate forms.
   static std::string SummaryText(uint8_t Mode, bool Constant, uint8_t CbrIndex, uint8_t VbrMinIndex,
-                                 uint8_t VbrMaxIndex, bool QualityLevel, int QualityValue,
-                                 uint8_t AbrIndex, bool Xing, bool Checksum);
+                                 uint8_t VbrMaxIndex, bool QualityLevel, int QualityValue, uint8_t AbrIndex, bool Xing,
+                                 bool Checksum);
 
   // The channels chosen in the custom settings.
   void TakeChoice(TOutputChoice& Choice) const override { Choice.Mp3Channels = FChoice.Mp3Channels; }

@@ -10,9 +10,9 @@
 TOutputFormatForm::TOutputFormatForm(TComponent* AOwner) : TPresetFormatForm(AOwner) {}
 
 void TOutputFormatForm::BuildFormatControls(TOutputFormatKind Kind, const std::string& Caption,
-                                            std::span<const TPresetText> Presets,
-                                            uint8_t TGlobalVars::*TypeField, uint8_t TGlobalVars::*PresetsField,
-                                            THelpTopic HelpTopic, bool WrapSummary) {
+                                            std::span<const TPresetText> Presets, uint8_t TGlobalVars::*TypeField,
+                                            uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic,
+                                            bool WrapSummary) {
   FTypeField = TypeField;
   // The preset block sits between the two radio buttons: build it, then move its
   // buttons below the custom-settings block.

@@ -30,8 +30,8 @@ public:
 
 protected:
   void BuildFormatControls(TOutputFormatKind Kind, const std::string& Caption, std::span<const TPresetText> Presets,
-                           uint8_t TGlobalVars::*TypeField, uint8_t TGlobalVars::*PresetsField,
-                           THelpTopic HelpTopic, bool WrapSummary);
+                           uint8_t TGlobalVars::*TypeField, uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic,
+                           bool WrapSummary);
   void DoFormShow() override;
   // The summary of the custom fields as stored now; over a document, what they
   // write of it.

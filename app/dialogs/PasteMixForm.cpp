@@ -27,8 +27,7 @@ TPasteMixForm::TPasteMixForm(TComponent* AOwner) : TProgramForm(AOwner) {
   LabelSelectPart->SetFocusControl(EditSelectPart);
   LabelAudioInBuffer->SetFocusControl(EditAudioInBuffer);
   GroupBoxLonger = AddControl<TGroupBox>(this, this, 8, 88, 284, 66, "If mi&x audio is longer that selection:");
-  RadioButtonIncreaseSelection =
-      AddControl<TRadioButton>(this, GroupBoxLonger, 12, 20, 260, 17, "Increase se&lection");
+  RadioButtonIncreaseSelection = AddControl<TRadioButton>(this, GroupBoxLonger, 12, 20, 260, 17, "Increase se&lection");
   RadioButtonInsertSilence = AddControl<TRadioButton>(this, GroupBoxLonger, 12, 40, 260, 17, "&Insert silence");
   RadioButtonIncreaseSelection->SetChecked(true);
   AddOkCancelButtons(this, 56, 164, ButtonOK, ButtonCancel);

@@ -14,8 +14,8 @@ TPresetFormatForm::TPresetFormatForm(TComponent* AOwner) : TProgramForm(AOwner) 
 }
 
 void TPresetFormatForm::BuildPresetControls(TOutputFormatKind Kind, const std::string& Caption,
-                                            std::span<const TPresetText> Presets,
-                                            uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic, int Top) {
+                                            std::span<const TPresetText> Presets, uint8_t TGlobalVars::*PresetsField,
+                                            THelpTopic HelpTopic, int Top) {
   InitDialogForm(this, Caption, 400, Top + 120);
   FKind = Kind;
   FPresets = Presets;
@@ -31,8 +31,8 @@ void TPresetFormatForm::BuildPresetControls(TOutputFormatKind Kind, const std::s
   ImageSliderPreset->OnChange = TNotifyEvent(this, &TPresetFormatForm::ImageSliderPresetChange);
   LabelHigh = AddControl<TLabel>(this, 298, Top, 90, 28);
   // Two-line captions: sized by hand, since a label sizes itself to one line.
-  for (auto [Label, Caption] : {std::pair{LabelLow, "Low Quality,\r\nSmall Size"},
-                                std::pair{LabelHigh, "High Quality,\r\nLarge Size"}}) {
+  for (auto [Label, Caption] :
+       {std::pair{LabelLow, "Low Quality,\r\nSmall Size"}, std::pair{LabelHigh, "High Quality,\r\nLarge Size"}}) {
     Label->SetAutoSize(false);
     Label->SetWordWrap(true);
     Label->SetCaption(Caption);

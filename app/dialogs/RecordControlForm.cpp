@@ -30,13 +30,13 @@
 #include "framework/Format.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
+#include "framework/MemoryStreams.h"
+#include "framework/Messages.h"
 #include "framework/OwnedObject.h"
 #include "framework/Panel.h"
 #include "framework/RangeControls.h"
 #include "framework/StringLists.h"
 #include "framework/Timer.h"
-#include "framework/MemoryStreams.h"
-#include "framework/Messages.h"
 #include "framework/Unicode.h"
 #include "res/ResourceIds.h"
 #include "skins/SkinButton.h"
@@ -50,10 +50,10 @@
 
 namespace {
 
-constexpr TColor kOrange = 0x4080FF;  // red 255, green 128, blue 64
+constexpr TColor kOrange = 0x4080FF;    // red 255, green 128, blue 64
 constexpr TColor kSkinBack = 0x342A26;  // the skin's own background
 constexpr TColor kLink = 0xFFAA78;
-constexpr int kGaugeTop = 32512;      // the gauges' end: louder is too loud
+constexpr int kGaugeTop = 32512;  // the gauges' end: louder is too loud
 constexpr int kVolumeMax = 65535;
 
 TTimer* AddTimer(TComponent* Owner, unsigned Interval, bool Enabled, TNotifyEvent OnTimer) {
@@ -67,8 +67,7 @@ TTimer* AddTimer(TComponent* Owner, unsigned Interval, bool Enabled, TNotifyEven
 
 // A resource of the program's as a stream; null when the program has none.
 TOwned<TResourceStream> ProgramResource(int Id) {
-  if (!FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(Id), RT_RCDATA))
-    return nullptr;
+  if (!FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(Id), RT_RCDATA)) return nullptr;
   return TOwned<TResourceStream>(TResourceStream::Create(GetModuleHandleW(nullptr), Id, RT_RCDATA));
 }
 
@@ -148,9 +147,12 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
     TspSkinButton** Button;
     TAction* Action;
     int Left, Top;
-  } Transport[] = {{&ButtonRecord, ActionRecord, 8, 90},          {&ButtonPause, ActionPause, 101, 90},
-                   {&ButtonDelete, ActionDelete, 194, 90},        {&ButtonTimerRecord, ActionTimerRecord, 8, 126},
-                   {&ButtonWindowsMixer, ActionWindowsMixer, 101, 126}, {&ButtonSettings, ActionSettings, 194, 126}};
+  } Transport[] = {{&ButtonRecord, ActionRecord, 8, 90},
+                   {&ButtonPause, ActionPause, 101, 90},
+                   {&ButtonDelete, ActionDelete, 194, 90},
+                   {&ButtonTimerRecord, ActionTimerRecord, 8, 126},
+                   {&ButtonWindowsMixer, ActionWindowsMixer, 101, 126},
+                   {&ButtonSettings, ActionSettings, 194, 126}};
   int Glyph = 0;
   for (const auto& T : Transport) {
     TspSkinButton* B = AddControl<TspSkinButton>(this, T.Left, T.Top, 87, 30);
@@ -318,9 +320,9 @@ void TRecordControlForm::Dispatch(TMessage& Message) {
   // Escape, from a control or from the window itself: with no control focused
   // (the button that had the focus was disabled, as Record is once it records)
   // keys come to the window as system keys, Alt not held.
-  const bool Escape = Message.WParam == VK_ESCAPE &&
-                      (Message.Msg == CM_DIALOGKEY ||
-                       (Message.Msg == CN_SYSKEYDOWN && !(HIWORD(Message.LParam) & KF_ALTDOWN)));
+  const bool Escape =
+      Message.WParam == VK_ESCAPE &&
+      (Message.Msg == CM_DIALOGKEY || (Message.Msg == CN_SYSKEYDOWN && !(HIWORD(Message.LParam) & KF_ALTDOWN)));
   if (Escape) {
     Perform(WM_CLOSE, 0, 0);
     Message.Result = 1;
@@ -440,8 +442,8 @@ void TRecordControlForm::SetTimeColor(int Color) { LabelTime->GetFont()->SetColo
 
 void TRecordControlForm::ShowTime(std::int64_t Ms) {
   Ms = std::max<std::int64_t>(Ms, 0);
-  LabelTime->SetCaption(Format("%.2d:%.2d:%.2d:%.3d", {int(Ms / 3600000), int(Ms / 60000 % 60), int(Ms / 1000 % 60),
-                                                       int(Ms % 1000)}));
+  LabelTime->SetCaption(
+      Format("%.2d:%.2d:%.2d:%.3d", {int(Ms / 3600000), int(Ms / 60000 % 60), int(Ms / 1000 % 60), int(Ms % 1000)}));
 }
 
 void TRecordControlForm::ShowStopAfter(std::int64_t Ms) {
@@ -547,8 +549,8 @@ void TRecordControlForm::StopRecording() {
 void TRecordControlForm::UpdateState() {
   ActionRecord->SetEnabled(!Recording);
   ActionPause->SetEnabled(Recording);
-  LabelLabelStatus->SetCaption(Recording ? "[ Recording ]"
-                               : Paused  ? "[ Paused ]"
+  LabelLabelStatus->SetCaption(Recording     ? "[ Recording ]"
+                               : Paused      ? "[ Paused ]"
                                : HoldsTake() ? "[ Stopped, ready to keep; Record replaces it ]"
                                              : "[ Ready ]");
   LabelStopAfter->SetVisible(StopAfterEnabled);
@@ -564,9 +566,12 @@ void TRecordControlForm::ActionListUpdate(TBasicAction*, bool& Handled) {
 
 void TRecordControlForm::ActionRecordExecute(TObject*) {
   bool Ok = false;
-  if (!Recording && !Paused) Ok = StartRecording(GlobalVarsRecord->RecordingFileName);
-  else if (Paused) Ok = ContinueRecording();
-  else return;
+  if (!Recording && !Paused)
+    Ok = StartRecording(GlobalVarsRecord->RecordingFileName);
+  else if (Paused)
+    Ok = ContinueRecording();
+  else
+    return;
   Recording = Ok;
   Paused = false;
   UpdateState();
@@ -664,8 +669,10 @@ void TRecordControlForm::AudioRecordEndArrayRecord(TObject*) {
   } catch (const Exception& E) {
     // Nothing after a refused block goes in: the take would have a hole there.
     FWriting = false;
-    if (FEndingCapture) FRefusedWrite = E.GetMessage();
-    else StopAfterFailedWrite(E.GetMessage());
+    if (FEndingCapture)
+      FRefusedWrite = E.GetMessage();
+    else
+      StopAfterFailedWrite(E.GetMessage());
   }
 }
 
@@ -679,7 +686,8 @@ void TRecordControlForm::ShowTakeLength() {
 void TRecordControlForm::StopAfterFailedWrite(const std::string& Reason) {
   // Stopped before the box: a recording going on behind it would fail again
   // with every block. What was written stays a take to keep.
-  std::string Text = Reason + "\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
+  std::string Text =
+      Reason + "\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
   try {
     StopRecording();
   } catch (const Exception& E) {

@@ -63,8 +63,8 @@ public:
   TAction *ActionRecord = nullptr, *ActionPause = nullptr, *ActionDelete = nullptr, *ActionTimerRecord = nullptr,
           *ActionWindowsMixer = nullptr, *ActionSettings = nullptr, *ActionKeep = nullptr, *ActionDiscard = nullptr,
           *ActionHelp = nullptr;
-  TspSkinButton *ButtonRecord = nullptr, *ButtonPause = nullptr, *ButtonDelete = nullptr,
-                *ButtonTimerRecord = nullptr, *ButtonWindowsMixer = nullptr, *ButtonSettings = nullptr;
+  TspSkinButton *ButtonRecord = nullptr, *ButtonPause = nullptr, *ButtonDelete = nullptr, *ButtonTimerRecord = nullptr,
+                *ButtonWindowsMixer = nullptr, *ButtonSettings = nullptr;
   TButton *ButtonKeep = nullptr, *ButtonDiscard = nullptr, *ButtonHelp = nullptr;
   TPanel* PanelTime = nullptr;
   TLabel* LabelTime = nullptr;
@@ -168,9 +168,9 @@ private:
   bool FLevelErrorTold = false;
   bool FNoLineTold = false;  // for the device chosen last
   bool FUpdatingVolume = false;
-  bool FWriting = false;  // the file is open for the recorder's blocks
-  bool FEndingCapture = false;  // within EndCapture
-  std::string FRefusedWrite;    // while ending the capture
+  bool FWriting = false;         // the file is open for the recorder's blocks
+  bool FEndingCapture = false;   // within EndCapture
+  std::string FRefusedWrite;     // while ending the capture
   std::int64_t FTakeFrames = 0;  // written to the take
   int FPeakLeft = 0, FPeakRight = 0;
 };

@@ -3,8 +3,8 @@
 // reads them back (its "Timer Record" command).
 #pragma once
 
-#include "framework/DateTime.h"
 #include "app/ProgramForm.h"
+#include "framework/DateTime.h"
 
 class TButton;
 class TCheckBox;

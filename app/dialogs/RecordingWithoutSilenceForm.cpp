@@ -107,4 +107,6 @@ void TRecordingWithoutSilenceForm::ButtonOKClick(TObject*) {
   SetModalResult(mrOk);
 }
 
-void TRecordingWithoutSilenceForm::ButtonHelpClick(TObject*) { ShowHelpTopic(GetHandle(), THelpTopic::AdvancedRecordingOptions); }
+void TRecordingWithoutSilenceForm::ButtonHelpClick(TObject*) {
+  ShowHelpTopic(GetHandle(), THelpTopic::AdvancedRecordingOptions);
+}

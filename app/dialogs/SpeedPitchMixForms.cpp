@@ -16,9 +16,8 @@ const TEffectPairSpec MixPairs[] = {
     {"NewRightChannelRight", "&R&ight:", 0, 100, 3, "0 %", "100 %"},
 };
 const TEffectPreset MixPresets[] = {
-    {"50/50 Mixing", {50, 50, 50, 50}},     {"Both = Left", {100, 0, 100, 0}},
-    {"Both = Right", {0, 100, 0, 100}},     {"Full Mix", {100, 100, 100, 100}},
-    {"Less Stereo -20%", {80, 20, 20, 80}}, {"Less Stereo -30%", {70, 30, 30, 70}},
+    {"50/50 Mixing", {50, 50, 50, 50}},  {"Both = Left", {100, 0, 100, 0}},      {"Both = Right", {0, 100, 0, 100}},
+    {"Full Mix", {100, 100, 100, 100}},  {"Less Stereo -20%", {80, 20, 20, 80}}, {"Less Stereo -30%", {70, 30, 30, 70}},
     {"Swap Channels", {0, 100, 100, 0}},
 };
 
@@ -29,8 +28,7 @@ TSpeedChangeForm::TSpeedChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
   // The engine cannot play at no speed at all: 0 is refused like a value above 300.
   SetValueCheck({1, 300, "Speed Change Percent must be more than 0. Please try again.",
                  "Speed Change Percent must be less than 300. Please try again.", true});
-  BuildEditDialog({"LabelSpeedAdjust", "Speed Adjust (%)", "EditSpeedAdjust", 3},
-                  SpeedPresets);
+  BuildEditDialog({"LabelSpeedAdjust", "Speed Adjust (%)", "EditSpeedAdjust", 3}, SpeedPresets);
   LabelSpeedAdjust = Parameter(0).Label;
   EditSpeedAdjust = Parameter(0).Edit;
   EditSpeedAdjust->OnExit = TNotifyEvent(this, &TEffectForm::EditCheckExit);
@@ -40,8 +38,7 @@ TPitchChangeForm::TPitchChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
   BeginEffectForm(TEffectKind::PitchChange, TEffectOk::Validates);
   const char* Refusal = "Pitch Change Percent must be less than 300 and more than 10. Please try again.";
   SetValueCheck({10, 300, Refusal, Refusal, true});
-  BuildEditDialog({"LabelPitchAdjust", "Pitch Adjust (%)", "EditPitchAdjust", 3},
-                  PitchPresets);
+  BuildEditDialog({"LabelPitchAdjust", "Pitch Adjust (%)", "EditPitchAdjust", 3}, PitchPresets);
   LabelPitchAdjust = Parameter(0).Label;
   EditPitchAdjust = Parameter(0).Edit;
   EditPitchAdjust->OnExit = TNotifyEvent(this, &TEffectForm::EditCheckExit);

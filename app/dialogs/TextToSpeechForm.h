@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/speech/TTextToAudio2.h"
 #include "app/ProgramForm.h"
+#include "engine/speech/TTextToAudio2.h"
 
 class TButton;
 class TComboBox;

@@ -80,7 +80,8 @@ int Convert(const TBenchCommand& Command, const std::string& In, const std::stri
   G.BatchFileFormatUseTheSame = true;
   G.BatchFileSaveFolderUseTheSame = false;
   G.BatchFileSaveFolderpath = IncludeBackslash(OutFolder);
-  if (AnsiSameText(IncludeBackslash(OutFolder), ExtractFilePath(In))) throw Exception("the output folder is the input's");
+  if (AnsiSameText(IncludeBackslash(OutFolder), ExtractFilePath(In)))
+    throw Exception("the output folder is the input's");
   const std::string Out = IncludeBackslash(OutFolder) + ChangeFileExt(ExtractFileName(In), ".wav");
   if (FileExists(Out) && !DeleteFile(Out)) throw Exception("cannot replace " + Out);
   TOwned<TBenchBatchForm> Form(TBenchBatchForm::Create(nullptr));

@@ -38,58 +38,56 @@
 
 namespace {
 
-using TEditorCall = std::function<void(IAudioEditor2Effects &)>;
+using TEditorCall = std::function<void(IAudioEditor2Effects&)>;
 
-const std::vector<std::pair<const char *, TEditorCall>> Effects = {
-    {"amplify", [](auto &e) { e.Amplify(25); }},
-    {"normalize", [](auto &e) { e.Normalize(100, -1); }},
-    {"compressor", [](auto &e) { e.Compressor(-10, 50, 100); }},
-    {"noisereduction", [](auto &e) { e.NoiseReduction(-54, 75, 100); }},
-    {"highpass", [](auto &e) { e.HighPass(200, 100); }},
-    {"equalizer", [](auto &e) { e.Equalizer(EqualizerGains, EqualizerFrequencies); }},
-    {"echo", [](auto &e) { e.Echo(200, 70, 0); }},
-    {"reverb", [](auto &e) { e.Reverb(30, 60, 60, 30, 11025, 8); }},
-    {"fade", [](auto &e) { e.Fade(0, 100); }},
-    {"speed", [](auto &e) { e.SpeedChange(70); }},
-    {"pitch", [](auto &e) { e.PitchChange(140); }},
-    {"reverse", [](auto &e) { e.Reverse(); }},
-    {"phaser", [](auto &e) { e.Phaser(300, 30, 45); }},
-    {"flanger", [](auto &e) { e.Flanger(14, 50, 30, 99, 18, 40); }},
-    {"chorus", [](auto &e) { e.Chorus(50, 45, 0, 10, 12, 90); }},
-    {"mixstereo", [](auto &e) { e.MixStereo(80, 20, 20, 80); }},
-    {"none", [](auto &) {}},
+const std::vector<std::pair<const char*, TEditorCall>> Effects = {
+    {"amplify", [](auto& e) { e.Amplify(25); }},
+    {"normalize", [](auto& e) { e.Normalize(100, -1); }},
+    {"compressor", [](auto& e) { e.Compressor(-10, 50, 100); }},
+    {"noisereduction", [](auto& e) { e.NoiseReduction(-54, 75, 100); }},
+    {"highpass", [](auto& e) { e.HighPass(200, 100); }},
+    {"equalizer", [](auto& e) { e.Equalizer(EqualizerGains, EqualizerFrequencies); }},
+    {"echo", [](auto& e) { e.Echo(200, 70, 0); }},
+    {"reverb", [](auto& e) { e.Reverb(30, 60, 60, 30, 11025, 8); }},
+    {"fade", [](auto& e) { e.Fade(0, 100); }},
+    {"speed", [](auto& e) { e.SpeedChange(70); }},
+    {"pitch", [](auto& e) { e.PitchChange(140); }},
+    {"reverse", [](auto& e) { e.Reverse(); }},
+    {"phaser", [](auto& e) { e.Phaser(300, 30, 45); }},
+    {"flanger", [](auto& e) { e.Flanger(14, 50, 30, 99, 18, 40); }},
+    {"chorus", [](auto& e) { e.Chorus(50, 45, 0, 10, 12, 90); }},
+    {"mixstereo", [](auto& e) { e.MixStereo(80, 20, 20, 80); }},
+    {"none", [](auto&) {}},
 };
 
 // Save As's format code for the extension of path.
-int SaveFormat(const std::string &path) {
+int SaveFormat(const std::string& path) {
   const std::string ext = path.size() > 4 ? path.substr(path.size() - 4) : "";
   return ext == ".mp3" ? 2 : ext == ".ogg" ? 6 : 1;
 }
 
 // The effect of that name, or for "convert:RATE:CHANNELS" the document's
 // conversion, saved with the input's sample format; nothing for another name.
-std::function<void(TAudioEditor2 &)> FindCall(const std::string &name, const std::string &in) {
-  for (const auto &[effect, call] : Effects)
-    if (name == effect)
-      return [call = call](TAudioEditor2 &e) { call(*e.GetEffects()); };
+std::function<void(TAudioEditor2&)> FindCall(const std::string& name, const std::string& in) {
+  for (const auto& [effect, call] : Effects)
+    if (name == effect) return [call = call](TAudioEditor2& e) { call(*e.GetEffects()); };
   if (std::vector<float> gains; EqualizerSliderGains(name, gains))
-    return [gains](TAudioEditor2 &e) { e.GetEffects()->Equalizer(gains, EqualizerFrequencies); };
+    return [gains](TAudioEditor2& e) { e.GetEffects()->Equalizer(gains, EqualizerFrequencies); };
   int rate = 0, channels = 0;
   char rest = 0;
   if (double percent = 0; std::sscanf(name.c_str(), "pitch:%lf%c", &percent, &rest) == 1)
-    return [percent](TAudioEditor2 &e) { e.GetEffects()->PitchChange(static_cast<float>(percent)); };
-  if (std::sscanf(name.c_str(), "convert:%d:%d%c", &rate, &channels, &rest) != 2)
-    return nullptr;
+    return [percent](TAudioEditor2& e) { e.GetEffects()->PitchChange(static_cast<float>(percent)); };
+  if (std::sscanf(name.c_str(), "convert:%d:%d%c", &rate, &channels, &rest) != 2) return nullptr;
   const int bits = TWavReader(in).GetFormat().Bits;
-  return [=](TAudioEditor2 &e) {
+  return [=](TAudioEditor2& e) {
     e.ConvertFormat(rate, channels);
     e.GetFileFormat()->SetWavFormat(rate, channels, bits);
   };
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   const double started = BenchProcessAge();
   if (argc == 2 && std::string(argv[1]) == "desktop") {
     GetDesktopWindow();
@@ -114,7 +112,7 @@ int main(int argc, char **argv) {
     name.resize(at);
   }
   try {
-    const std::function<void(TAudioEditor2 &)> call = FindCall(name, argv[2]);
+    const std::function<void(TAudioEditor2&)> call = FindCall(name, argv[2]);
     if (!call) {
       std::fprintf(stderr, "bench_dsp_editor: unknown effect %s\n", name.c_str());
       return 2;
@@ -122,7 +120,7 @@ int main(int argc, char **argv) {
     double t[5], c[5];
     t[0] = BenchMillis();
     c[0] = BenchProcessCpu();
-    TAudioEditor2 *e = TAudioEditor2::Create(nullptr);
+    TAudioEditor2* e = TAudioEditor2::Create(nullptr);
     e->OpenAudioFile(argv[2], 0);
     t[1] = BenchMillis();
     c[1] = BenchProcessCpu();
@@ -150,7 +148,7 @@ int main(int argc, char **argv) {
                    started, c[0], t[1] - t[0], c[1] - c[0], t[2] - t[1], c[2] - c[1], t[3] - t[2], c[3] - c[2],
                    t[4] - t[3], c[4] - c[3], GetModuleHandleW(L"user32.dll") ? "loaded" : "not loaded");
     return 0;
-  } catch (const std::exception &x) {
+  } catch (const std::exception& x) {
     std::fprintf(stderr, "bench_dsp_editor %s: %s\n", name.c_str(), x.what());
     return 1;
   }

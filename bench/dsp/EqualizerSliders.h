@@ -14,22 +14,18 @@ inline const std::vector<float> EqualizerGains = {0.3f, 0.55f, 0.3f, 0.15f, 0, 0
 
 // The gains the program passes for those sliders (slider / 100); false when
 // name is not of that form.
-inline bool EqualizerSliderGains(const std::string &name, std::vector<float> &gains) {
+inline bool EqualizerSliderGains(const std::string& name, std::vector<float>& gains) {
   const std::string prefix = "equalizer:";
-  if (name.rfind(prefix, 0) != 0)
-    return false;
+  if (name.rfind(prefix, 0) != 0) return false;
   gains.clear();
-  const char *p = name.c_str() + prefix.size();
+  const char* p = name.c_str() + prefix.size();
   for (;;) {
-    char *end = nullptr;
+    char* end = nullptr;
     const long slider = std::strtol(p, &end, 10);
-    if (end == p)
-      return false;
+    if (end == p) return false;
     gains.push_back(static_cast<float>(slider) / 100.0f);
-    if (*end == 0)
-      break;
-    if (*end != ',')
-      return false;
+    if (*end == 0) break;
+    if (*end != ',') return false;
     p = end + 1;
   }
   return gains.size() == EqualizerFrequencies.size();

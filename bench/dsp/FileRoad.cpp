@@ -39,58 +39,57 @@ using TSamples = std::vector<float>;
 constexpr int Rate = 44100;
 
 struct TBenchEffect {
-  const char *Name;
+  const char* Name;
   // The batch converter's call on one channel array; empty for the effects
   // that need the whole file, which WholeFile makes instead.
-  std::function<void(TAudioTransform2 &, TSamples &)> Batch;
-  std::function<TAudioEffects::TEffect(const TAudioEffects &)> WholeFile;
+  std::function<void(TAudioTransform2&, TSamples&)> Batch;
+  std::function<TAudioEffects::TEffect(const TAudioEffects&)> WholeFile;
 };
 
 // The settings are those compare.sh gives the other program, where it has the
 // same effect, and those of EditorRoad.cpp.
-const std::vector<TBenchEffect> &Effects() {
+const std::vector<TBenchEffect>& Effects() {
   static const std::vector<TBenchEffect> effects = {
-      {"amplify", [](auto &t, auto &b) { t.Amplify(b, 25); }, nullptr},
-      {"normalize", nullptr, [](auto &fx) { return fx.Normalize(100, -1); }},
-      {"compressor", [](auto &t, auto &b) { t.Compressor(b, -10, 50, 100); }, nullptr},
-      {"noisereduction", [](auto &t, auto &b) { t.NoiseReduction(b, -54, 75, 100); }, nullptr},
-      {"highpass", [](auto &t, auto &b) { t.HighPass(b, 200, 100); }, nullptr},
-      {"equalizer", [](auto &t, auto &b) { t.Equalizer(b, EqualizerGains, EqualizerFrequencies); }, nullptr},
-      {"echo", [](auto &t, auto &b) { t.Echo(b, 200, 70, 0); }, nullptr},
-      {"reverb", [](auto &t, auto &b) { t.Reverb(b, 30, 60, 60, 30, 11025, 8); }, nullptr},
-      {"fade", nullptr, [](auto &fx) { return fx.Fade(0, 100); }},
-      {"speed", [](auto &t, auto &b) { t.SpeedChange(b, 70); }, nullptr},
-      {"pitch", [](auto &t, auto &b) { t.PitchChange(b, 140); }, nullptr},
-      {"reverse", nullptr, [](auto &fx) { return fx.Reverse(); }},
-      {"phaser", [](auto &t, auto &b) { t.Phaser(b, 300, 30, 45); }, nullptr},
+      {"amplify", [](auto& t, auto& b) { t.Amplify(b, 25); }, nullptr},
+      {"normalize", nullptr, [](auto& fx) { return fx.Normalize(100, -1); }},
+      {"compressor", [](auto& t, auto& b) { t.Compressor(b, -10, 50, 100); }, nullptr},
+      {"noisereduction", [](auto& t, auto& b) { t.NoiseReduction(b, -54, 75, 100); }, nullptr},
+      {"highpass", [](auto& t, auto& b) { t.HighPass(b, 200, 100); }, nullptr},
+      {"equalizer", [](auto& t, auto& b) { t.Equalizer(b, EqualizerGains, EqualizerFrequencies); }, nullptr},
+      {"echo", [](auto& t, auto& b) { t.Echo(b, 200, 70, 0); }, nullptr},
+      {"reverb", [](auto& t, auto& b) { t.Reverb(b, 30, 60, 60, 30, 11025, 8); }, nullptr},
+      {"fade", nullptr, [](auto& fx) { return fx.Fade(0, 100); }},
+      {"speed", [](auto& t, auto& b) { t.SpeedChange(b, 70); }, nullptr},
+      {"pitch", [](auto& t, auto& b) { t.PitchChange(b, 140); }, nullptr},
+      {"reverse", nullptr, [](auto& fx) { return fx.Reverse(); }},
+      {"phaser", [](auto& t, auto& b) { t.Phaser(b, 300, 30, 45); }, nullptr},
       // Base 1.4 ms, sweep 4.95 ms at 0.9 Hz, 30 % feedback, half wet.
-      {"flanger", [](auto &t, auto &b) { t.Flanger(b, 14, 50, 30, 99, 18, 40); }, nullptr},
+      {"flanger", [](auto& t, auto& b) { t.Flanger(b, 14, 50, 30, 99, 18, 40); }, nullptr},
       // Base 20 ms, sweep 2 ms at 0.6 Hz, no feedback.
-      {"chorus", [](auto &t, auto &b) { t.Chorus(b, 50, 45, 0, 10, 12, 90); }, nullptr},
-      {"mixstereo", [](auto &t, auto &b) { t.MixStereo(b, 80, 20, 20, 80); }, nullptr},
+      {"chorus", [](auto& t, auto& b) { t.Chorus(b, 50, 45, 0, 10, 12, 90); }, nullptr},
+      {"mixstereo", [](auto& t, auto& b) { t.MixStereo(b, 80, 20, 20, 80); }, nullptr},
   };
   return effects;
 }
 
 // A name from the list, "pitch:PERCENT" for a pitch change of another ratio, or
 // "equalizer:S1,...,S12" for the equalizer with those sliders.
-TBenchEffect FindEffect(const std::string &name) {
-  for (const TBenchEffect &e : Effects())
-    if (name == e.Name)
-      return e;
+TBenchEffect FindEffect(const std::string& name) {
+  for (const TBenchEffect& e : Effects())
+    if (name == e.Name) return e;
   if (name.rfind("pitch:", 0) == 0) {
-    char *end = nullptr;
+    char* end = nullptr;
     const float percent = std::strtof(name.c_str() + 6, &end);
     if (end != name.c_str() + 6 && *end == 0)
-      return {"pitch", [percent](auto &t, auto &b) { t.PitchChange(b, percent); }, nullptr};
+      return {"pitch", [percent](auto& t, auto& b) { t.PitchChange(b, percent); }, nullptr};
   }
   if (std::vector<float> gains; EqualizerSliderGains(name, gains))
-    return {"equalizer", [gains](auto &t, auto &b) { t.Equalizer(b, gains, EqualizerFrequencies); }, nullptr};
+    return {"equalizer", [gains](auto& t, auto& b) { t.Equalizer(b, gains, EqualizerFrequencies); }, nullptr};
   throw std::runtime_error("unknown effect " + name);
 }
 
 // Two tones whose level swells slowly, and some hiss.
-void WriteSignal(const std::string &path, double minutes) {
+void WriteSignal(const std::string& path, double minutes) {
   const std::int64_t frames = static_cast<std::int64_t>(minutes * 60 * Rate);
   TWavWriter w(path, TWavFormat{Rate, 2, 16, false, false}, TAudioTags{});
   TSamples block(2 * Rate);
@@ -110,9 +109,9 @@ void WriteSignal(const std::string &path, double minutes) {
   w.Commit();
 }
 
-void BatchRoad(const TBenchEffect &effect, const std::string &in, const std::string &out) {
+void BatchRoad(const TBenchEffect& effect, const std::string& in, const std::string& out) {
   TAudioFile2 *reader = TAudioFile2::Create(nullptr), *writer = TAudioFile2::Create(nullptr);
-  TAudioTransform2 *t = TAudioTransform2::Create(nullptr);
+  TAudioTransform2* t = TAudioTransform2::Create(nullptr);
   reader->OpenForReading(in);
   writer->CopyWavFormatFrom(in);
   writer->SetPcmFormat(reader->GetPcmSampleRate(), reader->GetPcmChannels());
@@ -124,19 +123,16 @@ void BatchRoad(const TBenchEffect &effect, const std::string &in, const std::str
   for (bool last = false; !last;) {
     TSamples samples = reader->ReadBlock(block);
     last = samples.empty();
-    if (mono)
-      samples = t->MonoToStereo(samples);
+    if (mono) samples = t->MonoToStereo(samples);
     t->SetProcessingFlag(true);
     TSamples left = t->LeftChannel(samples), right = t->RightChannel(samples);
     // A mono file's one channel goes through the effect alone, as the batch
     // runs it, and is what is written.
     effect.Batch(*t, left);
-    if (!mono)
-      effect.Batch(*t, right);
+    if (!mono) effect.Batch(*t, right);
     samples = mono ? std::move(left) : t->MergeChannels(left, right);
     t->SetProcessingFlag(false);
-    if (!samples.empty())
-      writer->WriteBlock(samples);
+    if (!samples.empty()) writer->WriteBlock(samples);
   }
   writer->CloseFile();
   reader->CloseFile();
@@ -145,28 +141,26 @@ void BatchRoad(const TBenchEffect &effect, const std::string &in, const std::str
   Free(reader);
 }
 
-void WholeFileRoad(const TBenchEffect &effect, const std::string &in, const std::string &out) {
+void WholeFileRoad(const TBenchEffect& effect, const std::string& in, const std::string& out) {
   TWavReader reader(in);
   const TWavFormat format = reader.GetFormat();
   TWavWriter writer(out, format, reader.GetTags());
   TAudioEffects factory({format.Rate, format.Channels}, reader.GetLengthFrames());
   TAudioEffects::TEffect fx = effect.WholeFile(factory);
   TAudioEffectIo io;
-  io.Read = [&](std::int64_t at, std::int64_t frames, float *dest) {
+  io.Read = [&](std::int64_t at, std::int64_t frames, float* dest) {
     reader.Seek(at);
-    if (reader.Read(dest, frames) != frames)
-      throw std::runtime_error("short read");
+    if (reader.Read(dest, frames) != frames) throw std::runtime_error("short read");
   };
-  io.Write = [&](const float *data, std::int64_t frames) { writer.Write(data, frames); };
+  io.Write = [&](const float* data, std::int64_t frames) { writer.Write(data, frames); };
   RunAudioEffect(*fx, reader.GetLengthFrames(), io);
   writer.Commit();
 }
 
-void Describe(const std::string &path) {
+void Describe(const std::string& path) {
   TWavReader r(path);
   const TWavFormat f = r.GetFormat();
-  if (f.Bits != 16 || f.Float)
-    throw std::runtime_error("not a 16-bit file");
+  if (f.Bits != 16 || f.Float) throw std::runtime_error("not a 16-bit file");
   std::vector<std::int16_t> block(std::size_t(65536) * f.Channels);
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the sample values
   std::int64_t frames = 0;
@@ -184,11 +178,10 @@ int Usage() {
   return 2;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
-  if (argc < 2)
-    return Usage();
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
   const std::string mode = argv[1];
   try {
     if (mode == "signal" && argc == 4) {
@@ -202,12 +195,11 @@ int main(int argc, char **argv) {
     } else if (mode == "describe" && argc == 3) {
       Describe(argv[2]);
     } else if (mode == "list" && argc == 2) {
-      for (const TBenchEffect &e : Effects())
-        std::printf("%s\n", e.Name);
+      for (const TBenchEffect& e : Effects()) std::printf("%s\n", e.Name);
     } else {
       return Usage();
     }
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_dsp %s: %s\n", mode.c_str(), e.what());
     return 1;
   }

@@ -8,16 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/BenchClock.h"
-#include "framework/FileUtils.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/WavFile.h"
 #include "engine/store/WorkingFolder.h"
+#include "framework/FileUtils.h"
 #include "tests/support/MemoryDC.h"
 
 namespace {

@@ -34,8 +34,7 @@ uint64_t FolderBytes(const std::string& folder) {
   if (find == INVALID_HANDLE_VALUE) return 0;
   uint64_t bytes = 0;
   do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-      bytes += uint64_t(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) bytes += uint64_t(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
   } while (FindNextFileW(find, &fd));
   FindClose(find);
   return bytes;

@@ -10,8 +10,8 @@
 // that one alone). With a mode of one side only that side runs, rounds times,
 // so that whole processes can be timed against each other:
 //   bench_net.exe [compare-mail|compare-download|mail|mail-plain|download|download-plain] [rounds]
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,9 +38,7 @@ constexpr size_t kAttachmentBytes = 5 << 20;
 constexpr int64_t kBodyBytes = int64_t(64) << 20;
 constexpr int kBlock = 64 * 1024;
 
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void SendAll(SOCKET s, const char* data, size_t n) {
   while (n > 0) {
@@ -375,8 +373,8 @@ void Compare(const char* name, const Server& server, double (*ours)(const Server
     b.push_back(plain(server));
     ratio.push_back(a.back() / b.back());
   }
-  std::printf("%-9s ours %7.3f s (%6.1f MB/s)   plain %7.3f s (%6.1f MB/s)   ours/plain %5.2f  (median of %d)\n",
-              name, Median(a), megabytes / Median(a), Median(b), megabytes / Median(b), Median(ratio), rounds);
+  std::printf("%-9s ours %7.3f s (%6.1f MB/s)   plain %7.3f s (%6.1f MB/s)   ours/plain %5.2f  (median of %d)\n", name,
+              Median(a), megabytes / Median(a), Median(b), megabytes / Median(b), Median(ratio), rounds);
 }
 
 }  // namespace
@@ -395,10 +393,14 @@ int main(int argc, char** argv) {
   if (!mode.empty() && mode.rfind("compare-", 0) != 0) {
     double total = 0;
     for (int i = 0; i < rounds; ++i) {
-      if (mode == "mail") total += OursMail(smtp);
-      else if (mode == "mail-plain") total += PlainMail(smtp);
-      else if (mode == "download") total += OursDownload(http);
-      else if (mode == "download-plain") total += PlainDownload(http);
+      if (mode == "mail")
+        total += OursMail(smtp);
+      else if (mode == "mail-plain")
+        total += PlainMail(smtp);
+      else if (mode == "download")
+        total += OursDownload(http);
+      else if (mode == "download-plain")
+        total += PlainDownload(http);
       else {
         std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
         return 2;

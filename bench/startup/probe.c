@@ -15,21 +15,21 @@
    loads on a desktop) to TEXT and exits.
    The waveform colour is 0x66FF66 (the editor's wave colour). */
 #define _GNU_SOURCE
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ipc.h>
 #include <sys/resource.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 static double now(void) {
   struct timespec t;
@@ -37,17 +37,21 @@ static double now(void) {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-static int ignore_errors(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; }
+static int ignore_errors(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  return 0;
+}
 
 /* A viewable top-level window whose name begins with prefix, or 0. */
-static Window find_window(Display *d, const char *prefix) {
+static Window find_window(Display* d, const char* prefix) {
   Window root = DefaultRootWindow(d), r, p, *kids = NULL, found = 0;
   unsigned n = 0;
   if (!XQueryTree(d, root, &r, &p, &kids, &n)) return 0;
   for (unsigned i = 0; i < n && !found; i++) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable) continue;
-    char *name = NULL;
+    char* name = NULL;
     if (XFetchName(d, kids[i], &name) && name) {
       if (strncmp(name, prefix, strlen(prefix)) == 0) found = kids[i];
       XFree(name);
@@ -61,9 +65,9 @@ static Window find_window(Display *d, const char *prefix) {
    milliseconds kept the server busy most of the time: the program waited for
    it and looked slower than it is. Shared memory makes the copy a memcpy. */
 static XShmSegmentInfo shm = {.shmid = -1};
-static XImage *shm_image;
+static XImage* shm_image;
 
-static void drop_shm_image(Display *d) {
+static void drop_shm_image(Display* d) {
   if (!shm_image) return;
   XShmDetach(d, &shm);
   XDestroyImage(shm_image);
@@ -71,12 +75,12 @@ static void drop_shm_image(Display *d) {
   shm_image = NULL;
 }
 
-static XImage *shm_image_for(Display *d, const XWindowAttributes *a) {
+static XImage* shm_image_for(Display* d, const XWindowAttributes* a) {
   if (shm_image && shm_image->width == a->width && shm_image->height == a->height) return shm_image;
   drop_shm_image(d);
   if (!XShmQueryExtension(d)) return NULL;
-  XImage *img = XShmCreateImage(d, a->visual, (unsigned)a->depth, ZPixmap, NULL, &shm, (unsigned)a->width,
-                                (unsigned)a->height);
+  XImage* img =
+      XShmCreateImage(d, a->visual, (unsigned)a->depth, ZPixmap, NULL, &shm, (unsigned)a->width, (unsigned)a->height);
   if (!img) return NULL;
   shm.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * (size_t)img->height, IPC_CREAT | 0600);
   if (shm.shmid < 0) {
@@ -86,8 +90,8 @@ static XImage *shm_image_for(Display *d, const XWindowAttributes *a) {
   shm.shmaddr = img->data = shmat(shm.shmid, NULL, 0);
   shmctl(shm.shmid, IPC_RMID, NULL); /* freed once both sides detach */
   shm.readOnly = False;
-  if (shm.shmaddr == (char *)-1 || !XShmAttach(d, &shm)) {
-    if (shm.shmaddr != (char *)-1) shmdt(shm.shmaddr);
+  if (shm.shmaddr == (char*)-1 || !XShmAttach(d, &shm)) {
+    if (shm.shmaddr != (char*)-1) shmdt(shm.shmaddr);
     img->data = NULL;
     XDestroyImage(img);
     return NULL;
@@ -96,12 +100,11 @@ static XImage *shm_image_for(Display *d, const XWindowAttributes *a) {
   return shm_image = img;
 }
 
-static long count_wave(XImage *img) {
+static long count_wave(XImage* img) {
   long count = 0;
-  if (img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 &&
-      img->blue_mask == 0xFF) {
+  if (img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 && img->blue_mask == 0xFF) {
     for (int y = 0; y < img->height; y++) {
-      const unsigned *row = (const unsigned *)(img->data + (size_t)y * (size_t)img->bytes_per_line);
+      const unsigned* row = (const unsigned*)(img->data + (size_t)y * (size_t)img->bytes_per_line);
       for (int x = 0; x < img->width; x++)
         if ((row[x] & 0xFFFFFF) == 0x66FF66) count++;
     }
@@ -114,10 +117,10 @@ static long count_wave(XImage *img) {
 }
 
 /* Pixels of the waveform colour inside the window's area of the screen. */
-static long wave_pixels(Display *d, Window w) {
+static long wave_pixels(Display* d, Window w) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return 0;
-  XImage *img = shm_image_for(d, &a);
+  XImage* img = shm_image_for(d, &a);
   if (img && XShmGetImage(d, w, img, 0, 0, AllPlanes)) return count_wave(img);
   img = XGetImage(d, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
   if (!img) return 0;
@@ -129,28 +132,28 @@ static long wave_pixels(Display *d, Window w) {
 /* Xlib keeps an empty resource database as none at all, and so looks for
    ~/.Xdefaults and ~/.Xdefaults-HOST again at every default lookup, which Wine
    makes at every font selection; a desktop session always loads some resources. */
-static int set_resources(const char *text) {
-  Display *d = XOpenDisplay(NULL);
+static int set_resources(const char* text) {
+  Display* d = XOpenDisplay(NULL);
   if (!d) {
     fprintf(stderr, "probe: no display\n");
     return 2;
   }
   XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                  (const unsigned char *)text, (int)strlen(text));
+                  (const unsigned char*)text, (int)strlen(text));
   XCloseDisplay(d);
   return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "--resources") == 0) return set_resources(argv[2]);
   if (argc < 5) {
     fprintf(stderr, "usage: probe TITLE-PREFIX MIN-PIXELS TIMEOUT-S COMMAND [ARG...]\n");
     return 2;
   }
-  const char *prefix = argv[1];
+  const char* prefix = argv[1];
   long min_pixels = atol(argv[2]);
   double timeout = atof(argv[3]);
-  Display *d = XOpenDisplay(NULL);
+  Display* d = XOpenDisplay(NULL);
   if (!d) {
     fprintf(stderr, "probe: no display\n");
     return 2;

@@ -42,22 +42,28 @@ public:
 
 SONVELT_PUBLISHED(TBenchItem, P) {
   for (int i = 0; i < 8; ++i)
-    P.Integer("N" + std::to_string(i), [i](TBenchItem* t) { return t->N[i]; },
-              [i](TBenchItem* t, int v) { t->N[i] = v; });
+    P.Integer(
+        "N" + std::to_string(i), [i](TBenchItem* t) { return t->N[i]; }, [i](TBenchItem* t, int v) { t->N[i] = v; });
   for (int i = 0; i < 4; ++i)
-    P.String("S" + std::to_string(i), [i](TBenchItem* t) { return t->S[i]; },
-             [i](TBenchItem* t, const std::string& v) { t->S[i] = v; });
+    P.String(
+        "S" + std::to_string(i), [i](TBenchItem* t) { return t->S[i]; },
+        [i](TBenchItem* t, const std::string& v) { t->S[i] = v; });
   for (int i = 0; i < 2; ++i) {
-    P.Boolean("B" + std::to_string(i), [i](TBenchItem* t) { return t->B[i]; }, [i](TBenchItem* t, bool v) { t->B[i] = v; });
-    P.Enum("K" + std::to_string(i), [i](TBenchItem* t) { return t->K[i]; }, [i](TBenchItem* t, TKind v) { t->K[i] = v; },
-           {"kdNone", "kdSmall", "kdLarge"});
+    P.Boolean(
+        "B" + std::to_string(i), [i](TBenchItem* t) { return t->B[i]; }, [i](TBenchItem* t, bool v) { t->B[i] = v; });
+    P.Enum(
+        "K" + std::to_string(i), [i](TBenchItem* t) { return t->K[i]; }, [i](TBenchItem* t, TKind v) { t->K[i] = v; },
+        {"kdNone", "kdSmall", "kdLarge"});
   }
-  P.Set("F", [](TBenchItem* t) { return t->F; }, [](TBenchItem* t, TFlags v) { t->F = v; },
-        {"flA", "flB", "flC", "flD"});
-  P.Float("R", [](TBenchItem* t) { return t->R; }, [](TBenchItem* t, double v) { t->R = v; });
-  P.Integer("C", [](TBenchItem* t) { return t->C; }, [](TBenchItem* t, TColor v) { t->C = v; })
+  P.Set(
+      "F", [](TBenchItem* t) { return t->F; }, [](TBenchItem* t, TFlags v) { t->F = v; }, {"flA", "flB", "flC", "flD"});
+  P.Float(
+      "R", [](TBenchItem* t) { return t->R; }, [](TBenchItem* t, double v) { t->R = v; });
+  P.Integer(
+       "C", [](TBenchItem* t) { return t->C; }, [](TBenchItem* t, TColor v) { t->C = v; })
       .Idents(ColorToIdent, IdentToColor);
-  P.Component("Next", [](TBenchItem* t) { return t->Next; }, [](TBenchItem* t, TBenchItem* v) { t->Next = v; });
+  P.Component(
+      "Next", [](TBenchItem* t) { return t->Next; }, [](TBenchItem* t, TBenchItem* v) { t->Next = v; });
 }
 
 class TBenchRoot : public TComponent {
@@ -72,8 +78,10 @@ public:
 const bool Registered = (RegisterClasses({TBenchItem::StaticClass(), TBenchRoot::StaticClass()}), true);
 
 void Report(const char* what, double ms, double goal) {
-  if (goal > 0) std::printf("%-40s %8.2f ms   (goal < %.0f ms)  %s\n", what, ms, goal, ms < goal ? "ok" : "OVER");
-  else std::printf("%-40s %8.2f ms\n", what, ms);
+  if (goal > 0)
+    std::printf("%-40s %8.2f ms   (goal < %.0f ms)  %s\n", what, ms, goal, ms < goal ? "ok" : "OVER");
+  else
+    std::printf("%-40s %8.2f ms\n", what, ms);
 }
 
 }  // namespace

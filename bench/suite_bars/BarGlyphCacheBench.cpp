@@ -14,8 +14,8 @@
 
 #include "bench/BenchClock.h"
 #include "framework/Application.h"
-#include "framework/Form.h"
 #include "framework/Bitmap.h"
+#include "framework/Form.h"
 #include "framework/ImageList.h"
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarPainters.h"
@@ -72,10 +72,11 @@ int main(int Argc, char** Argv) {
     Canvas->SetHandle(DC);
     TcxCanvas* cx = TcxCanvas::Create(Canvas);
 
-    const std::pair<const char*, TdxBarPainterClass> Painters[] = {
-        {"standard", TdxBarStandardPainter::StaticClass()}, {"enhanced", TdxBarEnhancedPainter::StaticClass()},
-        {"flat", TdxBarFlatPainter::StaticClass()},         {"gradient", TdxBarOffice11Painter::StaticClass()},
-        {"themed", TdxBarXPPainter::StaticClass()}};
+    const std::pair<const char*, TdxBarPainterClass> Painters[] = {{"standard", TdxBarStandardPainter::StaticClass()},
+                                                                   {"enhanced", TdxBarEnhancedPainter::StaticClass()},
+                                                                   {"flat", TdxBarFlatPainter::StaticClass()},
+                                                                   {"gradient", TdxBarOffice11Painter::StaticClass()},
+                                                                   {"themed", TdxBarXPPainter::StaticClass()}};
     int Repaints = 10000;
     bool Named = false;
     for (int I = 1; I < Argc; ++I) {

@@ -31,8 +31,8 @@ TOwned<TBitmap> Glyph(int Seed) {
       const double d = std::hypot(x - 7.5, y - 7.5);
       const int a = d < 5 ? 255 : d < 7.5 ? int((7.5 - d) / 2.5 * 255) : 0;
       const int r = (Seed * 37 + x * 9) % 256, g = (Seed * 71 + y * 11) % 256, bl = 128;
-      p[size_t(y) * 16 + x] = (uint32_t(a) << 24) | (uint32_t(r * a / 255) << 16) | (uint32_t(g * a / 255) << 8) |
-                              uint32_t(bl * a / 255);
+      p[size_t(y) * 16 + x] =
+          (uint32_t(a) << 24) | (uint32_t(r * a / 255) << 16) | (uint32_t(g * a / 255) << 8) | uint32_t(bl * a / 255);
     }
   WriteBitmapPixels(b.get(), p);
   return b;

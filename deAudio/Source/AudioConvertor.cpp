@@ -54,10 +54,10 @@ TMiniConvertor::~TMiniConvertor() {
 
 void TMiniConvertor::Open(bool RealTime) {
   if (FActive) throw EACMError(kActive);
-  ACMCheck<EACMConversionError>(acmStreamOpen(&FStream, nullptr, FSource.GetWaveFormatEx(),
-                                              FDestination.GetWaveFormatEx(), nullptr, 0, 0,
-                                              RealTime ? 0 : ACM_STREAMOPENF_NONREALTIME),
-                                "");
+  ACMCheck<EACMConversionError>(
+      acmStreamOpen(&FStream, nullptr, FSource.GetWaveFormatEx(), FDestination.GetWaveFormatEx(), nullptr, 0, 0,
+                    RealTime ? 0 : ACM_STREAMOPENF_NONREALTIME),
+      "");
   FActive = true;
   ResetBuffers();
 }
@@ -107,8 +107,8 @@ bool TMiniConvertor::Prepare() {
   DWORD Out = 0;
   if (acmStreamSize(FStream, static_cast<DWORD>(FFill), &Out, ACM_STREAMSIZEF_SOURCE) != 0 || Out == 0) return false;
   if (FInput.size() < 3 * FFill) FInput.resize(3 * FFill);
-  ACMCheck<EACMConversionError>(
-      acmStreamSize(FStream, static_cast<DWORD>(FInput.size()), &Out, ACM_STREAMSIZEF_SOURCE), "");
+  ACMCheck<EACMConversionError>(acmStreamSize(FStream, static_cast<DWORD>(FInput.size()), &Out, ACM_STREAMSIZEF_SOURCE),
+                                "");
   FOutput.assign(Out, 0);
   FHeader = ACMSTREAMHEADER{};
   FHeader.cbStruct = sizeof(ACMSTREAMHEADER);
@@ -187,8 +187,10 @@ void TdeAudioConvertor::SetRequestRealTime(bool Value) {
 
 void TdeAudioConvertor::SetActive(bool Value) {
   if (Value == FActive) return;
-  if (Value) Open();
-  else Close();
+  if (Value)
+    Open();
+  else
+    Close();
 }
 
 bool TdeAudioConvertor::CanConvert(const TdeWaveFormat& From, const TdeWaveFormat& To) const {
@@ -204,10 +206,10 @@ std::unique_ptr<TdeWaveFormat> SuggestPcm(const TdeWaveFormat& Source, const Tde
   auto P = std::make_unique<TdeWaveFormat>();
   P->Assign(const_cast<TdeWaveFormat*>(&Base));
   P->SetFormatTag(WAVE_FORMAT_PCM);
-  ACMCheck<EACMConversionError>(acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(Source.GetWaveFormatEx()),
-                                                 P->GetWaveFormatEx(), TdeWaveFormat::BufferSize,
-                                                 ACM_FORMATSUGGESTF_WFORMATTAG),
-                                "");
+  ACMCheck<EACMConversionError>(
+      acmFormatSuggest(nullptr, const_cast<WAVEFORMATEX*>(Source.GetWaveFormatEx()), P->GetWaveFormatEx(),
+                       TdeWaveFormat::BufferSize, ACM_FORMATSUGGESTF_WFORMATTAG),
+      "");
   // PCM has no extra data: what the copy of Base left behind goes, so that equal
   // formats compare equal.
   WAVEFORMATEX Pcm = *P->GetWaveFormatEx();

@@ -10,8 +10,8 @@
 #pragma once
 
 #include <windows.h>
-#include <mmsystem.h>
 #include <mmreg.h>
+#include <mmsystem.h>
 #include <msacm.h>
 
 #include <cstdint>

@@ -51,8 +51,10 @@ void TdeAudioIO::Loaded() {
 
 void TdeAudioIO::SetActive(bool Value) {
   if (Value == FActive) return;
-  if (Value) Open();
-  else Close();
+  if (Value)
+    Open();
+  else
+    Close();
 }
 
 void TdeAudioIO::Open() {
@@ -183,7 +185,8 @@ void TdeCustomAudioIn::DoOpen() {
       FHeaders.push_back(Header);
       Header->lpData = static_cast<LPSTR>(GetBuffer(FBufferSize));
       Header->dwBufferLength = static_cast<DWORD>(FBufferSize);
-      ACMCheck<EACMAudioInError>(waveInPrepareHeader(FHandle, Header, sizeof(WAVEHDR)), "Error preparing input header.");
+      ACMCheck<EACMAudioInError>(waveInPrepareHeader(FHandle, Header, sizeof(WAVEHDR)),
+                                 "Error preparing input header.");
       ACMCheck<EACMAudioInError>(waveInAddBuffer(FHandle, Header, sizeof(WAVEHDR)), "Error adding input buffer.");
       FQueued.push_back(Header);
     }
@@ -237,7 +240,8 @@ void TdeCustomAudioIn::DeliverRest() {
   // After the reset the device holds none of them: each is done, with what it got.
   const std::vector<WAVEHDR*> Rest = std::exchange(FQueued, {});
   for (WAVEHDR* Header : Rest)
-    if (InUse(Header) && Header->dwBytesRecorded > 0) DataReady(Header->lpData, static_cast<int>(Header->dwBytesRecorded));
+    if (InUse(Header) && Header->dwBytesRecorded > 0)
+      DataReady(Header->lpData, static_cast<int>(Header->dwBytesRecorded));
 }
 
 int TdeCustomAudioIn::GetBytesInFilling() const {

@@ -22,8 +22,7 @@ IdeAudioSubject* AudioSubjectOf(TComponent* Component) {
   return static_cast<IdeAudioSubject*>(Subject);
 }
 
-HRESULT QueryAudioParts(IUnknown* Self, TdeAudioSubject* Subject, TdeAudioObserver* Observer, REFIID riid,
-                        void** ppv) {
+HRESULT QueryAudioParts(IUnknown* Self, TdeAudioSubject* Subject, TdeAudioObserver* Observer, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   if (Subject && IsEqualGUID(riid, IID_IdeAudioSubject)) return Subject->QueryInterface(riid, ppv);
   if (Observer && IsEqualGUID(riid, IID_IdeAudioObserver)) return Observer->QueryInterface(riid, ppv);

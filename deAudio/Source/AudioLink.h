@@ -45,8 +45,7 @@ class TdeAudioObserver;
 // QueryInterface of a component with audio parts: IdeAudioSubject from its subject
 // part, IdeAudioObserver from its observer part (either may be null), IUnknown
 // from Self.
-HRESULT QueryAudioParts(IUnknown* Self, TdeAudioSubject* Subject, TdeAudioObserver* Observer, REFIID riid,
-                        void** ppv);
+HRESULT QueryAudioParts(IUnknown* Self, TdeAudioSubject* Subject, TdeAudioObserver* Observer, REFIID riid, void** ppv);
 
 // The producing side, a part of its owner: interface queries it cannot answer go
 // to the owner. Interfaces are not counted; the parts live as long as their owner.

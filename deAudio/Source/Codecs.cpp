@@ -45,9 +45,9 @@ TdeCodecSupport SupportOf(DWORD Flags) {
   const struct {
     DWORD Flag;
     TdeCodecSupportFlag Member;
-  } Map[] = {{ACMDRIVERDETAILS_SUPPORTF_CODEC, csCodec},       {ACMDRIVERDETAILS_SUPPORTF_CONVERTER, csConverter},
-             {ACMDRIVERDETAILS_SUPPORTF_FILTER, csFilter},     {ACMDRIVERDETAILS_SUPPORTF_HARDWARE, csHardware},
-             {ACMDRIVERDETAILS_SUPPORTF_ASYNC, csAsync},       {ACMDRIVERDETAILS_SUPPORTF_LOCAL, csLocal},
+  } Map[] = {{ACMDRIVERDETAILS_SUPPORTF_CODEC, csCodec},      {ACMDRIVERDETAILS_SUPPORTF_CONVERTER, csConverter},
+             {ACMDRIVERDETAILS_SUPPORTF_FILTER, csFilter},    {ACMDRIVERDETAILS_SUPPORTF_HARDWARE, csHardware},
+             {ACMDRIVERDETAILS_SUPPORTF_ASYNC, csAsync},      {ACMDRIVERDETAILS_SUPPORTF_LOCAL, csLocal},
              {ACMDRIVERDETAILS_SUPPORTF_DISABLED, csDisabled}};
   TdeCodecSupport S;
   for (const auto& M : Map)
@@ -61,9 +61,8 @@ TdeCodec::TdeCodec(HACMDRIVERID DriverId) : FDriverId(DriverId) {
   FDetails.cbStruct = sizeof FDetails;
   ACMCheck<EACMCodecError>(acmDriverDetailsW(DriverId, &FDetails, 0), "Error retrieving driver details.");
   DWORD Priority = 0;
-  ACMCheck<EACMCodecError>(
-      acmMetrics(reinterpret_cast<HACMOBJ>(DriverId), ACM_METRIC_DRIVER_PRIORITY, &Priority),
-      "Error retrieving driver priority.");
+  ACMCheck<EACMCodecError>(acmMetrics(reinterpret_cast<HACMOBJ>(DriverId), ACM_METRIC_DRIVER_PRIORITY, &Priority),
+                           "Error retrieving driver priority.");
   FPriority = static_cast<int>(Priority);
   FSupport = SupportOf(FDetails.fdwSupport);
   FShortName = WideToUtf8(FDetails.szShortName);
@@ -88,9 +87,9 @@ TdeCodec::TdeCodec(HACMDRIVERID DriverId) : FDriverId(DriverId) {
     Details.dwFormatTag = WAVE_FORMAT_UNKNOWN;
     Details.pwfx = Format;
     Details.cbwfx = static_cast<DWORD>(FMaxFormatSize);
-    ACMCheck<EACMCodecError>(acmFormatEnumW(Driver, &Details, &TdeCodec::FormatFound,
-                                            reinterpret_cast<DWORD_PTR>(this), 0),
-                             "Error while enumerating formats.");
+    ACMCheck<EACMCodecError>(
+        acmFormatEnumW(Driver, &Details, &TdeCodec::FormatFound, reinterpret_cast<DWORD_PTR>(this), 0),
+        "Error while enumerating formats.");
   } catch (...) {
     acmDriverClose(Driver, 0);
     throw;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <windows.h>
-#include <mmsystem.h>
 #include <mmreg.h>
+#include <mmsystem.h>
 
 #include <cstdint>
 

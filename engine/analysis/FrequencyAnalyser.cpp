@@ -33,7 +33,7 @@ TFrequencyAnalyser::TFrequencyAnalyser(int size) : Size(size) {
 }
 
 void TFrequencyAnalyser::Analyse(const float* samples, size_t count, int channels, std::vector<float>& wave,
-                                std::vector<float>& levels) const {
+                                 std::vector<float>& levels) const {
   channels = std::max(1, channels);
   const size_t n = size_t(Size);
   const size_t frames = std::min(n, count / size_t(channels));

@@ -5,7 +5,7 @@
 #include <vector>
 
 class TFrequencyAnalyser {
- public:
+public:
   // Size: frames analysed, a power of two from 2 on.
   explicit TFrequencyAnalyser(int size);
 
@@ -19,7 +19,7 @@ class TFrequencyAnalyser {
 
   static constexpr float MinimumLevel = -200.0f;
 
- private:
+private:
   int Size;
   std::vector<double> Window;
   double WindowSum = 0;

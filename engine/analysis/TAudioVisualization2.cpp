@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/disk/EngineError.h"
-#include "framework/PaintBuffer.h"
 #include "engine/analysis/FrequencyAnalyser.h"
+#include "engine/disk/EngineError.h"
 #include "framework/Font.h"
+#include "framework/PaintBuffer.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -38,10 +38,14 @@ struct TLook {
 
 TLook LookOf(int visType) {
   switch (visType) {
-    case TAudioVisualization2::vtFire: return {Rgb(0, 0, 0), Rgb(24, 6, 0), Rgb(58, 30, 24)};
-    case TAudioVisualization2::vtGlass: return {Rgb(8, 14, 44), Rgb(26, 42, 86), Rgb(52, 80, 122)};
-    case TAudioVisualization2::vtKryptonite: return {Rgb(0, 0, 0), Rgb(0, 10, 0), Rgb(24, 48, 24)};
-    default: return {Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(40, 48, 40)};
+    case TAudioVisualization2::vtFire:
+      return {Rgb(0, 0, 0), Rgb(24, 6, 0), Rgb(58, 30, 24)};
+    case TAudioVisualization2::vtGlass:
+      return {Rgb(8, 14, 44), Rgb(26, 42, 86), Rgb(52, 80, 122)};
+    case TAudioVisualization2::vtKryptonite:
+      return {Rgb(0, 0, 0), Rgb(0, 10, 0), Rgb(24, 48, 24)};
+    default:
+      return {Rgb(0, 0, 0), Rgb(0, 0, 0), Rgb(40, 48, 40)};
   }
 }
 
@@ -224,13 +228,14 @@ void TAudioVisualization2::PaintTo(HDC dc, int width, int height) const {
   const double step = NiceStep(span * 48 / std::max(1, plot.Width()));
   for (double v = step; v < span; v += step) gridColumn(plot.Left + int(std::lround(v / span * (plot.Width() - 1))));
 
-  if (VisType == vtAnalog) DrawWave(pixels, width, plot);
-  else DrawSpectrum(pixels, width, plot);
+  if (VisType == vtAnalog)
+    DrawWave(pixels, width, plot);
+  else
+    DrawSpectrum(pixels, width, plot);
 
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  SetDIBitsToDevice(dc, 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels.data(), &info,
-                    DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 0, 0, DWORD(width), DWORD(height), 0, 0, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
   DrawScales(dc, plot);
 }
 
@@ -319,8 +324,10 @@ void TAudioVisualization2::DrawSpectrum(std::vector<uint32_t>& pixels, int width
             if (glass) {
               if (y < top) continue;
               uint32_t body = Blend(at(x, y), Ramp({Rgb(32, 96, 192), Rgb(128, 224, 255)}, share(y)), 0.7);
-              if (c == c0) body = Blend(body, Rgb(255, 255, 255), 0.45);
-              else if (c == c1 - 1) body = Blend(body, Rgb(0, 0, 0), 0.35);
+              if (c == c0)
+                body = Blend(body, Rgb(255, 255, 255), 0.45);
+              else if (c == c1 - 1)
+                body = Blend(body, Rgb(0, 0, 0), 0.35);
               if (y < top + 2) body = Rgb(224, 248, 255);
               put(x, y, body);
             } else {
@@ -334,7 +341,8 @@ void TAudioVisualization2::DrawSpectrum(std::vector<uint32_t>& pixels, int width
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -18,7 +18,7 @@ using TVisualizationMouseEvent = TDelegate<void(TObject* Sender, int X, int Y, i
 
 class TAudioVisualization2 : public TCustomControl {
   SONVELT_CLASS(TAudioVisualization2, TCustomControl)
- public:
+public:
   // The looks of VisType.
   enum TVisType { vtAnalog = 0, vtLinear, vtNormal, vtFire, vtGlass, vtKryptonite };
   // The range of the level scale, in dB.
@@ -59,11 +59,11 @@ class TAudioVisualization2 : public TCustomControl {
 
   TVisualizationMouseEvent OnMouseMove;
 
- protected:
+protected:
   void Paint() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
 
- private:
+private:
   struct TPlot {
     int Left, Top, Right, Bottom;
     int Width() const { return Right - Left; }

@@ -13,8 +13,8 @@
 namespace {
 
 const std::set<std::string> kHeaderless = {".raw", ".vox", ".g721", ".g723", ".g726"};
-const std::set<std::string> kContainers = {".wav", ".mp3", ".mp2", ".mpga", ".wma", ".ogg",
-                                           ".aif", ".aiff", ".aifc", ".mpc"};
+const std::set<std::string> kContainers = {".wav", ".mp3", ".mp2",  ".mpga", ".wma",
+                                           ".ogg", ".aif", ".aiff", ".aifc", ".mpc"};
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "engine/codecs/tags/CodecTags.h"
 
 class TCodecDecoder {
- public:
+public:
   virtual ~TCodecDecoder() = default;
   virtual int GetRate() const = 0;
   virtual int GetChannels() const = 0;

@@ -12,7 +12,7 @@
 #include "engine/codecs/SampleConverter.h"
 
 class TCodecEncoder {
- public:
+public:
   virtual ~TCodecEncoder() = default;
   virtual void Write(const float* frames, int64_t count) = 0;  // interleaved
   virtual void Finish() = 0;
@@ -21,10 +21,10 @@ class TCodecEncoder {
 // The part every encoder shares: the frames converted to the target's format
 // in slices that keep the encoder's buffers small.
 class TConvertingEncoder : public TCodecEncoder {
- public:
+public:
   void Write(const float* frames, int64_t count) override;
 
- protected:
+protected:
   TConvertingEncoder(const std::string& path, int inChannels) : Path(path), InChannels(inChannels) {}
   // Encodes converted frames (interleaved, or planes for a planar converter);
   // last: no more will come.

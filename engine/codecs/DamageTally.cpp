@@ -15,8 +15,9 @@ std::string TDamageTally::Text(const std::string& path, int rate, int64_t end) c
   if (!CommentsDamaged) return lost.empty() ? lost : DamagedText(path) + lost + ".";
   // One sentence for both, so that the comments' clause does not call audio
   // whole that the next one says is not.
-  return DamagedText(path) + "its comment header cannot be read whole" + (lost.empty() ? "; its audio is whole," : ",") +
-         " and of its comments those that can be read are kept" + (lost.empty() ? "" : "; " + lost) + ".";
+  return DamagedText(path) + "its comment header cannot be read whole" +
+         (lost.empty() ? "; its audio is whole," : ",") + " and of its comments those that can be read are kept" +
+         (lost.empty() ? "" : "; " + lost) + ".";
 }
 
 std::string TDamageTally::DamagedText(const std::string& path) { return "The file \"" + path + "\" is damaged: "; }

@@ -6,7 +6,7 @@
 #include <string>
 
 class TDamageTally {
- public:
+public:
   // A damaged part: frames frames of silence from the frame first on (frames
   // given, at the stream's rate). A part that lasts no time counts too.
   void Add(int64_t first, int64_t frames);
@@ -29,7 +29,7 @@ class TDamageTally {
   static std::string NothingDecodableText(const std::string& path);
   static std::string UndecodableText(const std::string& path);
 
- private:
+private:
   // What of the audio before the frame end is lost, as a clause; empty when nothing is.
   std::string AudioLost(int rate, int64_t end) const;
   static std::string DamagedText(const std::string& path);

@@ -183,8 +183,10 @@ void TDecodedAudio::StartResampler(const AVFrame* frame) {
   InRate = frame->sample_rate;
   InFormat = frame->format;
   AVChannelLayout in{}, out{};
-  if (InLayout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&in, InLayout.nb_channels);
-  else av_channel_layout_copy(&in, &InLayout);
+  if (InLayout.order == AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_default(&in, InLayout.nb_channels);
+  else
+    av_channel_layout_copy(&in, &InLayout);
   av_channel_layout_default(&out, Channels);
   SwrContext* swr = nullptr;
   int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, Rate, &in, AVSampleFormat(frame->format),

@@ -10,7 +10,7 @@
 #include "engine/codecs/PacketLevels.h"
 
 class TDecodedAudio {
- public:
+public:
   // Takes the opened decoder, whose rate and channel count then hold for
   // every frame; path only names the file in errors.
   TDecodedAudio(TAVCodecPtr decoder, const std::string& path);
@@ -66,11 +66,11 @@ class TDecodedAudio {
   // Frames given so far, in all (at GetRate), and those still to drop.
   int64_t GetGiven() const { return Given + Skip; }
 
- private:
+private:
   int64_t Queued() const { return int64_t(Queue.size() - Taken) / Channels; }
   void Convert(const AVFrame* frame);
   void StartResampler(const AVFrame* frame);
-  void Drain();  // what the resampler still holds, into the queue
+  void Drain();                                         // what the resampler still holds, into the queue
   int Append(const uint8_t* const* planes, int count);  // frames it gave
   void AppendSilence(int64_t frames);
   // Takes back the last frames given.
@@ -103,9 +103,9 @@ class TDecodedAudio {
   // Damage does not flush the decoder (MPEG audio).
   bool KeepsState = false;
   bool Reshaped = false;
-  TPacketLevels Levels;  // of a lossy coding
+  TPacketLevels Levels;   // of a lossy coding
   int64_t HeldFrom = -1;  // the first frame Levels may still silence
-  int64_t Given = 0;  // frames put into the queue, in all
+  int64_t Given = 0;      // frames put into the queue, in all
   TDamageTally Damage;
   std::vector<float> Queue;
   size_t Taken = 0;

@@ -10,18 +10,39 @@ enum class TSide { Left, Right, Both, None, Unknown };
 
 TSide SideOf(AVChannel c) {
   switch (c) {
-    case AV_CHAN_FRONT_LEFT: case AV_CHAN_FRONT_LEFT_OF_CENTER: case AV_CHAN_BACK_LEFT: case AV_CHAN_SIDE_LEFT:
-    case AV_CHAN_TOP_FRONT_LEFT: case AV_CHAN_TOP_BACK_LEFT: case AV_CHAN_STEREO_LEFT: case AV_CHAN_WIDE_LEFT:
-    case AV_CHAN_SURROUND_DIRECT_LEFT: case AV_CHAN_TOP_SIDE_LEFT: case AV_CHAN_BOTTOM_FRONT_LEFT:
+    case AV_CHAN_FRONT_LEFT:
+    case AV_CHAN_FRONT_LEFT_OF_CENTER:
+    case AV_CHAN_BACK_LEFT:
+    case AV_CHAN_SIDE_LEFT:
+    case AV_CHAN_TOP_FRONT_LEFT:
+    case AV_CHAN_TOP_BACK_LEFT:
+    case AV_CHAN_STEREO_LEFT:
+    case AV_CHAN_WIDE_LEFT:
+    case AV_CHAN_SURROUND_DIRECT_LEFT:
+    case AV_CHAN_TOP_SIDE_LEFT:
+    case AV_CHAN_BOTTOM_FRONT_LEFT:
       return TSide::Left;
-    case AV_CHAN_FRONT_RIGHT: case AV_CHAN_FRONT_RIGHT_OF_CENTER: case AV_CHAN_BACK_RIGHT: case AV_CHAN_SIDE_RIGHT:
-    case AV_CHAN_TOP_FRONT_RIGHT: case AV_CHAN_TOP_BACK_RIGHT: case AV_CHAN_STEREO_RIGHT: case AV_CHAN_WIDE_RIGHT:
-    case AV_CHAN_SURROUND_DIRECT_RIGHT: case AV_CHAN_TOP_SIDE_RIGHT: case AV_CHAN_BOTTOM_FRONT_RIGHT:
+    case AV_CHAN_FRONT_RIGHT:
+    case AV_CHAN_FRONT_RIGHT_OF_CENTER:
+    case AV_CHAN_BACK_RIGHT:
+    case AV_CHAN_SIDE_RIGHT:
+    case AV_CHAN_TOP_FRONT_RIGHT:
+    case AV_CHAN_TOP_BACK_RIGHT:
+    case AV_CHAN_STEREO_RIGHT:
+    case AV_CHAN_WIDE_RIGHT:
+    case AV_CHAN_SURROUND_DIRECT_RIGHT:
+    case AV_CHAN_TOP_SIDE_RIGHT:
+    case AV_CHAN_BOTTOM_FRONT_RIGHT:
       return TSide::Right;
-    case AV_CHAN_FRONT_CENTER: case AV_CHAN_BACK_CENTER: case AV_CHAN_TOP_CENTER: case AV_CHAN_TOP_FRONT_CENTER:
-    case AV_CHAN_TOP_BACK_CENTER: case AV_CHAN_BOTTOM_FRONT_CENTER:
+    case AV_CHAN_FRONT_CENTER:
+    case AV_CHAN_BACK_CENTER:
+    case AV_CHAN_TOP_CENTER:
+    case AV_CHAN_TOP_FRONT_CENTER:
+    case AV_CHAN_TOP_BACK_CENTER:
+    case AV_CHAN_BOTTOM_FRONT_CENTER:
       return TSide::Both;
-    case AV_CHAN_LOW_FREQUENCY: case AV_CHAN_LOW_FREQUENCY_2:
+    case AV_CHAN_LOW_FREQUENCY:
+    case AV_CHAN_LOW_FREQUENCY_2:
       return TSide::None;
     default:
       return TSide::Unknown;
@@ -29,8 +50,7 @@ TSide SideOf(AVChannel c) {
 }
 
 bool IsMainPair(AVChannel c) {
-  return c == AV_CHAN_FRONT_LEFT || c == AV_CHAN_FRONT_RIGHT || c == AV_CHAN_STEREO_LEFT ||
-         c == AV_CHAN_STEREO_RIGHT;
+  return c == AV_CHAN_FRONT_LEFT || c == AV_CHAN_FRONT_RIGHT || c == AV_CHAN_STEREO_LEFT || c == AV_CHAN_STEREO_RIGHT;
 }
 
 }  // namespace
@@ -63,11 +83,20 @@ std::vector<double> DownmixMatrix(const std::vector<AVChannel>& speakers, int ou
     for (size_t i = 0; i < n; ++i) {
       const double level = IsMainPair(speakers[i]) ? 1.0 : kMinus3dB;
       switch (SideOf(speakers[i])) {
-        case TSide::Left: left[i] = level; break;
-        case TSide::Right: right[i] = level; break;
-        case TSide::Both: left[i] = right[i] = level; break;
-        case TSide::None: break;
-        case TSide::Unknown: (i % 2 ? right : left)[i] = kMinus3dB; break;
+        case TSide::Left:
+          left[i] = level;
+          break;
+        case TSide::Right:
+          right[i] = level;
+          break;
+        case TSide::Both:
+          left[i] = right[i] = level;
+          break;
+        case TSide::None:
+          break;
+        case TSide::Unknown:
+          (i % 2 ? right : left)[i] = kMinus3dB;
+          break;
       }
     }
     // Summed as they are, six channels at half scale would clip.

@@ -11,12 +11,12 @@ extern "C" {
 
 #include "engine/codecs/AVInputProbe.h"
 #include "engine/codecs/AsfDuration.h"
-#include "engine/codecs/DamageTally.h"
-#include "engine/codecs/tags/AsfTags.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/tags/Id3Tags.h"
+#include "engine/codecs/DamageTally.h"
 #include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/MusepackHeader.h"
+#include "engine/codecs/tags/AsfTags.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
@@ -69,10 +69,10 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   } else {
     // So can a duration guessed from the bit rate (no frame-count header in
     // the file): count the frames, then start again.
-    const int64_t promised = mpegAudio && st->duration != AV_NOPTS_VALUE &&
-                                     Format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE
-                                 ? st->duration
-                                 : -1;
+    const int64_t promised =
+        mpegAudio && st->duration != AV_NOPTS_VALUE && Format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE
+            ? st->duration
+            : -1;
     Length = wma ? -1 : CountFrames();
     if (promised > 0 && Length >= 0) CheckMpegLength(promised, PacketDuration);
     if (Length < 0) {  // a file cut short: decode it to know
@@ -139,9 +139,7 @@ std::string TFFmpegDecoder::GetDamage() const {
   return Audio ? Audio->GetDamage().Text(Path, GetRate(), Limit) : std::string();
 }
 
-void TFFmpegDecoder::Unreadable(const std::string& why) const {
-  throw ECodecError("The file \"" + Path + "\" " + why);
-}
+void TFFmpegDecoder::Unreadable(const std::string& why) const { throw ECodecError("The file \"" + Path + "\" " + why); }
 
 namespace {
 
@@ -267,7 +265,8 @@ int64_t TFFmpegDecoder::CountFrames() {
         if (cutFrame) places.pop_back();
       }
       size_t size = 0;
-      if (const uint8_t* skip = av_packet_get_side_data(Packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
+      if (const uint8_t* skip = av_packet_get_side_data(Packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+          skip && size >= 8)
         trimmed += int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
     }
     av_packet_unref(Packet.get());
@@ -283,7 +282,8 @@ int64_t TFFmpegDecoder::CountFrames() {
     const std::vector<int64_t> lost = MpegFramesLost(places, MpegHeader, first);
     int64_t frames = int64_t(places.size());
     for (size_t i = 0; i < lost.size(); ++i)
-      if (lost[i] > 0) LostAt[places[i].Pos] = lost[i] * first.Samples, Lost += lost[i] * first.Samples, frames += lost[i];
+      if (lost[i] > 0)
+        LostAt[places[i].Pos] = lost[i] * first.Samples, Lost += lost[i] * first.Samples, frames += lost[i];
     if (Lost > 0) Limit = MpegHeader.WholeSamples(frames);
   }
   return std::max<int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, GetRate()}) + Lost - trimmed - Delay);
@@ -345,8 +345,10 @@ void TFFmpegDecoder::KeepTime() {
   // before): the growth is silence, so that what follows keeps its time.
   const int64_t delay = frames(pts) - Audio->GetGiven();
   if (Audio->GetGiven() == StartGiven) return;  // the decoder has given nothing yet
-  if (Delay0 == AV_NOPTS_VALUE) Delay0 = delay;
-  else if (delay > Delay0 + frames(slack)) Audio->Lost(delay - Delay0);
+  if (Delay0 == AV_NOPTS_VALUE)
+    Delay0 = delay;
+  else if (delay > Delay0 + frames(slack))
+    Audio->Lost(delay - Delay0);
 }
 
 int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
@@ -386,7 +388,8 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
     // Not every demuxer marks a packet that the end of the file cut short
     // (AIFF's does not); one that reaches the end in part of a block was.
     if (const int align = Format->streams[Stream]->codecpar->block_align;
-        ((Packet->flags & AV_PKT_FLAG_CORRUPT) || (Packet->pos >= 0 && Packet->pos + Packet->size >= File->GetSize())) &&
+        ((Packet->flags & AV_PKT_FLAG_CORRUPT) ||
+         (Packet->pos >= 0 && Packet->pos + Packet->size >= File->GetSize())) &&
         align > 1 && Packet->size % align)
       av_shrink_packet(Packet.get(), Packet->size / align * align);
     if (Timed && Packet->stream_index == Stream && Packet->size > 0) KeepTime();

@@ -9,7 +9,7 @@
 #include "engine/codecs/MpegFrameHeader.h"
 
 class TFFmpegDecoder final : public TCodecDecoder {
- public:
+public:
   explicit TFFmpegDecoder(const std::string& path);
   ~TFFmpegDecoder() override;
   int GetRate() const override { return Audio->GetRate(); }
@@ -22,7 +22,7 @@ class TFFmpegDecoder final : public TCodecDecoder {
   std::string GetTruncation() const override { return Truncation; }
   std::string GetDamage() const override;
 
- private:
+private:
   void Open();  // closes what it opened when it fails
   void OpenParts();
   void Close();
@@ -57,8 +57,8 @@ class TFFmpegDecoder final : public TCodecDecoder {
   bool Ended = false;
   int64_t Length = 0;
   bool HeaderLength = false;  // Length is the header's count of frames
-  int64_t Limit = -1;  // frames the file says it holds, where it says so exactly
-  int64_t Delay = 0;   // frames the decoder gives before the first one of the file
+  int64_t Limit = -1;         // frames the file says it holds, where it says so exactly
+  int64_t Delay = 0;          // frames the decoder gives before the first one of the file
   int64_t Delivered = 0;
   int64_t PacketDuration = 0;  // of the audio packets CountFrames went through, in the stream's time base
   // Of MPEG audio: the frames lost before the packet at each position, as

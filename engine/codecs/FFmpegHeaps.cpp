@@ -34,7 +34,8 @@ HANDLE FFmpegThreadHeap() {
 }
 
 TFFmpegBlockHeader* BlockHeaderOf(const void* block) {
-  return reinterpret_cast<TFFmpegBlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(TFFmpegBlockHeader));
+  return reinterpret_cast<TFFmpegBlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) -
+                                               sizeof(TFFmpegBlockHeader));
 }
 
 void* AllocateInHeap(size_t size, size_t align) {
@@ -43,7 +44,8 @@ void* AllocateInHeap(size_t size, size_t align) {
   HANDLE heap = FFmpegThreadHeap();
   char* raw = static_cast<char*>(HeapAlloc(heap, 0, size + align - 1 + sizeof(TFFmpegBlockHeader)));
   if (!raw) return nullptr;
-  const uintptr_t at = (reinterpret_cast<uintptr_t>(raw) + sizeof(TFFmpegBlockHeader) + align - 1) & ~uintptr_t(align - 1);
+  const uintptr_t at =
+      (reinterpret_cast<uintptr_t>(raw) + sizeof(TFFmpegBlockHeader) + align - 1) & ~uintptr_t(align - 1);
   void* block = reinterpret_cast<void*>(at);
   *BlockHeaderOf(block) = {raw, size, heap};
   return block;

@@ -70,7 +70,9 @@ int TAVFileIO::ReadPacket(void* opaque, uint8_t* buf, int size) {
   }
 }
 
-void TAVFileIO::Overlay(int64_t at, const uint8_t* bytes, size_t size) { Overlays.push_back({at, {bytes, bytes + size}}); }
+void TAVFileIO::Overlay(int64_t at, const uint8_t* bytes, size_t size) {
+  Overlays.push_back({at, {bytes, bytes + size}});
+}
 
 int TAVFileIO::WritePacket(void* opaque, uint8_t* buf, int size) {
   auto* self = static_cast<TAVFileIO*>(opaque);
@@ -93,11 +95,18 @@ int64_t TAVFileIO::SeekTo(void* opaque, int64_t offset, int whence) {
   auto* self = static_cast<TAVFileIO*>(opaque);
   try {
     switch (whence & ~AVSEEK_FORCE) {
-      case AVSEEK_SIZE: return self->Size();
-      case SEEK_SET: break;
-      case SEEK_CUR: offset += self->File.GetPosition(); break;
-      case SEEK_END: offset += self->Size(); break;
-      default: return AVERROR(EINVAL);
+      case AVSEEK_SIZE:
+        return self->Size();
+      case SEEK_SET:
+        break;
+      case SEEK_CUR:
+        offset += self->File.GetPosition();
+        break;
+      case SEEK_END:
+        offset += self->Size();
+        break;
+      default:
+        return AVERROR(EINVAL);
     }
     self->File.Seek(offset);
     return offset;

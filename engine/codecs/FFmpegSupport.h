@@ -18,10 +18,18 @@ extern "C" {
 #include "engine/codecs/CodecError.h"
 #include "engine/disk/DiskFile.h"
 
-struct TAVPacketFree { void operator()(AVPacket* p) const { av_packet_free(&p); } };
-struct TAVFrameFree { void operator()(AVFrame* f) const { av_frame_free(&f); } };
-struct TAVCodecFree { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
-struct TSwrFree { void operator()(SwrContext* s) const { swr_free(&s); } };
+struct TAVPacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct TAVFrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct TAVCodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct TSwrFree {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
 using TAVPacketPtr = std::unique_ptr<AVPacket, TAVPacketFree>;
 using TAVFramePtr = std::unique_ptr<AVFrame, TAVFrameFree>;
 using TAVCodecPtr = std::unique_ptr<AVCodecContext, TAVCodecFree>;
@@ -33,7 +41,7 @@ std::string AVErrorText(int error);
 // alone (it decodes on, out of step): a watch notes the errors one context
 // logs on this thread while the watch lives.
 class TAVErrorWatch {
- public:
+public:
   explicit TAVErrorWatch(const void* context);
   ~TAVErrorWatch();
   TAVErrorWatch(const TAVErrorWatch&) = delete;
@@ -43,7 +51,7 @@ class TAVErrorWatch {
   // The libraries' log callback.
   static void Log(void* context, int level, const char* format, va_list args);
 
- private:
+private:
   const void* Context;
   TAVErrorWatch* Outer;
   bool Reported = false;
@@ -51,7 +59,7 @@ class TAVErrorWatch {
 
 // FFmpeg's byte I/O over a TDiskFile, so that file names go through the wide API.
 class TAVFileIO {
- public:
+public:
   TAVFileIO(TDiskFile& file, bool writing);
   ~TAVFileIO();
   AVIOContext* Get() const { return Context; }
@@ -65,7 +73,7 @@ class TAVFileIO {
   // knows to leave out.
   void EndAt(int64_t end) { End = end; }
 
- private:
+private:
   static int ReadPacket(void* opaque, uint8_t* buf, int size);
   static int WritePacket(void* opaque, uint8_t* buf, int size);
   static int64_t SeekTo(void* opaque, int64_t offset, int whence);
@@ -79,5 +87,5 @@ class TAVFileIO {
 
 // An opened decoder of codec id with the given stream parameters (when par is
 // null, rate, channels and bitsPerSample describe the headerless stream).
-TAVCodecPtr OpenAVDecoder(const AVCodecParameters* par, AVCodecID id = AV_CODEC_ID_NONE, int rate = 0,
-                          int channels = 0, int bitsPerSample = 0);
+TAVCodecPtr OpenAVDecoder(const AVCodecParameters* par, AVCodecID id = AV_CODEC_ID_NONE, int rate = 0, int channels = 0,
+                          int bitsPerSample = 0);

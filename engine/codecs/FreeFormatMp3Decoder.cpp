@@ -45,7 +45,7 @@ std::mutex& HipLock() {
 
 // The file's bytes from a place on, a block at a time.
 class TBytesFrom {
- public:
+public:
   TBytesFrom(TDiskFile& file, int64_t end) : File(file), End(end) {}
   // The n bytes at at, or null where the audio ends before them.
   const unsigned char* At(int64_t at, size_t n) {
@@ -58,7 +58,7 @@ class TBytesFrom {
     return at + int64_t(n) <= Start + int64_t(Bytes.size()) ? &Bytes[size_t(at - Start)] : nullptr;
   }
 
- private:
+private:
   TDiskFile& File;
   int64_t End, Start = 0;
   std::vector<unsigned char> Bytes;
@@ -117,7 +117,8 @@ TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
   if (tagged) --frames;
   if (promised > frames) Truncation = TruncatedFramesText(path, promised * FrameSamples, frames * FrameSamples, Rate);
   Skip = delay >= 0 ? delay + kMpegDecoderDelay : 0;
-  Length = std::max<int64_t>(0, frames * FrameSamples - Skip - (delay >= 0 ? std::max<int64_t>(0, padding - kMpegDecoderDelay) : 0));
+  Length = std::max<int64_t>(
+      0, frames * FrameSamples - Skip - (delay >= 0 ? std::max<int64_t>(0, padding - kMpegDecoderDelay) : 0));
   if (Length == 0) throw ECodecError(TDamageTally::NothingDecodableText(path));
   File->Seek(AudioAt);
 }
@@ -175,6 +176,4 @@ int64_t TFreeFormatMp3Decoder::Read(float* out, int64_t frames) {
   return done;
 }
 
-std::string TFreeFormatMp3Decoder::GetDamage() const {
-  return Damage.Text(Path, Rate);
-}
+std::string TFreeFormatMp3Decoder::GetDamage() const { return Damage.Text(Path, Rate); }

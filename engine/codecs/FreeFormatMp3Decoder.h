@@ -13,7 +13,7 @@
 #include "engine/disk/DiskFile.h"
 
 class TFreeFormatMp3Decoder final : public TCodecDecoder {
- public:
+public:
   explicit TFreeFormatMp3Decoder(const std::string& path);
   ~TFreeFormatMp3Decoder() override;
   int GetRate() const override { return Rate; }
@@ -25,7 +25,7 @@ class TFreeFormatMp3Decoder final : public TCodecDecoder {
   std::string GetTruncation() const override { return Truncation; }
   std::string GetDamage() const override;
 
- private:
+private:
   // One frame decoded into Pending; false at the end of the audio.
   bool DecodeFrame();
   std::string Path;

@@ -13,7 +13,7 @@
 #include "engine/codecs/DecodedAudio.h"
 
 class THeaderlessDecoder : public TCodecDecoder {
- public:
+public:
   explicit THeaderlessDecoder(const std::string& path);
   int GetRate() const override { return Rate; }
   int GetChannels() const override { return Channels; }
@@ -22,7 +22,7 @@ class THeaderlessDecoder : public TCodecDecoder {
   TCodecTags GetTags() const override { return {}; }
   int64_t Read(float* out, int64_t frames) override;
 
- private:
+private:
   size_t NextPacket();
   std::string Path;
   std::unique_ptr<TDiskFile> File;

@@ -15,10 +15,9 @@ struct TPreset {
 using M = TLameSettings::TMode;
 // The presets' rates follow their MPEG versions: 2.5 (8, 11.025 kHz), 2 (16, 22.05 kHz), 1 (44.1 kHz).
 constexpr TPreset kPresets[11] = {
-    {8000, 16, M::Mono},          {11025, 24, M::Mono},         {16000, 32, M::Mono},
-    {22050, 96, M::JointStereo},  {44100, 64, M::Mono},         {44100, 112, M::JointStereo},
-    {44100, 128, M::JointStereo}, {44100, 160, M::JointStereo}, {44100, 192, M::Stereo},
-    {44100, 256, M::Stereo},      {44100, 320, M::Stereo}};
+    {8000, 16, M::Mono},     {11025, 24, M::Mono},         {16000, 32, M::Mono},         {22050, 96, M::JointStereo},
+    {44100, 64, M::Mono},    {44100, 112, M::JointStereo}, {44100, 128, M::JointStereo}, {44100, 160, M::JointStereo},
+    {44100, 192, M::Stereo}, {44100, 256, M::Stereo},      {44100, 320, M::Stereo}};
 
 constexpr int kRates[9] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
 constexpr int kMpeg1Kbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
@@ -46,10 +45,14 @@ void TLameSettings::SetCbr(int rate, int kbps, int channels) {
 void TLameSettings::SetChannels(int channels) { Mode = channels == 1 ? TMode::Mono : StereoMode; }
 
 void TLameSettings::SetStereoMode(int code) {
-  if (code == 1) StereoMode = TMode::Stereo;
-  else if (code == 2) StereoMode = TMode::JointStereo;
-  else if (code == 4) StereoMode = TMode::DualChannel;
-  else return;
+  if (code == 1)
+    StereoMode = TMode::Stereo;
+  else if (code == 2)
+    StereoMode = TMode::JointStereo;
+  else if (code == 4)
+    StereoMode = TMode::DualChannel;
+  else
+    return;
   if (Mode != TMode::Mono) Mode = StereoMode;
 }
 
@@ -58,8 +61,10 @@ void TLameSettings::FitTo(int rate, int channels) {
     Rate = ValidMp3Rate(rate);
     Kbps = NearestMp3BitRate(Rate, Kbps);
   }
-  if (channels == 1) Mode = TMode::Mono;
-  else if (Mode == TMode::Mono) Mode = TMode::JointStereo;
+  if (channels == 1)
+    Mode = TMode::Mono;
+  else if (Mode == TMode::Mono)
+    Mode = TMode::JointStereo;
 }
 
 void TLameSettings::SetVbrMethod(int code) {

@@ -5,7 +5,7 @@
 #pragma once
 
 class TLameSettings {
- public:
+public:
   enum class TKind { Preset, Cbr, Vbr };
   enum class TMode { Stereo, JointStereo, DualChannel, Mono };
 
@@ -45,7 +45,7 @@ class TLameSettings {
   bool GetXingHeader() const { return Xing; }
   bool GetChecksum() const { return Checksum; }
 
- private:
+private:
   TKind Kind = TKind::Preset;
   int Preset = 9;
   int Rate = 44100, Kbps = 192;

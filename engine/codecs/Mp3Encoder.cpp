@@ -15,10 +15,14 @@ namespace {
 
 MPEG_mode LameMode(TLameSettings::TMode m) {
   switch (m) {
-    case TLameSettings::TMode::Stereo: return STEREO;
-    case TLameSettings::TMode::JointStereo: return JOINT_STEREO;
-    case TLameSettings::TMode::DualChannel: return DUAL_CHANNEL;
-    default: return MONO;
+    case TLameSettings::TMode::Stereo:
+      return STEREO;
+    case TLameSettings::TMode::JointStereo:
+      return JOINT_STEREO;
+    case TLameSettings::TMode::DualChannel:
+      return DUAL_CHANNEL;
+    default:
+      return MONO;
   }
 }
 
@@ -71,7 +75,8 @@ struct TLameTag {
 
 bool FindLameTag(const unsigned char* frame, size_t size, TLameTag& tag) {
   size_t at = 4;
-  while (at + 8 <= size && at < 48 && std::memcmp(frame + at, "Xing", 4) != 0 && std::memcmp(frame + at, "Info", 4) != 0)
+  while (at + 8 <= size && at < 48 && std::memcmp(frame + at, "Xing", 4) != 0 &&
+         std::memcmp(frame + at, "Info", 4) != 0)
     ++at;
   if (at >= 48 || at + 8 > size) return false;
   const uint32_t flags = uint32_t(frame[at + 4]) << 24 | frame[at + 5] << 16 | frame[at + 6] << 8 | frame[at + 7];
@@ -118,8 +123,8 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
     : TConvertingEncoder(path, inChannels) {
   int rate = s.GetRate() ? s.GetRate() : ValidMp3Rate(inRate);
   if (s.GetKind() == TLameSettings::TKind::Cbr && !CanWriteMp3(rate, s.GetBitRate(), s.GetChannels()))
-    throw ECodecError("An MP3 file cannot have " + std::to_string(rate) + " Hz at " +
-                      std::to_string(s.GetBitRate()) + " kbit/s.");
+    throw ECodecError("An MP3 file cannot have " + std::to_string(rate) + " Hz at " + std::to_string(s.GetBitRate()) +
+                      " kbit/s.");
   Converter = std::make_unique<TSampleConverter>(inRate, inChannels, rate, s.GetChannels());
   Lame = lame_init();
   if (!Lame) throw ECodecError("The MP3 encoder cannot start.");
@@ -142,8 +147,10 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
     int high = NearestMp3BitRate(rate, s.GetVbrMaxBitRate());
     if (low > high) std::swap(low, high);
     lame_set_VBR(Lame, s.GetAverage() ? vbr_abr : vbr_default);
-    if (s.GetAverage()) lame_set_VBR_mean_bitrate_kbps(Lame, std::clamp(s.GetAbrBitRate(), low, high));
-    else lame_set_VBR_quality(Lame, float(s.GetVbrQuality()));
+    if (s.GetAverage())
+      lame_set_VBR_mean_bitrate_kbps(Lame, std::clamp(s.GetAbrBitRate(), low, high));
+    else
+      lame_set_VBR_quality(Lame, float(s.GetVbrQuality()));
     lame_set_VBR_min_bitrate_kbps(Lame, low);
     lame_set_VBR_max_bitrate_kbps(Lame, high);
     lame_set_VBR_hard_min(Lame, 1);

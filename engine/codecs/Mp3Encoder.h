@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "engine/codecs/CodecEncoder.h"
-#include "engine/disk/OutputFile.h"
-#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/LameSettings.h"
 #include "engine/codecs/SampleConverter.h"
+#include "engine/codecs/tags/CodecTags.h"
+#include "engine/disk/OutputFile.h"
 
 struct lame_global_struct;
 
 class TMp3Encoder : public TConvertingEncoder {
- public:
+public:
   TMp3Encoder(const std::string& path, int inRate, int inChannels, const TLameSettings& settings,
               const TCodecTags& tags);
   ~TMp3Encoder() override;
@@ -24,7 +24,7 @@ class TMp3Encoder : public TConvertingEncoder {
   int GetOutRate() const { return Converter->GetOutRate(); }
   int GetOutChannels() const { return Converter->GetOutChannels(); }
 
- private:
+private:
   void Encode(const std::vector<float>& frames, bool last) override;
   bool IsFinished() const override { return !Out; }
   // Writes the first n bytes of Buffer, the encoder's output.

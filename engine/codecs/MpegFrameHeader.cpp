@@ -9,13 +9,12 @@
 bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h) {
   if (size < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return false;
   static const int kRates[3] = {44100, 48000, 32000};
-  static const int kKbps[2][3][16] = {
-      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+  static const int kKbps[2][3][16] = {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+                                       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+                                       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+                                      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+                                       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+                                       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
   const int version = (data[1] >> 3) & 3, layer = 4 - ((data[1] >> 1) & 3);
   const int rateIndex = (data[2] >> 2) & 3, kbpsIndex = data[2] >> 4;
   if (version == 1 || layer == 4 || rateIndex == 3 || kbpsIndex == 15) return false;
@@ -149,16 +148,15 @@ std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets
   // A constant bit rate where the header says so, or where every frame has
   // the first one's.
   const bool constant =
-      header.Present ? !header.Variable
-                     : std::all_of(packets.begin(), packets.end(),
-                                   [&](const TMpegPacketPlace& p) { return p.Kbps < 0 || p.Kbps == first.Kbps; });
+      header.Present ? !header.Variable : std::all_of(packets.begin(), packets.end(), [&](const TMpegPacketPlace& p) {
+        return p.Kbps < 0 || p.Kbps == first.Kbps;
+      });
   int64_t sizes = 0;
   for (const TMpegPacketPlace& p : packets) sizes += p.Size;
   // The bytes a frame takes, on average.
   double frameBytes = 0;
   if (constant && first.Kbps > 0)
-    frameBytes = first.Layer == 1 ? 48000.0 * first.Kbps / first.Rate
-                                  : 125.0 * first.Samples * first.Kbps / first.Rate;
+    frameBytes = first.Layer == 1 ? 48000.0 * first.Kbps / first.Rate : 125.0 * first.Samples * first.Kbps / first.Rate;
   else if (header.Bytes > 0 && header.Frames > 0)
     frameBytes = double(header.Bytes - header.FrameBytes) / double(header.Frames);
   else

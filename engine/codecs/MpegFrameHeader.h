@@ -8,16 +8,16 @@
 class TDiskFile;
 
 struct TMpegFrameHeader {
-  bool Mpeg1 = false;    // MPEG 1 (else 2 or 2.5)
-  int Layer = 0;         // 1, 2 or 3
-  int Rate = 0;          // Hz
-  int Kbps = 0;          // 0: free format, the frame's size found only from where the next starts
-  int Channels = 0;      // 1 or 2
-  int Samples = 0;       // a channel's, in the frame
-  int Padding = 0;       // bytes a padded frame adds (0 when it is not padded)
-  bool Crc = false;      // two bytes of checksum follow the header
-  int SideInfo = 0;      // bytes of side information after the header and checksum (Layer III)
-  int Bytes = 0;         // the whole frame's, 0 for free format
+  bool Mpeg1 = false;  // MPEG 1 (else 2 or 2.5)
+  int Layer = 0;       // 1, 2 or 3
+  int Rate = 0;        // Hz
+  int Kbps = 0;        // 0: free format, the frame's size found only from where the next starts
+  int Channels = 0;    // 1 or 2
+  int Samples = 0;     // a channel's, in the frame
+  int Padding = 0;     // bytes a padded frame adds (0 when it is not padded)
+  bool Crc = false;    // two bytes of checksum follow the header
+  int SideInfo = 0;    // bytes of side information after the header and checksum (Layer III)
+  int Bytes = 0;       // the whole frame's, 0 for free format
   // Where the frame's side information ends: an encoder's header frame holds its note from there.
   size_t SideInfoEnd() const { return 4 + (Crc ? 2 : 0) + size_t(SideInfo); }
 };
@@ -44,12 +44,12 @@ constexpr int kMpegDecoderDelay = 529;
 struct TMpegStreamHeader {
   bool Present = false;  // the first frame is such a header, no audio
   bool Variable = false;
-  int FrameBytes = 0;    // of the header frame
-  int Samples = 0;       // a channel's, in each frame
-  int64_t Frames = -1;   // the audio frames it counts; -1 where it counts none
-  int64_t Bytes = -1;    // the stream's bytes it counts; -1 where it counts none
-  int Delay = -1;        // samples the encoder put before the audio; -1 where not noted
-  int Padding = 0;       // samples it put after
+  int FrameBytes = 0;   // of the header frame
+  int Samples = 0;      // a channel's, in each frame
+  int64_t Frames = -1;  // the audio frames it counts; -1 where it counts none
+  int64_t Bytes = -1;   // the stream's bytes it counts; -1 where it counts none
+  int Delay = -1;       // samples the encoder put before the audio; -1 where not noted
+  int Padding = 0;      // samples it put after
   // The samples of a channel that a decode of the counted frames gives, less
   // the encoder's delay and padding and the decoder's own delay, as a reader
   // of the note gives them; -1 where the frames are not counted.

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/tags/VorbisComments.h"
 #include "engine/disk/ByteOrder.h"
 #include "engine/disk/DiskFile.h"
-#include "engine/codecs/tags/VorbisComments.h"
 
 namespace {
 
@@ -125,11 +125,11 @@ TOggEncoder::TOggEncoder(const std::string& path, int inRate, int inChannels, co
                          const TCodecTags& tags)
     : TConvertingEncoder(path, inChannels), State(std::make_unique<TState>()) {
   if (SetUp(&State->Info, s.Rate, s.Channels, s.Kbps, s.MinKbps, s.MaxKbps, s.Quality) != 0)
-    throw ECodecError("An Ogg Vorbis file cannot have " + std::to_string(s.Rate) + " Hz, " +
-                      std::to_string(s.Channels) + " channels at " +
-                      (s.Quality >= 0 ? "quality " + std::to_string(s.Quality / 10) + "%"
-                                      : std::to_string(s.Kbps) + " kbit/s") +
-                      ".");
+    throw ECodecError(
+        "An Ogg Vorbis file cannot have " + std::to_string(s.Rate) + " Hz, " + std::to_string(s.Channels) +
+        " channels at " +
+        (s.Quality >= 0 ? "quality " + std::to_string(s.Quality / 10) + "%" : std::to_string(s.Kbps) + " kbit/s") +
+        ".");
   Converter = std::make_unique<TSampleConverter>(inRate, inChannels, s.Rate, s.Channels);
   AddVorbisComments(&State->Comment, tags);
   vorbis_analysis_init(&State->Dsp, &State->Info);

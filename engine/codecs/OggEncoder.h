@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/codecs/CodecEncoder.h"
-#include "engine/disk/OutputFile.h"
-#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/SampleConverter.h"
+#include "engine/codecs/tags/CodecTags.h"
+#include "engine/disk/OutputFile.h"
 
 // The editor's SetOggFormat: quality -1 encodes at kbps (minKbps and maxKbps
 // bound it when not 0); otherwise quality is tenths of a per cent (10 .. 1000)
@@ -34,13 +34,13 @@ int NearestOggBitRate(int rate, int channels, int kbps);
 int OggQualityForBitRate(int kbps, int channels);
 
 class TOggEncoder : public TConvertingEncoder {
- public:
+public:
   TOggEncoder(const std::string& path, int inRate, int inChannels, const TOggSettings& settings,
               const TCodecTags& tags);
   ~TOggEncoder() override;
   void Finish() override;
 
- private:
+private:
   struct TState;
   void Encode(const std::vector<float>& frames, bool last) override;
   bool IsFinished() const override { return !Out; }
@@ -53,4 +53,3 @@ struct vorbis_comment;
 void WriteOggPage(TDiskFile& file, const ogg_page& page);
 // Adds the tags as Vorbis comments.
 void AddVorbisComments(vorbis_comment* comment, const TCodecTags& tags);
-

@@ -9,7 +9,7 @@
 #include <vector>
 
 class TPacketLevels {
- public:
+public:
   struct TRange {
     int64_t Start = 0, Frames = 0;
   };
@@ -28,7 +28,7 @@ class TPacketLevels {
   // The first frame that may still be silenced; -1 when none.
   int64_t GetHeldFrom() const;
 
- private:
+private:
   struct TPacket {
     int64_t Start, Frames;
     float Peak;

@@ -7,7 +7,10 @@
 
 TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int outChannels, AVSampleFormat outFormat,
                                    bool toFullScale)
-    : InChannels(inChannels), OutRate(outRate), OutChannels(outChannels), Planar(outFormat == AV_SAMPLE_FMT_FLTP),
+    : InChannels(inChannels),
+      OutRate(outRate),
+      OutChannels(outChannels),
+      Planar(outFormat == AV_SAMPLE_FMT_FLTP),
       ToFullScale(toFullScale) {
   if (inRate <= 0 || inChannels <= 0 || outRate <= 0 || outChannels <= 0)
     throw ECodecError("Invalid sample format: " + std::to_string(inRate) + " Hz, " + std::to_string(inChannels) +
@@ -54,8 +57,10 @@ const std::vector<float>& TSampleConverter::Convert(const float* in, int64_t cou
   Out.resize(size_t(done) * OutChannels);
   // The filter rings a little beyond full scale next to a limited sample, and
   // may overflow next to a huge one.
-  if (ToFullScale) LimitToFullScale(Out.data(), Out.size());
-  else ZeroNonFinite(Out.data(), Out.size());
+  if (ToFullScale)
+    LimitToFullScale(Out.data(), Out.size());
+  else
+    ZeroNonFinite(Out.data(), Out.size());
   Converted += done;
   return Out;
 }

@@ -9,7 +9,7 @@
 #include "engine/codecs/FFmpegSupport.h"
 
 class TSampleConverter {
- public:
+public:
   // outFormat AV_SAMPLE_FMT_FLT gives interleaved frames, AV_SAMPLE_FMT_FLTP
   // planes. An encoder's converter limits samples to full scale; a decoder's
   // (toFullScale false) keeps what the file holds and silences only NaN and
@@ -24,7 +24,7 @@ class TSampleConverter {
   const std::vector<float>& Convert(const float* in, int64_t count);
   int64_t GetConvertedFrames() const { return Converted; }
 
- private:
+private:
   int InChannels, OutRate, OutChannels;
   bool Planar, ToFullScale;
   TSwrPtr Swr;

@@ -10,11 +10,11 @@
 #include <map>
 #include <set>
 
-#include "engine/disk/ByteOrder.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/tags/VorbisComments.h"
 #include "engine/codecs/Downmix.h"
 #include "engine/codecs/FiniteSamples.h"
+#include "engine/codecs/tags/VorbisComments.h"
+#include "engine/disk/ByteOrder.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::str
 // would refuse (its audio with it) is replaced by an empty one of the same
 // size; the comments that can be read are kept here.
 class TPageReader {
- public:
+public:
   explicit TPageReader(TDiskFile& file) : File(file) { ogg_sync_init(&Sync); }
   ~TPageReader() { ogg_sync_clear(&Sync); }
   size_t Read(unsigned char* to, size_t bytes) {
@@ -129,8 +129,10 @@ class TPageReader {
       }
       ogg_page page;
       if (const long r = ogg_sync_pageseek(&Sync, &page); r != 0) {
-        if (r > 0) Take(page);
-        else TakeFailed(r);
+        if (r > 0)
+          Take(page);
+        else
+          TakeFailed(r);
         continue;
       }
       char* buffer = ogg_sync_buffer(&Sync, 65536);
@@ -151,7 +153,7 @@ class TPageReader {
   bool CommentsDamaged() const { return Damaged; }
   const std::vector<std::string>& GetComments() const { return Comments; }
 
- private:
+private:
   // A whole page of a stream's headers that fails its checksum goes on to
   // the library as it is (which leaves it out), unless the comment header in
   // it is damaged: the damage then is the comment header's, and the page
@@ -235,7 +237,8 @@ class TPageReader {
       from += part.Bytes;
     }
     for (std::vector<unsigned char>& bytes : Held) {
-      ogg_page page{bytes.data(), long(27 + bytes[26]), bytes.data() + 27 + bytes[26], long(bytes.size() - 27 - bytes[26])};
+      ogg_page page{bytes.data(), long(27 + bytes[26]), bytes.data() + 27 + bytes[26],
+                    long(bytes.size() - 27 - bytes[26])};
       ogg_page_checksum_set(&page);
     }
   }
@@ -284,7 +287,7 @@ struct TPageCount {
 
 // The packets of a stream's pages, up to its comment header.
 class TCommentHeaderOf {
- public:
+public:
   explicit TCommentHeaderOf(long serial) { ogg_stream_init(&Stream, int(serial)); }
   ~TCommentHeaderOf() { ogg_stream_clear(&Stream); }
   TCommentHeaderOf(const TCommentHeaderOf&) = delete;
@@ -298,7 +301,7 @@ class TCommentHeaderOf {
   }
   std::vector<unsigned char> Header;
 
- private:
+private:
   ogg_stream_state Stream;
   int Packets = 0;
 };
@@ -383,7 +386,9 @@ TPageCount CountSamples(TDiskFile& f) {
 // Vorbis fixes the speakers of up to eight channels; beyond that they are the application's.
 std::vector<double> VorbisDownmix(int channels, int outChannels) {
   static const std::vector<AVChannel> kOrders[9] = {
-      {}, {}, {},
+      {},
+      {},
+      {},
       {AV_CHAN_FRONT_LEFT, AV_CHAN_FRONT_CENTER, AV_CHAN_FRONT_RIGHT},
       {AV_CHAN_FRONT_LEFT, AV_CHAN_FRONT_RIGHT, AV_CHAN_BACK_LEFT, AV_CHAN_BACK_RIGHT},
       {AV_CHAN_FRONT_LEFT, AV_CHAN_FRONT_CENTER, AV_CHAN_FRONT_RIGHT, AV_CHAN_BACK_LEFT, AV_CHAN_BACK_RIGHT},
@@ -393,9 +398,8 @@ std::vector<double> VorbisDownmix(int channels, int outChannels) {
        AV_CHAN_BACK_CENTER, AV_CHAN_LOW_FREQUENCY},
       {AV_CHAN_FRONT_LEFT, AV_CHAN_FRONT_CENTER, AV_CHAN_FRONT_RIGHT, AV_CHAN_SIDE_LEFT, AV_CHAN_SIDE_RIGHT,
        AV_CHAN_BACK_LEFT, AV_CHAN_BACK_RIGHT, AV_CHAN_LOW_FREQUENCY}};
-  std::vector<AVChannel> speakers = channels >= 3 && channels <= 8
-                                        ? kOrders[channels]
-                                        : std::vector<AVChannel>(size_t(channels), AV_CHAN_UNKNOWN);
+  std::vector<AVChannel> speakers =
+      channels >= 3 && channels <= 8 ? kOrders[channels] : std::vector<AVChannel>(size_t(channels), AV_CHAN_UNKNOWN);
   return DownmixMatrix(speakers, outChannels);
 }
 
@@ -437,7 +441,8 @@ bool IsOggVorbis(const std::string& path) {
 }
 
 TVorbisDecoder::TVorbisDecoder(const std::string& path)
-    : Path(path), File(std::make_unique<TDiskFile>(path, TDiskFile::TMode::Read)),
+    : Path(path),
+      File(std::make_unique<TDiskFile>(path, TDiskFile::TMode::Read)),
       State(std::make_unique<TState>(*File)) {
   // The length comes from the pages' own sample counts; the decoder then
   // reads straight through, which also serves a file cut off at the end.
@@ -477,9 +482,7 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
 
 TVorbisDecoder::~TVorbisDecoder() = default;
 
-std::string TVorbisDecoder::NothingDecodable() const {
-  return TDamageTally::NothingDecodableText(Path);
-}
+std::string TVorbisDecoder::NothingDecodable() const { return TDamageTally::NothingDecodableText(Path); }
 
 void TVorbisDecoder::Silence(int64_t frames, int64_t at) {
   if (frames <= 0) return;

@@ -7,11 +7,11 @@
 
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/DamageTally.h"
-#include "engine/disk/DiskFile.h"
 #include "engine/codecs/SampleConverter.h"
+#include "engine/disk/DiskFile.h"
 
 class TVorbisDecoder : public TCodecDecoder {
- public:
+public:
   explicit TVorbisDecoder(const std::string& path);
   ~TVorbisDecoder() override;
   int GetRate() const override { return Rate; }
@@ -24,7 +24,7 @@ class TVorbisDecoder : public TCodecDecoder {
   std::string GetTruncation() const override { return Truncation; }
   std::string GetDamage() const override;
 
- private:
+private:
   struct TState;
   std::string NothingDecodable() const;
   // Frames of silence for damaged pages, from frame at of what is read.
@@ -38,8 +38,8 @@ class TVorbisDecoder : public TCodecDecoder {
   std::vector<float> Mixed, Pending;
   size_t PendingAt = 0;
   bool Ended = false;
-  bool Unended = false;  // the last stream lacks the page that ends it
-  bool Holes = false;    // pages were lost from the stream
+  bool Unended = false;     // the last stream lacks the page that ends it
+  bool Holes = false;       // pages were lost from the stream
   bool DamagedEnd = false;  // the last pages are there and fail their checksums
   bool Holding = false;     // what follows lost pages waits for a page's count of samples
   std::vector<float> HeldBack;

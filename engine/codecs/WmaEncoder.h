@@ -4,17 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/codecs/tags/AsfTags.h"
 #include "engine/codecs/CodecEncoder.h"
-#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/SampleConverter.h"
 #include "engine/codecs/WmaProfiles.h"
+#include "engine/codecs/tags/AsfTags.h"
+#include "engine/codecs/tags/CodecTags.h"
 #include "engine/disk/OutputFile.h"
 
-
 class TWmaEncoder : public TConvertingEncoder {
- public:
+public:
   // Raises ECodecError for a profile WmaProfileFormat does not know.
   TWmaEncoder(const std::string& path, int inRate, int inChannels, int profile, const TCodecTags& tags);
   // Any rate and bit rate, brought to ones the encoder holds.
@@ -22,7 +21,7 @@ class TWmaEncoder : public TConvertingEncoder {
   ~TWmaEncoder() override;
   void Finish() override;
 
- private:
+private:
   void Encode(const std::vector<float>& planes, bool last) override;
   bool IsFinished() const override { return !Out; }
   void Drain();

@@ -5,7 +5,7 @@
 #include <memory>
 
 class TAudioOutput {
- public:
+public:
   virtual ~TAudioOutput() = default;
   // Raises EAudioError when the device cannot be opened.
   virtual void Open(int rate, int channels) = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 class TMixerLines {
- public:
+public:
   // Reads the lines of wave-input device number device (0 ..); none when the
   // device has no mixer or the mixer no wave-in destination.
   void Load(UINT device);
@@ -22,7 +22,7 @@ class TMixerLines {
   int Volume(int index) const;
   void SetVolume(int index, int volume);
 
- private:
+private:
   struct TLine {
     DWORD Id = 0;
     std::wstring Name;

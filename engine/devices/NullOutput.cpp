@@ -8,7 +8,7 @@
 namespace {
 
 class TNullOutput : public TAudioOutput {
- public:
+public:
   explicit TNullOutput(TNullOutputPace pace) : Pace(pace) {}
 
   void Open(int rate, int channels) override {
@@ -46,7 +46,7 @@ class TNullOutput : public TAudioOutput {
   }
   void SetVolume(int) override {}
 
- private:
+private:
   TNullOutputPace Pace;
   int Rate = 44100;
   int64_t Written = 0;

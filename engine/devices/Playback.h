@@ -13,7 +13,7 @@
 #include "engine/devices/TickTimer.h"
 
 class TPlayback {
- public:
+public:
   // Fills up to frames interleaved frames; returns how many, 0 at the end.
   using TPull = std::function<int64_t(float* out, int64_t frames)>;
 
@@ -38,7 +38,7 @@ class TPlayback {
   TDelegate<void()> OnTick;      // after each top-up while playing
   TDelegate<void()> OnFinished;  // the last frame was heard
 
- private:
+private:
   void Tick();
   // From the source's next frame, into an output that holds nothing.
   void Refill();

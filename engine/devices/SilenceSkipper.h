@@ -14,7 +14,7 @@
 #include "engine/store/SampleArray.h"
 
 class TSilenceSkipper {
- public:
+public:
   void Configure(int rate, int channels, double attackDb, int attackMs, double releaseDb, int releaseMs);
   // Back to waiting, with nothing held.
   void Reset();
@@ -26,7 +26,7 @@ class TSilenceSkipper {
   TSampleArray Finish();
   bool IsKeeping() const { return Keeping; }
 
- private:
+private:
   void Slice(const float* samples, size_t count, TSampleArray& kept);
   void Keep(TSampleArray& kept);
 
@@ -36,8 +36,8 @@ class TSilenceSkipper {
   double AttackDb = -45, ReleaseDb = -45;
   double AttackMs = 100, ReleaseMs = 300;
   bool Keeping = false;
-  double AboveMs = 0;  // of the candidate, while waiting
-  double QuietMs = 0;  // of the pause held last
+  double AboveMs = 0;    // of the candidate, while waiting
+  double QuietMs = 0;    // of the pause held last
   TSampleArray Held;     // a candidate while waiting, a pause while keeping
   TSampleArray Partial;  // the start of a slice
 };

@@ -6,7 +6,7 @@
 
 class TAmpBar2 : public TGraphicControl {
   SONVELT_CLASS(TAmpBar2, TGraphicControl)
- public:
+public:
   explicit TAmpBar2(TComponent* AOwner);
 
   int GetValue() const { return Value; }
@@ -23,10 +23,10 @@ class TAmpBar2 : public TGraphicControl {
   // Draws the bar into a device context of the given size.
   void PaintTo(HDC dc, int width, int height) const;
 
- protected:
+protected:
   void Paint() override;
 
- private:
+private:
   int Value = 0;
   TColor BackColor = 0x000000;
   int BorderStyle = 1;

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "framework/Component.h"
-#include "framework/Delegate.h"
 #include "engine/devices/Playback.h"
 #include "engine/store/SampleArray.h"
+#include "framework/Component.h"
+#include "framework/Delegate.h"
 
 class TAudioPlayer2 : public TComponent {
   SONVELT_CLASS(TAudioPlayer2, TComponent)
- public:
+public:
   explicit TAudioPlayer2(TComponent* AOwner);
   ~TAudioPlayer2() override;
 
@@ -27,7 +27,7 @@ class TAudioPlayer2 : public TComponent {
 
   TNotifyEvent OnEndPlay;
 
- private:
+private:
   void Finished();
 
   int Rate = 44100;

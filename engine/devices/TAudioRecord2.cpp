@@ -1,8 +1,8 @@
 #include "engine/devices/TAudioRecord2.h"
 
 #include <windows.h>
-#include <mmsystem.h>
 #include <mmreg.h>
+#include <mmsystem.h>
 
 #include <algorithm>
 
@@ -31,7 +31,8 @@ int TAudioRecord2::GetDeviceCount() { return int(waveInGetNumDevs()); }
 int TAudioRecord2::GetDefaultDevice() {
   DWORD preferred = 0, status = 0;
   if (waveInMessage(reinterpret_cast<HWAVEIN>(static_cast<UINT_PTR>(WAVE_MAPPER)), kPreferredGet,
-                    reinterpret_cast<DWORD_PTR>(&preferred), reinterpret_cast<DWORD_PTR>(&status)) == MMSYSERR_NOERROR &&
+                    reinterpret_cast<DWORD_PTR>(&preferred),
+                    reinterpret_cast<DWORD_PTR>(&status)) == MMSYSERR_NOERROR &&
       preferred < DWORD(GetDeviceCount()))
     return int(preferred) + 1;
   return 1;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/devices/MixerLines.h"
-#include "engine/store/SampleArray.h"
 #include "engine/devices/SilenceSkipper.h"
+#include "engine/store/SampleArray.h"
 #include "framework/Component.h"
 #include "framework/ControlTypes.h"
 
@@ -18,7 +18,7 @@ class TdeAudioIn;
 
 class TAudioRecord2 : public TComponent {
   SONVELT_CLASS(TAudioRecord2, TComponent)
- public:
+public:
   explicit TAudioRecord2(TComponent* AOwner);
   ~TAudioRecord2() override;
 
@@ -63,7 +63,7 @@ class TAudioRecord2 : public TComponent {
 
   TNotifyEvent OnEndArrayRecord;
 
- private:
+private:
   void Recorded(TObject* sender, const void* data, int size);
 
   TdeAudioIn* Input = nullptr;

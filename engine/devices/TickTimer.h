@@ -6,7 +6,7 @@
 #include "framework/Delegate.h"
 
 class TTickTimer {
- public:
+public:
   TTickTimer() = default;
   ~TTickTimer();
   TTickTimer(const TTickTimer&) = delete;
@@ -18,6 +18,6 @@ class TTickTimer {
 
   TDelegate<void()> OnTick;
 
- private:
+private:
   unsigned Id = 0;
 };

@@ -14,7 +14,7 @@ constexpr int kBuffers = 8;
 constexpr int kBufferMs = 50;
 
 class TWaveOutOutput final : public TAudioOutput {
- public:
+public:
   ~TWaveOutOutput() override { Close(); }
 
   void Open(int rate, int channels) override {
@@ -115,7 +115,7 @@ class TWaveOutOutput final : public TAudioOutput {
   }
   void SetVolume(int volume) override { Gain = float(std::clamp(volume, 0, 65535)) / 65535.0f; }
 
- private:
+private:
   struct TBuffer {
     std::vector<int16_t> Data;
     WAVEHDR Header{};

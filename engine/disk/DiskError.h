@@ -6,7 +6,7 @@
 #include <string>
 
 class EDiskError : public std::runtime_error {
- public:
+public:
   explicit EDiskError(const std::string& message, unsigned long systemError = 0)
       : std::runtime_error(message), SystemError(systemError) {}
   // The system's error code (GetLastError) when the system refused the file

@@ -44,7 +44,8 @@ void FailOnFile(const std::string& what, const std::string& path) {
 }
 
 void SetWriteGate(std::function<bool(const std::string& path, size_t bytes)> gate) {
-  if (!gate) WriteGate() = nullptr;
+  if (!gate)
+    WriteGate() = nullptr;
   else
     WriteGate() = [gate = std::move(gate)](const std::string& path, int64_t, size_t bytes) {
       return gate(path, bytes);
@@ -124,7 +125,8 @@ void TDiskFile::Write(const void* data, size_t bytes) {
   while (total < bytes) {
     DWORD put = 0;
     if (!WriteFile(Handle, static_cast<const char*>(data) + total, DWORD(std::min<size_t>(bytes - total, 1u << 30)),
-                   &put, nullptr) || put == 0)
+                   &put, nullptr) ||
+        put == 0)
       FailOnFile("Cannot write", Shown);
     total += put;
   }

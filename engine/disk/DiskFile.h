@@ -8,7 +8,7 @@
 #include "engine/disk/FileIdentity.h"
 
 class TDiskFile {
- public:
+public:
   enum class TMode { Read, ReadWrite, Create };
   // Failures name shownPath when one is given: the file the user knows of, for
   // a file written under a temporary name in its place.
@@ -31,7 +31,7 @@ class TDiskFile {
   const std::string& GetPath() const { return Path; }
   const std::string& GetShownPath() const { return Shown; }
 
- private:
+private:
   void* Handle = nullptr;
   int64_t Position = 0;
   std::string Path, Shown;

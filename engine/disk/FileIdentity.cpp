@@ -68,7 +68,8 @@ std::string FileNameNow(void* handle, const TFileIdentity& held, const std::stri
   const std::wstring known = Utf8ToWide(knownPath);
   if (IdentityAt(known, there) && there == held) return knownPath;
   wchar_t name[MAX_PATH * 4];
-  const DWORD n = GetFinalPathNameByHandleW(handle, name, DWORD(std::size(name)), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  const DWORD n =
+      GetFinalPathNameByHandleW(handle, name, DWORD(std::size(name)), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (n > 0 && n < std::size(name)) {
     std::wstring given(name, n);
     if (given.rfind(L"\\\\?\\", 0) == 0) given.erase(0, 4);

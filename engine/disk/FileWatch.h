@@ -10,7 +10,7 @@
 #include "engine/disk/FileIdentity.h"
 
 class TFileWatch {
- public:
+public:
   enum class TChange { None, Changed, Cut };
 
   TFileWatch() = default;
@@ -40,7 +40,7 @@ class TFileWatch {
   void Unhold();
   void Stop();
 
- private:
+private:
   TChange Compare(const TFileStamp& now) const;
 
   void* Handle = nullptr;

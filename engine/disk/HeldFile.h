@@ -16,13 +16,13 @@ void* OpenBarringWriters(const std::string& path);
 void* ReopenBarringWriters(void* handle);
 
 class THeldFile {
- public:
+public:
   THeldFile(const THeldFile&) = delete;
   THeldFile& operator=(const THeldFile&) = delete;
   // Stops reading from the file; raises when it cannot, and then holds on.
   virtual void LetGo() = 0;
 
- protected:
+protected:
   THeldFile() = default;
   virtual ~THeldFile() = default;
   // Starts or stops being on the list of held files as the holder of the file

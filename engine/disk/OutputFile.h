@@ -17,7 +17,7 @@ std::string TemporaryNameBeside(const std::string& path);
 bool IsTemporaryNameOf(const std::string& fileName, const std::string& name);
 
 class TOutputFile {
- public:
+public:
   // Raises when target is read-only: before any of the work.
   explicit TOutputFile(const std::string& target);
   // Without Commit, the temporary file goes.
@@ -28,7 +28,7 @@ class TOutputFile {
   const std::string& GetTemporaryPath() const { return Temp->GetPath(); }
   void Commit();
 
- private:
+private:
   std::string Target;
   std::unique_ptr<TDiskFile> Temp;
   bool Committed = false;

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "engine/disk/EngineError.h"
 #include "engine/disk/DiskFile.h"
+#include "engine/disk/EngineError.h"
 
 void TPointerFile::Fail(const char* action, const char* hint) const {
   const DWORD error = GetLastError();

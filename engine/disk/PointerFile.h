@@ -8,7 +8,7 @@
 #include <string>
 
 class TPointerFile {
- public:
+public:
   void* Handle = nullptr;
   std::string Path;
   // Each raises EAudioError "<action> "<path>"<hint>: <reason>" when the
@@ -20,7 +20,7 @@ class TPointerFile {
   // Cuts the file to size bytes; false when the system refuses.
   bool Truncate(uint64_t size);
 
- private:
+private:
   void SeekTo(uint64_t offset, const char* action, const char* hint);
   [[noreturn]] void Fail(const char* action, const char* hint) const;
   static constexpr uint64_t kUnknownPosition = ~uint64_t(0);

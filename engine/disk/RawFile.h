@@ -9,7 +9,7 @@ class TDiskFile;
 class TOutputFile;
 
 class TRawFile {
- public:
+public:
   // Replace: a new file written beside path, put in its place by Commit; a
   // file dropped without Commit leaves path as it was.
   enum class TMode { Read, Create, Replace };
@@ -33,7 +33,7 @@ class TRawFile {
   void Commit();
   const std::string& GetPath() const;
 
- private:
+private:
   std::unique_ptr<TOutputFile> Output;
   std::unique_ptr<TDiskFile> Own;
   TDiskFile* File = nullptr;

@@ -5,15 +5,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/document/AudioEditorOperation.h"
 #include "engine/disk/EngineError.h"
+#include "engine/document/AudioEditorOperation.h"
 #include "engine/document/TAudioEditor2.h"
 
 namespace {
 
 // A frame-local effect as the map of mapped blocks.
 class TEffectMap : public TFrameMap {
- public:
+public:
   explicit TEffectMap(std::shared_ptr<dsp::TAudioEffect> effect) : Effect(std::move(effect)) {}
   bool IsMirrored() const override { return Effect->GetOrder() == dsp::TEffectOrder::Backward; }
   void Map(float* data, int frames, int64_t position) const override {
@@ -22,7 +22,7 @@ class TEffectMap : public TFrameMap {
     Effect->Apply(data, size_t(frames));
   }
 
- private:
+private:
   std::shared_ptr<dsp::TAudioEffect> Effect;
   mutable std::mutex Mutex;
 };

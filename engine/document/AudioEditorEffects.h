@@ -12,7 +12,7 @@
 class TAudioEditor2;
 
 class IAudioEditor2Effects {
- public:
+public:
   explicit IAudioEditor2Effects(TAudioEditor2& editor) : Editor(editor) {}
   // The values as TAudioEffects takes them (engine/effects/AudioEffects.h).
   void Amplify(float percent);
@@ -39,7 +39,7 @@ class IAudioEditor2Effects {
   // Silence of ms milliseconds at the cursor.
   void InsertSilence(double ms);
 
- private:
+private:
   void Run(const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& make);
   // The selection [s, s + n) run through the effect make gives.
   TSampleSequence Effected(const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& make, int64_t s,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/document/CompoundEdit.h"
 #include "engine/disk/EngineError.h"
+#include "engine/document/CompoundEdit.h"
 #include "engine/document/TAudioEditor2.h"
 
 namespace {
@@ -15,8 +15,8 @@ const TAudioMarker& Current(const TAudioMarkers& list, int index) {
 
 }  // namespace
 
-void IAudioEditor2Markers::AddMarker(int position, int length, const std::string& name, const std::string& kind,
-                                     int, int, int, int, int) {
+void IAudioEditor2Markers::AddMarker(int position, int length, const std::string& name, const std::string& kind, int,
+                                     int, int, int, int) {
   if (kind != "Bookmark" && kind != "Region") throw EAudioError("Unknown marker kind \"" + kind + "\".");
   int64_t p = Editor.Clamp(position);
   int64_t l = kind == "Region" ? std::clamp<int64_t>(length, 0, Editor.Audio.GetLength() - p) : 0;
@@ -40,9 +40,7 @@ void IAudioEditor2Markers::SetCurrentIndex(int index) {
 
 std::string IAudioEditor2Markers::GetName() const { return Current(Editor.MarkerList, Editor.CurrentMarker).Name; }
 std::string IAudioEditor2Markers::GetKind() const { return Current(Editor.MarkerList, Editor.CurrentMarker).Kind; }
-int IAudioEditor2Markers::GetPosition() const {
-  return int(Current(Editor.MarkerList, Editor.CurrentMarker).Position);
-}
+int IAudioEditor2Markers::GetPosition() const { return int(Current(Editor.MarkerList, Editor.CurrentMarker).Position); }
 int IAudioEditor2Markers::GetLength() const { return int(Current(Editor.MarkerList, Editor.CurrentMarker).Length); }
 uint64_t IAudioEditor2Markers::GetId() const { return Current(Editor.MarkerList, Editor.CurrentMarker).Id; }
 

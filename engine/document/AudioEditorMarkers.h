@@ -8,11 +8,11 @@
 class TAudioEditor2;
 
 class IAudioEditor2Markers {
- public:
+public:
   explicit IAudioEditor2Markers(TAudioEditor2& editor) : Editor(editor) {}
   // kind: "Bookmark" or "Region"; the five trailing values are reserved.
-  void AddMarker(int position, int length, const std::string& name, const std::string& kind, int = 0, int = 0,
-                 int = 0, int = 0, int = 0);
+  void AddMarker(int position, int length, const std::string& name, const std::string& kind, int = 0, int = 0, int = 0,
+                 int = 0, int = 0);
   int GetCount() const;
   int GetCurrentIndex() const;
   // An index past the end makes the last marker current.
@@ -25,6 +25,6 @@ class IAudioEditor2Markers {
   uint64_t GetId() const;
   void DeleteCurrent();
 
- private:
+private:
   TAudioEditor2& Editor;
 };

@@ -33,8 +33,7 @@ TAudioEditor2::THold::~THold() {
   Editor.Busy = false;
 }
 
-TAudioEditor2::TOperation::TOperation(TAudioEditor2& editor, int64_t total)
-    : Editor(editor), Total(total) {
+TAudioEditor2::TOperation::TOperation(TAudioEditor2& editor, int64_t total) : Editor(editor), Total(total) {
   Hold.emplace(editor);
 }
 
@@ -57,8 +56,7 @@ void TAudioEditor2::TOperation::Progress(int64_t done) {
   // every few percent, slow work every percent. The first and the last are
   // always reported.
   const auto now = std::chrono::steady_clock::now();
-  if (LastPercent >= 0 && percent < 100 && percent - LastPercent < kFastStep && now - LastReport < kSlowReport)
-    return;
+  if (LastPercent >= 0 && percent < 100 && percent - LastPercent < kFastStep && now - LastReport < kSlowReport) return;
   LastPercent = percent;
   LastReport = now;
   Reported = true;

@@ -9,14 +9,14 @@
 #include "framework/ModalWindows.h"
 
 class TAudioEditor2::THold {
- public:
+public:
   // Raises the busy error while any editor is busy.
   explicit THold(TAudioEditor2& editor);
   ~THold();
   THold(const THold&) = delete;
   THold& operator=(const THold&) = delete;
 
- private:
+private:
   TAudioEditor2& Editor;
   // While the queue runs under the hold no window takes input, and what the user
   // types meanwhile is dropped, so that no command acts on the documents then or
@@ -25,7 +25,7 @@ class TAudioEditor2::THold {
 };
 
 class TAudioEditor2::TOperation {
- public:
+public:
   // total: frames the operation will go through; see SetTotal when they are
   // not known yet.
   TOperation(TAudioEditor2& editor, int64_t total);
@@ -40,7 +40,7 @@ class TAudioEditor2::TOperation {
   void Waiting();
   void SetTotal(int64_t total) { Total = total; }
 
- private:
+private:
   TAudioEditor2& Editor;
   // Let go before the end is reported: the editor is free again by then.
   std::optional<THold> Hold;

@@ -47,8 +47,10 @@ void Text(HDC dc, int x, int y, const std::string& s, UINT align) {
 std::string TimeLabel(int64_t ms, int64_t stepMs) {
   char buf[48];
   const long long m = ms / 60000, s = ms % 60000 / 1000, rest = ms % 1000;
-  if (stepMs % 1000 == 0) std::snprintf(buf, sizeof buf, "%lld:%02lld", m, s);
-  else std::snprintf(buf, sizeof buf, "%lld:%02lld.%03lld", m, s, rest);
+  if (stepMs % 1000 == 0)
+    std::snprintf(buf, sizeof buf, "%lld:%02lld", m, s);
+  else
+    std::snprintf(buf, sizeof buf, "%lld:%02lld.%03lld", m, s, rest);
   return buf;
 }
 
@@ -203,8 +205,10 @@ TScaleTick TimeScaleEdge(const TAudioEditor2& e, const TAudioEditorLayout& l) {
   TScaleTick edge{int(l.Wave.left), {}};
   const int64_t rate = e.GetSampleRate();
   if (l.ViewEnd <= l.ViewStart || l.Wave.right <= l.Wave.left || rate <= 0) return edge;
-  if (e.GetScaleX()->GetMode() == 1) edge.Label = std::to_string(l.ViewStart);
-  else edge.Label = TimeLabel((l.ViewStart * 1000 + rate / 2) / rate, 1);
+  if (e.GetScaleX()->GetMode() == 1)
+    edge.Label = std::to_string(l.ViewStart);
+  else
+    edge.Label = TimeLabel((l.ViewStart * 1000 + rate / 2) / rate, 1);
   return edge;
 }
 
@@ -223,8 +227,10 @@ std::vector<TScaleLabel> LevelScaleLabels(const TAudioEditor2& e, HDC dc, const 
     const size_t first = labels.size();
     for (const auto& m : marks) {
       std::string text;
-      if (scale.GetMode() == 1) text = m.Level > 0 ? std::to_string(int(std::lround(20 * std::log10(m.Level)))) : "-inf";
-      else text = std::to_string(int(m.Level * 100));
+      if (scale.GetMode() == 1)
+        text = m.Level > 0 ? std::to_string(int(std::lround(20 * std::log10(m.Level)))) : "-inf";
+      else
+        text = std::to_string(int(m.Level * 100));
       const SIZE size = TextSize(dc, text);
       // Centred on its mark, moved inside the lane at its ends.
       const int y = std::min(std::max(top, m.Y - int(size.cy) / 2), bottom - int(size.cy));
@@ -257,9 +263,7 @@ int TAudioEditorLayout::LaneHeight(int channels) const {
   return std::max(0, h / std::max(1, channels));
 }
 
-int TAudioEditorLayout::LaneTop(int ch, int channels) const {
-  return int(Wave.top) + ch * (LaneHeight(channels) + 1);
-}
+int TAudioEditorLayout::LaneTop(int ch, int channels) const { return int(Wave.top) + ch * (LaneHeight(channels) + 1); }
 
 TAudioEditorLayout LayoutAudioEditor(const TAudioEditor2& e, int width, int height) {
   TAudioEditorLayout l;
@@ -267,7 +271,8 @@ TAudioEditorLayout LayoutAudioEditor(const TAudioEditor2& e, int width, int heig
   l.Inner = RECT{b, b, std::max(b, width - b), std::max(b, height - b)};
   const TAudioEditor2Font& font = e.GetScaleX()->GetFont();
   int scaleH = std::max(12, font.Size * 96 / 72 + 6);
-  l.ScaleX = RECT{l.Inner.left + kScaleYWidth, l.Inner.top, l.Inner.right, std::min(l.Inner.bottom, l.Inner.top + scaleH)};
+  l.ScaleX =
+      RECT{l.Inner.left + kScaleYWidth, l.Inner.top, l.Inner.right, std::min(l.Inner.bottom, l.Inner.top + scaleH)};
   l.ScaleY = RECT{l.Inner.left, l.ScaleX.bottom, std::min(l.Inner.right, l.Inner.left + kScaleYWidth), l.Inner.bottom};
   l.Wave = RECT{l.ScaleY.right, l.ScaleX.bottom, l.Inner.right, l.Inner.bottom};
   l.ViewStart = e.GetViewStart();
@@ -294,14 +299,17 @@ void PaintAudioEditor(const TAudioEditor2& e, HDC dc, int width, int height) {
 
   // A line at the view's end frame shows on its last column.
   auto line = [&](int64_t f, TColor colour) {
-    if (f >= l.ViewStart && f <= l.ViewEnd) VLine(dc, std::min(l.XOf(f), int(l.Wave.right) - 1), l.Wave.top, l.Wave.bottom, colour);
+    if (f >= l.ViewStart && f <= l.ViewEnd)
+      VLine(dc, std::min(l.XOf(f), int(l.Wave.right) - 1), l.Wave.top, l.Wave.bottom, colour);
   };
   for (const TAudioMarker& m : e.GetMarkerList()) {
     line(m.Position, colors.Get(IAudioEditor2Colors::C));
     if (m.Length != 0) line(m.Position + m.Length, colors.Get(IAudioEditor2Colors::C));
   }
-  if (e.GetPlayState() != TAudioEditor2::psIdle) line(e.GetPlayPosition(), colors.Get(IAudioEditor2Colors::E));
-  else line(e.GetCursor(), colors.Get(IAudioEditor2Colors::B));
+  if (e.GetPlayState() != TAudioEditor2::psIdle)
+    line(e.GetPlayPosition(), colors.Get(IAudioEditor2Colors::E));
+  else
+    line(e.GetCursor(), colors.Get(IAudioEditor2Colors::B));
 
   HFONT font = MakeFont(dc, e.GetScaleX()->GetFont());
   HGDIOBJ old = SelectObject(dc, font);

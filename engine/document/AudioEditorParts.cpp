@@ -16,8 +16,8 @@ void IAudioEditor2Scale::SetMode(int mode) {
 }
 
 IAudioEditor2Colors::IAudioEditor2Colors(TAudioEditor2& editor)
-    : Editor(editor),
-      Colors{0x000000, 0xFFFFFF, 0x808080, 0xA75F05, 0xFFFFFF, 0x000000, 0x66FF66, 0x808080, 0x000000, 0x66FF66} {}
+    : Editor(editor), Colors{0x000000, 0xFFFFFF, 0x808080, 0xA75F05, 0xFFFFFF,
+                             0x000000, 0x66FF66, 0x808080, 0x000000, 0x66FF66} {}
 
 void IAudioEditor2Colors::Set(TItem item, TColor color) {
   Colors[item] = color;
@@ -50,8 +50,7 @@ void IAudioEditor2FileFormat::SetMp3Encoder(const TLameSettings* encoder) {
   if (encoder) Format.Mp3 = *encoder;
 }
 
-void IAudioEditor2FileFormat::SetOggFormat(int rate, int channels, int kbps, int minKbps, int maxKbps,
-                                           int quality) {
+void IAudioEditor2FileFormat::SetOggFormat(int rate, int channels, int kbps, int minKbps, int maxKbps, int quality) {
   Format.Ogg = TOggSettings{rate, channels, kbps, minKbps, maxKbps, quality};
 }
 
@@ -68,11 +67,20 @@ void IAudioEditor2FileFormat::SetWmaFormat(int rate, int channels, int kbps) {
 TAudioOutputFormat OutputFormatForCode(const TAudioOutputFormat& settings, int code) {
   TAudioOutputFormat f = settings;
   switch (code) {
-    case 1: f.Kind = TAudioOutputFormat::TKind::Wav; break;
-    case 2: f.Kind = TAudioOutputFormat::TKind::Mp3; break;
-    case 6: f.Kind = TAudioOutputFormat::TKind::Ogg; break;
-    case 11: f.Kind = TAudioOutputFormat::TKind::Wma; break;
-    default: throw EAudioError("Unknown output format " + std::to_string(code) + ".");
+    case 1:
+      f.Kind = TAudioOutputFormat::TKind::Wav;
+      break;
+    case 2:
+      f.Kind = TAudioOutputFormat::TKind::Mp3;
+      break;
+    case 6:
+      f.Kind = TAudioOutputFormat::TKind::Ogg;
+      break;
+    case 11:
+      f.Kind = TAudioOutputFormat::TKind::Wma;
+      break;
+    default:
+      throw EAudioError("Unknown output format " + std::to_string(code) + ".");
   }
   return f;
 }

@@ -20,14 +20,14 @@ struct TAudioEditor2Font {
 // scale percent of full scale. Mode 1: the time scale shows sample numbers,
 // the level scale decibels.
 class IAudioEditor2Scale {
- public:
+public:
   explicit IAudioEditor2Scale(TAudioEditor2& editor) : Editor(editor) {}
   void SetFont(TFont* font);
   const TAudioEditor2Font& GetFont() const { return Font; }
   void SetMode(int mode);
   int GetMode() const { return Mode; }
 
- private:
+private:
   TAudioEditor2& Editor;
   TAudioEditor2Font Font;
   int Mode = 0;
@@ -39,7 +39,7 @@ class IAudioEditor2Scale {
 // G waveform, H zero line, I lines between channels and scales,
 // J waveform inside the selection.
 class IAudioEditor2Colors {
- public:
+public:
   enum TItem { A, B, C, D, E, F, G, H, I, J, Count };
   explicit IAudioEditor2Colors(TAudioEditor2& editor);
   void SetColorA(TColor c) { Set(A, c); }
@@ -54,19 +54,19 @@ class IAudioEditor2Colors {
   void SetColorJ(TColor c) { Set(J, c); }
   TColor Get(TItem item) const { return Colors[item]; }
 
- private:
+private:
   void Set(TItem item, TColor color);
   TAudioEditor2& Editor;
   TColor Colors[Count];
 };
 
 class IAudioEditor2Output {
- public:
+public:
   explicit IAudioEditor2Output(TAudioEditor2& editor) : Editor(editor) {}
   void SetVolume(int volume);  // 0 .. 65535
   int GetVolume() const { return Volume; }
 
- private:
+private:
   TAudioEditor2& Editor;
   int Volume = 65535;
 };
@@ -74,7 +74,7 @@ class IAudioEditor2Output {
 // The settings of each format SaveAudioFile can write; its format code picks
 // which apply. A WAV format never set follows the document, in 16 bits.
 class IAudioEditor2FileFormat {
- public:
+public:
   // bits 8, 16, 24 or 32 (32 is floating point).
   void SetWavFormat(int rate, int channels, int bits);
   // bits 8, 16, 24 or 32 integer, or 32 floating point.
@@ -90,7 +90,7 @@ class IAudioEditor2FileFormat {
 
   const TAudioOutputFormat& GetFormat() const { return Format; }
 
- private:
+private:
   TAudioOutputFormat Format;
 };
 

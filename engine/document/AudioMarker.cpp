@@ -5,8 +5,10 @@
 
 void ShiftMarkersForInsert(TAudioMarkers& markers, int64_t at, int64_t count) {
   for (auto& m : markers) {
-    if (m.Position >= at) m.Position += count;
-    else if (m.Position + m.Length > at) m.Length += count;  // the region now holds the new audio too
+    if (m.Position >= at)
+      m.Position += count;
+    else if (m.Position + m.Length > at)
+      m.Length += count;  // the region now holds the new audio too
   }
 }
 

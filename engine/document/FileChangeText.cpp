@@ -6,18 +6,24 @@ namespace {
 
 const char* KindWords(TFileChangeKind kind) {
   switch (kind) {
-    case TFileChangeKind::Cut: return "cut short";
-    case TFileChangeKind::Replaced: return "moved, deleted or replaced";
-    default: return "changed";
+    case TFileChangeKind::Cut:
+      return "cut short";
+    case TFileChangeKind::Replaced:
+      return "moved, deleted or replaced";
+    default:
+      return "changed";
   }
 }
 
 // "since it was opened".
 const char* CameInWords(TFileCameIn how) {
   switch (how) {
-    case TFileCameIn::Inserted: return "inserted";
-    case TFileCameIn::Mixed: return "mixed in";
-    default: return "opened";
+    case TFileCameIn::Inserted:
+      return "inserted";
+    case TFileCameIn::Mixed:
+      return "mixed in";
+    default:
+      return "opened";
   }
 }
 
@@ -60,12 +66,14 @@ std::string RaisedText(const TFileChangeFact& f) {
       return file +
              "while it was being mixed in: nothing of it was mixed. Try again once that program is done with it.";
     case TFileChangeWhen::WhileSavedTo:
-      return file + "while the document was being saved to it: nothing was written, and the file is as that program "
-                    "left it.";
+      return file +
+             "while the document was being saved to it: nothing was written, and the file is as that program "
+             "left it.";
     case TFileChangeWhen::AudioGone:
       return "The audio read from \"" + f.Path + "\" is no longer there: the file was " + KindWords(f.Kind) +
              " by another program since it was " + CameInWords(f.CameIn) + ".";
-    default: return file + "while it was being read.";
+    default:
+      return file + "while it was being read.";
   }
 }
 
@@ -92,12 +100,13 @@ std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, con
     text += "All of the audio of " + named + " was " + where + ": it is lost, and silence now.";
     if (historyLost) text += " So is what Undo or Redo would bring back from there.";
   } else if (!lost.empty()) {
-    text += "The audio of " + named + " " + ChangeRunsText(lost, rate) + " was " + where +
-            ": it is lost, and silence now.";
+    text +=
+        "The audio of " + named + " " + ChangeRunsText(lost, rate) + " was " + where + ": it is lost, and silence now.";
     if (historyLost) text += " So is what Undo or Redo would bring back from there.";
     text += " The rest of the document is kept as it was.";
   } else if (historyLost) {
-    text += "Nothing " + named + " holds now was " + where + ", but some of what Undo or Redo would bring back "
+    text += "Nothing " + named + " holds now was " + where +
+            ", but some of what Undo or Redo would bring back "
             "was: that is lost, and silence now. The rest is kept as it was.";
   } else {
     text += "The audio " + named + " holds from there is still as it was: nothing is lost.";

@@ -9,13 +9,13 @@ namespace {
 constexpr size_t kChunks = 4;
 
 class TLocked {
- public:
+public:
   explicit TLocked(SRWLOCK& lock) : Lock(lock) { AcquireSRWLockExclusive(&Lock); }
   ~TLocked() { ReleaseSRWLockExclusive(&Lock); }
   TLocked(const TLocked&) = delete;
   TLocked& operator=(const TLocked&) = delete;
 
- private:
+private:
   SRWLOCK& Lock;
 };
 
@@ -100,7 +100,8 @@ int64_t TReadAhead::Read(float* out, int64_t frames) {
   TChunk* chunk = Next();
   if (!chunk) return 0;
   const int64_t n = std::min(frames, chunk->Frames - Taken);
-  std::memcpy(out, chunk->Samples.data() + size_t(Taken) * size_t(Channels), size_t(n) * size_t(Channels) * sizeof(float));
+  std::memcpy(out, chunk->Samples.data() + size_t(Taken) * size_t(Channels),
+              size_t(n) * size_t(Channels) * sizeof(float));
   Taken += n;
   if (Taken == chunk->Frames) Advance();
   return n;

@@ -11,7 +11,7 @@
 #include "engine/dsp/SpareThread.h"
 
 class TReadAhead {
- public:
+public:
   // pull(out, frames) gives up to frames frames of channels samples, 0 at
   // the end; it runs on the thread, chunkFrames at a time.
   using TPull = std::function<int64_t(float*, int64_t)>;
@@ -28,7 +28,7 @@ class TReadAhead {
   // as Read does.
   int64_t Take(const float*& data);
 
- private:
+private:
   struct TChunk {
     std::vector<float> Samples;
     int64_t Frames = 0;

@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/files/AudioCodecBridge.h"
-#include "engine/files/AudioDecoder.h"
-#include "engine/files/AudioEncoder.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
+#include "engine/disk/EngineError.h"
 #include "engine/document/AudioEditorOperation.h"
 #include "engine/document/AudioEditorPainter.h"
 #include "engine/document/CompoundEdit.h"
-#include "engine/disk/EngineError.h"
-#include "framework/PaintBuffer.h"
 #include "engine/document/ReadAhead.h"
+#include "engine/files/AudioCodecBridge.h"
+#include "engine/files/AudioDecoder.h"
+#include "engine/files/AudioEncoder.h"
 #include "engine/files/FormatConverter.h"
-#include "engine/store/MpegAudioStore.h"
-#include "engine/codecs/tags/CodecTagWriter.h"
-#include "engine/store/SourceFile.h"
-#include "engine/store/SourceSummary.h"
 #include "engine/files/SampleRates.h"
 #include "engine/files/WavFile.h"
+#include "engine/store/MpegAudioStore.h"
+#include "engine/store/SourceFile.h"
+#include "engine/store/SourceSummary.h"
 #include "engine/store/WorkingSpace.h"
+#include "framework/PaintBuffer.h"
 #include "framework/ShowDrawing.h"
 #include "framework/StartupTrace.h"
 
@@ -120,8 +120,8 @@ void TAudioEditor2::TakeDocument(TSampleSequence&& audio, int rate, const TAudio
   Changed();
 }
 
-TSampleSequence TAudioEditor2::ConvertStream(const TPull& pull, int inRate, int inCh, int64_t total, int rate,
-                                             int ch, TOperation* op) {
+TSampleSequence TAudioEditor2::ConvertStream(const TPull& pull, int inRate, int inCh, int64_t total, int rate, int ch,
+                                             TOperation* op) {
   TFormatConverter conv(inRate, inCh, rate, ch);
   TSequenceBuilder builder(ch, WorkingSpace());
   std::vector<float> in(size_t(kChunk) * inCh), out;
@@ -204,8 +204,7 @@ TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::
                        decoder.GetChannels(), decoder.GetLengthFrames(), rate, ch, &op);
 }
 
-TSampleSequence TAudioEditor2::Converted(const TSampleSequence& audio, int fromRate, int rate, int ch,
-                                         TOperation* op) {
+TSampleSequence TAudioEditor2::Converted(const TSampleSequence& audio, int fromRate, int rate, int ch, TOperation* op) {
   if (fromRate == rate && audio.GetChannels() == ch) return audio;
   int64_t at = 0;
   auto pull = [&](float* out, int64_t n) {
@@ -243,8 +242,10 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
   // Its own file: held where the audio is read from there, else watched.
   NameHeld(held);
-  if (held) NamedWatch.Stop();
-  else NameWatched(std::move(watch), false);
+  if (held)
+    NamedWatch.Stop();
+  else
+    NameWatched(std::move(watch), false);
   WavChunks = std::move(chunks);
   SampleSize = decoder->GetSampleSize();
   const int fileChannels = decoder->GetFileChannels();
@@ -305,7 +306,8 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
     if (target.IsActive()) {
       const TFileWatch::TChange change = target.Look();
       if (change != TFileWatch::TChange::None)
-        throw EAudioFileChanged({path, change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed,
+        throw EAudioFileChanged({path,
+                                 change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed,
                                  TFileChangeWhen::WhileSavedTo});
     }
     target.Stop();
@@ -377,8 +379,13 @@ bool TAudioEditor2::SavesTagsAlone(const std::string& path, const TAudioOutputFo
 TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const {
   if (output.Kind != TAudioOutputFormat::TKind::Wav || WavChunks.List.empty()) return {};
   const TWavFormat f = output.WavSet ? output.Wav : TWavFormat{Rate, Audio.GetChannels(), 16, false, false};
-  TWavChunksWrite write{.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
-                        .Kept = KeptPositions, .AudioRate = Rate, .AudioChanged = Revision != FileRevision};
+  TWavChunksWrite write{.Rate = f.Rate,
+                        .Channels = f.Channels,
+                        .Bits = f.Bits,
+                        .Float = f.Float,
+                        .Kept = KeptPositions,
+                        .AudioRate = Rate,
+                        .AudioChanged = Revision != FileRevision};
   if (selectionOnly) {
     write.From = GetSelStart();
     if (GetSelEnd() < Audio.GetLength()) write.To = GetSelEnd();
@@ -485,9 +492,7 @@ int64_t TAudioEditor2::Clamp(int64_t x) const { return std::clamp<int64_t>(x, 0,
 int TAudioEditor2::GetSelStart() const { return int(SelActive ? SelStart : GetCursor()); }
 int TAudioEditor2::GetSelEnd() const { return int(SelActive ? SelEnd : GetCursor()); }
 
-int TAudioEditor2::GetCursor() const {
-  return int(PlayState == psIdle ? Cursor : PlayPosition);
-}
+int TAudioEditor2::GetCursor() const { return int(PlayState == psIdle ? Cursor : PlayPosition); }
 
 void TAudioEditor2::SetSelection(int64_t start, int64_t end) {
   if (start == SelStart && end == SelEnd) return;
@@ -523,8 +528,10 @@ void TAudioEditor2::SetCursor(int value) {
   if (v == Cursor) return;
   Cursor = v;
   // Moved while playing: playback ends here rather than where it began.
-  if (PlayState == psIdle) PlayPosition = v;
-  else PlayStartCursor = v;
+  if (PlayState == psIdle)
+    PlayPosition = v;
+  else
+    PlayStartCursor = v;
   Changed();
 }
 
@@ -655,7 +662,8 @@ void TAudioEditor2::Dispatch(TMessage& Message) {
       // A drag whose button-up goes elsewhere (a menu, a dialog) ends here.
       if (Message.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(Message.LParam) != GetHandle()) EndDrag();
       break;
-    default: break;
+    default:
+      break;
   }
   TCustomControl::Dispatch(Message);
   // The document is what the user waits for: on the screen now, not after

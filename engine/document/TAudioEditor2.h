@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/AudioDecoder.h"
+#include "engine/devices/Playback.h"
+#include "engine/disk/EngineError.h"
+#include "engine/disk/FileWatch.h"
 #include "engine/document/AudioEditorEffects.h"
 #include "engine/document/AudioEditorMarkers.h"
 #include "engine/document/AudioEditorParts.h"
 #include "engine/document/AudioMarker.h"
+#include "engine/files/AudioDecoder.h"
 #include "engine/files/AudioTags.h"
-#include "engine/disk/EngineError.h"
-#include "engine/disk/FileWatch.h"
+#include "engine/files/WavChunks.h"
 #include "engine/store/FileChange.h"
 #include "engine/store/HeldAudioCheck.h"
-#include "engine/store/SourceFile.h"
-#include "engine/devices/Playback.h"
 #include "engine/store/SampleArray.h"
 #include "engine/store/SampleSequence.h"
-#include "engine/files/WavChunks.h"
+#include "engine/store/SourceFile.h"
 #include "framework/CustomControl.h"
 #include "framework/Delegate.h"
 
@@ -36,7 +36,7 @@ class TMpegAudioStoreOpening;
 class TWorkingSpace;
 
 class IAudioEditor2Position {
- public:
+public:
   virtual ~IAudioEditor2Position() = default;
   virtual int GetSelStart() const = 0;
   virtual void SetSelStart(int value) = 0;
@@ -56,7 +56,7 @@ class IAudioEditor2Position {
 };
 
 class IAudioEditor2FileInfo {
- public:
+public:
   virtual ~IAudioEditor2FileInfo() = default;
   virtual int GetSampleRate() const = 0;
   virtual int GetChannels() const = 0;
@@ -93,8 +93,7 @@ using TAudioNoticeEvent = TDelegate<void(TObject* Sender, const std::string& Mes
 // are the control's own.
 class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, public IAudioEditor2FileInfo {
   SONVELT_CLASS(TAudioEditor2, TCustomControl)
- public:
-
+public:
   enum TPlayState { psIdle = 0, psPlaying = 1, psEnding = 2, psPaused = 5 };
 
   explicit TAudioEditor2(TComponent* AOwner);
@@ -315,7 +314,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TNotifyEvent OnChangePlayPosition;
   TAudioProgressEvent OnBlockOperation;
   TNotifyEvent OnEndOperation;
-  TAudioMeterEvent OnMeter;  // 0 (-92 dB and below) .. 92 (full scale)
+  TAudioMeterEvent OnMeter;          // 0 (-92 dB and below) .. 92 (full scale)
   TAudioMarkerEvent OnChangeMarker;  // a marker moved: dragged, or shifted by an edit
   TAudioMarkerEvent OnNewMarker;
   TAudioMarkerEvent OnMarkerClick;
@@ -326,7 +325,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   TAudioFileChangeEvent OnFileChanged;
   TAudioNoticeEvent OnFileNotice;
 
- protected:
+protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -334,7 +333,7 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
 
- private:
+private:
   friend class IAudioEditor2Markers;
   friend class IAudioEditor2Effects;
   friend class IAudioEditor2Output;
@@ -391,8 +390,8 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // The decoder's audio at rate and channels; path names its file.
   // coded: the file's frames copied meanwhile, when it is MPEG audio. held
   // gets the file when its frames are read from there, taken as how.
-  TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels,
-                                TOperation& op, TMpegAudioStoreOpening& coded, std::shared_ptr<TSourceFile>& held,
+  TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels, TOperation& op,
+                                TMpegAudioStoreOpening& coded, std::shared_ptr<TSourceFile>& held,
                                 TSourceFile::THow how);
   // The frames of the file at path, read from there instead of copied; an
   // empty sequence when the file cannot be held or is not such a file.
@@ -428,12 +427,12 @@ class TAudioEditor2 : public TCustomControl, public IAudioEditor2Position, publi
   // it is not such a file or cannot be decoded block by block exactly.
   TSampleSequence ReadCoded(TAudioDecoder& decoder, TOperation& op, TMpegAudioStoreOpening& coded);
   using TPull = std::function<int64_t(float*, int64_t)>;
-  TSampleSequence ConvertStream(const TPull& pull, int inRate, int inChannels, int64_t total, int rate,
-                                int channels, TOperation* op);
+  TSampleSequence ConvertStream(const TPull& pull, int inRate, int inChannels, int64_t total, int rate, int channels,
+                                TOperation* op);
   // audio at fromRate in the document's own format, or rate and channels.
   TSampleSequence Converted(const TSampleSequence& audio, int fromRate, int rate, int channels, TOperation* op);
-  TSampleSequence Mixed(int64_t start, int64_t count, const TSampleSequence& other, float ownGain,
-                        float otherGain, TOperation& op);
+  TSampleSequence Mixed(int64_t start, int64_t count, const TSampleSequence& other, float ownGain, float otherGain,
+                        TOperation& op);
   void MixIn(const TSampleSequence& other, float ownPercent, float otherPercent);
   void InsertAtCursor(const TSampleSequence& audio, bool select);
   // A new or opened document: no markers, no history, the whole of it in view.

@@ -103,8 +103,10 @@ void TAudioEditor2::LookAtNamedFile() {
   // Said once: the document keeps all of its audio, and names the file no more.
   NamedWatch.Stop();
   const std::string text = NamedFileChangedText(path, NamedSaved, DocumentName);
-  if (FileChangePending) FileChange.Text += "\r\n\r\n" + text;
-  else FileChange = {text, {}, false};
+  if (FileChangePending)
+    FileChange.Text += "\r\n\r\n" + text;
+  else
+    FileChange = {text, {}, false};
   FileChange.Files.push_back(path);
   FileChangePending = true;
 }

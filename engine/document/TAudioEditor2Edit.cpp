@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/disk/EngineError.h"
 #include "engine/document/AudioClipboard.h"
-#include "engine/files/AudioDecoder.h"
 #include "engine/document/AudioEditorOperation.h"
 #include "engine/document/CompoundEdit.h"
 #include "engine/document/FileChangeText.h"
-#include "engine/disk/EngineError.h"
 #include "engine/document/TAudioEditor2.h"
+#include "engine/files/AudioDecoder.h"
 
 #include "engine/store/MpegAudioStore.h"
 

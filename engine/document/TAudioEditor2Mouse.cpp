@@ -57,7 +57,9 @@ void TAudioEditor2::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   int marker = MarkerAt(X, line);
   if (marker >= 0 && !Shift.Contains(ssShift)) {
     const TAudioMarker& m = MarkerList[size_t(marker)];
-    Drag = line == TMarkerLine::End ? TDrag::RegionEnd : line == TMarkerLine::Either ? TDrag::EitherLine : TDrag::Marker;
+    Drag = line == TMarkerLine::End      ? TDrag::RegionEnd
+           : line == TMarkerLine::Either ? TDrag::EitherLine
+                                         : TDrag::Marker;
     DragMarker = marker;
     DragOffset = f - (line == TMarkerLine::End ? m.Position + m.Length : m.Position);
     OnMarkerClick(this, marker);
@@ -107,8 +109,7 @@ void TAudioEditor2::DragMarkerTo(int x) {
   const int64_t at = std::clamp<int64_t>(f - DragOffset, ViewStart, ViewEnd);
   if (Drag == TDrag::RegionEnd) {
     // The start stays; the end keeps at least a frame after it.
-    int64_t len = std::clamp<int64_t>(at - m.Position, std::min<int64_t>(1, length - m.Position),
-                                      length - m.Position);
+    int64_t len = std::clamp<int64_t>(at - m.Position, std::min<int64_t>(1, length - m.Position), length - m.Position);
     if (len == m.Length) return;
     m.Length = len;
   } else {
@@ -146,8 +147,10 @@ void TAudioEditor2::FollowDragPastEdge() {
   const bool past = DragX < l.Wave.left || DragX >= l.Wave.right;
   if (past == AutoScrolling || !HandleAllocated()) return;
   AutoScrolling = past;
-  if (past) SetTimer(GetHandle(), kAutoScrollTimer, 40, nullptr);
-  else KillTimer(GetHandle(), kAutoScrollTimer);
+  if (past)
+    SetTimer(GetHandle(), kAutoScrollTimer, 40, nullptr);
+  else
+    KillTimer(GetHandle(), kAutoScrollTimer);
 }
 
 void TAudioEditor2::AutoScrollTick() {
@@ -198,7 +201,8 @@ bool TAudioEditor2::DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MouseP
     int64_t nw = w;
     for (int n = std::abs(WheelDelta) / WHEEL_DELTA; n > 0; --n)
       nw = WheelDelta > 0 ? std::max<int64_t>(2, nw / 2) : std::min(length, std::max<int64_t>(2, nw * 2));
-    const int64_t a = std::clamp<int64_t>(f - (w > 0 ? (f - ViewStart) * nw / w : 0), 0, std::max<int64_t>(0, length - nw));
+    const int64_t a =
+        std::clamp<int64_t>(f - (w > 0 ? (f - ViewStart) * nw / w : 0), 0, std::max<int64_t>(0, length - nw));
     ZoomToRange(int(a), int(a + nw));
     return true;
   }
@@ -214,11 +218,22 @@ void TAudioEditor2::KeyDown(WORD& Key, TShiftState Shift) {
   int dir = 0;
   bool page = ctrl;
   switch (Key) {
-    case VK_LEFT: dir = -1; break;
-    case VK_RIGHT: dir = 1; break;
-    case VK_PRIOR: dir = ctrl ? 0 : -1; page = true; break;
-    case VK_NEXT: dir = ctrl ? 0 : 1; page = true; break;
-    default: return;
+    case VK_LEFT:
+      dir = -1;
+      break;
+    case VK_RIGHT:
+      dir = 1;
+      break;
+    case VK_PRIOR:
+      dir = ctrl ? 0 : -1;
+      page = true;
+      break;
+    case VK_NEXT:
+      dir = ctrl ? 0 : 1;
+      page = true;
+      break;
+    default:
+      return;
   }
   if (dir == 0) return;
   Key = 0;

@@ -224,7 +224,8 @@ public:
     }
     for (; i < count; ++i) {
       const double x = offset - i;
-      const double turned = sine * turns.Cos[static_cast<std::size_t>(i)] - cosine * turns.Sin[static_cast<std::size_t>(i)];
+      const double turned =
+          sine * turns.Cos[static_cast<std::size_t>(i)] - cosine * turns.Sin[static_cast<std::size_t>(i)];
       taps[i] = (x == 0 ? 1 : turned / (step * x)) * At(x / half);
     }
   }

@@ -45,7 +45,8 @@ void TOnsetFinder::Lead(const float* frames, std::size_t count) {
   for (std::uint64_t k = 1; k <= BeforeMs && (k - 1) * FMilli < count; ++k) {
     double sum = 0;
     const std::uint64_t end = count - (k - 1) * FMilli, first = end > FMilli ? end - FMilli : 0;
-    for (std::uint64_t i = first * FChannels; i < end * FChannels; ++i) sum += static_cast<double>(frames[i]) * frames[i];
+    for (std::uint64_t i = first * FChannels; i < end * FChannels; ++i)
+      sum += static_cast<double>(frames[i]) * frames[i];
     FSums[BeforeMs - k] = sum;
   }
 }

@@ -204,7 +204,8 @@ void TPitchChange::DoProcess(const float* input, std::size_t frames, std::vector
 void TPitchChange::Advance(bool ended, std::vector<float>& output) {
   const std::uint64_t available = FAheadAt + (FAhead.size() - FAheadSkip) / GetChannels();
   // Whole frames, so that a cut falls on the millisecond an onset is told in.
-  const std::uint64_t least = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(LeastPieceSeconds * GetSampleRate()));
+  const std::uint64_t least =
+      std::max<std::uint64_t>(1, static_cast<std::uint64_t>(LeastPieceSeconds * GetSampleRate()));
   const std::uint64_t known = ended ? available : FOnsets.GetKnown();
   for (;;) {
     // Raised, the stretch reads behind the output: a piece that starts rising

@@ -115,8 +115,7 @@ private:
   std::unique_ptr<TWork> FWork;
 };
 
-TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions)
-    : FChannels(channels) {
+TSpliceSearch::TSpliceSearch(int channels, std::size_t overlap, std::size_t positions) : FChannels(channels) {
   Shape(overlap, positions);
 }
 

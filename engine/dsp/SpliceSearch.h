@@ -66,7 +66,7 @@ private:
 
   int FChannels;
   std::size_t FOverlap, FSize;
-  std::vector<double> FEnergy;                                // running energy of the region
+  std::vector<double> FEnergy;  // running energy of the region
   std::vector<double> FScore;
   const std::vector<double>* FWeight = nullptr;  // kept for good, as every overlap's
   double FBest = 0;

@@ -114,9 +114,9 @@ private:
   double FFastest;    // the bend's fastest pace
   double FScale = 1;  // of the segments' lengths, below 1 for a short input
   std::size_t FSegment, FOverlap, FHop, FSearch;
-  double FInputHop;            // input frames per output hop
-  double FCentring;            // input frames a segment reads later, so that its middle is in time
-  std::int64_t FReserve;       // input held back for laying the end
+  double FInputHop;                             // input frames per output hop
+  double FCentring;                             // input frames a segment reads later, so that its middle is in time
+  std::int64_t FReserve;                        // input held back for laying the end
   const std::vector<float>* FFadeIn = nullptr;  // the cross-fade's rising weights, kept for good
   TSpliceSearch *FSplice = nullptr, *FChannelSplice = nullptr;  // all channels; one
   // The searches of the shapes kept, by overlap and positions; the full

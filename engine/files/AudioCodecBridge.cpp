@@ -30,8 +30,8 @@ TAudioTags FromCodecTags(const TCodecTags& c) {
   t.Album = c.Album;
   t.Comment = c.Comment;
   t.Year = c.Year;
-  t.Genre = c.Genre.empty() ? (c.GenreIndex >= 0 && c.GenreIndex < kGenreCount ? c.GenreIndex : -1)
-                            : GenreIndex(c.Genre);
+  t.Genre =
+      c.Genre.empty() ? (c.GenreIndex >= 0 && c.GenreIndex < kGenreCount ? c.GenreIndex : -1) : GenreIndex(c.Genre);
   t.Extras = c.Extras;
   if (t.Extras.Source.Kind != TTagSource::TKind::None) SetShownTags(t);
   return t;

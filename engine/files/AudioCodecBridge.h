@@ -3,10 +3,10 @@
 // for ID3v1). The layer's errors reach callers as the engine's own
 // (AsAudioError, engine/disk/EngineError.h).
 #pragma once
-#include "engine/files/AudioTags.h"
-#include "engine/disk/EngineError.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/tags/CodecTags.h"
+#include "engine/disk/EngineError.h"
+#include "engine/files/AudioTags.h"
 
 TCodecTags ToCodecTags(const TAudioTags& tags);
 TAudioTags FromCodecTags(const TCodecTags& tags);

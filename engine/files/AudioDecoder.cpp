@@ -5,20 +5,20 @@
 #include <exception>
 #include <vector>
 
-#include "engine/files/AudioCodecBridge.h"
-#include "engine/disk/EngineError.h"
-#include "engine/disk/RawFile.h"
-#include "engine/files/WavFile.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/disk/DiskFile.h"
-#include "engine/files/CdaDecoder.h"
+#include "engine/disk/EngineError.h"
+#include "engine/disk/RawFile.h"
 #include "engine/dsp/SpareThread.h"
+#include "engine/files/AudioCodecBridge.h"
+#include "engine/files/CdaDecoder.h"
+#include "engine/files/WavFile.h"
 #include "framework/FileUtils.h"
 
 namespace {
 
 class TWavDecoder : public TAudioDecoder {
- public:
+public:
   explicit TWavDecoder(const std::string& path) : Reader(path) {}
   int GetRate() const override { return Reader.GetFormat().Rate; }
   int GetChannels() const override { return Reader.GetFormat().Channels; }
@@ -41,13 +41,13 @@ class TWavDecoder : public TAudioDecoder {
     return WavSampleCoding(Reader.GetFormat().Bits, Reader.GetFormat().Float, coding);
   }
 
- private:
+private:
   TWavReader Reader;
 };
 
 // The format layer's decoders, their errors turned into the engine's.
 class TCodecAudioDecoder : public TAudioDecoder {
- public:
+public:
   // limit: the frames the file holds, where the decoder would read on past them (-1: none).
   explicit TCodecAudioDecoder(std::unique_ptr<TCodecDecoder> d, std::string warning = {}, TSampleSize size = {},
                               int64_t limit = -1)
@@ -74,7 +74,7 @@ class TCodecAudioDecoder : public TAudioDecoder {
     return n;
   }
 
- private:
+private:
   std::unique_ptr<TCodecDecoder> Decoder;
   std::string Warning, FoundDamage;
   TSampleSize Size;
@@ -116,8 +116,8 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
       // says how; of any other coding the WAV reader's reason says more.
       try {
         // Their decoder reads a pipe's file to its end, chunks after the audio and all.
-        return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path),
-                                                    WavSampleSize(path), StreamedWavFrames(path));
+        return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path), WavSampleSize(path),
+                                                    StreamedWavFrames(path));
       } catch (const ECodecError& e) {
         TWavCoding coding;
         if (ReadWavCoding(path, coding) && IsDecodableWavTag(coding.Tag)) {

@@ -21,7 +21,7 @@ struct TSampleSize {
 };
 
 class TAudioDecoder {
- public:
+public:
   virtual ~TAudioDecoder() = default;
   virtual int GetRate() const = 0;
   virtual int GetChannels() const = 0;

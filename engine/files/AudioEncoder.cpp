@@ -2,19 +2,19 @@
 
 #include <vector>
 
-#include "engine/files/AudioCodecBridge.h"
-#include "engine/disk/EngineError.h"
-#include "engine/files/FormatConverter.h"
-#include "engine/codecs/FiniteSamples.h"
 #include "engine/codecs/CodecError.h"
+#include "engine/codecs/FiniteSamples.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
+#include "engine/disk/EngineError.h"
+#include "engine/files/AudioCodecBridge.h"
+#include "engine/files/FormatConverter.h"
 
 namespace {
 
 class TWavEncoder : public TAudioEncoder {
- public:
+public:
   TWavEncoder(const std::string& path, const TWavFormat& f, int rate, int channels, const TAudioTags& tags,
               const TWavChunks& carried)
       : Writer(path, f, tags, carried),
@@ -44,12 +44,14 @@ class TWavEncoder : public TAudioEncoder {
     Writer.Commit();
   }
 
- private:
+private:
   // The converter's filter rings a little beyond full scale next to a limited
   // sample, and may overflow next to a huge one a float file holds.
   void WriteConverted() {
-    if (Writer.GetFormat().Float) ZeroNonFinite(Out.data(), Out.size());
-    else LimitToFullScale(Out.data(), Out.size());
+    if (Writer.GetFormat().Float)
+      ZeroNonFinite(Out.data(), Out.size());
+    else
+      LimitToFullScale(Out.data(), Out.size());
     Writer.Write(Out.data(), int64_t(Out.size() / Channels));
   }
 
@@ -61,7 +63,7 @@ class TWavEncoder : public TAudioEncoder {
 
 // Codec failures reach callers as the engine's own errors.
 class TCodecAudioEncoder : public TAudioEncoder {
- public:
+public:
   explicit TCodecAudioEncoder(std::unique_ptr<TCodecEncoder> e) : Encoder(std::move(e)) {}
   void Write(const float* frames, int64_t count) override {
     AsAudioError([&] { Encoder->Write(frames, count); });
@@ -70,7 +72,7 @@ class TCodecAudioEncoder : public TAudioEncoder {
     AsAudioError([&] { Encoder->Finish(); });
   }
 
- private:
+private:
   std::unique_ptr<TCodecEncoder> Encoder;
 };
 
@@ -90,9 +92,8 @@ bool FileCodedAs(const std::string& path, const TAudioOutputFormat& format, int 
   return false;
 }
 
-std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format,
-                                                  int rate, int channels, const TAudioTags& tags,
-                                                  const TWavChunks& carried) {
+std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format, int rate,
+                                                  int channels, const TAudioTags& tags, const TWavChunks& carried) {
   using TKind = TAudioOutputFormat::TKind;
   if (format.Kind == TKind::Wav) {
     TWavFormat f = format.WavSet ? format.Wav : TWavFormat{rate, channels, 16, false, false};

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/files/AudioTags.h"
-#include "engine/files/WavFile.h"
 #include "engine/codecs/LameSettings.h"
 #include "engine/codecs/OggEncoder.h"
+#include "engine/files/AudioTags.h"
+#include "engine/files/WavFile.h"
 
 struct TAudioOutputFormat {
   enum class TKind { Wav, Mp3, Ogg, Wma };
@@ -24,7 +24,7 @@ struct TAudioOutputFormat {
 };
 
 class TAudioEncoder {
- public:
+public:
   virtual ~TAudioEncoder() = default;
   virtual void Write(const float* frames, int64_t count) = 0;  // interleaved, in the source format
   // A WAV file's header tells what the file holds so far; compressed formats
@@ -42,6 +42,5 @@ bool FileCodedAs(const std::string& path, const TAudioOutputFormat& format, int 
 
 // Raises EAudioError when the file cannot be created or the settings are unusable.
 // A WAV file takes the carried chunks as they are; other formats have no place for them.
-std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format,
-                                                  int rate, int channels, const TAudioTags& tags,
-                                                  const TWavChunks& carried = {});
+std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format, int rate,
+                                                  int channels, const TAudioTags& tags, const TWavChunks& carried = {});

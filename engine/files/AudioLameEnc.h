@@ -7,7 +7,7 @@
 
 class TAudioEditor2LameEnc : public TComponent {
   SONVELT_CLASS(TAudioEditor2LameEnc, TComponent)
- public:
+public:
   explicit TAudioEditor2LameEnc(TComponent* AOwner) : TComponent(AOwner) {}
 
   void SetPreset(int preset) { Settings.SetPreset(preset); }
@@ -28,12 +28,12 @@ class TAudioEditor2LameEnc : public TComponent {
   // What the editor's SetMp3Encoder takes.
   const TLameSettings* GetEncoderInterface() const { return &Settings; }
 
- private:
+private:
   TLameSettings Settings;
 };
 
 class TAudioFile2LameEnc : public TAudioEditor2LameEnc {
   SONVELT_CLASS(TAudioFile2LameEnc, TAudioEditor2LameEnc)
- public:
+public:
   explicit TAudioFile2LameEnc(TComponent* AOwner) : TAudioEditor2LameEnc(AOwner) {}
 };

@@ -9,8 +9,8 @@ struct TAudioTags {
   std::string Artist;
   std::string Album;
   std::string Comment;
-  int Year = 0;     // 0: none
-  int Genre = -1;   // index into the genre names; -1: none
+  int Year = 0;    // 0: none
+  int Genre = -1;  // index into the genre names; -1: none
   // What else the file held: a save in its own format keeps it, one in another
   // format carries what that format has a place for.
   TTagExtras Extras;

@@ -6,8 +6,8 @@
 
 #include "cd/CDSystemCalls.h"
 #include "cd/SptiCD.h"
-#include "engine/disk/ByteOrder.h"
 #include "engine/codecs/CodecError.h"
+#include "engine/disk/ByteOrder.h"
 #include "engine/disk/DiskFile.h"
 
 namespace {
@@ -79,8 +79,7 @@ int64_t TCdaDecoder::Read(float* out, int64_t frames) {
     }
     const int64_t Take = std::min<int64_t>(frames - Done, int64_t(Buffer.size() - Used) / 4);
     const uint8_t* In = Buffer.data() + Used;
-    for (int64_t I = 0; I < Take * 2; ++I)
-      out[Done * 2 + I] = float(int16_t(GetLE16(In + 2 * I))) / 32768.0f;
+    for (int64_t I = 0; I < Take * 2; ++I) out[Done * 2 + I] = float(int16_t(GetLE16(In + 2 * I))) / 32768.0f;
     Done += Take;
     Used += size_t(Take) * 4;
   }

@@ -11,7 +11,7 @@
 #include "engine/codecs/CodecDecoder.h"
 
 class TCdaDecoder : public TCodecDecoder {
- public:
+public:
   // Raises ECodecError when the file is no track file or the drive cannot read it.
   explicit TCdaDecoder(const std::string& path);
   ~TCdaDecoder() override;
@@ -26,7 +26,7 @@ class TCdaDecoder : public TCodecDecoder {
 
   static constexpr int FramesPerSector = 588;
 
- private:
+private:
   void Fill();
   std::string Path;
   char Drive = 0;

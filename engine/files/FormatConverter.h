@@ -14,7 +14,7 @@ class TResampler;
 }
 
 class TFormatConverter {
- public:
+public:
   TFormatConverter(int inRate, int inChannels, int outRate, int outChannels);
   ~TFormatConverter();
   // Appends what the input yields so far to out.
@@ -27,7 +27,7 @@ class TFormatConverter {
   static std::vector<float> Convert(const std::vector<float>& in, int inRate, int inChannels, int outRate,
                                     int outChannels);
 
- private:
+private:
   void Remix(const float* in, int64_t frames, std::vector<float>& out) const;
 
   int InRate, InChannels, OutRate, OutChannels;

@@ -24,7 +24,7 @@ struct TRiffChunk {
 bool IsRiffIdText(const void* id);
 
 class TRiffWalk {
- public:
+public:
   // The chunks of file from at on, up to size (the file's size).
   TRiffWalk(TRawFile& file, uint64_t size, uint64_t at);
   // The walk over a RIFF/WAVE file, from its first chunk on; one that is no
@@ -48,7 +48,7 @@ class TRiffWalk {
   // Where the RIFF header's size says the file ends.
   uint64_t GetRiffEnd() const { return RiffEnd; }
 
- private:
+private:
   TRawFile& File;
   uint64_t Size = 0, At = 0, RiffEnd = 0;
   bool PadMayBeMissing = false;

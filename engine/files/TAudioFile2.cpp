@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/files/AudioDecoder.h"
-#include "engine/disk/EngineError.h"
-#include "engine/store/FileChange.h"
 #include "engine/codecs/WmaEncoder.h"
+#include "engine/disk/EngineError.h"
+#include "engine/files/AudioDecoder.h"
+#include "engine/store/FileChange.h"
 
 TAudioFile2::TAudioFile2(TComponent* AOwner) : TComponent(AOwner) {}
 TAudioFile2::~TAudioFile2() = default;
@@ -17,8 +17,8 @@ void TAudioFile2::RequireReader() const {
 void TAudioFile2::CheckSource() const {
   const TFileWatch::TChange change = Source.Look();
   if (change == TFileWatch::TChange::None) return;
-  throw EAudioFileChanged({Source.GetPath(),
-                          change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed});
+  throw EAudioFileChanged(
+      {Source.GetPath(), change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed});
 }
 
 void TAudioFile2::OpenForReading(const std::string& path, int, int) {
@@ -121,7 +121,8 @@ TSampleArray TAudioFile2::ReadBlock(int count) {
   RequireReader();
   const int fileCh = Reader->GetChannels(), ch = GetPcmChannels();
   size_t want = size_t(std::max(0, count)) / ch * ch;
-  if (!ReadConverter) ReadConverter = std::make_unique<TFormatConverter>(Reader->GetRate(), fileCh, GetPcmSampleRate(), ch);
+  if (!ReadConverter)
+    ReadConverter = std::make_unique<TFormatConverter>(Reader->GetRate(), fileCh, GetPcmSampleRate(), ch);
   std::vector<float> in;
   while (ReadPending.size() < want && !ReadDone) {
     int64_t frames = std::max<int64_t>(1024, int64_t(want / ch));

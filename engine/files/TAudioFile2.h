@@ -16,7 +16,7 @@ class TAudioDecoder;
 
 class TAudioFile2 : public TComponent {
   SONVELT_CLASS(TAudioFile2, TComponent)
- public:
+public:
   explicit TAudioFile2(TComponent* AOwner);
   ~TAudioFile2() override;
 
@@ -73,7 +73,7 @@ class TAudioFile2 : public TComponent {
   // being read.
   void DiscardFile();
 
- private:
+private:
   void RequireReader() const;
   void StartWriter();
   // The rate and channels the output format itself has.

@@ -1,11 +1,11 @@
 #include "engine/files/TAudioInformation2.h"
 
-#include "engine/files/AudioCodecBridge.h"
-#include "engine/files/AudioDecoder.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
+#include "engine/files/AudioCodecBridge.h"
+#include "engine/files/AudioDecoder.h"
 #include "engine/files/WavFile.h"
-#include "engine/codecs/tags/CodecTagWriter.h"
 #include "framework/FileUtils.h"
 
 void TAudioInformation2::ReadInfo(const std::string& path) {

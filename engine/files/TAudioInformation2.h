@@ -7,7 +7,7 @@
 
 class TAudioInformation2 : public TComponent {
   SONVELT_CLASS(TAudioInformation2, TComponent)
- public:
+public:
   explicit TAudioInformation2(TComponent* AOwner) : TComponent(AOwner) {}
   // Raises EAudioError for a missing, broken or unsupported file.
   void ReadInfo(const std::string& path);
@@ -19,7 +19,7 @@ class TAudioInformation2 : public TComponent {
   // Writes the tags read last into path (through a temporary file).
   void WriteInfo(const std::string& path);
 
- private:
+private:
   TAudioTags Tags;
   int LengthSamples = 0;
   int SampleRate = 0;

@@ -9,12 +9,12 @@
 #include <map>
 #include <set>
 
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/disk/ByteOrder.h"
+#include "engine/disk/RawFile.h"
 #include "engine/files/AudioCodecBridge.h"
 #include "engine/files/RiffWalk.h"
 #include "engine/files/WavFile.h"
-#include "engine/disk/RawFile.h"
-#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ struct TAdtlEntry {
   size_t At = 0, Size = 0;  // of the whole sub-chunk, padding included
   uint32_t Cue = 0;
   bool Label = false;
-  std::string Text;          // of a label
-  int64_t RegionFrames = -1; // of a labelled region
+  std::string Text;           // of a label
+  int64_t RegionFrames = -1;  // of a labelled region
 };
 
 std::vector<TAdtlEntry> AdtlEntries(const TWavChunk& list) {
@@ -117,8 +117,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
         file.Seek(body);
       }
     // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (ch.HasIdText() && body + n > size && WavTagChunkName(ch.Id))
-      n = uint32_t(size - body);
+    if (ch.HasIdText() && body + n > size && WavTagChunkName(ch.Id)) n = uint32_t(size - body);
     // One after the audio whose size is damaged ends where its own bytes say.
     if (dataSeen && WavTagChunkName(ch.Id) && body + n <= size) {
       n = uint32_t(WavTagChunkEnd(file, ch.Id, body, n, size) - body);
@@ -150,8 +149,10 @@ TWavChunks ReadWavChunks(const std::string& path) {
       if (!IsList(c, "INFO")) chunks.List.push_back(std::move(c));
     }
     // A size found by the ids is where the next chunk starts, pad byte or not.
-    if (resized) walk.JumpTo(body + n);
-    else walk.Resize(ch, n);
+    if (resized)
+      walk.JumpTo(body + n);
+    else
+      walk.Resize(ch, n);
   }
   return chunks;
 }
@@ -175,7 +176,9 @@ namespace {
 const struct {
   const char* Id;
   const char* Holds;
-} kSampleChunks[] = {{"PEAK", "the peak levels"}, {"levl", "the peak envelope"}, {"MD5 ", "the audio checksum"},
+} kSampleChunks[] = {{"PEAK", "the peak levels"},
+                     {"levl", "the peak envelope"},
+                     {"MD5 ", "the audio checksum"},
                      {"md5 ", "the audio checksum"}};
 
 const char* SampleChunkHolds(const TWavChunk& c) {
@@ -253,12 +256,16 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
         bool keep = !droppedCues.count(e.Cue);
         if (keep && e.RegionFrames >= 0) {
           // A labelled region also needs its end inside.
-          auto point = std::find_if(allPoints.begin(), allPoints.end(), [&](const TCuePoint& p) { return p.Id == e.Cue; });
+          auto point =
+              std::find_if(allPoints.begin(), allPoints.end(), [&](const TCuePoint& p) { return p.Id == e.Cue; });
           keep = point == allPoints.end() || point->Frame + e.RegionFrames <= to;
         }
-        if (keep) body.insert(body.end(), c.Body.begin() + e.At, c.Body.begin() + e.At + e.Size);
-        else if (droppedCues.count(e.Cue)) ++droppedNotes;
-        else droppedRegions.push_back(e.Cue);
+        if (keep)
+          body.insert(body.end(), c.Body.begin() + e.At, c.Body.begin() + e.At + e.Size);
+        else if (droppedCues.count(e.Cue))
+          ++droppedNotes;
+        else
+          droppedRegions.push_back(e.Cue);
       }
       if (body.size() == 4) continue;
       k.Body = std::move(body);
@@ -313,7 +320,9 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
     for (const TCuePoint& p : allPoints)
       if (droppedCues.count(p.Id)) names += (names.empty() ? "" : ", ") + nameOf(p);
     parts.push_back(Plural(droppedCues.size(), "cue point", "cue points") + " (" + names + ")" +
-                    (!droppedNotes ? "" : droppedCues.size() == 1 ? " with its label" : " with their labels"));
+                    (!droppedNotes             ? ""
+                     : droppedCues.size() == 1 ? " with its label"
+                                               : " with their labels"));
   }
   if (!droppedRegions.empty()) {
     // The point stays; the length of its region goes.
@@ -326,7 +335,8 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
   }
   if (droppedSampler)
     parts.push_back("the sampler chunk (its loops and timing are for " + std::to_string(chunks.Rate) + " Hz)");
-  else if (droppedLoops) parts.push_back(Plural(droppedLoops, "sampler loop", "sampler loops"));
+  else if (droppedLoops)
+    parts.push_back(Plural(droppedLoops, "sampler loop", "sampler loops"));
   parts.insert(parts.end(), droppedValues.begin(), droppedValues.end());
   for (size_t i = 0; i < parts.size(); ++i)
     result.Dropped += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];

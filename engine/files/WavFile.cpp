@@ -8,15 +8,15 @@
 #include <cstring>
 #include <emmintrin.h>
 
-#include "engine/disk/ByteOrder.h"
-#include "engine/files/AudioCodecBridge.h"
-#include "engine/disk/EngineError.h"
 #include "engine/codecs/CodecDecoder.h"
+#include "engine/codecs/tags/Id3Tags.h"
+#include "engine/disk/ByteOrder.h"
+#include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
-#include "engine/store/SampleCoding.h"
+#include "engine/files/AudioCodecBridge.h"
 #include "engine/files/RiffWalk.h"
 #include "engine/files/WavInfo.h"
-#include "engine/codecs/tags/Id3Tags.h"
+#include "engine/store/SampleCoding.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -24,8 +24,7 @@ namespace {
 // Above any rate a recording is made at: a header that gives more is damaged.
 constexpr uint32_t kMostWavRate = 1000000;
 // The common tail of the sub-format identifiers of the extensible header.
-const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 void PutId(std::vector<uint8_t>& v, const char* id) {
   for (int i = 0; i < 4; ++i) v.push_back(uint8_t(id[i]));
@@ -88,7 +87,9 @@ uint64_t TrailingChunksStart(TRawFile& file, uint64_t from, uint64_t body, uint3
 // chunks a writer puts after the audio may have survived the cut: where such
 // a chunk starts a run of whole chunks up to the end of the file, the audio
 // ends there, and their bytes are no sound.
-uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) { return TrailingChunksStart(file, body, body, 1, size); }
+uint64_t CutDataEnd(TRawFile& file, uint64_t body, uint64_t size) {
+  return TrailingChunksStart(file, body, body, 1, size);
+}
 
 // The end of the audio of a data chunk whose size is smaller than the audio
 // that follows it: bytes after the size it gives that are no whole chunks up
@@ -245,7 +246,8 @@ uint64_t OwnTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint64_t 
     if (const size_t tag = Id3v2TagSize(b.data()); tag > 10 && tag <= b.size() && follows(tag)) return body + tag;
   } else if (!std::memcmp(id, "LIST", 4) && b.size() >= 4 && !std::memcmp(b.data(), "INFO", 4)) {
     size_t p = 4;
-    for (; b.size() - p >= 8 && b[p] == 'I' && std::all_of(&b[p], &b[p + 4], [](uint8_t c) { return std::isalnum(c); });) {
+    for (; b.size() - p >= 8 && b[p] == 'I' &&
+           std::all_of(&b[p], &b[p + 4], [](uint8_t c) { return std::isalnum(c); });) {
       const uint32_t e = GetLE32(&b[p + 4]);
       if (e > b.size() - p - 8) break;
       p += std::min<size_t>(8 + size_t(e) + (e & 1), b.size() - p);
@@ -359,22 +361,33 @@ bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
 std::string WavCodingName(int tag) {
   switch (tag) {
     case 2:
-    case 0x11: return "ADPCM";
-    case kWavTagALaw: return "A-law";
-    case kWavTagMuLaw: return "\xC2\xB5-law";
-    case 0x31: return "GSM 6.10";
-    case 0x40: return "G.721 ADPCM";
-    case 0x50: return "MPEG";
-    case 0x55: return "MPEG Layer-3";
-    case 0x64: return "G.726 ADPCM";
-    default: return "compressed (format " + std::to_string(tag) + ")";
+    case 0x11:
+      return "ADPCM";
+    case kWavTagALaw:
+      return "A-law";
+    case kWavTagMuLaw:
+      return "\xC2\xB5-law";
+    case 0x31:
+      return "GSM 6.10";
+    case 0x40:
+      return "G.721 ADPCM";
+    case 0x50:
+      return "MPEG";
+    case 0x55:
+      return "MPEG Layer-3";
+    case 0x64:
+      return "G.726 ADPCM";
+    default:
+      return "compressed (format " + std::to_string(tag) + ")";
   }
 }
 
 TWavFormat WritableWavFormat(const TWavCoding& coding) {
   TWavFormat f{coding.Rate, coding.Channels == 1 ? 1 : 2, 16, false, false};
-  if (coding.Tag == kWavTagFloat) f.Bits = 32, f.Float = true;
-  else if (coding.Tag == kWavTagPcm && coding.Bits >= 1) f.Bits = std::min((coding.Bits + 7) / 8 * 8, 32);
+  if (coding.Tag == kWavTagFloat)
+    f.Bits = 32, f.Float = true;
+  else if (coding.Tag == kWavTagPcm && coding.Bits >= 1)
+    f.Bits = std::min((coding.Bits + 7) / 8 * 8, 32);
   return f;
 }
 
@@ -494,8 +507,10 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       id3Chunk = std::move(tag);
     }
     // A size found by the ids is where the next chunk starts, pad byte or not.
-    if (resized) walk.JumpTo(body + n);
-    else walk.Resize(c, n);
+    if (resized)
+      walk.JumpTo(body + n);
+    else
+      walk.Resize(c, n);
   }
   // Sizes before the format or the data that lie (a list larger than it is)
   // step over them: they are found by their ids.
@@ -548,7 +563,8 @@ void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& p
   uint16_t tag = GetLE16(&f[0]);
   Format.Channels = GetLE16(&f[2]);
   const uint32_t rate = GetLE32(&f[4]);
-  if (rate == 0 || rate > kMostWavRate) throw EAudioError(damaged + "a sample rate of " + std::to_string(rate) + " Hz.");
+  if (rate == 0 || rate > kMostWavRate)
+    throw EAudioError(damaged + "a sample rate of " + std::to_string(rate) + " Hz.");
   if (rate < 1000 || rate > 384000)
     throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
   Format.Rate = int(rate);
@@ -675,9 +691,15 @@ void TWavWriter::Write(const float* s, int64_t frames) {
   Raw.resize(size_t(bytes));
   uint8_t* p = Raw.data();
   switch (Format.Bits) {
-    case 8: FloatToPcm8(s, n, p); break;
-    case 16: FloatToPcm16(s, n, p); break;
-    case 24: FloatToPcm24(s, n, p); break;
+    case 8:
+      FloatToPcm8(s, n, p);
+      break;
+    case 16:
+      FloatToPcm16(s, n, p);
+      break;
+    case 24:
+      FloatToPcm24(s, n, p);
+      break;
     case 32:
       if (Format.Float)
         std::memcpy(p, s, n * sizeof(float));
@@ -747,9 +769,9 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   TWavChunks chunks = ReadWavChunks(path);
   const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), IsId3);
   if (!(tags == in->GetTags()))
-    chunks = TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float,
-                                    .Tags = &tags})
-                 .Chunks;
+    chunks =
+        TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float, .Tags = &tags})
+            .Chunks;
   // Tags of a WAV file with an "id3 " chunk bring it along to one without,
   // with the new tags, and without the frames bound to the audio it came with.
   const TTagSource& source = tags.Extras.Source;

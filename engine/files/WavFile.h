@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/files/AudioTags.h"
 #include "engine/disk/EngineError.h"
+#include "engine/files/AudioTags.h"
 #include "engine/files/WavChunks.h"
 
 // Raised for a WAV file whose audio this reader leaves to the codec layer:
@@ -59,7 +59,7 @@ struct TWavFormat {
 };
 
 class TWavReader {
- public:
+public:
   // Reads the header and tags; raises EAudioError on a file that is not a
   // usable WAV file, EWavCodingError on one of a coding it leaves to others.
   // A data size of 0 or 0xFFFFFFFF in the last chunk, as programs writing to a
@@ -84,7 +84,7 @@ class TWavReader {
   // The next read starts at frame (at most the length).
   void Seek(int64_t frame);
 
- private:
+private:
   void ParseFormat(const std::vector<uint8_t>& fmt, const std::string& path);
   // The fields and extras of an "id3 " chunk that the INFO list lacks; the
   // chunk itself becomes the tags' own.
@@ -104,9 +104,8 @@ class TWavReader {
 // target, and a writer dropped without Commit leaves the target as it was.
 // The carried chunks keep their side of the data chunk.
 class TWavWriter {
- public:
-  TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags,
-             const TWavChunks& carried = {});
+public:
+  TWavWriter(const std::string& path, const TWavFormat& format, const TAudioTags& tags, const TWavChunks& carried = {});
   ~TWavWriter();
 
   // A write the disk refuses leaves the file as it was before it.
@@ -117,7 +116,7 @@ class TWavWriter {
   void Commit();
   const TWavFormat& GetFormat() const { return Format; }
 
- private:
+private:
   void WriteHeader();
   // The header's sizes for a file that ends at end.
   void PutSizes(uint64_t end);

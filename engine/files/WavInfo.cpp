@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/disk/ByteOrder.h"
 #include "engine/files/AudioCodecBridge.h"
-#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
@@ -100,7 +100,8 @@ std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<s
     e.TextAt = at + 8;
     const size_t declared = n > b.size() - at - 8 ? b.size() + 1 : at + 8 + n;
     TUnitEnd how = TUnitEnd::Whole;
-    if (declared <= b.size() && (NextEntry(b, declared, n) == b.size() || step(NextEntry(b, declared, n)) != SIZE_MAX)) {
+    if (declared <= b.size() &&
+        (NextEntry(b, declared, n) == b.size() || step(NextEntry(b, declared, n)) != SIZE_MAX)) {
       e.TextSize = n;
       e.End = NextEntry(b, declared, n);
       if ((n & 1) && e.End == declared && declared < b.size() && faults)
@@ -111,7 +112,9 @@ std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<s
         const size_t cut = UnitEnd(e.TextAt, b.size(), b.size(), b.size(), step, true, how);
         if (how == TUnitEnd::Cut) {
           e.End = cut, e.TextSize = cut - e.TextAt, e.Mended = true;
-          if (faults) faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry is wrong");
+          if (faults)
+            faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) +
+                              " entry is wrong");
         }
       }
     } else {
@@ -119,7 +122,8 @@ std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<s
       e.TextSize = e.End - e.TextAt;
       e.Mended = how != TUnitEnd::Whole;
       if (e.Mended && faults)
-        faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry is wrong");
+        faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) +
+                          " entry is wrong");
     }
     entries.push_back(e);
     at = std::max(e.End, at + 8);
@@ -147,18 +151,24 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
     }
     const std::string id(reinterpret_cast<const char*>(&list[p]), 4);
     TTagExtras& x = tags.Extras;
-    if (id == "INAM") tags.Title = text;
-    else if (id == "IART") tags.Artist = text;
-    else if (id == "IPRD") tags.Album = text;
-    else if (id == "ICMT") tags.Comment = text;
+    if (id == "INAM")
+      tags.Title = text;
+    else if (id == "IART")
+      tags.Artist = text;
+    else if (id == "IPRD")
+      tags.Album = text;
+    else if (id == "ICMT")
+      tags.Comment = text;
     else if (id == "ICRD") {
       tags.Year = std::atoi(text.c_str());
       if (tags.Year > 0 && text.size() > 4) x.Date = text;
     } else if (id == "IGNR") {
       tags.Genre = GenreIndex(text);
       source.Shown.Genre = text;  // the name the list may lack
-    } else if (id == "ITRK" || (id == "IPRT" && x.Track.empty())) x.Track = text;
-    else if (id == "IMUS") x.Composer = text;
+    } else if (id == "ITRK" || (id == "IPRT" && x.Track.empty()))
+      x.Track = text;
+    else if (id == "IMUS")
+      x.Composer = text;
     else
       for (const auto& other : kOtherIds)
         if (id == other[0] && !text.empty()) x.UserFields.emplace_back(other[1], text);
@@ -196,7 +206,8 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
       // Written with the size its bytes have, and its pad byte.
       body.insert(body.end(), was.begin() + std::ptrdiff_t(p), was.begin() + std::ptrdiff_t(p + 4));
       PutLE32(body, uint32_t(e.TextSize));
-      body.insert(body.end(), was.begin() + std::ptrdiff_t(e.TextAt), was.begin() + std::ptrdiff_t(e.TextAt + e.TextSize));
+      body.insert(body.end(), was.begin() + std::ptrdiff_t(e.TextAt),
+                  was.begin() + std::ptrdiff_t(e.TextAt + e.TextSize));
       if (body.size() & 1) body.push_back(0);
     }
     if (field >= 0) done[field] = true;
@@ -229,7 +240,8 @@ std::vector<uint8_t> Id3BesideInfo(const TAudioTags& t) {
   if (source.Kind == TTagSource::TKind::WavInfo) return {};
   const TTagExtras& x = t.Extras;
   auto inInfo = [](const std::pair<std::string, std::string>& field) {
-    return std::any_of(std::begin(kOtherIds), std::end(kOtherIds), [&](const auto& other) { return SameName(field.first, other[1]); });
+    return std::any_of(std::begin(kOtherIds), std::end(kOtherIds),
+                       [&](const auto& other) { return SameName(field.first, other[1]); });
   };
   // INFO's texts are in a code page each reader guesses at: one beyond ASCII
   // is read exactly only from the "id3 " chunk.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/files/AudioTags.h"
 #include "engine/disk/EngineError.h"
+#include "engine/files/AudioTags.h"
 
 TSpeechFileWriter::TSpeechFileWriter(const std::string& path, int streamRate, int streamChannels,
                                      const TWavFormat& format)

@@ -14,7 +14,7 @@
 #include "engine/files/WavFile.h"
 
 class TSpeechFileWriter {
- public:
+public:
   TSpeechFileWriter(const std::string& path, int streamRate, int streamChannels, const TWavFormat& format);
   ~TSpeechFileWriter();
 
@@ -28,7 +28,7 @@ class TSpeechFileWriter {
   // Drops what was written; later writes are ignored.
   void Abandon();
 
- private:
+private:
   void WriteFrames(const int16_t* pcm, size_t frames);
 
   mutable std::mutex Lock;

@@ -69,8 +69,10 @@ HRESULT TSpeechOutputStream::Write(const void* data, ULONG bytes, ULONG* written
 HRESULT TSpeechOutputStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) {
   const LONGLONG end = LONGLONG(Writer->GetBytesTaken());
   LONGLONG target = move.QuadPart;
-  if (origin == STREAM_SEEK_CUR || origin == STREAM_SEEK_END) target += end;
-  else if (origin != STREAM_SEEK_SET) return STG_E_INVALIDFUNCTION;
+  if (origin == STREAM_SEEK_CUR || origin == STREAM_SEEK_END)
+    target += end;
+  else if (origin != STREAM_SEEK_SET)
+    return STG_E_INVALIDFUNCTION;
   // Written speech is not rewritten: only the present end is a place to be.
   if (target != end) return STG_E_INVALIDFUNCTION;
   if (position) position->QuadPart = ULONGLONG(end);

@@ -15,7 +15,7 @@ class TSpeechFileWriter;
 WAVEFORMATEX SpeechStreamFormat(int rate, int channels);
 
 class TSpeechOutputStream final : public ISpStreamFormat {
- public:
+public:
   TSpeechOutputStream(std::shared_ptr<TSpeechFileWriter> writer, const WAVEFORMATEX& format);
   TSpeechOutputStream(const TSpeechOutputStream&) = delete;
   TSpeechOutputStream& operator=(const TSpeechOutputStream&) = delete;
@@ -41,7 +41,7 @@ class TSpeechOutputStream final : public ISpStreamFormat {
   // ISpStreamFormat
   HRESULT STDMETHODCALLTYPE GetFormat(GUID* formatId, WAVEFORMATEX** format) override;
 
- private:
+private:
   ~TSpeechOutputStream() = default;
   std::atomic<ULONG> References{1};
   std::shared_ptr<TSpeechFileWriter> Writer;

@@ -25,12 +25,12 @@ constexpr UINT WM_SPEECHEVENT = WM_APP + 0x2E1;
 
 constexpr ULONGLONG EventBit(int id) { return 1ULL << id; }
 // The voice takes an interest mask only with its two check bits set.
-constexpr ULONGLONG Interest =
-    EventBit(SPEI_WORD_BOUNDARY) | EventBit(SPEI_END_INPUT_STREAM) | EventBit(SPEI_RESERVED1) | EventBit(SPEI_RESERVED2);
+constexpr ULONGLONG Interest = EventBit(SPEI_WORD_BOUNDARY) | EventBit(SPEI_END_INPUT_STREAM) |
+                               EventBit(SPEI_RESERVED1) | EventBit(SPEI_RESERVED2);
 
 template <class T>
 class TComRef {
- public:
+public:
   TComRef() = default;
   ~TComRef() { Reset(); }
   TComRef(const TComRef&) = delete;
@@ -47,7 +47,7 @@ class TComRef {
     Ptr = nullptr;
   }
 
- private:
+private:
   T* Ptr = nullptr;
 };
 
@@ -55,7 +55,8 @@ std::string HResultText(HRESULT hr) {
   wchar_t* text = nullptr;
   std::string result;
   if (FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, DWORD(hr), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) && text) {
+                     nullptr, DWORD(hr), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) &&
+      text) {
     result = WideToUtf8(text);
     LocalFree(text);
     while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
@@ -73,12 +74,15 @@ void Check(HRESULT hr, const std::string& what) {
 void ClearEvent(SPEVENT& e) {
   switch (e.elParamType) {
     case SPET_LPARAM_IS_POINTER:
-    case SPET_LPARAM_IS_STRING: CoTaskMemFree(reinterpret_cast<void*>(e.lParam)); break;
+    case SPET_LPARAM_IS_STRING:
+      CoTaskMemFree(reinterpret_cast<void*>(e.lParam));
+      break;
     case SPET_LPARAM_IS_TOKEN:
     case SPET_LPARAM_IS_OBJECT:
       if (e.lParam) reinterpret_cast<IUnknown*>(e.lParam)->Release();
       break;
-    default: break;
+    default:
+      break;
   }
   e.lParam = 0;
 }
@@ -286,8 +290,10 @@ void TTextToAudio2::Notified() {
     ClearEvent(e);
   }
   if (!s.Voice) return;
-  if (const std::string failure = s.Writer->GetFailure(); !failure.empty()) Fail(failure);
-  else if (ended) Finish();
+  if (const std::string failure = s.Writer->GetFailure(); !failure.empty())
+    Fail(failure);
+  else if (ended)
+    Finish();
 }
 
 void TTextToAudio2::Finish() {

@@ -21,7 +21,7 @@ using TTextToAudioErrorEvent = TDelegate<void(TObject* Sender, const std::string
 
 class TTextToAudio2 : public TComponent {
   SONVELT_CLASS(TTextToAudio2, TComponent)
- public:
+public:
   explicit TTextToAudio2(TComponent* AOwner);
   ~TTextToAudio2() override;
 
@@ -53,7 +53,7 @@ class TTextToAudio2 : public TComponent {
   // A conversion that failed after it started; no end event follows.
   TTextToAudioErrorEvent OnConvertError;
 
- private:
+private:
   struct TSapi;
   TSapi& Sapi();
   void WndProc(TMessage& message);

@@ -19,7 +19,7 @@ using TData = std::shared_ptr<const std::vector<float>>;
 
 // Process-wide: all documents together stay inside one bound.
 class TBlockCache {
- public:
+public:
   TData Find(const TAudioBlock* block) {
     std::lock_guard lock(Mutex);
     auto it = Index.find(block);
@@ -50,7 +50,7 @@ class TBlockCache {
     return Bytes;
   }
 
- private:
+private:
   using TList = std::list<std::pair<const TAudioBlock*, TData>>;
   void Drop(TList::iterator it) {
     Bytes -= it->second->size() * sizeof(float);
@@ -91,7 +91,7 @@ TScratchPool& ScratchPool() {
 // have their own.
 template <class T>
 class TScratch {
- public:
+public:
   explicit TScratch(size_t n) {
     TScratchPool& pool = ScratchPool();
     {
@@ -112,7 +112,7 @@ class TScratch {
   TScratch& operator=(const TScratch&) = delete;
   T* Get() { return reinterpret_cast<T*>(Buffer.data()); }
 
- private:
+private:
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   std::vector<uint8_t> Buffer;
 };
@@ -169,8 +169,10 @@ void SummariseFloats(const float* p, size_t n, int channels, float* lo, float* h
     sq[c] += v * v;
     if (packing) {
       const float t = v * 32768.0f;
-      if (!(t >= -32768.0f && t <= 32767.0f) || float(int32_t(t)) != t) packing = false;
-      else pack[i] = int16_t(int32_t(t));
+      if (!(t >= -32768.0f && t <= 32767.0f) || float(int32_t(t)) != t)
+        packing = false;
+      else
+        pack[i] = int16_t(int32_t(t));
     }
   }
 }
@@ -263,7 +265,7 @@ void TAudioBlock::StoreIn(TWorkingSpace* space, const void* samples, TSampleCodi
 }
 
 std::shared_ptr<const TAudioBlock> TAudioBlock::Make(const float* samples, int frames, int channels,
-                                                      const std::shared_ptr<TWorkingSpace>& space) {
+                                                     const std::shared_ptr<TWorkingSpace>& space) {
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
   b->Frames = frames;
   b->Channels = channels;
@@ -273,14 +275,16 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::Make(const float* samples, int f
   bool fits = false;
   if (b->Summarise(samples, 1.0f, packed, &fits)) return b;
   // Audio that came from 16-bit sources loses nothing at half the size.
-  if (fits) b->StoreIn(space.get(), packed, TSampleCoding::Int16);
-  else b->StoreIn(space.get(), samples, TSampleCoding::Float32);
+  if (fits)
+    b->StoreIn(space.get(), packed, TSampleCoding::Int16);
+  else
+    b->StoreIn(space.get(), samples, TSampleCoding::Float32);
   // Not cached here: a long import would only push out what is in use.
   return b;
 }
 
 std::shared_ptr<const TAudioBlock> TAudioBlock::MakeInt16(const int16_t* samples, int frames, int channels,
-                                                           const std::shared_ptr<TWorkingSpace>& space) {
+                                                          const std::shared_ptr<TWorkingSpace>& space) {
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
   b->Frames = frames;
   b->Channels = channels;
@@ -290,8 +294,8 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeInt16(const int16_t* samples
 }
 
 std::shared_ptr<const TAudioBlock> TAudioBlock::MakeStored(const void* raw, TSampleCoding coding, int frames,
-                                                            int channels, std::shared_ptr<TBlockStore> store,
-                                                            uint64_t offset) {
+                                                           int channels, std::shared_ptr<TBlockStore> store,
+                                                           uint64_t offset) {
   std::shared_ptr<TAudioBlock> b(new TAudioBlock());
   b->Frames = frames;
   b->Channels = channels;
@@ -330,8 +334,8 @@ std::shared_ptr<const TAudioBlock> TAudioBlock::MakeSilent(int frames, int chann
 }
 
 std::shared_ptr<const TAudioBlock> TAudioBlock::MakeMapped(std::shared_ptr<const TAudioBlock> source, int start,
-                                                            int count, std::shared_ptr<const TFrameMap> map,
-                                                            int64_t position) {
+                                                           int count, std::shared_ptr<const TFrameMap> map,
+                                                           int64_t position) {
   const int channels = source->Channels;
   TScratch<float> scratch(size_t(count) * channels);
   float* frames = scratch.Get();
@@ -380,8 +384,10 @@ std::vector<std::pair<int, int>> TAudioBlock::GetLostFrames() const {
   for (const auto& [from, to] : file->LostIn(at, uint64_t(Frames) * frameBytes)) {
     const int64_t r0 = int64_t((from - b->Offset) / frameBytes), r1 = int64_t((to - b->Offset) / frameBytes);
     // Root frames [r0, r1) back to this block's own.
-    if (step > 0) runs.emplace_back(int(r0 - start), int(r1 - start));
-    else runs.emplace_back(int(start - (r1 - 1)), int(start - r0 + 1));
+    if (step > 0)
+      runs.emplace_back(int(r0 - start), int(r1 - start));
+    else
+      runs.emplace_back(int(start - (r1 - 1)), int(start - r0 + 1));
   }
   if (step < 0) std::reverse(runs.begin(), runs.end());
   return runs;

@@ -23,7 +23,7 @@ class TWorkingSpace;
 // any order. A mirrored map also reverses the run: the frames it gets come
 // from the mirror-image place of the source.
 class TFrameMap {
- public:
+public:
   virtual ~TFrameMap() = default;
   virtual bool IsMirrored() const = 0;
   // Replaces frames (interleaved) by what they map to; the first of them
@@ -43,29 +43,27 @@ struct TPeak {
 };
 
 class TAudioBlock {
- public:
+public:
   static constexpr int kFrames = 65536;
   static constexpr int kGranule = 256;
 
   // Summarises and stores frames (interleaved); a silent block needs no
   // space (which may then be null).
   static std::shared_ptr<const TAudioBlock> Make(const float* samples, int frames, int channels,
-                                                  const std::shared_ptr<TWorkingSpace>& space);
+                                                 const std::shared_ptr<TWorkingSpace>& space);
   // The same from 16-bit samples, stored as they are.
   static std::shared_ptr<const TAudioBlock> MakeInt16(const int16_t* samples, int frames, int channels,
-                                                       const std::shared_ptr<TWorkingSpace>& space);
+                                                      const std::shared_ptr<TWorkingSpace>& space);
   // Summarises samples coded as coding that store already holds at offset,
   // as raw holds them too, and reads them from there.
-  static std::shared_ptr<const TAudioBlock> MakeStored(const void* raw, TSampleCoding coding, int frames,
-                                                        int channels, std::shared_ptr<TBlockStore> store,
-                                                        uint64_t offset);
+  static std::shared_ptr<const TAudioBlock> MakeStored(const void* raw, TSampleCoding coding, int frames, int channels,
+                                                       std::shared_ptr<TBlockStore> store, uint64_t offset);
   static std::shared_ptr<const TAudioBlock> MakeSilent(int frames, int channels);
   // Frames [start, start + count) of source through map, its first frame at
   // position; computed once now for the summaries. A silent result is a
   // silent block.
-  static std::shared_ptr<const TAudioBlock> MakeMapped(std::shared_ptr<const TAudioBlock> source, int start,
-                                                        int count, std::shared_ptr<const TFrameMap> map,
-                                                        int64_t position);
+  static std::shared_ptr<const TAudioBlock> MakeMapped(std::shared_ptr<const TAudioBlock> source, int start, int count,
+                                                       std::shared_ptr<const TFrameMap> map, int64_t position);
   // How many maps a read of this block goes through.
   int GetMapDepth() const { return Depth; }
   // The audio file this block's frames are read from where it lies (by the
@@ -84,7 +82,7 @@ class TAudioBlock {
   TPeak Peak(int frame, int count, int ch) const;
   const TPeak& Whole(int ch) const { return WholePeak[ch]; }
 
- private:
+private:
   enum class TEncoding { Silent, Stored, Mapped };
   TAudioBlock() = default;
   std::shared_ptr<const std::vector<float>> Load() const;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class TBlockStore {
- public:
+public:
   virtual ~TBlockStore() = default;
   // Exactly bytes from offset; raises EAudioError when they cannot be read.
   virtual void Read(uint64_t offset, void* data, size_t bytes) const = 0;

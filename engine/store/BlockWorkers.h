@@ -9,7 +9,7 @@
 #include <functional>
 
 class TBlockWorkers {
- public:
+public:
   // progress (units done so far) runs on the calling thread.
   explicit TBlockWorkers(std::function<void(int64_t)> progress) : Progress(std::move(progress)) {}
   TBlockWorkers(const TBlockWorkers&) = delete;
@@ -27,7 +27,7 @@ class TBlockWorkers {
   void Stop() { StopFlag = true; }
   int64_t GetDone() const { return Count; }
 
- private:
+private:
   std::function<void(int64_t)> Progress;
   std::atomic<int64_t> Count{0};
   std::atomic<bool> StopFlag{false};

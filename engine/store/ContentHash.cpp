@@ -8,9 +8,8 @@ namespace {
 
 // Keys mixed into the lanes, so that equal words in different lanes or
 // stripes count differently.
-const uint64_t kKeys[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                           0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
-                           0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull};
+const uint64_t kKeys[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
+                           0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull};
 
 uint64_t Mix(uint64_t x) {
   x ^= x >> 33;
@@ -43,14 +42,12 @@ inline __m128i Scramble(__m128i acc) {
 
 uint64_t ContentHash(const void* data, size_t bytes) {
   const auto* p = static_cast<const uint8_t*>(data);
-  __m128i acc[4] = {_mm_set_epi64x(int64_t(kKeys[1]), int64_t(kKeys[0])),
-                    _mm_set_epi64x(int64_t(kKeys[3]), int64_t(kKeys[2])),
-                    _mm_set_epi64x(int64_t(kKeys[5]), int64_t(kKeys[4])),
-                    _mm_set_epi64x(int64_t(kKeys[7]), int64_t(kKeys[6]))};
-  const __m128i keys[4] = {_mm_set_epi64x(int64_t(kKeys[4]), int64_t(kKeys[7])),
-                           _mm_set_epi64x(int64_t(kKeys[2]), int64_t(kKeys[5])),
-                           _mm_set_epi64x(int64_t(kKeys[0]), int64_t(kKeys[3])),
-                           _mm_set_epi64x(int64_t(kKeys[6]), int64_t(kKeys[1]))};
+  __m128i acc[4] = {
+      _mm_set_epi64x(int64_t(kKeys[1]), int64_t(kKeys[0])), _mm_set_epi64x(int64_t(kKeys[3]), int64_t(kKeys[2])),
+      _mm_set_epi64x(int64_t(kKeys[5]), int64_t(kKeys[4])), _mm_set_epi64x(int64_t(kKeys[7]), int64_t(kKeys[6]))};
+  const __m128i keys[4] = {
+      _mm_set_epi64x(int64_t(kKeys[4]), int64_t(kKeys[7])), _mm_set_epi64x(int64_t(kKeys[2]), int64_t(kKeys[5])),
+      _mm_set_epi64x(int64_t(kKeys[0]), int64_t(kKeys[3])), _mm_set_epi64x(int64_t(kKeys[6]), int64_t(kKeys[1]))};
   constexpr size_t kRound = 1024;
   size_t i = 0;
   for (; i + 64 <= bytes; i += 64) {

@@ -37,8 +37,10 @@ bool THeldAudioCheck::Keep(TSampleSequence& audio, std::vector<TFrameRun>* lost,
       if (from > at) kept.Insert(kept.GetLength(), TSampleSequence::Slice(p.Block, at, from - at));
       kept.Insert(kept.GetLength(), Silence(audio.GetChannels(), to - from));
       const TFrameRun run{position + (from - p.Start), position + (to - p.Start)};
-      if (lost && !lost->empty() && lost->back().second == run.first) lost->back().second = run.second;
-      else if (lost) lost->push_back(run);
+      if (lost && !lost->empty() && lost->back().second == run.first)
+        lost->back().second = run.second;
+      else if (lost)
+        lost->push_back(run);
       any = true;
       at = to;
     }
@@ -49,8 +51,7 @@ bool THeldAudioCheck::Keep(TSampleSequence& audio, std::vector<TFrameRun>* lost,
   return any;
 }
 
-void THistoryLoss::Add(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& runs,
-                       int rate) {
+void THistoryLoss::Add(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& runs, int rate) {
   for (const THeldAudioCheck::TFile& f : files)
     if (std::none_of(Files.begin(), Files.end(), [&](const THeldAudioCheck::TFile& g) { return g.File == f.File; }))
       Files.push_back(f);
@@ -60,8 +61,10 @@ void THistoryLoss::Add(const std::vector<THeldAudioCheck::TFile>& files, const s
   std::sort(all.begin(), all.end());
   Runs.clear();
   for (const TFrameRun& r : all) {
-    if (!Runs.empty() && r.first <= Runs.back().second) Runs.back().second = std::max(Runs.back().second, r.second);
-    else Runs.push_back(r);
+    if (!Runs.empty() && r.first <= Runs.back().second)
+      Runs.back().second = std::max(Runs.back().second, r.second);
+    else
+      Runs.push_back(r);
   }
   Rate = rate;
 }

@@ -17,7 +17,7 @@ class TSourceFile;
 using TFrameRun = std::pair<int64_t, int64_t>;
 
 class THeldAudioCheck {
- public:
+public:
   // Takes in the files whose change was noticed after since (a count of
   // TSourceFile::NoticeChanges).
   explicit THeldAudioCheck(uint64_t since) : Since(since) {}
@@ -39,7 +39,7 @@ class THeldAudioCheck {
   // The changed files that all the audio looked at so far holds frames of.
   const std::vector<TFile>& GetFiles() const { return Files; }
 
- private:
+private:
   TSampleSequence Silence(int channels, int frames);
   uint64_t Since;
   std::vector<TFile> Files;

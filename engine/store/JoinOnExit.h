@@ -7,7 +7,7 @@
 #include "engine/dsp/SpareThread.h"
 
 class TJoinOnExit {
- public:
+public:
   TJoinOnExit(std::atomic<bool>& stop, std::vector<dsp::TSpareThread>& pool) : Stop(stop), Pool(pool) {}
   TJoinOnExit(const TJoinOnExit&) = delete;
   TJoinOnExit& operator=(const TJoinOnExit&) = delete;
@@ -17,7 +17,7 @@ class TJoinOnExit {
       if (t.joinable()) t.join();
   }
 
- private:
+private:
   std::atomic<bool>& Stop;
   std::vector<dsp::TSpareThread>& Pool;
 };

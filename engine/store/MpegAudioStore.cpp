@@ -11,17 +11,17 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
-#include "engine/store/AudioBlock.h"
-#include "engine/store/BlockWorkers.h"
-#include "engine/disk/EngineError.h"
-#include "engine/store/WorkingFile.h"
+#include "engine/codecs/AVInputProbe.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/DecodedAudio.h"
-#include "engine/codecs/AVInputProbe.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/MpegFrameHeader.h"
-#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/PacketLevels.h"
+#include "engine/codecs/tags/Id3Tags.h"
+#include "engine/disk/EngineError.h"
+#include "engine/store/AudioBlock.h"
+#include "engine/store/BlockWorkers.h"
+#include "engine/store/WorkingFile.h"
 
 namespace {
 
@@ -216,7 +216,8 @@ TMpegAudioStoreOpening::TMpegAudioStoreOpening(const std::string& path, std::sha
       try {
         if (std::shared_ptr<TMpegAudioStore> store = TMpegAudioStore::Open(path, space, Stop)) {
           Rate = store->GetRate();
-          Audio = DecodeMpegBlocks(store, [this](int64_t done) { Done = done; }, Stop);
+          Audio = DecodeMpegBlocks(
+              store, [this](int64_t done) { Done = done; }, Stop);
           Damage = store->GetDamage();
         }
       } catch (...) {
@@ -295,8 +296,8 @@ void TMpegAudioStore::GiveBack(TDecoderPtr decoder) const {
 }
 
 size_t TMpegAudioStore::PacketOf(int64_t frame) const {
-  auto it = std::upper_bound(Packets.begin(), Packets.end(), frame,
-                             [](int64_t f, const TPacket& p) { return f < p.First; });
+  auto it =
+      std::upper_bound(Packets.begin(), Packets.end(), frame, [](int64_t f, const TPacket& p) { return f < p.First; });
   return it == Packets.begin() ? 0 : size_t(it - Packets.begin()) - 1;
 }
 
@@ -316,8 +317,7 @@ int64_t TMpegAudioStore::LeadFirst(int64_t blockStart) const {
   return Packets[kept].First;
 }
 
-void TMpegAudioStore::ReadPackets(size_t from, size_t to, std::vector<uint8_t>& buf,
-                                  std::vector<size_t>& where) const {
+void TMpegAudioStore::ReadPackets(size_t from, size_t to, std::vector<uint8_t>& buf, std::vector<size_t>& where) const {
   buf.clear();
   where.clear();
   // One read for each chunk's run of the packets.
@@ -442,8 +442,9 @@ std::string TMpegAudioStore::GetDamage() const { return Damage.Text(Path, Rate);
 
 void TMpegAudioStore::Read(uint64_t offset, void* data, size_t bytes) const {
   const uint64_t frameBytes = uint64_t(Channels) * sizeof(float);
-  if (!AsAudioError(
-          [&] { return Decode(int64_t(offset / frameBytes), int64_t(bytes / frameBytes), static_cast<float*>(data), nullptr); }))
+  if (!AsAudioError([&] {
+        return Decode(int64_t(offset / frameBytes), int64_t(bytes / frameBytes), static_cast<float*>(data), nullptr);
+      }))
     throw EAudioError("The audio of \"" + Path + "\" kept in the working files cannot be decoded as it was.");
 }
 

@@ -34,7 +34,7 @@
 struct AVCodecParameters;
 
 class TMpegAudioStore final : public TBlockStore {
- public:
+public:
   // The frames of the MPEG audio file at path, copied into space; nullptr
   // where the file is of another kind, or a packet of it is marked corrupt
   // (the caller then decodes it in one run).
@@ -78,12 +78,12 @@ class TMpegAudioStore final : public TBlockStore {
   // What was silenced, as the file's decoder says it; empty when nothing.
   std::string GetDamage() const;
 
- private:
+private:
   struct TPacket {
-    uint64_t At = 0;    // in the chunk
+    uint64_t At = 0;  // in the chunk
     uint32_t Size = 0;
     uint32_t Chunk = 0;
-    int64_t First = 0;  // first frame of the decoded audio it gives
+    int64_t First = 0;   // first frame of the decoded audio it gives
     int32_t Frames = 0;  // frames it gives
     int32_t Lasts = 0;   // frames it lasts, before the demuxer's note takes any off
     bool Last = false;
@@ -144,7 +144,7 @@ TSampleSequence DecodeMpegBlocks(const std::shared_ptr<TMpegAudioStore>& store,
 // how long it is and whether it is damaged. Dropped before Take, it stops
 // the work and lets what it made go.
 class TMpegAudioStoreOpening {
- public:
+public:
   TMpegAudioStoreOpening(const std::string& path, std::shared_ptr<TWorkingSpace> space);
   ~TMpegAudioStoreOpening();
   TMpegAudioStoreOpening(const TMpegAudioStoreOpening&) = delete;
@@ -161,7 +161,7 @@ class TMpegAudioStoreOpening {
   // it reading the file to its end; empty when nothing.
   const std::string& GetDamage() const { return Damage; }
 
- private:
+private:
   std::atomic<bool> Stop{false}, Finished{false};
   std::atomic<int64_t> Done{0};
   TSampleSequence Audio;

@@ -45,8 +45,8 @@ void Int24ToFloat(const uint8_t* in, size_t n, float* out) {
   }
   for (; i < n; ++i) {
     const uint8_t* q = in + 3 * i;
-    out[i] = float(int32_t(uint32_t(q[0]) << 8 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 24) >> 8) *
-             (1.0f / 8388608.0f);
+    out[i] =
+        float(int32_t(uint32_t(q[0]) << 8 | uint32_t(q[1]) << 16 | uint32_t(q[2]) << 24) >> 8) * (1.0f / 8388608.0f);
   }
 }
 
@@ -67,12 +67,17 @@ void FiniteFloats(const uint8_t* in, size_t n, float* out) {
 
 int CodedSampleBytes(TSampleCoding coding) {
   switch (coding) {
-    case TSampleCoding::UInt8: return 1;
-    case TSampleCoding::Int16: return 2;
-    case TSampleCoding::Int24: return 3;
+    case TSampleCoding::UInt8:
+      return 1;
+    case TSampleCoding::Int16:
+      return 2;
+    case TSampleCoding::Int24:
+      return 3;
     case TSampleCoding::Int32:
-    case TSampleCoding::Float32: return 4;
-    case TSampleCoding::Float64: return 8;
+    case TSampleCoding::Float32:
+      return 4;
+    case TSampleCoding::Float64:
+      return 8;
   }
   return 0;
 }
@@ -84,11 +89,20 @@ bool WavSampleCoding(int bits, bool isFloat, TSampleCoding& coding) {
     return true;
   }
   switch (bits) {
-    case 8: coding = TSampleCoding::UInt8; return true;
-    case 16: coding = TSampleCoding::Int16; return true;
-    case 24: coding = TSampleCoding::Int24; return true;
-    case 32: coding = TSampleCoding::Int32; return true;
-    default: return false;
+    case 8:
+      coding = TSampleCoding::UInt8;
+      return true;
+    case 16:
+      coding = TSampleCoding::Int16;
+      return true;
+    case 24:
+      coding = TSampleCoding::Int24;
+      return true;
+    case 32:
+      coding = TSampleCoding::Int32;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -98,8 +112,12 @@ void DecodeSamples(TSampleCoding coding, const void* raw, size_t n, float* out) 
     case TSampleCoding::UInt8:
       for (size_t i = 0; i < n; ++i) out[i] = (int(p[i]) - 128) * (1.0f / 128.0f);
       break;
-    case TSampleCoding::Int16: Int16ToFloat(p, n, out); break;
-    case TSampleCoding::Int24: Int24ToFloat(p, n, out); break;
+    case TSampleCoding::Int16:
+      Int16ToFloat(p, n, out);
+      break;
+    case TSampleCoding::Int24:
+      Int24ToFloat(p, n, out);
+      break;
     case TSampleCoding::Int32:
       for (size_t i = 0; i < n; ++i) {
         int32_t v;
@@ -107,7 +125,9 @@ void DecodeSamples(TSampleCoding coding, const void* raw, size_t n, float* out) 
         out[i] = float(double(v) / 2147483648.0);
       }
       break;
-    case TSampleCoding::Float32: FiniteFloats(p, n, out); break;
+    case TSampleCoding::Float32:
+      FiniteFloats(p, n, out);
+      break;
     case TSampleCoding::Float64:
       for (size_t i = 0; i < n; ++i) {
         double v;

@@ -127,8 +127,10 @@ TPeak TSampleSequence::Peak(int64_t start, int64_t count, int ch) const {
   if (count <= 0) return out;
   ForEachPiece(start, count, [&](const std::shared_ptr<const TAudioBlock>& b, int at, int n, int64_t done) {
     TPeak q = b->Peak(at, n, ch);
-    if (done == 0) out = q;
-    else out.Merge(q);
+    if (done == 0)
+      out = q;
+    else
+      out.Merge(q);
   });
   return out;
 }

@@ -15,7 +15,7 @@
 class TWorkingSpace;
 
 class TSampleSequence {
- public:
+public:
   explicit TSampleSequence(int channels = 1) : Channels(channels) {}
 
   int GetChannels() const { return Channels; }
@@ -42,7 +42,7 @@ class TSampleSequence {
   // The runs of blocks that make up [start, start + count), in order.
   std::vector<TPiece> PiecesOf(int64_t start, int64_t count) const;
 
- private:
+private:
   void AppendPiece(const TPiece& p);
   size_t Split(int64_t at);  // index of the piece that begins at 'at'
   size_t Find(int64_t at) const;
@@ -60,7 +60,7 @@ class TSampleSequence {
 
 // Turns a stream of interleaved frames into blocks of a sequence.
 class TSequenceBuilder {
- public:
+public:
   // space may be null for a builder of silence alone.
   TSequenceBuilder(int channels, std::shared_ptr<TWorkingSpace> space);
   void Write(const float* samples, int64_t frames);
@@ -69,7 +69,7 @@ class TSequenceBuilder {
   void WriteSilence(int64_t frames);
   TSampleSequence Finish();
 
- private:
+private:
   void Flush();
   int Channels;
   std::shared_ptr<TWorkingSpace> Space;

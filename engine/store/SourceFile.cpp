@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/store/ContentHash.h"
 #include "engine/disk/EngineError.h"
+#include "engine/store/ContentHash.h"
 #include "engine/store/WorkingFile.h"
 #include "framework/Unicode.h"
 
@@ -44,8 +44,8 @@ std::atomic<uint64_t> Changes{0};
 
 }  // namespace
 
-std::shared_ptr<TSourceFile> TSourceFile::Open(const std::string& path, uint64_t first, uint64_t bytes,
-                                               int frameBytes, const std::string& workingFolder) {
+std::shared_ptr<TSourceFile> TSourceFile::Open(const std::string& path, uint64_t first, uint64_t bytes, int frameBytes,
+                                               const std::string& workingFolder) {
   if (frameBytes <= 0) return nullptr;
   HANDLE h = HoldFile(path);
   if (!h) return nullptr;
@@ -82,8 +82,7 @@ uint64_t TSourceFile::StretchSize(size_t s) const {
   return std::min<uint64_t>(StretchBytes, First + Bytes - StretchBegin(s));
 }
 
-bool TSourceFile::StretchHolds(TPointerFile& file, size_t s, std::vector<uint8_t>& buf,
-                               const char* action) const {
+bool TSourceFile::StretchHolds(TPointerFile& file, size_t s, std::vector<uint8_t>& buf, const char* action) const {
   const size_t n = size_t(StretchSize(s));
   buf.resize(n);
   const size_t got = file.ReadUpTo(StretchBegin(s), buf.data(), n, action);
@@ -246,8 +245,10 @@ std::vector<std::pair<uint64_t, uint64_t>> TSourceFile::LostIn(uint64_t offset, 
     if (!Lost[s]) continue;
     const uint64_t a = std::max(offset, StretchBegin(s));
     const uint64_t b = std::min(offset + bytes, StretchBegin(s) + StretchSize(s));
-    if (!runs.empty() && runs.back().second == a) runs.back().second = b;
-    else runs.emplace_back(a, b);
+    if (!runs.empty() && runs.back().second == a)
+      runs.back().second = b;
+    else
+      runs.emplace_back(a, b);
   }
   return runs;
 }

@@ -19,32 +19,32 @@
 #include <utility>
 #include <vector>
 
-#include "engine/store/BlockStore.h"
 #include "engine/disk/FileIdentity.h"
-#include "engine/store/FileChange.h"
-#include "engine/disk/PointerFile.h"
 #include "engine/disk/HeldFile.h"
+#include "engine/disk/PointerFile.h"
+#include "engine/store/BlockStore.h"
+#include "engine/store/FileChange.h"
 
 class TWorkingFile;
 
 // A reader of a held file with a handle and a file pointer of its own, for a
 // thread that reads a run of the file beside others.
 class TSourceReader {
- public:
+public:
   ~TSourceReader();
   TSourceReader(const TSourceReader&) = delete;
   TSourceReader& operator=(const TSourceReader&) = delete;
   // Exactly bytes from offset; raises EAudioError when they cannot be read.
   void Read(uint64_t offset, void* data, size_t bytes);
 
- private:
+private:
   friend class TSourceFile;
   TSourceReader() = default;
   TPointerFile File;
 };
 
 class TSourceFile : public TBlockStore, public THeldFile, public std::enable_shared_from_this<TSourceFile> {
- public:
+public:
   // The frames of a stretch whose fingerprint is taken: a block holds four.
   static constexpr int kStretchFrames = 16384;
   // How its audio came to be read from there: the document's own file, or
@@ -109,7 +109,7 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   // counts too): while it stays the same, nothing held changed.
   static uint64_t NoticeChanges();
 
- private:
+private:
   TSourceFile() = default;
   TFileStamp StampNow() const;
   size_t StretchOf(uint64_t offset) const { return size_t((offset - First) / StretchBytes); }
@@ -139,11 +139,11 @@ class TSourceFile : public TBlockStore, public THeldFile, public std::enable_sha
   mutable bool Superseded = false;
   TFileStamp Opened;
   bool Sealed = false;
-  std::vector<uint64_t> Sums;                 // fingerprint of each stretch
-  mutable std::vector<uint8_t> Lost;          // of each stretch
-  mutable std::vector<uint8_t> Scratch;       // whole stretches of a read
+  std::vector<uint64_t> Sums;                  // fingerprint of each stretch
+  mutable std::vector<uint8_t> Lost;           // of each stretch
+  mutable std::vector<uint8_t> Scratch;        // whole stretches of a read
   mutable std::shared_ptr<TWorkingFile> Copy;  // after letting go: what was kept,
-  mutable std::vector<uint64_t> CopyAt;       // each stretch where it lies there
+  mutable std::vector<uint64_t> CopyAt;        // each stretch where it lies there
   mutable uint64_t ChangeId = 0;
   mutable bool Cut = false, Different = false;
 };

@@ -55,8 +55,10 @@ TSampleSequence SummariseSource(const std::shared_ptr<TSourceFile>& source, int 
     for (int64_t run = next.fetch_add(kBlocksPerRun); run < blocks && !workers.Stopped();
          run = next.fetch_add(kBlocksPerRun))
       for (int64_t b = run, end = std::min(blocks, run + kBlocksPerRun); b < end && !workers.Stopped(); ++b) {
-        if (reader) make(*reader, in, b);
-        else make(*source, in, b);
+        if (reader)
+          make(*reader, in, b);
+        else
+          make(*source, in, b);
         workers.Done();
       }
   });

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <set>
 
+#include "engine/disk/DiskFile.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
-#include "engine/disk/DiskFile.h"
 #include "engine/store/WorkingFolder.h"
 #include "framework/FileUtils.h"
 #include "framework/Unicode.h"
@@ -59,8 +59,8 @@ std::shared_ptr<TWorkingFile> TWorkingFile::Create(const std::string& workingFol
   std::wstring dir = FolderOf(workingFolder);
   // The first use of a folder clears what a crashed run left there.
   if (swept.insert(dir).second) SweepStaleWorkingFiles(WideToUtf8(dir));
-  std::wstring path = dir + kPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                      std::to_wstring(++counter) + L"-" + std::to_wstring(GetTickCount()) + kSuffix;
+  std::wstring path = dir + kPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
+                      L"-" + std::to_wstring(GetTickCount()) + kSuffix;
   // No sharing at all: a sweep by another instance cannot delete a file in use.
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);

@@ -11,11 +11,11 @@
 #include <mutex>
 #include <string>
 
-#include "engine/store/BlockStore.h"
 #include "engine/disk/PointerFile.h"
+#include "engine/store/BlockStore.h"
 
 class TWorkingFile : public TBlockStore {
- public:
+public:
   // In the working folder named (WorkingFolder.h; empty: the default one).
   static std::shared_ptr<TWorkingFile> Create(const std::string& workingFolder);
   ~TWorkingFile() override;
@@ -34,7 +34,7 @@ class TWorkingFile : public TBlockStore {
   uint64_t GetSize() const;
   const std::string& GetPath() const { return File.Path; }
 
- private:
+private:
   TWorkingFile() = default;
   mutable TPointerFile File;
   uint64_t Size = 0;

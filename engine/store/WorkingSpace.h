@@ -15,7 +15,7 @@
 class TWorkingFile;
 
 class TWorkingSpace {
- public:
+public:
   static constexpr uint64_t kFileBytes = uint64_t(64) << 20;
   // workingFolder empty: the default one.
   explicit TWorkingSpace(std::string workingFolder) : WorkingFolder(std::move(workingFolder)) {}
@@ -26,7 +26,7 @@ class TWorkingSpace {
   // Raises EAudioError when the data cannot be written.
   TPlace Store(const void* data, size_t bytes);
 
- private:
+private:
   std::string WorkingFolder;
   std::mutex Mutex;
   // Every file made that still holds a block, oldest first.

@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
     TOwned<TMemoryStream> in(TMemoryStream::Create());
     in->LoadFromFile(WindowsPath(input));
     TOwned<TMemoryStream> out(TMemoryStream::Create());
-    if (toText) ObjectBinaryToText(in.get(), out.get());
-    else ObjectTextToBinary(in.get(), out.get());
+    if (toText)
+      ObjectBinaryToText(in.get(), out.get());
+    else
+      ObjectTextToBinary(in.get(), out.get());
     out->SaveToFile(WindowsPath(output));
   } catch (const Exception& E) {
     std::fprintf(stderr, "%s: %s\n", input.c_str(), E.GetMessage().c_str());

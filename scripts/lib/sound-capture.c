@@ -30,25 +30,31 @@ struct capture {
 };
 
 /* Frames of the file, counted afresh so that a file written after the opening counts whole. */
-static snd_pcm_uframes_t file_frames(struct capture *c) {
+static snd_pcm_uframes_t file_frames(struct capture* c) {
   struct stat st;
   return fstat(c->fd, &st) == 0 ? (snd_pcm_uframes_t)st.st_size / FRAME_BYTES : 0;
 }
 
-static int capture_start(snd_pcm_ioplug_t *io) { (void)io; return 0; }
-static int capture_stop(snd_pcm_ioplug_t *io) { (void)io; return 0; }
+static int capture_start(snd_pcm_ioplug_t* io) {
+  (void)io;
+  return 0;
+}
+static int capture_stop(snd_pcm_ioplug_t* io) {
+  (void)io;
+  return 0;
+}
 
 /* The whole buffer is filled, up to the end of the file. */
-static snd_pcm_sframes_t capture_pointer(snd_pcm_ioplug_t *io) {
-  struct capture *c = io->private_data;
+static snd_pcm_sframes_t capture_pointer(snd_pcm_ioplug_t* io) {
+  struct capture* c = io->private_data;
   snd_pcm_uframes_t end = io->appl_ptr + io->buffer_size, total = file_frames(c);
   return (snd_pcm_sframes_t)(end < total ? end : total > io->appl_ptr ? total : io->appl_ptr);
 }
 
-static snd_pcm_sframes_t capture_transfer(snd_pcm_ioplug_t *io, const snd_pcm_channel_area_t *areas,
+static snd_pcm_sframes_t capture_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
                                           snd_pcm_uframes_t offset, snd_pcm_uframes_t size) {
-  struct capture *c = io->private_data;
-  char *to = (char *)areas[0].addr + (areas[0].first + areas[0].step * offset) / 8;
+  struct capture* c = io->private_data;
+  char* to = (char*)areas[0].addr + (areas[0].first + areas[0].step * offset) / 8;
   size_t want = size * FRAME_BYTES, got = 0;
   off_t at = (off_t)io->appl_ptr * FRAME_BYTES;
   while (got < want) {
@@ -60,8 +66,8 @@ static snd_pcm_sframes_t capture_transfer(snd_pcm_ioplug_t *io, const snd_pcm_ch
   return (snd_pcm_sframes_t)size;
 }
 
-static int capture_close(snd_pcm_ioplug_t *io) {
-  struct capture *c = io->private_data;
+static int capture_close(snd_pcm_ioplug_t* io) {
+  struct capture* c = io->private_data;
   close(c->fd);
   close(c->wake[0]);
   close(c->wake[1]);
@@ -77,7 +83,7 @@ static const snd_pcm_ioplug_callback_t capture_callback = {
     .close = capture_close,
 };
 
-static int constrain(snd_pcm_ioplug_t *io) {
+static int constrain(snd_pcm_ioplug_t* io) {
   static const unsigned int access[] = {SND_PCM_ACCESS_MMAP_INTERLEAVED, SND_PCM_ACCESS_RW_INTERLEAVED};
   static const unsigned int format[] = {SND_PCM_FORMAT_S32_LE};
   int err;
@@ -94,13 +100,13 @@ static int constrain(snd_pcm_ioplug_t *io) {
 
 SND_PCM_PLUGIN_DEFINE_FUNC(sonvelt_capture) {
   snd_config_iterator_t i, next;
-  const char *path = NULL;
-  struct capture *c;
+  const char* path = NULL;
+  struct capture* c;
   int err;
   (void)root;
   snd_config_for_each(i, next, conf) {
-    snd_config_t *n = snd_config_iterator_entry(i);
-    const char *id;
+    snd_config_t* n = snd_config_iterator_entry(i);
+    const char* id;
     if (snd_config_get_id(n, &id) < 0) continue;
     if (!strcmp(id, "comment") || !strcmp(id, "type") || !strcmp(id, "hint")) continue;
     if (!strcmp(id, "file") && snd_config_get_string(n, &path) == 0) continue;

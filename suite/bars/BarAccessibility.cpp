@@ -88,7 +88,8 @@ TdxBarAccessibilityHelper* TdxBarAccessibilityHelper::NextNavigable(int Index, b
     if (!C || !C->SelfVisible()) continue;
     if (TdxBarAccessibilityHelper* Found = C->FirstOrLastSelectable(Forward)) return Found;
   }
-  if (TdxBarAccessibilityHelper* Parent = ParentBarHelper()) return Parent->NextNavigable(Parent->NavIndexOf(this), Forward);
+  if (TdxBarAccessibilityHelper* Parent = ParentBarHelper())
+    return Parent->NextNavigable(Parent->NavIndexOf(this), Forward);
   // At the root the order wraps.
   return FirstOrLastSelectable(Forward);
 }
@@ -112,7 +113,8 @@ void CollectCandidates(TdxBarAccessibilityHelper* Excluded, TdxBarAccessibilityH
     if (Passes && (Direction == 0 || Direction == 2)) Passes = !(C.left == Own.left && C.right == Own.right);
     if (Passes) List.push_back(TdxBarNavigationCandidate{C, Start});
   }
-  for (int I = 0; I < Start->NavChildCount(); ++I) CollectCandidates(Excluded, Start->NavChild(I), List, Direction, Own);
+  for (int I = 0; I < Start->NavChildCount(); ++I)
+    CollectCandidates(Excluded, Start->NavChild(I), List, Direction, Own);
 }
 }  // namespace
 
@@ -127,7 +129,7 @@ TdxBarAccessibilityHelper* TdxBarAccessibilityHelper::FindNextInDirection(int Di
 }
 
 TdxBarAccessibilityHelper* TdxBarAccessibilityHelper::NearestInSubtree(TdxBarAccessibilityHelper* Subtree,
-                                                                      TdxBarAccessibilityHelper* From, int Direction) {
+                                                                       TdxBarAccessibilityHelper* From, int Direction) {
   if (!Subtree || !From) return nullptr;
   std::vector<TdxBarNavigationCandidate> List;
   RECT Own = From->ScreenBounds();
@@ -195,7 +197,8 @@ void TdxBarAccessibilityHelper::ReturnToParentKeyTips() {
   TdxBarNavigationController* N = BarNavigationControllerInstance();
   if (!N) return;
   TdxBarAccessibilityHelper* Container = KeyTipParent();
-  while (Container && !Container->IsKeyTipContainer() && Container->KeyTipParent()) Container = Container->KeyTipParent();
+  while (Container && !Container->IsKeyTipContainer() && Container->KeyTipParent())
+    Container = Container->KeyTipParent();
   if (Container) {
     N->SetKeyTipsContainer(Container, "");
     N->ChangeSelectedObject(true, this, nullptr);

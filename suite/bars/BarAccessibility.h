@@ -67,9 +67,15 @@ public:
   TdxBarAccessibilityHelper* ParentBarHelper();
   TdxBarAccessibilityHelper* ChildBarHelper(int Index);
   // Every child of a bar helper is a helper object of its own.
-  bool ChildIsSimple(int Index) override { (void)Index; return false; }
+  bool ChildIsSimple(int Index) override {
+    (void)Index;
+    return false;
+  }
   int IndexOfChildHelper(TcxAccessibilityHelper* Child) override;
-  int StateOf(int Element) override { (void)Element; return OwnerAlive() ? 0 : STATE_SYSTEM_INVISIBLE; }
+  int StateOf(int Element) override {
+    (void)Element;
+    return OwnerAlive() ? 0 : STATE_SYSTEM_INVISIBLE;
+  }
   RECT ScreenBounds() { return ScreenBoundsOf(0); }
   TdxBarAccessibilityHelper* RootBarHelper();
   // The navigation view of the children.
@@ -80,15 +86,24 @@ public:
   // Navigation.
   // The helper selected when navigation starts here (a main menu's first entry).
   virtual TdxBarAccessibilityHelper* GetDefaultSelectable() { return nullptr; }
-  virtual bool ChildrenReachableByKey(WORD Key) { (void)Key; return true; }
-  virtual bool ProcessNavigationKey(WORD& Key) { (void)Key; return false; }
-  virtual bool IsNavigationKeyFor(WORD Key) { (void)Key; return false; }
+  virtual bool ChildrenReachableByKey(WORD Key) {
+    (void)Key;
+    return true;
+  }
+  virtual bool ProcessNavigationKey(WORD& Key) {
+    (void)Key;
+    return false;
+  }
+  virtual bool IsNavigationKeyFor(WORD Key) {
+    (void)Key;
+    return false;
+  }
   // Directions 0 left, 1 up, 2 right, 3 down.
   virtual TdxBarAccessibilityHelper* FindNextInDirection(int Direction);
   virtual TdxBarAccessibilityHelper* FindNextInTabOrder(bool Forward);
   // The selectable helper of Subtree nearest to From in a direction, without wrapping.
-  static TdxBarAccessibilityHelper* NearestInSubtree(TdxBarAccessibilityHelper* Subtree, TdxBarAccessibilityHelper* From,
-                                                     int Direction);
+  static TdxBarAccessibilityHelper* NearestInSubtree(TdxBarAccessibilityHelper* Subtree,
+                                                     TdxBarAccessibilityHelper* From, int Direction);
   virtual void SelectHelper(bool ByTab);
   virtual void Deselect(TdxBarAccessibilityHelper* Next);
   TdxBarAccessibilityHelper* FirstSelectableInTree();

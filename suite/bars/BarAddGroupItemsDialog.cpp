@@ -125,7 +125,8 @@ void TdxBarAddGroupItemsList::Dispatch(TMessage& Message) {
       ReleaseDC(GetHandle(), DC);
       return;
     }
-    default: break;
+    default:
+      break;
   }
   TListBox::Dispatch(Message);
 }

@@ -14,8 +14,8 @@
 // ---- TdxBarControlEditor
 
 void TdxBarControlEditor::AddCommand(TdxBarItemLinks* Links) {
-  TdxBarItemLink* Link =
-      BarDesignControllerInstance()->AddCommandItem(Links, GetCommandItemClass(), GetCaption(), TNotifyEvent(), 0, false);
+  TdxBarItemLink* Link = BarDesignControllerInstance()->AddCommandItem(Links, GetCommandItemClass(), GetCaption(),
+                                                                       TNotifyEvent(), 0, false);
   InitCommandLink(Link);
 }
 

@@ -13,8 +13,8 @@ namespace {
 DWORD gMinStepTime = 0;
 }  // namespace
 
-MenuAnimationParams MenuAnimationParamsFor(TdxBarSubMenuControl* Menu, TdxBarMenuAnimations Animation,
-                                           bool GrowsLeft, bool GrowsUp) {
+MenuAnimationParams MenuAnimationParamsFor(TdxBarSubMenuControl* Menu, TdxBarMenuAnimations Animation, bool GrowsLeft,
+                                           bool GrowsUp) {
   MenuAnimationParams P;
   P.Menu = Menu;
   P.Animation = Animation;

@@ -43,8 +43,8 @@ inline bool AnimationUsesThread(TdxBarMenuAnimations Animation) {
 }
 
 // The parameters for a menu window placed at its final bounds (hidden).
-MenuAnimationParams MenuAnimationParamsFor(TdxBarSubMenuControl* Menu, TdxBarMenuAnimations Animation,
-                                           bool GrowsLeft, bool GrowsUp);
+MenuAnimationParams MenuAnimationParamsFor(TdxBarSubMenuControl* Menu, TdxBarMenuAnimations Animation, bool GrowsLeft,
+                                           bool GrowsUp);
 // The visible client size after step Step (1-based) for the parameters.
 SIZE AnimationStepSize(const MenuAnimationParams& Params, int Step);
 // The rectangle of the full image that the client shows after a step of size S.

@@ -7,14 +7,13 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/common/ObjectLinks.h"
 
-int ApplicationMenuExtraPaneWidth(int FixedWidth, double Ratio, int ContentWidth, int TextSize,
-                                  int DefaultTextHeight) {
+int ApplicationMenuExtraPaneWidth(int FixedWidth, double Ratio, int ContentWidth, int TextSize, int DefaultTextHeight) {
   if (FixedWidth != 0) return DefaultTextHeight > 0 ? MulDiv(FixedWidth, TextSize, DefaultTextHeight) : FixedWidth;
   return static_cast<int>(Round(Ratio * ContentWidth));
 }
 
-TdxBarApplicationMenuAreas ApplicationMenuAreas(const RECT& SubMenuItems, const RECT& ClientContent,
-                                                int ExtraPaneWidth, bool Customizing) {
+TdxBarApplicationMenuAreas ApplicationMenuAreas(const RECT& SubMenuItems, const RECT& ClientContent, int ExtraPaneWidth,
+                                                bool Customizing) {
   TdxBarApplicationMenuAreas A;
   A.Items = SubMenuItems;
   A.Buttons = RECT{SubMenuItems.left, SubMenuItems.bottom + 4, SubMenuItems.right, ClientContent.bottom - 4};

@@ -38,8 +38,7 @@ protected:
 
 // The extra pane's width: a fixed width scaled by the menu's text size against
 // the painter's default text height, or (fixed width 0) Ratio of the content width.
-int ApplicationMenuExtraPaneWidth(int FixedWidth, double Ratio, int ContentWidth, int TextSize,
-                                  int DefaultTextHeight);
+int ApplicationMenuExtraPaneWidth(int FixedWidth, double Ratio, int ContentWidth, int TextSize, int DefaultTextHeight);
 
 // The menu's three areas inside the client content rectangle: the items (the
 // sub-menu's items rectangle less the extra pane on its right, outside
@@ -50,8 +49,8 @@ struct TdxBarApplicationMenuAreas {
   RECT ExtraPane{};
   RECT Buttons{};
 };
-TdxBarApplicationMenuAreas ApplicationMenuAreas(const RECT& SubMenuItems, const RECT& ClientContent,
-                                                int ExtraPaneWidth, bool Customizing);
+TdxBarApplicationMenuAreas ApplicationMenuAreas(const RECT& SubMenuItems, const RECT& ClientContent, int ExtraPaneWidth,
+                                                bool Customizing);
 
 // The sub-menu's item-area insets plus the painter's, scaled and rounded.
 RECT ApplicationMenuInsets(const RECT& SubMenuInsets, const RECT& PainterInsets, double Scale);

@@ -494,7 +494,8 @@ int TdxBarApplicationMenuControlAccessibilityHelper::ChildCount() {
 TcxAccessibilityHelper* TdxBarApplicationMenuControlAccessibilityHelper::ChildHelper(int Index) {
   int Base = TdxBarSubMenuControlAccessibilityHelper::ChildCount();
   TdxBarApplicationMenuControl* M = AppMenu();
-  if (Index == Base && M && M->GetExtraPaneDockControl()) return M->GetExtraPaneDockControl()->GetIAccessibilityHelper();
+  if (Index == Base && M && M->GetExtraPaneDockControl())
+    return M->GetExtraPaneDockControl()->GetIAccessibilityHelper();
   return TdxBarSubMenuControlAccessibilityHelper::ChildHelper(Index);
 }
 

@@ -271,7 +271,8 @@ void TdxBarButtonControl::ExecuteClick(bool ByMouse) {
   // A press on the arrow part (or outside every part) is no click of the button.
   if (ByMouse && GetHotPartIndex() != 0) return;
   TdxBarButtonStyle Style = ButtonStyleOfItem();
-  if (TdxBarButton* B = ButtonItem(); B && (Style == bsChecked || Style == bsCheckedDropDown)) B->SetDown(!B->GetDown());
+  if (TdxBarButton* B = ButtonItem(); B && (Style == bsChecked || Style == bsCheckedDropDown))
+    B->SetDown(!B->GetDown());
   ControlInactivate(true);
   TdxBarButtonLikeControl::ExecuteClick(ByMouse);
 }
@@ -299,10 +300,14 @@ int TdxBarButtonControl::GetPaintStyleParts() const {
   bool Menu = PaintType() == 1;
   int ViewSize = GetDrawParams() ? GetDrawParams()->GetViewSize() : 0;
   switch (EffectivePaintStyle()) {
-    case psStandard: return Menu ? vsGlyph | vsCaption : HasImage(ViewSize) ? vsGlyph : vsCaption;
-    case psCaption: return vsCaption;
-    case psCaptionInMenu: return Menu ? vsCaption : vsGlyph;
-    default: return vsGlyph | vsCaption;
+    case psStandard:
+      return Menu ? vsGlyph | vsCaption : HasImage(ViewSize) ? vsGlyph : vsCaption;
+    case psCaption:
+      return vsCaption;
+    case psCaptionInMenu:
+      return Menu ? vsCaption : vsGlyph;
+    default:
+      return vsGlyph | vsCaption;
   }
 }
 
@@ -349,7 +354,8 @@ int TdxBarButtonControl::CalcHeight() {
 // text-only and glyph buttons line up in a row.
 int TdxBarButtonControl::CalcNormalThickness() {
   int T = TdxBarButtonLikeControl::CalcNormalThickness();
-  if (GetDrawParams()->ShowsCaption()) T = std::max(T, static_cast<int>(AcrossComponent(GetDrawParams()->GlyphAreaSize)));
+  if (GetDrawParams()->ShowsCaption())
+    T = std::max(T, static_cast<int>(AcrossComponent(GetDrawParams()->GlyphAreaSize)));
   return T;
 }
 
@@ -422,8 +428,9 @@ int TdxBarApplicationMenuButtonControl::GetPaintStyleParts() const {
 
 void TdxBarApplicationMenuButtonControl::UpdateDrawParams(bool Full) {
   TdxBarButtonLikeControl::UpdateDrawParams(Full);
-  if (Full) static_cast<TdxBarApplicationMenuButtonControlDrawParams*>(GetDrawParams())->Length =
-      TdxBarButtonLikeControl::CalcLength();
+  if (Full)
+    static_cast<TdxBarApplicationMenuButtonControlDrawParams*>(GetDrawParams())->Length =
+        TdxBarButtonLikeControl::CalcLength();
 }
 
 void TdxBarApplicationMenuButtonControl::PaintControl(const RECT& R, int PaintTypeValue) {

@@ -4,10 +4,10 @@
 
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
-#include "framework/OwnedObject.h"
 #include "framework/Conversions.h"
 #include "framework/Form.h"
 #include "framework/FormatSettings.h"
+#include "framework/OwnedObject.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarDateCombo.h"
 #include "suite/bars/BarExtItemsUnit.h"
@@ -20,8 +20,11 @@
 // ---- TdxBarCustomCalendar
 
 TdxBarCustomCalendar::TdxBarCustomCalendar(TComponent* AOwner)
-    : TCustomControl(AOwner), FFirstShownDate(Date()), FRangeFirstDate(FFirstShownDate),
-      FRangeLastDate(FFirstShownDate), FDraggedFromDate(FFirstShownDate) {}
+    : TCustomControl(AOwner),
+      FFirstShownDate(Date()),
+      FRangeFirstDate(FFirstShownDate),
+      FRangeLastDate(FFirstShownDate),
+      FDraggedFromDate(FFirstShownDate) {}
 
 TDateTime TdxBarCustomCalendar::SelectionFrom() const {
   if (FRangeLastDate == cxNullDate) return FRangeFirstDate;
@@ -266,9 +269,7 @@ void TdxBarDateNavigator::SetStyle(int Value) {
   RecreateWnd();
 }
 
-int TdxBarDateNavigator::GetStyle() const {
-  return FStyle == 1 && FPainter && FPainter->CalendarIsFlat() ? 2 : FStyle;
-}
+int TdxBarDateNavigator::GetStyle() const { return FStyle == 1 && FPainter && FPainter->CalendarIsFlat() ? 2 : FStyle; }
 
 void TdxBarDateNavigator::SetPainter(TdxBarPainter* Value) {
   if (Value == FPainter) return;
@@ -439,17 +440,32 @@ void TdxBarDateNavigator::KeyDown(WORD& Key, TShiftState Shift) {
   DecodeDate(From, Y, M, D);
   TDateTime To;
   switch (Key) {
-    case VK_LEFT: To = From - 1; break;
-    case VK_RIGHT: To = From + 1; break;
-    case VK_UP: To = From - 7; break;
-    case VK_DOWN: To = From + 7; break;
-    case VK_PRIOR: To = IncMonth(From, -1); break;
-    case VK_NEXT: To = IncMonth(From, 1); break;
-    case VK_HOME: To = CtrlOnly ? EncodeDate(Y, M, 1) : From - ColumnOf(From, BarCalendarFirstWeekDay()); break;
+    case VK_LEFT:
+      To = From - 1;
+      break;
+    case VK_RIGHT:
+      To = From + 1;
+      break;
+    case VK_UP:
+      To = From - 7;
+      break;
+    case VK_DOWN:
+      To = From + 7;
+      break;
+    case VK_PRIOR:
+      To = IncMonth(From, -1);
+      break;
+    case VK_NEXT:
+      To = IncMonth(From, 1);
+      break;
+    case VK_HOME:
+      To = CtrlOnly ? EncodeDate(Y, M, 1) : From - ColumnOf(From, BarCalendarFirstWeekDay());
+      break;
     case VK_END:
       To = CtrlOnly ? EncodeDate(Y, M, DaysInMonthOf(Y, M)) : From + 6 - ColumnOf(From, BarCalendarFirstWeekDay());
       break;
-    default: return;
+    default:
+      return;
   }
   SetSelStart(To);
 }
@@ -692,7 +708,8 @@ void TdxBarDateNavigator::Paint() {
     SetBkColor(DC, ColorToRGB(FPainter ? FPainter->CalendarHeaderColor() : clBtnFace));
     SetBkMode(DC, OPAQUE);
     RECT T = Header;
-    DrawTextW(DC, Title.c_str(), static_cast<int>(Title.size()), &T, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(DC, Title.c_str(), static_cast<int>(Title.size()), &T,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     RestoreDC(DC, Inner);
   }
   ExcludeRect(DC, HeaderArea);
@@ -730,7 +747,10 @@ void TdxBarDateNavigator::Paint() {
     const bool Selected = Day >= SelectionFrom() && Day <= SelectionTo();
     int DY, DM, DD;
     DecodeDate(Day, DY, DM, DD);
-    const TColor Fill = !Selected ? Back : Look == 2 ? TdxBarManager::FlatHotItemColor() : Look == 0 ? clHighlight : clBtnFace;
+    const TColor Fill = !Selected   ? Back
+                        : Look == 2 ? TdxBarManager::FlatHotItemColor()
+                        : Look == 0 ? clHighlight
+                                    : clBtnFace;
     const TColor Digits = Selected && Look != 2 ? clHighlightText : Selected || DM == M ? Ink : clGrayText;
     FillColor(DC, Inside, Fill);
     CellText(DC, Inside, Utf8ToWide(IntToStr(DD)), Digits, Fill);

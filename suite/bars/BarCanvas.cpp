@@ -104,8 +104,7 @@ SONVELT_PUBLISHED(TdxBarImageOptions, P) {
   P.Boolean("MakeDisabledImagesFaded", &TdxBarImageOptions::GetMakeDisabledImagesFaded,
             &TdxBarImageOptions::SetMakeDisabledImagesFaded)
       .Default(false);
-  P.Boolean("SmoothGlyphs", &TdxBarImageOptions::GetSmoothGlyphs, &TdxBarImageOptions::SetSmoothGlyphs)
-      .Default(false);
+  P.Boolean("SmoothGlyphs", &TdxBarImageOptions::GetSmoothGlyphs, &TdxBarImageOptions::SetSmoothGlyphs).Default(false);
   P.Boolean("StretchGlyphs", &TdxBarImageOptions::GetStretchGlyphs, &TdxBarImageOptions::SetStretchGlyphs)
       .Default(true);
   P.Boolean("UseLargeImagesForLargeIcons", &TdxBarImageOptions::GetUseLargeImagesForLargeIcons,

@@ -45,8 +45,10 @@ void TCheckableButton::MenuCloseUp(TObject*) {
 
 void TCheckableButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (FSwallowMouseDown) FSwallowMouseDown = false;
-  else if (Button == mbLeft) SetDown(true);
+  if (FSwallowMouseDown)
+    FSwallowMouseDown = false;
+  else if (Button == mbLeft)
+    SetDown(true);
 }
 
 void TCheckableButton::Dispatch(TMessage& Message) {
@@ -62,8 +64,7 @@ void TCheckableButton::Paint() {
   RECT R{0, 0, GetWidth(), GetHeight()};
   TCustomForm* Form = ::GetParentForm(this);
   bool FormActive = Form && Form->HandleAllocated() && GetActiveWindow() == Form->GetHandle();
-  if ((FMouseInControl && FormActive) || FDown)
-    DrawEdge(DC, &R, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  if ((FMouseInControl && FormActive) || FDown) DrawEdge(DC, &R, FDown ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
   RECT Text = R;
   InflateRect(&Text, -1, -1);
   if (FDown) OffsetRect(&Text, 1, 1);

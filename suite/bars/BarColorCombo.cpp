@@ -7,22 +7,22 @@
 #include "framework/ModalWindows.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDialogSeam.h"
+#include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarExtraDrawParams.h"
+#include "suite/bars/BarFlagScope.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPainterUtils.h"
 #include "suite/bars/BarRoutines.h"
-#include "suite/common/cxGraphicsRoutines.h"
+#include "suite/bars/BarStrings.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/cxCanvas.h"
-#include "suite/bars/BarExtItemsUnit.h"
-#include "suite/bars/BarFlagScope.h"
-#include "suite/bars/BarStrings.h"
+#include "suite/common/cxGraphicsRoutines.h"
 
 namespace {
-constexpr TColor Table[TdxBarColorCombo::TableColorCount] = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-    0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr TColor Table[TdxBarColorCombo::TableColorCount] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                                             0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                                             0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 const TResStringRec* const Names[TdxBarColorCombo::TableColorCount] = {
     &dxSBAR_COLOR_STR_0,  &dxSBAR_COLOR_STR_1,  &dxSBAR_COLOR_STR_2,  &dxSBAR_COLOR_STR_3,
@@ -48,8 +48,7 @@ SONVELT_PUBLISHED(TdxBarColorCombo, P) {
       .Stored([](TdxBarColorCombo* C) {
         return C->GetDropDownCount() != TdxBarColorCombo::TableColorCount + (C->GetShowAutoColor() ? 1 : 0);
       });
-  P.Boolean("ShowAutoColor", &TdxBarColorCombo::GetShowAutoColor, &TdxBarColorCombo::SetShowAutoColor)
-      .Default(false);
+  P.Boolean("ShowAutoColor", &TdxBarColorCombo::GetShowAutoColor, &TdxBarColorCombo::SetShowAutoColor).Default(false);
   P.Boolean("ShowCustomColorButton", &TdxBarColorCombo::GetShowCustomColorButton,
             &TdxBarColorCombo::SetShowCustomColorButton)
       .Default(false);
@@ -68,9 +67,7 @@ TdxBarColorCombo::TdxBarColorCombo(TComponent* AOwner)
   SetShowEditor(false);
 }
 
-TColor TdxBarColorCombo::TableColor(int Index) {
-  return Index >= 0 && Index < TableColorCount ? Table[Index] : clNone;
-}
+TColor TdxBarColorCombo::TableColor(int Index) { return Index >= 0 && Index < TableColorCount ? Table[Index] : clNone; }
 
 TColor TdxBarColorCombo::ColorOfIndex(int Index) const {
   const int Auto = FShowAutoColor ? 1 : 0;
@@ -319,8 +316,7 @@ void TdxBarColorComboControl::CustomButtonClick() {
   if (Alive.Alive() && StaysOpen) SetPressed(false);
 }
 
-void TdxBarColorComboControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result,
-                                              bool& Handled) {
+void TdxBarColorComboControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result, bool& Handled) {
   bool Press = Msg == WM_LBUTTONDOWN && GetHotPartIndex() == 4;
   bool CtrlEnter = Msg == WM_KEYDOWN && WParam == VK_RETURN && GetKeyState(VK_CONTROL) < 0;
   if (Press || CtrlEnter) {

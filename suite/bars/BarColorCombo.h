@@ -46,8 +46,7 @@ public:
   void Click() override;
 
   // A 30-pixel swatch (also for a colour outside the list, index -1), then the text.
-  bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
-                 TColor TextColor) override;
+  bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back, TColor TextColor) override;
   int MeasureItem(int Index) override;
   // Entries and the closed face are drawn by DrawEntry, the plain way where it declines.
   void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) override;

@@ -31,9 +31,10 @@ POINT TCustomdxBarComboControl::GetDropDownPosition() const {
   RECT R = ItemBounds();
   TCustomdxBarControl* W = GetParent();
   POINT P = W && (W->Kind() == bwkSubMenu || W->IsVertical()) ? POINT{R.right, R.top}
-                                                               : POINT{R.left + EditOffset(), R.bottom};
+                                                              : POINT{R.left + EditOffset(), R.bottom};
   // Beside a menu entry the look raises the drop-down to line up with the entry's frame.
-  if (TdxBarPainter* Painter = GetPainter(); W && W->Kind() == bwkSubMenu && Painter) P.y -= Painter->SubMenuPopupOffset();
+  if (TdxBarPainter* Painter = GetPainter(); W && W->Kind() == bwkSubMenu && Painter)
+    P.y -= Painter->SubMenuPopupOffset();
   if (W && W->HandleAllocated()) P = W->ClientPointToScreen(P);
   return P;
 }
@@ -110,8 +111,7 @@ void TCustomdxBarComboControl::InnerKeyUp(WORD& Key, TShiftState Shift) {
   TdxBarEditControl::InnerKeyUp(Key, Shift);
 }
 
-void TCustomdxBarComboControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result,
-                                               bool& Handled) {
+void TCustomdxBarComboControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result, bool& Handled) {
   if (Msg == WM_KEYDOWN || Msg == WM_KEYUP || Msg == WM_CHAR) {
     if (Msg == WM_KEYDOWN && WParam == VK_F4) {
       SetDroppedDown(!FDroppedDown);

@@ -8,7 +8,6 @@
 #include "framework/Colors.h"
 #include "suite/bars/BarEditItems.h"
 
-
 class IdxBarComboEntryPainter {
 public:
   virtual ~IdxBarComboEntryPainter() = default;

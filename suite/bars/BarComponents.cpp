@@ -19,7 +19,8 @@ bool IsLoadingAsAncestor(TComponent* Component) {
 
 // ---- TdxBarComponent
 
-TdxBarComponent::TdxBarComponent(TComponent* AOwner) : TComponent(AOwner), FChangeListeners(TObjectList::Create(false)) {}
+TdxBarComponent::TdxBarComponent(TComponent* AOwner)
+    : TComponent(AOwner), FChangeListeners(TObjectList::Create(false)) {}
 
 TdxBarComponent::~TdxBarComponent() = default;
 
@@ -29,7 +30,8 @@ void TdxBarComponent::Changed(bool AllChanged) {
   std::vector<TObject*> Listeners;
   for (int I = 0; I < FChangeListeners->GetCount(); ++I) Listeners.push_back(FChangeListeners->GetItem(I));
   for (TObject* L : Listeners)
-    if (FChangeListeners->IndexOf(L) >= 0) static_cast<TdxBarComponentList*>(L)->MemberChanged(AllChanged ? nullptr : this);
+    if (FChangeListeners->IndexOf(L) >= 0)
+      static_cast<TdxBarComponentList*>(L)->MemberChanged(AllChanged ? nullptr : this);
 }
 
 void TdxBarComponent::AddChangeListener(TObject* List) { AddObjectOnce(FChangeListeners.get(), List); }
@@ -120,8 +122,8 @@ void WithBarsLock(TdxBarManager* Manager, bool Locked, F Pass) {
 void TdxBarGroup::SetEnabled(bool Value) {
   StoreEnabled(Value);
   TComponentState S = GetComponentState();
-  bool Locked = !BarDesignControllerInstance()->GetQuickControl() && !S.Contains(csLoading) &&
-                !S.Contains(csDestroying);
+  bool Locked =
+      !BarDesignControllerInstance()->GetQuickControl() && !S.Contains(csLoading) && !S.Contains(csDestroying);
   WithBarsLock(GetBarManager(), Locked, [&] {
     for (int I = 0; I < FMembers->GetCount(); ++I) FMembers->GetComponent(I)->SetEnabled(Value);
   });

@@ -15,6 +15,7 @@
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarDesignController.h"
+#include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -29,12 +30,11 @@
 #include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/BarToolbarLayout.h"
 #include "suite/bars/Bars.h"
-#include "suite/bars/BarDockControl.h"
 #include "suite/common/ListIndex.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
-#include "suite/common/dxFading.h"
 #include "suite/common/cxCanvas.h"
+#include "suite/common/dxFading.h"
 
 // ---- TCustomdxBarControlViewInfo
 
@@ -65,8 +65,7 @@ void TCustomdxBarControlViewInfo::RemoveItemControlViewInfo(TdxBarItemControlVie
 }
 
 TdxBarItemControlViewInfo* TCustomdxBarControlViewInfo::ItemControlViewInfoByIndex(int Index) const {
-  return Index >= 0 && Index < ItemControlViewInfoCount() ? FItemControlViewInfos[static_cast<size_t>(Index)]
-                                                           : nullptr;
+  return Index >= 0 && Index < ItemControlViewInfoCount() ? FItemControlViewInfos[static_cast<size_t>(Index)] : nullptr;
 }
 
 void TCustomdxBarControlViewInfo::AddSeparator(const RECT& R, int Kind, TdxBarItemControl* Control) {
@@ -530,7 +529,8 @@ void TCustomdxBarControl::RecalcFrame() {
 
 void TCustomdxBarControl::ShowNoActivate() {
   if (!HandleAllocated()) HandleNeeded();
-  SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
   SetVisible(true);
 }
 
@@ -601,8 +601,8 @@ TdxBarItemLink* TCustomdxBarControl::HitTestForDrop(POINT ClientPoint, bool& Beg
       if (ClientPoint.y < R.top) Vertical = true;
       R = Separator;
     }
-    FirstPart = Vertical ? ClientPoint.y - R.top < R.bottom - ClientPoint.y
-                         : ClientPoint.x - R.left < R.right - ClientPoint.x;
+    FirstPart =
+        Vertical ? ClientPoint.y - R.top < R.bottom - ClientPoint.y : ClientPoint.x - R.left < R.right - ClientPoint.x;
     return Link;
   }
   return nullptr;
@@ -720,8 +720,10 @@ void TCustomdxBarControl::WndProc(TMessage& Message) {
   // procedure would answer their release with the system's own menu loop.
   if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_KEYUP) &&
       (Message.WParam == VK_MENU || Message.WParam == VK_F10)) {
-    if (Message.Msg == WM_KEYDOWN) DoKeyDown(Message);
-    else DoKeyUp(Message);
+    if (Message.Msg == WM_KEYDOWN)
+      DoKeyDown(Message);
+    else
+      DoKeyUp(Message);
     return;
   }
   // Dying with its parent (a form made anew), the window lets go of what it hosts first.
@@ -870,8 +872,10 @@ HBRUSH TCustomdxBarControl::BackgroundBrush() const {
   if (!P) return GetSysColorBrush(COLOR_BTNFACE);
   auto* Self = const_cast<TCustomdxBarControl*>(this);
   switch (Kind()) {
-    case bwkToolbar: return P->ToolbarBrushFor(Self);
-    case bwkQuickCustomizing: return P->QuickPopupBrush(Self);
+    case bwkToolbar:
+      return P->ToolbarBrushFor(Self);
+    case bwkQuickCustomizing:
+      return P->QuickPopupBrush(Self);
     default: {
       HBRUSH Brush = P->ToolbarBrush(Self);
       P->MenuItemBrush(static_cast<TdxBarSubMenuControl*>(Self), Brush);
@@ -994,13 +998,28 @@ void TCustomdxBarControl::PassMouseButtonToItem(UINT Msg, WPARAM Keys, POINT Cli
   TMouseButton Button = mbLeft;
   bool Down = true;
   switch (Msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: Button = mbRight; break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: Button = mbMiddle; break;
-    case WM_LBUTTONUP: Down = false; break;
-    case WM_RBUTTONUP: Button = mbRight, Down = false; break;
-    case WM_MBUTTONUP: Button = mbMiddle, Down = false; break;
-    default: return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      Button = mbRight;
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      Button = mbMiddle;
+      break;
+    case WM_LBUTTONUP:
+      Down = false;
+      break;
+    case WM_RBUTTONUP:
+      Button = mbRight, Down = false;
+      break;
+    case WM_MBUTTONUP:
+      Button = mbMiddle, Down = false;
+      break;
+    default:
+      return;
   }
   if (IsCustomizing() || !HandleAllocated()) return;
   RECT Client = GetClientRect();
@@ -1144,7 +1163,8 @@ bool IsHorizontalStyle(TdxBarDockingStyle Style) { return Style == dsTop || Styl
 // and the links it showed again afterwards.
 class TRecentLimitScope {
 public:
-  explicit TRecentLimitScope(TdxBarItemLinks* Links) : FLinks(Links), FSaved(Links ? Links->GetRecentLinkLimit() : -1) {}
+  explicit TRecentLimitScope(TdxBarItemLinks* Links)
+      : FLinks(Links), FSaved(Links ? Links->GetRecentLinkLimit() : -1) {}
   TRecentLimitScope(TdxBarItemLinks* Links, int Limit) : TRecentLimitScope(Links) {
     if (FLinks && Limit != FSaved) FLinks->SetRecentLinkLimit(Limit);
   }

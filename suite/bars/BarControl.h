@@ -298,8 +298,7 @@ public:
   // The link under a client point (its rectangle or the group separator before it)
   // and where a drop there goes: on the separator (BeginGroupSide), in the first
   // half along the items, and whether that half is measured vertically.
-  virtual TdxBarItemLink* HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart,
-                                         bool& Vertical);
+  virtual TdxBarItemLink* HitTestForDrop(POINT ClientPoint, bool& BeginGroupSide, bool& FirstPart, bool& Vertical);
   // The rectangle in which a drop counts on Link's control.
   virtual RECT ItemRectForHitTest(TdxBarItemLink* Link);
   // The extent of the gap a group separator takes between items.
@@ -307,7 +306,10 @@ public:
   // The separator before a link that begins a group inside a row; empty otherwise.
   virtual RECT GroupSeparatorRectOf(TdxBarItemLink* Link, int ShownIndex);
   // Lets the window scroll towards the point; false refuses the drop.
-  virtual bool SimulateMouseMove(POINT ClientPoint) { (void)ClientPoint; return true; }
+  virtual bool SimulateMouseMove(POINT ClientPoint) {
+    (void)ClientPoint;
+    return true;
+  }
   virtual RECT EmptyBarRect();
   // The window's canvas (while it has a window).
   TcxCanvas* GetPaintCanvas();
@@ -362,8 +364,14 @@ public:
   // Fills a rectangle of the window's background (toolbars through the painter's bar
   // background, menus through its menu background).
   virtual void FillItemBackground(HDC DC, const RECT& R, HBRUSH Brush, TColor Color, bool Force);
-  virtual int InitialViewLevel(TdxBarItemControl* Control) const { (void)Control; return ivlDefault; }
-  virtual bool AllowsItemAlign(TdxBarItemControl* Control) const { (void)Control; return true; }
+  virtual int InitialViewLevel(TdxBarItemControl* Control) const {
+    (void)Control;
+    return ivlDefault;
+  }
+  virtual bool AllowsItemAlign(TdxBarItemControl* Control) const {
+    (void)Control;
+    return true;
+  }
   virtual TBitmap* DefaultGlyph() const { return nullptr; }
   // The process-wide fader.
   virtual TdxFader* Fader() const;
@@ -435,7 +443,10 @@ public:
   virtual void DropBackgroundCache();
   // Popups: the one-pixel strip where the window touches its owner's bounds (empty
   // without owner), and the control that opened it.
-  virtual RECT OwnerLinkRect(bool Screen) const { (void)Screen; return RECT{0, 0, 0, 0}; }
+  virtual RECT OwnerLinkRect(bool Screen) const {
+    (void)Screen;
+    return RECT{0, 0, 0, 0};
+  }
   virtual TdxBarItemControl* OpeningItemControl() const { return nullptr; }
   // The drop shadow of a popup (a menu, a mark popup): it takes the window's bounds
   // and the owner's rectangle (ShadowOwnerRect), the owner left out where the
@@ -447,7 +458,10 @@ public:
   TdxBarShadow* GetDropShadow() const { return FShadow; }
   // Where a child menu of this window goes when the window places it itself (screen
   // coordinates); false lets the menu place itself.
-  virtual bool GetChildMenuBounds(RECT& Bounds) { (void)Bounds; return false; }
+  virtual bool GetChildMenuBounds(RECT& Bounds) {
+    (void)Bounds;
+    return false;
+  }
   // The window an opened item's sub-menu is (its parent bar is this window).
   TCustomdxBarControl* GetChildBar() const { return FChildBar; }
   virtual void SetChildBar(TCustomdxBarControl* Value);
@@ -650,7 +664,9 @@ public:
   void ApplyAlphaBlend(std::uint8_t Value) override;
   // The grab offset kept at the same ratio of a new extent: MulDiv(Extent, Grab,
   // OldExtent), and 0 for a window that had no extent.
-  static int ScaleGrab(int Extent, int Grab, int OldExtent) { return OldExtent == 0 ? 0 : MulDiv(Extent, Grab, OldExtent); }
+  static int ScaleGrab(int Extent, int Grab, int OldExtent) {
+    return OldExtent == 0 ? 0 : MulDiv(Extent, Grab, OldExtent);
+  }
   // A floating frame's edge snaps to the sizes the items allow while dragged.
   void WndProc(TMessage& Message) override;
   // Creates the shown links' controls and places them where the layout rules say.
@@ -1186,4 +1202,3 @@ private:
   bool FPaintingNonRecent = false;
   bool FRebuilding = false;
 };
-

@@ -115,7 +115,8 @@ void TdxBarControlContainerItem::SetControl(TControl* Value) {
     FHook.Remove();
     FControl->RemoveFreeNotification(this);
     TdxBarManager* M = GetBarManager();
-    if (!FControl->GetComponentState().Contains(csDestroying) && !(M && M->InDesignMode())) FControl->SetParent(nullptr);
+    if (!FControl->GetComponentState().Contains(csDestroying) && !(M && M->InDesignMode()))
+      FControl->SetParent(nullptr);
   }
   FControl = Value;
   if (FControl) {
@@ -293,7 +294,8 @@ void TdxBarControlContainerControl::PlaceControl() {
     Hosted->SetVisible(true);
   }
   LOGBRUSH Back{};
-  if (GetObjectW(Bar->BackgroundBrush(), sizeof Back, &Back)) Form->GetBrush()->SetColor(static_cast<TColor>(Back.lbColor));
+  if (GetObjectW(Bar->BackgroundBrush(), sizeof Back, &Back))
+    Form->GetBrush()->SetColor(static_cast<TColor>(Back.lbColor));
   Form->SetHostItemControl(this);
   Form->SetVisible(true);
   FHasPlacedHostedControl = true;
@@ -309,8 +311,9 @@ void TdxBarControlContainerControl::ShowPlacedControl() {
 
 std::string TdxBarControlContainerControl::PlaceholderText() const {
   TdxBarItem* Item = LinkedItem();
-  return BarString(dxSBAR_PLACEFORCONTROL) +
-         (HostedControl() ? HostedControl()->GetName() : Item ? Item->GetName() : std::string());
+  return BarString(dxSBAR_PLACEFORCONTROL) + (HostedControl() ? HostedControl()->GetName()
+                                              : Item          ? Item->GetName()
+                                                              : std::string());
 }
 
 void TdxBarControlContainerControl::PaintPlaceholder(const RECT& R) {
@@ -332,8 +335,7 @@ void TdxBarControlContainerControl::PaintPlaceholder(const RECT& R) {
   SetBkColor(DC, OldBack);
   DeleteObject(Hatch);
   if (TdxBarPainter* P = GetPainter())
-    P->DrawItemText(this, DC, PlaceholderText(), Inner, 1, true, false, false, true, false,
-                    DT_SINGLELINE | DT_VCENTER);
+    P->DrawItemText(this, DC, PlaceholderText(), Inner, 1, true, false, false, true, false, DT_SINGLELINE | DT_VCENTER);
 }
 
 void TdxBarControlContainerControl::PaintQuickListEntry(const RECT& R) {

@@ -8,12 +8,12 @@
 #include "framework/Font.h"
 #include "framework/ListControls.h"
 #include "framework/Lists.h"
+#include "suite/bars/BarAddItemDialog.h"
+#include "suite/bars/BarComponents.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomizationForm.h"
 #include "suite/bars/BarCustomizationLists.h"
 #include "suite/bars/BarCustomizationPainters.h"
-#include "suite/bars/BarAddItemDialog.h"
-#include "suite/bars/BarComponents.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
@@ -24,9 +24,9 @@
 #include "suite/bars/BarSubMenuEditor.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ComponentList.h"
+#include "suite/common/cxContainerRoutines.h"
 #include "suite/common/cxLookAndFeel.h"
 #include "suite/common/cxLookAndFeelPainters.h"
-#include "suite/common/cxContainerRoutines.h"
 
 namespace {
 const UINT SynchronizeMessage = RegisterWindowMessageW(L"dxWM_LB_SYNCHRONIZE");
@@ -61,8 +61,10 @@ void ScrollSelectionIntoView(TListBox* ListBox) {
   RECT R;
   ::GetClientRect(W, &R);
   int Visible = std::max(1, static_cast<int>(R.bottom / RowHeight));
-  if (First < Top) SendMessageW(W, LB_SETTOPINDEX, First, 0);
-  else if (First >= Top + Visible) SendMessageW(W, LB_SETTOPINDEX, First - Visible + 1, 0);
+  if (First < Top)
+    SendMessageW(W, LB_SETTOPINDEX, First, 0);
+  else if (First >= Top + Visible)
+    SendMessageW(W, LB_SETTOPINDEX, First - Visible + 1, 0);
 }
 }  // namespace
 
@@ -114,8 +116,7 @@ TdxBarCustomCustomizationForm::TdxBarCustomCustomizationForm(TdxBarManager* AMan
   aResetToolBar = NewCustomizationAction(this, BarString(dxSBAR_TRESET), Bound(&TSelf::aResetToolBarExecute));
   aAddItem = NewCustomizationAction(this, "Add Item", Bound(&TSelf::aAddItemExecute));
   aDeleteItem = NewCustomizationAction(this, "Delete Item", Bound(&TSelf::aDeleteItemExecute));
-  aSubMenuEditor =
-      NewCustomizationAction(this, BarString(dxSBAR_SUBMENUEDITOR), Bound(&TSelf::aSubMenuEditorExecute));
+  aSubMenuEditor = NewCustomizationAction(this, BarString(dxSBAR_SUBMENUEDITOR), Bound(&TSelf::aSubMenuEditorExecute));
   aClearItemList = NewCustomizationAction(this, BarString(dxSBAR_CLEAR), Bound(&TSelf::aClearItemListExecute));
   aMoveUpItem = NewCustomizationAction(this, "Move Up", Bound(&TSelf::aMoveItemExecute), -1);
   aMoveDownItem = NewCustomizationAction(this, "Move Down", Bound(&TSelf::aMoveItemExecute), 1);
@@ -235,7 +236,9 @@ TColor TdxBarCustomCustomizationForm::ItemsListColor() const {
   return FBarManager->GetEffectiveStyle() == bmsFlat ? clWindow : clBtnFace;
 }
 
-TdxBar* TdxBarCustomCustomizationForm::BarAt(int Row) const { return dynamic_cast<TdxBar*>(ObjectAt(BarsListBox(), Row)); }
+TdxBar* TdxBarCustomCustomizationForm::BarAt(int Row) const {
+  return dynamic_cast<TdxBar*>(ObjectAt(BarsListBox(), Row));
+}
 
 namespace {
 // The look-and-feel painter's editor colour (text or background) when the manager
@@ -290,10 +293,20 @@ void TdxBarCustomCustomizationForm::Dispatch(TMessage& Message) {
       // Only the height can change: the sides are client area and the corners
       // act as the top or bottom edge.
       switch (Message.Result) {
-        case HTLEFT: case HTRIGHT: Message.Result = HTCLIENT; break;
-        case HTTOPLEFT: case HTTOPRIGHT: Message.Result = HTTOP; break;
-        case HTBOTTOMLEFT: case HTBOTTOMRIGHT: Message.Result = HTBOTTOM; break;
-        default: break;
+        case HTLEFT:
+        case HTRIGHT:
+          Message.Result = HTCLIENT;
+          break;
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+          Message.Result = HTTOP;
+          break;
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+          Message.Result = HTBOTTOM;
+          break;
+        default:
+          break;
       }
       return;
     case WM_ACTIVATE: {
@@ -447,8 +460,10 @@ void TdxBarCustomCustomizationForm::PullSelectionFromDesigner(TListBox* ListBox)
 }
 
 void TdxBarCustomCustomizationForm::SelectObject(TObject* Object) {
-  if (IdxBarSelectableItem* S = QuerySelectableItem(Object)) S->SelectInDesigner(2);
-  else if (!FBarManager->IsDestroying()) FBarManager->DesignerSelect(Object ? Object : FBarManager, 2);
+  if (IdxBarSelectableItem* S = QuerySelectableItem(Object))
+    S->SelectInDesigner(2);
+  else if (!FBarManager->IsDestroying())
+    FBarManager->DesignerSelect(Object ? Object : FBarManager, 2);
 }
 
 void TdxBarCustomCustomizationForm::RefreshList(TListBox* ListBox, TObject* Object, int Action) {
@@ -498,8 +513,10 @@ void TdxBarCustomCustomizationForm::DeleteObjects(TListBox* ListBox, const std::
   ListBox->GetItems()->BeginUpdate();
   try {
     for (auto It = Selected.rbegin(); It != Selected.rend(); ++It) {
-      if (Remove) Remove(RemoveOwner, *It);
-      else Free(*It);
+      if (Remove)
+        Remove(RemoveOwner, *It);
+      else
+        Free(*It);
     }
   } catch (...) {
     ListBox->GetItems()->EndUpdate();
@@ -600,8 +617,10 @@ void TdxBarCustomCustomizationForm::ControllerSelectionChanged(TObject*) { Selec
 
 void TdxBarCustomCustomizationForm::ToggleBarVisible(int Row) {
   TdxBar* Bar = BarAt(Row);
-  if (Bar && Bar->CanClose()) Bar->SetVisible(!Bar->GetVisible());
-  else MessageBeep(0);
+  if (Bar && Bar->CanClose())
+    Bar->SetVisible(!Bar->GetVisible());
+  else
+    MessageBeep(0);
 }
 
 // ---- handlers

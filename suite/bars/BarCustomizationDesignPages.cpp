@@ -11,13 +11,13 @@
 #include "framework/Panel.h"
 #include "framework/Published.h"
 #include "framework/Unicode.h"
-#include "suite/common/cxGraphicsRoutines.h"
 #include "suite/bars/BarAddGroupItemsDialog.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarCustomizationForm.h"
 #include "suite/bars/BarCustomizationLists.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/common/cxGraphicsRoutines.h"
 
 namespace {
 int TextWidth(HDC DC, const std::string& Text) {
@@ -186,7 +186,8 @@ void TdxBarCustomizationForm::InitializeDesignPages() {
 void TdxBarCustomizationForm::UnhookManagerEvents() {
   TdxBarCustomCustomizationForm::UnhookManagerEvents();
   TdxBarManager* M = GetBarManager();
-  if (M->GroupList() && M->GroupList()->OnComponentListChanged == Bind(this, &TdxBarCustomizationForm::GroupListChanged))
+  if (M->GroupList() &&
+      M->GroupList()->OnComponentListChanged == Bind(this, &TdxBarCustomizationForm::GroupListChanged))
     M->GroupList()->OnComponentListChanged = FSavedGroupsChange;
 }
 
@@ -346,8 +347,7 @@ void TdxBarCustomizationForm::GroupsWindowProc(TMessage& Message) {
     Message.Result = 1;
     return;
   } else if (Message.Msg == WM_KEYDOWN) {
-    if (RunKeyAction(static_cast<WORD>(Message.WParam), aAddGroup, aDeleteGroup, aMoveUpGroup, aMoveDownGroup))
-      return;
+    if (RunKeyAction(static_cast<WORD>(Message.WParam), aAddGroup, aDeleteGroup, aMoveUpGroup, aMoveDownGroup)) return;
   }
   FSavedGroupsProc(Message);
 }
@@ -369,7 +369,8 @@ void TdxBarCustomizationForm::GroupItemsWindowProc(TMessage& Message) {
     Message.Result = 1;
     return;
   } else if (Message.Msg == WM_KEYDOWN) {
-    if (RunKeyAction(static_cast<WORD>(Message.WParam), aAddGroupItem, aDeleteGroupItem, aMoveUpGroupItem, aMoveDownGroupItem))
+    if (RunKeyAction(static_cast<WORD>(Message.WParam), aAddGroupItem, aDeleteGroupItem, aMoveUpGroupItem,
+                     aMoveDownGroupItem))
       return;
   }
   FSavedGroupItemsProc(Message);
@@ -429,7 +430,8 @@ void TdxBarCustomizationForm::aAddGroupExecute(TObject*) {
 void TdxBarCustomizationForm::aDeleteGroupExecute(TObject*) { DeleteSelectedObjects(lbGroups, true); }
 
 void TdxBarCustomizationForm::aMoveGroupExecute(TObject* Sender) {
-  MoveSelectedObjects(lbGroups, GetBarManager()->GroupList(), static_cast<int>(static_cast<TAction*>(Sender)->GetTag()));
+  MoveSelectedObjects(lbGroups, GetBarManager()->GroupList(),
+                      static_cast<int>(static_cast<TAction*>(Sender)->GetTag()));
 }
 
 void TdxBarCustomizationForm::aAddGroupItemExecute(TObject*) {

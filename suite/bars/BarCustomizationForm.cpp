@@ -9,9 +9,9 @@
 #include "framework/Button.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
+#include "framework/Menus.h"
 #include "framework/PageControl.h"
 #include "framework/Panel.h"
-#include "framework/Menus.h"
 #include "framework/Shape.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarCustomizationLists.h"
@@ -71,7 +71,9 @@ TBevel* SectionLine(TComponent* Owner, TWinControl* Parent, int Top, int Right) 
 }
 
 // What a push button's caption takes in its font, without its access-key marks.
-int ButtonCaptionWidth(TButton* Button) { return TextWidthInFont(Button->GetFont(), StripHotkey(Button->GetCaption())); }
+int ButtonCaptionWidth(TButton* Button) {
+  return TextWidthInFont(Button->GetFont(), StripHotkey(Button->GetCaption()));
+}
 }  // namespace
 
 TdxBarCustomizationForm::TdxBarCustomizationForm(TdxBarManager* AManager) : TdxBarCustomCustomizationForm(AManager) {
@@ -100,7 +102,8 @@ TdxBarCustomizationForm::TdxBarCustomizationForm(TdxBarManager* AManager) : TdxB
   FChosenGroupMembers.reset(TdxBarComponentList::Create());
   InitializeForm();
   // Each section line starts where its label's text ends, whatever the text.
-  for (auto [Label, Bevel] : {std::pair{LabelDescription, Bevel1}, std::pair{Label3, Bevel3}, std::pair{Label2, Bevel2}})
+  for (auto [Label, Bevel] :
+       {std::pair{LabelDescription, Bevel1}, std::pair{Label3, Bevel3}, std::pair{Label2, Bevel2}})
     StartAfter(Bevel, Label);
 }
 

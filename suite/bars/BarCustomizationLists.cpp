@@ -7,8 +7,8 @@
 #include "framework/Messages.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarCategories.h"
-#include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarCustomizationPainters.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -129,10 +129,17 @@ void TdxBarCustomizationFormBarListHelper::WndProc(TMessage& Message) {
     return;
   } else if (Message.Msg == WM_KEYDOWN) {
     switch (Message.WParam) {
-      case VK_SPACE: FOwner->ToggleBarVisible(FListBox->GetItemIndex()); return;
-      case VK_INSERT: FOwner->aNewToolBar->Execute(); return;
-      case VK_DELETE: FOwner->aDeleteToolBar->Execute(); return;
-      default: break;
+      case VK_SPACE:
+        FOwner->ToggleBarVisible(FListBox->GetItemIndex());
+        return;
+      case VK_INSERT:
+        FOwner->aNewToolBar->Execute();
+        return;
+      case VK_DELETE:
+        FOwner->aDeleteToolBar->Execute();
+        return;
+      default:
+        break;
     }
   }
   FSavedListBoxProc(Message);
@@ -234,8 +241,10 @@ void TdxBarCustomizationFormCategoryListHelper::WndProc(TMessage& Message) {
     return;
   } else if (Message.Msg == WM_KEYDOWN && InDesign() && NoModifiers() &&
              (Message.WParam == VK_INSERT || Message.WParam == VK_DELETE)) {
-    if (Message.WParam == VK_INSERT) FOwner->CategoriesInsertClick(FListBox);
-    else FOwner->CategoriesDeleteClick(FListBox);
+    if (Message.WParam == VK_INSERT)
+      FOwner->CategoriesInsertClick(FListBox);
+    else
+      FOwner->CategoriesDeleteClick(FListBox);
     return;
   }
   FSavedListBoxProc(Message);

@@ -21,8 +21,7 @@
 #include "suite/bars/BarStrings.h"
 
 namespace {
-TdxBarButton* MenuButton(TdxBarManager* Owner, const std::string& Caption, TNotifyEvent Click,
-                         TShortCut ShortCut = 0) {
+TdxBarButton* MenuButton(TdxBarManager* Owner, const std::string& Caption, TNotifyEvent Click, TShortCut ShortCut = 0) {
   TdxBarButton* B = TdxBarButton::Create(Owner);
   B->SetCaption(Caption);
   B->SetShortCut(ShortCut);
@@ -69,24 +68,19 @@ void TdxBarCustomCustomizationForm::CreatePopupMenus() {
   CategoriesDelete = MenuButton(BarManager1, BarString(dxSBAR_DELETE), On(&F::CategoriesDeleteClick), VK_DELETE);
   LoadBarItemGlyph(CategoriesAdd, "DXBARCUSTOMIZEADD");
   LoadBarItemGlyph(CategoriesDelete, "DXBARCUSTOMIZEDELETE");
-  for (TdxBarItem* Item : std::initializer_list<TdxBarItem*>{CategoriesAdd, CategoriesInsert, CategoriesRename,
-                                                             CategoriesVisible, CategoriesItemsVisible, CategoriesDelete})
+  for (TdxBarItem* Item :
+       std::initializer_list<TdxBarItem*>{CategoriesAdd, CategoriesInsert, CategoriesRename, CategoriesVisible,
+                                          CategoriesItemsVisible, CategoriesDelete})
     Item->SetCategory(0);
 
-  CommandsAdd = MenuButton(BarManager1, BarString(dxSBAR_ADDEX), On(&F::CommandsItemClick),
-                           VK_INSERT);
-  CommandsDelete = MenuButton(BarManager1, BarString(dxSBAR_DELETE),
-                              On(&F::CommandsItemClick), VK_DELETE);
-  CommandsClear =
-      MenuButton(BarManager1, BarString(dxSBAR_CLEAR), On(&F::CommandsItemClick));
-  CommandsMoveUp = MenuButton(BarManager1, BarString(dxSBAR_MOVEUP),
-                              On(&F::CommandsItemClick), scCtrl | VK_UP);
-  CommandsMoveDown = MenuButton(BarManager1, BarString(dxSBAR_MOVEDOWN),
-                                On(&F::CommandsItemClick), scCtrl | VK_DOWN);
-  CommandsSubMenuEditor = MenuButton(BarManager1, BarString(dxSBAR_SUBMENUEDITOR),
-                                     On(&F::CommandsItemClick));
-  for (TdxBarItem* Item : std::initializer_list<TdxBarItem*>{CommandsAdd, CommandsDelete, CommandsClear,
-                                                             CommandsMoveUp, CommandsMoveDown, CommandsSubMenuEditor})
+  CommandsAdd = MenuButton(BarManager1, BarString(dxSBAR_ADDEX), On(&F::CommandsItemClick), VK_INSERT);
+  CommandsDelete = MenuButton(BarManager1, BarString(dxSBAR_DELETE), On(&F::CommandsItemClick), VK_DELETE);
+  CommandsClear = MenuButton(BarManager1, BarString(dxSBAR_CLEAR), On(&F::CommandsItemClick));
+  CommandsMoveUp = MenuButton(BarManager1, BarString(dxSBAR_MOVEUP), On(&F::CommandsItemClick), scCtrl | VK_UP);
+  CommandsMoveDown = MenuButton(BarManager1, BarString(dxSBAR_MOVEDOWN), On(&F::CommandsItemClick), scCtrl | VK_DOWN);
+  CommandsSubMenuEditor = MenuButton(BarManager1, BarString(dxSBAR_SUBMENUEDITOR), On(&F::CommandsItemClick));
+  for (TdxBarItem* Item : std::initializer_list<TdxBarItem*>{CommandsAdd, CommandsDelete, CommandsClear, CommandsMoveUp,
+                                                             CommandsMoveDown, CommandsSubMenuEditor})
     Item->SetCategory(1);
 
   CategoriesPopupMenu = NewMenu(BarManager1,
@@ -214,9 +208,9 @@ void TdxBarCustomCustomizationForm::CategoriesPopupMenuPopup(TObject*) {
 }
 
 void TdxBarCustomCustomizationForm::CommandsItemClick(TObject* Sender) {
-  std::pair<TdxBarButton*, TAction*> Pairs[] = {{CommandsAdd, aAddItem},         {CommandsDelete, aDeleteItem},
-                                                {CommandsClear, aClearItemList},  {CommandsMoveUp, aMoveUpItem},
-                                                {CommandsMoveDown, aMoveDownItem}, {CommandsSubMenuEditor, aSubMenuEditor}};
+  std::pair<TdxBarButton*, TAction*> Pairs[] = {
+      {CommandsAdd, aAddItem},       {CommandsDelete, aDeleteItem},     {CommandsClear, aClearItemList},
+      {CommandsMoveUp, aMoveUpItem}, {CommandsMoveDown, aMoveDownItem}, {CommandsSubMenuEditor, aSubMenuEditor}};
   for (auto [Button, Action] : Pairs)
     if (Sender == Button && Action->GetEnabled()) Action->Execute();
 }

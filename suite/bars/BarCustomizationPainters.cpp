@@ -152,8 +152,8 @@ void TdxBarCustomizationFormPainter::DrawEditInterior(HDC DC, const RECT& R, boo
     Fill(DC, R, clWindow);
 }
 
-void TdxBarCustomizationFormPainter::CalcEntryRects(TdxBarItem* Item, const RECT& R, RECT& ArrowRect,
-                                                    RECT& TextRect, RECT& StripRect) {
+void TdxBarCustomizationFormPainter::CalcEntryRects(TdxBarItem* Item, const RECT& R, RECT& ArrowRect, RECT& TextRect,
+                                                    RECT& StripRect) {
   ArrowRect = TextRect = StripRect = R;
   StripRect.right = StripRect.left + (R.bottom - R.top);
   TextRect.left = StripRect.right + 5;
@@ -176,9 +176,8 @@ void TdxBarCustomizationFormPainter::DrawDropDownPart(HDC DC, const RECT& R, boo
   Fill(DC, P, BackgroundColor(false, Item));
 }
 
-void TdxBarCustomizationFormPainter::DrawEntryBackground(HDC DC, TdxBarItem* Item, bool Selected,
-                                                         const RECT& ArrowRect, const RECT& StripRect,
-                                                         const RECT& TextRect) {
+void TdxBarCustomizationFormPainter::DrawEntryBackground(HDC DC, TdxBarItem* Item, bool Selected, const RECT& ArrowRect,
+                                                         const RECT& StripRect, const RECT& TextRect) {
   Fill(DC, TextRect, BackgroundColor(Selected, Item));
   Fill(DC, StripRect, StripColor(Selected && !HasGlyph(Item), Item));
   if (IsDropDownButton(Item)) DrawDropDownPart(DC, ArrowRect, Selected, Item);
@@ -372,8 +371,7 @@ void TdxBarCustomizationFormOffice11Painter::DrawCaptionText(HDC DC, RECT& R, bo
   DrawText(DC, Text, T, TextColor(Selected));
 }
 
-void TdxBarCustomizationFormOffice11Painter::DrawDropDownPart(HDC DC, const RECT& R, bool Selected,
-                                                              TdxBarItem* Item) {
+void TdxBarCustomizationFormOffice11Painter::DrawDropDownPart(HDC DC, const RECT& R, bool Selected, TdxBarItem* Item) {
   if (Selected)
     FrameSelected(DC, R);
   else

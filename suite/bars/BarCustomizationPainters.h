@@ -71,7 +71,10 @@ public:
   void DrawFocusFrame(HDC DC, const RECT& R, TdxBarItem* Item) override { (void)DC, (void)R, (void)Item; }
   TColor BackgroundColor(bool Selected, TdxBarItem* Item) override;
   TColor TextColor(bool Selected) override;
-  TColor StripColor(bool Selected, TdxBarItem* Item) override { (void)Selected; return BackgroundColor(true, Item); }
+  TColor StripColor(bool Selected, TdxBarItem* Item) override {
+    (void)Selected;
+    return BackgroundColor(true, Item);
+  }
 
 protected:
   // The selection frame of this style.

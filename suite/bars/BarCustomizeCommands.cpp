@@ -30,8 +30,7 @@ std::uint16_t AnnouncedActions(TObject* Selected) {
 // The identifiers of the values the position, view-level and button-group
 // entries set, which is what those entries show.
 const std::string PositionNames[] = {"ipBeginsNewRow", "ipBeginsNewColumn", "ipContinuesRow"};
-const std::string ViewLevelNames[] = {"ivlLargeIconWithText", "ivlSmallIconWithText", "ivlSmallIcon",
-                                      "ivlControlOnly"};
+const std::string ViewLevelNames[] = {"ivlLargeIconWithText", "ivlSmallIconWithText", "ivlSmallIcon", "ivlControlOnly"};
 const std::string ButtonGroupNames[] = {"bgpNone", "bgpStart", "bgpMember"};
 
 const TResStringRec* const PaintStyleCaptions[] = {&dxSBAR_CP_DEFAULTSTYLE, &dxSBAR_CP_TEXTONLYALWAYS,
@@ -61,9 +60,8 @@ void TdxBarDesignController::FillCustomizingCommands(TdxBarItemLinks* Links) {
   auto Has = [&](int Action) { return (Actions & (1u << Action)) != 0; };
   TNotifyEvent Execute = Bind(this, &TdxBarDesignController::ExecuteCustomizeCommand);
   auto Button = [&](int Action, int Sub, const TResStringRec& Caption, bool BeginGroup) {
-    TdxBarItemLink* L =
-        AddCommandItem(Links, TdxBarButton::StaticClass(), BarString(Caption), Execute, CommandTag(Action, Sub),
-                       BeginGroup);
+    TdxBarItemLink* L = AddCommandItem(Links, TdxBarButton::StaticClass(), BarString(Caption), Execute,
+                                       CommandTag(Action, Sub), BeginGroup);
     return static_cast<TdxBarButton*>(L->GetItem());
   };
   // The temporary items send the manager no change notice.
@@ -89,9 +87,9 @@ void TdxBarDesignController::FillCustomizingCommands(TdxBarItemLinks* Links) {
     }
     if (Has(3)) Button(3, 0, Design ? dxSBAR_CP_DELETELINK : dxSBAR_CP_DELETE, false);
     if (Has(4)) {
-      TdxBarItemLink* L = AddCommandItem(Links, TdxBarEdit::StaticClass(),
-                                         BarString(Design ? dxSBAR_CP_CAPTION : dxSBAR_CP_NAME), TNotifyEvent(), 0,
-                                         true);
+      TdxBarItemLink* L =
+          AddCommandItem(Links, TdxBarEdit::StaticClass(), BarString(Design ? dxSBAR_CP_CAPTION : dxSBAR_CP_NAME),
+                         TNotifyEvent(), 0, true);
       auto* Edit = static_cast<TdxBarEdit*>(L->GetItem());
       if (Link) Edit->SetText(Link->GetEffectiveCaption());
       Edit->OnChange = Bind(this, &TdxBarDesignController::ApplyCaptionEdit);
@@ -139,16 +137,16 @@ void TdxBarDesignController::AddCommandSubMenus(TdxBarItemLinks* Links, std::uin
   TdxBarItemLink* Link = FCustomizedLink;
   TNotifyEvent Execute = Bind(this, &TdxBarDesignController::ExecuteCustomizeCommand);
   auto SubMenu = [&](const TResStringRec& Caption, bool BeginGroup) {
-    TdxBarItemLink* L = AddCommandItem(Links, TdxBarSubItem::StaticClass(), BarString(Caption), TNotifyEvent(), 0,
-                                       BeginGroup);
+    TdxBarItemLink* L =
+        AddCommandItem(Links, TdxBarSubItem::StaticClass(), BarString(Caption), TNotifyEvent(), 0, BeginGroup);
     auto* Sub = static_cast<TdxBarSubItem*>(L->GetItem());
     Sub->SetServiceItem(true);
     return Sub->GetItemLinks();
   };
   auto Entry = [&](TdxBarItemLinks* Menu, int Action, int Sub, const std::string& Caption, bool Checked, bool Down,
                    bool BeginGroup) {
-    TdxBarItemLink* L = AddCommandItem(Menu, TdxBarButton::StaticClass(), Caption, Execute, CommandTag(Action, Sub),
-                                       BeginGroup);
+    TdxBarItemLink* L =
+        AddCommandItem(Menu, TdxBarButton::StaticClass(), Caption, Execute, CommandTag(Action, Sub), BeginGroup);
     auto* B = static_cast<TdxBarButton*>(L->GetItem());
     B->SetButtonStyle(Checked ? bsChecked : bsDefault);
     B->SetDown(Down);
@@ -167,7 +165,8 @@ void TdxBarDesignController::AddCommandSubMenus(TdxBarItemLinks* Links, std::uin
     };
     for (int L = 0; L < 4; ++L) Level(L, ViewLevelNames[L], true, false);
     Level(4, BarString(dxSBAR_CP_ALLVIEWLEVELS), false, true);
-    for (int L = 0; L < 4; ++L) Level(5 + L, ViewLevelNames[L] + BarString(dxSBAR_CP_SINGLEVIEWLEVELITEMSUFFIX), false, L == 0);
+    for (int L = 0; L < 4; ++L)
+      Level(5 + L, ViewLevelNames[L] + BarString(dxSBAR_CP_SINGLEVIEWLEVELITEMSUFFIX), false, L == 0);
     UpdateViewLevelChecks(Menu);
   }
   if (Actions & (1u << 8)) {
@@ -196,15 +195,26 @@ void TdxBarDesignController::ExecuteCustomizeCommand(TObject* Sender) {
   TdxBarItemLink* Link = FCustomizedLink;
   switch (Action) {
     case 1:
-    case 2: DeleteSelectedObjects(Action == 2, false); return;
-    case 3: DeleteCustomizedLink(); return;
-    default: break;
+    case 2:
+      DeleteSelectedObjects(Action == 2, false);
+      return;
+    case 3:
+      DeleteCustomizedLink();
+      return;
+    default:
+      break;
   }
   if (!Link) return;
   switch (Action) {
-    case 0: Link->SetUserDefine(TdxBarUserDefines{}); break;
-    case 5: Link->SetUserPaintStyle(static_cast<TdxBarPaintStyle>(Sub)); break;
-    case 6: Link->SetPosition(static_cast<TdxBarItemPosition>(Sub)); break;
+    case 0:
+      Link->SetUserDefine(TdxBarUserDefines{});
+      break;
+    case 5:
+      Link->SetUserPaintStyle(static_cast<TdxBarPaintStyle>(Sub));
+      break;
+    case 6:
+      Link->SetPosition(static_cast<TdxBarItemPosition>(Sub));
+      break;
     case 7: {
       TdxBarItemViewLevels Levels = Link->GetViewLevels();
       if (Sub < 4) {
@@ -222,12 +232,23 @@ void TdxBarDesignController::ExecuteCustomizeCommand(TObject* Sender) {
       if (Item->LinkCount() > 0) UpdateViewLevelChecks(Item->GetLink(0)->GetOwnerLinks());
       break;
     }
-    case 8: ExecuteButtonGroup(Sub); return;
-    case 9: Link->SetDistributed(!Link->GetDistributed()); break;
-    case 10: Link->SetBeginGroup(!Link->GetBeginGroup()); break;
-    case 11: Link->SetVisible(!Link->GetVisible()); break;
-    case 12: Link->SetMostRecentlyUsed(!Link->GetMostRecentlyUsed()); break;
-    default: return;
+    case 8:
+      ExecuteButtonGroup(Sub);
+      return;
+    case 9:
+      Link->SetDistributed(!Link->GetDistributed());
+      break;
+    case 10:
+      Link->SetBeginGroup(!Link->GetBeginGroup());
+      break;
+    case 11:
+      Link->SetVisible(!Link->GetVisible());
+      break;
+    case 12:
+      Link->SetMostRecentlyUsed(!Link->GetMostRecentlyUsed());
+      break;
+    default:
+      return;
   }
   ApplyActionToSelection(Action);
 }

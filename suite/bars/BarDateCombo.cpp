@@ -10,9 +10,9 @@
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDialogLayout.h"
 #include "suite/bars/BarExtItemsUnit.h"
+#include "suite/bars/BarFlagScope.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
-#include "suite/bars/BarFlagScope.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/common/cxDateUtils.h"
 
@@ -24,17 +24,20 @@ SONVELT_PUBLISHED(TdxBarDateCombo, P) {
   P.Enum("DateOnStart", &TdxBarDateCombo::GetDateOnStart, &TdxBarDateCombo::SetDateOnStart, DateOnStartNames)
       .Default(bdsToday);
   // The maximum first: a minimum never lies above it.
-  P.Float("MaxDate", &TdxBarDateCombo::GetMaxDate, &TdxBarDateCombo::SetMaxDate)
-      .Stored([](TdxBarDateCombo* C) { return C->GetMaxDate() != 0; });
-  P.Float("MinDate", &TdxBarDateCombo::GetMinDate, &TdxBarDateCombo::SetMinDate)
-      .Stored([](TdxBarDateCombo* C) { return C->GetMinDate() != 0; });
+  P.Float("MaxDate", &TdxBarDateCombo::GetMaxDate, &TdxBarDateCombo::SetMaxDate).Stored([](TdxBarDateCombo* C) {
+    return C->GetMaxDate() != 0;
+  });
+  P.Float("MinDate", &TdxBarDateCombo::GetMinDate, &TdxBarDateCombo::SetMinDate).Stored([](TdxBarDateCombo* C) {
+    return C->GetMinDate() != 0;
+  });
   P.Boolean("ShowClearButton", &TdxBarDateCombo::GetShowClearButton, &TdxBarDateCombo::SetShowClearButton)
       .Default(true);
   P.Boolean("ShowDayText", &TdxBarDateCombo::GetShowDayText, &TdxBarDateCombo::SetShowDayText).Default(true);
   P.Boolean("ShowTodayButton", &TdxBarDateCombo::GetShowTodayButton, &TdxBarDateCombo::SetShowTodayButton)
       .Default(true);
-  P.String("Text", &TdxBarDateCombo::GetText, &TdxBarDateCombo::SetText)
-      .Stored([](TdxBarDateCombo* C) { return C->GetDateOnStart() == bdsCustom; });
+  P.String("Text", &TdxBarDateCombo::GetText, &TdxBarDateCombo::SetText).Stored([](TdxBarDateCombo* C) {
+    return C->GetDateOnStart() == bdsCustom;
+  });
 }
 
 TdxBarDateCombo::TdxBarDateCombo(TComponent* AOwner) : TCustomdxBarCombo(AOwner) {
@@ -151,9 +154,15 @@ void TdxBarDateCombo::SetDateOnStart(TdxBarDateOnStart Value) {
 void TdxBarDateCombo::ApplyDateOnStart() {
   TdxBarFlagScope Internal(FUpdatingTextInternally);
   switch (FDateOnStart) {
-    case bdsToday: SetDate(Date()); break;
-    case bdsNullDate: SetDate(cxNullDate); break;
-    case bdsCustom: SetDate(GetDate()); break;
+    case bdsToday:
+      SetDate(Date());
+      break;
+    case bdsNullDate:
+      SetDate(cxNullDate);
+      break;
+    case bdsCustom:
+      SetDate(GetDate());
+      break;
   }
 }
 
@@ -283,8 +292,7 @@ void TdxBarDateDialog::DayButtonClick(TObject* Sender) {
 
 // ---- TdxBarDateComboControl
 
-void TdxBarDateComboControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result,
-                                             bool& Handled) {
+void TdxBarDateComboControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result, bool& Handled) {
   auto* Item = dynamic_cast<TdxBarDateCombo*>(LinkedItem());
   if (Msg == WM_CHAR && Item && WParam < 0x80) {
     std::string Text = GetInnerText();

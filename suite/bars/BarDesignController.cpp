@@ -4,28 +4,29 @@
 
 #include "framework/Form.h"
 #include "framework/Messages.h"
-#include "suite/bars/BarControl.h"
-#include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarAddItemEditors.h"
 #include "suite/bars/BarCategories.h"
+#include "suite/bars/BarComponents.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarCustomizingPopups.h"
+#include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemControl.h"
-#include "suite/bars/BarItems.h"
-#include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/bars/BarSubItemControls.h"
-#include "suite/bars/BarComponents.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/FreeNotificator.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
 
 TdxBarDesignController::TdxBarDesignController()
-    : FInternalItems(TComponentList::Create(true)), FRelay(TcxFreeNotificator::Create(nullptr)),
+    : FInternalItems(TComponentList::Create(true)),
+      FRelay(TcxFreeNotificator::Create(nullptr)),
       FDesignHelpers(TcxRegisteredClassList::CreateRegistry()) {
   FRelay->OnFreeNotification = Bind(this, &TdxBarDesignController::ComponentFreed);
 }
@@ -83,8 +84,8 @@ void TdxBarDesignController::FreeItemsOfLinks(TdxBarItemLinks* Links) {
 }
 
 TdxBarItemLink* TdxBarDesignController::AddCommandItem(TdxBarItemLinks* Links, TClassOf<TdxBarItem> ItemClass,
-                                                      const std::string& Caption, TNotifyEvent OnClick,
-                                                      std::intptr_t Tag, bool BeginGroup) {
+                                                       const std::string& Caption, TNotifyEvent OnClick,
+                                                       std::intptr_t Tag, bool BeginGroup) {
   TdxBarItemLink* Link = Links->AddItemOfClass(ItemClass);
   TdxBarItem* Item = Link->GetItem();
   AddInternalItem(Item, nullptr);
@@ -258,7 +259,8 @@ TObject* TdxBarDesignController::ObjectToSelectAfter(TObjectList* List) {
   // The walk ends where it began, or after as many steps as there can be
   // objects, for a chain that circles without passing the start again.
   int Steps = 0;
-  for (IdxBarSelectableItem* Next = S->GetNextSelectable(); Next && Steps < 100000; Next = Next->GetNextSelectable(), ++Steps) {
+  for (IdxBarSelectableItem* Next = S->GetNextSelectable(); Next && Steps < 100000;
+       Next = Next->GetNextSelectable(), ++Steps) {
     TObject* Object = InstanceOfSelectable(Next);
     if (Object == Start) break;
     if (Survives(Object)) return Object;
@@ -402,9 +404,8 @@ void TdxBarDesignController::ShowToolbarsPopup(TdxBarManager* Manager, TdxBarPai
 
 // ---- customizing popup
 
-void TdxBarDesignController::ShowCustomizingPopup(TdxBarManager* Manager, TdxBarPainter* Painter,
-                                                  TdxBarItemLink* Link, TCustomdxBarControl* BarControl,
-                                                  TdxBarLinksFill Fill) {
+void TdxBarDesignController::ShowCustomizingPopup(TdxBarManager* Manager, TdxBarPainter* Painter, TdxBarItemLink* Link,
+                                                  TCustomdxBarControl* BarControl, TdxBarLinksFill Fill) {
   ClearInternalItems();
   FCustomizingBarControl = BarControl;
   FCustomizedLink = Link;

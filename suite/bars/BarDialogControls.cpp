@@ -37,7 +37,7 @@ SONVELT_PUBLISHED(TdxBarDialogComboBox, P) {
 
 void TdxBarDialogForm::ReadLayout(const std::string& ResName) {
   // Named here, so that the linker keeps the classes the form texts name.
-  RegisterClasses({TdxBarDialogButton::StaticClass(), TdxBarDialogLabel::StaticClass(),
-                   TdxBarDialogEdit::StaticClass(), TdxBarDialogComboBox::StaticClass()});
+  RegisterClasses({TdxBarDialogButton::StaticClass(), TdxBarDialogLabel::StaticClass(), TdxBarDialogEdit::StaticClass(),
+                   TdxBarDialogComboBox::StaticClass()});
   ReadComponentRes(ResName, this);
 }

@@ -186,10 +186,14 @@ TCustomForm* TdxDockControl::GetAnyParentForm() const { return SiteForm(this, 2)
 TdxBarDockingStyle TdxDockControl::GetDockingStyle() const {
   if (FIsFormDockSite) return FFormEdgeStyle;
   switch (GetAlign()) {
-    case alLeft: return dsLeft;
-    case alRight: return dsRight;
-    case alBottom: return dsBottom;
-    default: return dsTop;
+    case alLeft:
+      return dsLeft;
+    case alRight:
+      return dsRight;
+    case alBottom:
+      return dsBottom;
+    default:
+      return dsTop;
   }
 }
 
@@ -307,7 +311,8 @@ void TdxDockControl::DockBarControl(TCustomdxBarControl* BarControl, POINT Scree
   TdxBarControl* Toolbar = AsToolbar(BarControl);
   TdxBar* Bar = BarOf(BarControl);
   bool Stored = IsBeingPlacedFromStore(BarControl);
-  bool Bulk = FBarManager->IsInLoad() || FBarManager->IsOwnerWindowRecreating() || FBarManager->IsApplyingLoadedVisibility();
+  bool Bulk =
+      FBarManager->IsInLoad() || FBarManager->IsOwnerWindowRecreating() || FBarManager->IsApplyingLoadedVisibility();
   int Index;
   bool OwnRow;
   if (Stored && Bar && PlacesStoredRow()) {
@@ -351,7 +356,8 @@ void TdxDockControl::DockBarControl(TCustomdxBarControl* BarControl, POINT Scree
   if (IsVertical() && P.y < 0) P.y = 0;
   Col->SetPos(P);
   if (!Apply) return;
-  if (!(Toolbar && Toolbar->IsMoving())) BarControl->SetBounds(P.x, P.y, BarControl->GetWidth(), BarControl->GetHeight());
+  if (!(Toolbar && Toolbar->IsMoving()))
+    BarControl->SetBounds(P.x, P.y, BarControl->GetWidth(), BarControl->GetHeight());
   RebuildLayout();
   if (!Bulk) Col->StorePosition();
 }
@@ -693,11 +699,19 @@ void TdxDockControl::ResizeToRows() {
   if (Parent) Parent->DisableAlign();
   try {
     switch (GetDockingStyle()) {
-      case dsLeft: SetWidth(Extent); break;
-      case dsTop: SetHeight(Extent); break;
+      case dsLeft:
+        SetWidth(Extent);
+        break;
+      case dsTop:
+        SetHeight(Extent);
+        break;
       // A far-edge site keeps its outer edge where it was.
-      case dsRight: SetBounds(Before.right - Extent, Before.top, Extent, Before.bottom - Before.top); break;
-      default: SetBounds(Before.left, Before.bottom - Extent, Before.right - Before.left, Extent); break;
+      case dsRight:
+        SetBounds(Before.right - Extent, Before.top, Extent, Before.bottom - Before.top);
+        break;
+      default:
+        SetBounds(Before.left, Before.bottom - Extent, Before.right - Before.left, Extent);
+        break;
     }
   } catch (...) {
     if (Parent) Parent->EnableAlign();
@@ -920,11 +934,16 @@ TdxBarDockControl::TdxBarDockControl(TComponent* AOwner) : TdxDockControl(AOwner
 
 TdxBarDockAlign TdxBarDockControl::GetDockAlign() const {
   switch (GetAlign()) {
-    case alTop: return dalTop;
-    case alBottom: return dalBottom;
-    case alLeft: return dalLeft;
-    case alRight: return dalRight;
-    default: return dalNone;
+    case alTop:
+      return dalTop;
+    case alBottom:
+      return dalBottom;
+    case alLeft:
+      return dalLeft;
+    case alRight:
+      return dalRight;
+    default:
+      return dalNone;
   }
 }
 

@@ -120,7 +120,9 @@ public:
 
   // Placement.
   virtual void DockBarControl(TCustomdxBarControl* BarControl, POINT ScreenPoint, bool Apply);
-  void UndockBarControl(TCustomdxBarControl* BarControl, bool Rebuild) { UndockBarControl(BarControl, nullptr, Rebuild); }
+  void UndockBarControl(TCustomdxBarControl* BarControl, bool Rebuild) {
+    UndockBarControl(BarControl, nullptr, Rebuild);
+  }
   virtual void UndockBarControl(TCustomdxBarControl* BarControl, TdxDockCol* Column, bool Rebuild);
   void MoveBarControl(TCustomdxBarControl* BarControl, POINT ScreenPoint);
   void StoreColumnPositions();

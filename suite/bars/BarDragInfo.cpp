@@ -114,7 +114,9 @@ void TdxBarDragInfo::RunDragLoop() {
             DispatchMessageW(&Msg);
           }
           break;
-        case WM_MOUSEMOVE: HandleMouseMove(); break;
+        case WM_MOUSEMOVE:
+          HandleMouseMove();
+          break;
         case WM_LBUTTONUP:
           // Moves merged into the release still count: the target is where it went up.
           HandleMouseMove();
@@ -180,8 +182,11 @@ void TdxBarDragInfo::UpdateFeedback() {
       FDropLink = nullptr;
       Cursor = crdxBarDragNoDrop;
       break;
-    case bdsRegroup: ShowMark(false); break;
-    case bdsCategory: break;
+    case bdsRegroup:
+      ShowMark(false);
+      break;
+    case bdsCategory:
+      break;
     case bdsCopy:
       ShowMark(false);
       ShowMark(true);
@@ -230,8 +235,7 @@ void TdxBarDragInfo::SetDropTarget(TCustomdxBarControl* Window, TdxBarItemLink* 
                                    bool FirstPart, bool Vertical) {
   bool WindowChanged = DropWindow() != Window;
   bool LinkChanged = WindowChanged || FDropLink != Link;
-  bool FlagsChanged =
-      FBeginGroupSide != BeginGroupSide || FFirstPart != FirstPart || FVertical != Vertical;
+  bool FlagsChanged = FBeginGroupSide != BeginGroupSide || FFirstPart != FirstPart || FVertical != Vertical;
   if (LinkChanged) ShowMark(false);
   ReplaceLink(FDropWindowLink, Window);
   FDropLink = Link;
@@ -371,8 +375,7 @@ bool TdxBarDragInfo::IsNoChange() const {
   if (!Links || !FDropLink || FDropLink->GetCollection() != FLink->GetCollection()) return false;
   int At = Links->IndexOfShown(FLink);
   if (At < 0) return false;
-  if (At > 0 && Links->GetShownLink(At - 1) == FDropLink && !FLink->GetBeginGroup() && !FBeginGroupSide &&
-      !FFirstPart)
+  if (At > 0 && Links->GetShownLink(At - 1) == FDropLink && !FLink->GetBeginGroup() && !FBeginGroupSide && !FFirstPart)
     return true;
   if (At == Links->ShownLinkCount() - 1) return false;
   TdxBarItemLink* Next = Links->GetShownLink(At + 1);
@@ -467,11 +470,18 @@ void TdxBarDragInfo::Finish() {
         FBarManager->NotifyModified();
       }
       break;
-    case bdsRegroup: Regroup(); break;
-    case bdsCategory: Recategorise(); break;
+    case bdsRegroup:
+      Regroup();
+      break;
+    case bdsCategory:
+      Recategorise();
+      break;
     case bdsCopy:
-    case bdsMove: Drop(); break;
-    default: break;
+    case bdsMove:
+      Drop();
+      break;
+    default:
+      break;
   }
 }
 

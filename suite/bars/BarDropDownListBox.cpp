@@ -174,13 +174,18 @@ void TdxBarDropDownListBox::Dispatch(TMessage& Message) {
       TListBox::Dispatch(Message);
       FDragSelecting = false;
       return;
-    case WM_MOUSEMOVE: MouseMoved(Message); return;
-    case WM_LBUTTONUP: ButtonReleased(Message); return;
+    case WM_MOUSEMOVE:
+      MouseMoved(Message);
+      return;
+    case WM_LBUTTONUP:
+      ButtonReleased(Message);
+      return;
     case CN_DRAWITEM:
       if (Message.LParam) DrawEntry(*reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam));
       Message.Result = 1;
       return;
-    default: break;
+    default:
+      break;
   }
   TListBox::Dispatch(Message);
   if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == LBN_SELCHANGE && FCombo) {

@@ -371,7 +371,9 @@ void TdxBarWinControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, L
       }
       return;
     }
-    case WM_SETFOCUS: FireWindowItemEnter(Item); return;
+    case WM_SETFOCUS:
+      FireWindowItemEnter(Item);
+      return;
     case WM_KILLFOCUS: {
       TcxObjectLinkGuard Alive(this);
       try {
@@ -402,7 +404,8 @@ void TdxBarWinControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, L
       Handled = true;
       return;
     }
-    default: break;
+    default:
+      break;
   }
   if (Msg >= WM_LBUTTONDOWN && Msg <= WM_MBUTTONDBLCLK && GetCapture() != InnerWindowHandle()) {
     POINT P = InnerToParent(POINT{XOfParam(LParam), YOfParam(LParam)});
@@ -489,7 +492,8 @@ void TdxBarWinControl::KeyDown(WORD& Key, TShiftState Shift) {
       CancelEdit();
       Key = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -587,9 +591,7 @@ int TdxBarCustomEditControl::CaptionAreaWidth() {
   return T + (T ? M.right : 0) + M.left;
 }
 
-int TdxBarCustomEditControl::EditAreaWidth() const {
-  return GetItemLink() ? GetItemLink()->GetEffectiveWidth() : 0;
-}
+int TdxBarCustomEditControl::EditAreaWidth() const { return GetItemLink() ? GetItemLink()->GetEffectiveWidth() : 0; }
 
 int TdxBarCustomEditControl::GlyphAreaWidth() const {
   if (!GetDrawParams()->ShowsGlyph()) return 0;
@@ -788,7 +790,8 @@ void TdxBarEditControl::ActivateInnerWindow() {
   SetOnGlassFlag(W && W->IsOnGlass());
   InnerActivated();
   if (!FInnerWindow) return;
-  if (TFont* Font = EditFont()) SendMessageW(FInnerWindow, WM_SETFONT, reinterpret_cast<WPARAM>(Font->GetHandle()), TRUE);
+  if (TFont* Font = EditFont())
+    SendMessageW(FInnerWindow, WM_SETFONT, reinterpret_cast<WPARAM>(Font->GetHandle()), TRUE);
   RECT R = InnerWindowBounds();
   SetWindowPos(FInnerWindow, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
                SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
@@ -821,7 +824,8 @@ void TdxBarEditControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, 
       }
       Handled = true;
       return;
-    default: break;
+    default:
+      break;
   }
   TdxBarCustomEditControl::InnerWindowProc(Msg, WParam, LParam, Result, Handled);
 }

@@ -1,5 +1,5 @@
-#include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarEditItems.h"
+#include "suite/bars/BarButtonControls.h"
 
 #include <algorithm>
 
@@ -162,8 +162,8 @@ void TCustomdxBarCombo::DoDropDown(POINT At, SIZE ItemSize, bool InVerticalHolde
   InitDropDownWindow(Window);
   RECT R;
   GetWindowRect(Window, &R);
-  POINT P = PlaceDropDown(At, ItemSize, SIZE{R.right - R.left, R.bottom - R.top}, InVerticalHolder,
-                          MonitorWorkAreaAt(At));
+  POINT P =
+      PlaceDropDown(At, ItemSize, SIZE{R.right - R.left, R.bottom - R.top}, InVerticalHolder, MonitorWorkAreaAt(At));
   SetWindowPos(Window, nullptr, P.x, P.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(Window, SW_SHOWNOACTIVATE);
   AfterDropDown();
@@ -189,7 +189,8 @@ void TCustomdxBarCombo::DoCloseUp() {
 // ---- TdxBarCustomCombo
 
 TdxBarCustomCombo::TdxBarCustomCombo(TComponent* AOwner)
-    : TCustomdxBarCombo(AOwner), FItems(TStringList::Create()),
+    : TCustomdxBarCombo(AOwner),
+      FItems(TStringList::Create()),
       FListBox(MakeOwned<TdxBarDropDownListBox>(static_cast<TComponent*>(nullptr))) {
   FItems->SetOnChange(Bind(this, &TdxBarCustomCombo::ItemsChanged));
   FListBox->SetCombo(this);

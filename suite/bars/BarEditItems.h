@@ -22,8 +22,7 @@ class TdxBarDropDownListBox;
 // Owner-drawn combo entries: odSelected, odFocused and the rest of the platform's
 // owner-draw state bits.
 using TdxBarOwnerDrawState = unsigned;
-using TdxBarDrawItemEvent =
-    TDelegate<void(TObject* Sender, int Index, const RECT& Rect, TdxBarOwnerDrawState State)>;
+using TdxBarDrawItemEvent = TDelegate<void(TObject* Sender, int Index, const RECT& Rect, TdxBarOwnerDrawState State)>;
 using TdxBarMeasureItemEvent = TDelegate<void(TObject* Sender, int Index, int& Height)>;
 using TdxBarCheckKeyForDropDownWindowEvent =
     TDelegate<void(TObject* Sender, WORD Key, TShiftState Shift, bool& PassToWindow)>;

@@ -111,7 +111,8 @@ void TdxBarExtraPaneControl::DestroyItemControls() {
 }
 
 RECT TdxBarExtraPaneControl::ItemsRect() const {
-  RECT R = HandleAllocated() ? QueryClientRect(const_cast<TdxBarExtraPaneControl*>(this)->GetHandle()) : RECT{0, 0, GetWidth(), GetHeight()};
+  RECT R = HandleAllocated() ? QueryClientRect(const_cast<TdxBarExtraPaneControl*>(this)->GetHandle())
+                             : RECT{0, 0, GetWidth(), GetHeight()};
   R.left += 2;
   return R;
 }

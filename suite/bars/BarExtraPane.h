@@ -22,7 +22,10 @@ public:
   void LayoutRows() override;
   // The menu sizes the site; it does not shrink to its rows.
   void ResizeToRows() override {}
-  bool CanDockBar(TdxBar* Bar) override { (void)Bar; return false; }
+  bool CanDockBar(TdxBar* Bar) override {
+    (void)Bar;
+    return false;
+  }
   // The first bar window of the first row; null without one.
   TCustomdxBarControl* PaneWindow() const;
 };

@@ -10,8 +10,7 @@ namespace {
 // Two 32-bit pictures of a part of Size, drawn by Draw(DC, State, R) in the normal
 // and the hot state.
 template <class F>
-void BuildPartImages(SIZE Size, bool Opaque, int NormalState, int HotState, TBitmap*& Normal, TBitmap*& Hot,
-                     F Draw) {
+void BuildPartImages(SIZE Size, bool Opaque, int NormalState, int HotState, TBitmap*& Normal, TBitmap*& Hot, F Draw) {
   if (Size.cx <= 0 || Size.cy <= 0) return;
   RECT R{0, 0, Size.cx, Size.cy};
   auto Make = [&](int State) {
@@ -43,8 +42,8 @@ bool TdxBarControlMarkFadingHelper::CanFadeNow() {
   return FOwner->CanFadeMark() && FOwner->HasMark() && FOwner->MarkButtonState() != 2;
 }
 
-void TdxBarControlMarkFadingHelper::BuildFadeImages(TBitmap*& FadeOutBitmap, TBitmap*& FadeInBitmap, int&, int&,
-                                                    int&, int&) {
+void TdxBarControlMarkFadingHelper::BuildFadeImages(TBitmap*& FadeOutBitmap, TBitmap*& FadeInBitmap, int&, int&, int&,
+                                                    int&) {
   IdxBarFadingPainter* P = FadingPainterOf(FOwner->GetPainter());
   if (!P) return;
   RECT Mark = FOwner->MarkClientRect();
@@ -62,16 +61,15 @@ bool TdxBarControlMDIButtonFadingHelper::CanFadeNow() {
   return FOwner->CanFadeMark() && FOwner->HasCaptionButtonArea();
 }
 
-void TdxBarControlMDIButtonFadingHelper::BuildFadeImages(TBitmap*& FadeOutBitmap, TBitmap*& FadeInBitmap, int&,
-                                                         int&, int&, int&) {
+void TdxBarControlMDIButtonFadingHelper::BuildFadeImages(TBitmap*& FadeOutBitmap, TBitmap*& FadeInBitmap, int&, int&,
+                                                         int&, int&) {
   TdxBarPainter* Painter = FOwner->GetPainter();
   IdxBarFadingPainter* P = FadingPainterOf(Painter);
   if (!P) return;
   RECT Button = FOwner->CaptionButtonRect(FMDIButton);
   BuildPartImages(SIZE{Button.right - Button.left, Button.bottom - Button.top}, P->OpaqueFadeImages(), 0, 2,
-                  FadeOutBitmap, FadeInBitmap, [&](HDC DC, int State, const RECT& R) {
-                    Painter->DrawMDIButton(FOwner, FMDIButton, R, DC, State);
-                  });
+                  FadeOutBitmap, FadeInBitmap,
+                  [&](HDC DC, int State, const RECT& R) { Painter->DrawMDIButton(FOwner, FMDIButton, R, DC, State); });
 }
 
 void TdxBarControlMDIButtonFadingHelper::FadeIn() {

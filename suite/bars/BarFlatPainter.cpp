@@ -30,7 +30,8 @@ HBRUSH TdxBarFlatPainter::ToolbarBrush(TCustomdxBarControl* BarControl) { return
 
 HBRUSH TdxBarFlatPainter::ToolbarBrushFor(TCustomdxBarControl* BarControl) {
   auto* Toolbar = dynamic_cast<TdxBarControl*>(BarControl);
-  if (Toolbar && (Toolbar->IsMainMenuBar() || IsStatusBarLike(Toolbar->GetBar()))) return GetSysColorBrush(COLOR_BTNFACE);
+  if (Toolbar && (Toolbar->IsMainMenuBar() || IsStatusBarLike(Toolbar->GetBar())))
+    return GetSysColorBrush(COLOR_BTNFACE);
   return ToolbarBrush(BarControl);
 }
 
@@ -104,7 +105,9 @@ int TdxBarFlatPainter::HalfFontHeight(TdxBarItemControl* SubItem) {
   return TdxBarPainter::HalfFontHeight(SubItem);
 }
 
-int TdxBarFlatPainter::TearOffBarHeight(TdxBarSubMenuControl* SubMenu) { return SubMenu->GetTearOffCaptionHeight() + 1; }
+int TdxBarFlatPainter::TearOffBarHeight(TdxBarSubMenuControl* SubMenu) {
+  return SubMenu->GetTearOffCaptionHeight() + 1;
+}
 
 int TdxBarFlatPainter::MenuArrowInset(int Height) {
   int Inset = (Height - 4) / 2;
@@ -178,8 +181,8 @@ void TdxBarFlatPainter::DrawSunkenEdge(HDC DC, RECT& R) {
   InflateRect(&R, -1, -1);
 }
 
-void TdxBarFlatPainter::DrawGlyphFrame(TdxBarItemControl* Control, HDC DC, HBRUSH Brush, bool NeedBorder,
-                                       const RECT& R, int PaintType, bool CheckMark, const TdxBarGlyphState& State) {
+void TdxBarFlatPainter::DrawGlyphFrame(TdxBarItemControl* Control, HDC DC, HBRUSH Brush, bool NeedBorder, const RECT& R,
+                                       int PaintType, bool CheckMark, const TdxBarGlyphState& State) {
   (void)CheckMark;
   if (State.DroppedDown) {
     FramePopupExceptOwnerLink(Control->GetParent(), DC, Control->OpenedWindow(), Control, R);
@@ -461,7 +464,8 @@ void TdxBarFlatPainter::DrawFloatingCloseButton(TCustomdxBarControl* BarControl,
 }
 
 void TdxBarFlatPainter::DrawCaptionMarkButton(TCustomdxBarControl* BarControl, HDC DC, const RECT& R) {
-  if (BarControl->HasCaptionMarkButton()) FillSysColor(DC, RECT{R.right - 1, R.top, R.right, R.bottom}, COLOR_BTNSHADOW);
+  if (BarControl->HasCaptionMarkButton())
+    FillSysColor(DC, RECT{R.right - 1, R.top, R.right, R.bottom}, COLOR_BTNSHADOW);
   int State = BarControl->MarkButtonState();
   if (State == 2)
     DrawPopupOwnerFrame(BarControl, DC, MarkPopupOf(BarControl), R);
@@ -478,7 +482,9 @@ void TdxBarFlatPainter::FloatingCaptionTextOffset(TCustomdxBarControl* BarContro
 void TdxBarFlatPainter::DrawMarkBackground(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& R) {
   RECT Inner = Inflated(R, -1, -1);
   switch (BarControl->MarkButtonState()) {
-    case 2: DrawPopupOwnerFrame(BarControl, DC, MarkPopupOf(BarControl), R); break;
+    case 2:
+      DrawPopupOwnerFrame(BarControl, DC, MarkPopupOf(BarControl), R);
+      break;
     case 1:
       DrawSelectionFrame(DC, R);
       FillRect(DC, &Inner, BarControl->SelectedBrush());
@@ -501,7 +507,9 @@ void TdxBarFlatPainter::DrawMDIButton(TCustomdxBarControl* BarControl, int Butto
     UINT Flags = Kinds[Button >= 0 && Button <= 2 ? Button : 2] | DFCS_FLAT | (State == 1 ? DFCS_INACTIVE : 0);
     DrawCaptionFrameButton(Face->GetCanvas()->GetHandle(), Local, Flags);
     if (State >= 2 && State <= 4) {
-      HBRUSH Fill = State == 2 ? BarControl->SelectedBrush() : State == 3 ? BarControl->DownBrush() : BarControl->FaceBrush();
+      HBRUSH Fill = State == 2   ? BarControl->SelectedBrush()
+                    : State == 3 ? BarControl->DownBrush()
+                                 : BarControl->FaceBrush();
       FillRect(DC, &Inner, Fill);
       DrawSelectionFrame(DC, R);
     } else {
@@ -583,10 +591,10 @@ void TdxBarFlatPainter::PaintCalendarButton(TdxBarItem* Item, HDC DC, bool Press
   DrawCenteredText(DC, Inflated(R, -2, -2), true, Text, 0);
 }
 
-void TdxBarFlatPainter::DrawDropDownSysPanel(HWND DropDown, bool WithPanel, int Corner, RECT& GripRect,
-                                             RECT& CloseRect, bool Tracking, bool MouseOver) {
-  PaintDropDownSystemPanel(BarCanvasInstance(), DropDown, WithPanel, true, Tracking && MouseOver,
-                           Tracking || MouseOver, CloseRect, GripRect, static_cast<TcxDropDownCorner>(Corner));
+void TdxBarFlatPainter::DrawDropDownSysPanel(HWND DropDown, bool WithPanel, int Corner, RECT& GripRect, RECT& CloseRect,
+                                             bool Tracking, bool MouseOver) {
+  PaintDropDownSystemPanel(BarCanvasInstance(), DropDown, WithPanel, true, Tracking && MouseOver, Tracking || MouseOver,
+                           CloseRect, GripRect, static_cast<TcxDropDownCorner>(Corner));
 }
 
 bool TdxBarFlatPainter::InPlaceSubItemFlatSelected(TdxBarItemControlDrawParams* P) {

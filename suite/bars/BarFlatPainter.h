@@ -16,8 +16,7 @@ public:
                                     bool Down, const RECT& R);
   virtual HBRUSH FlatFaceBrush(TdxBarItemControl* Control);
   virtual HBRUSH FlatShadowBrush() { return GetSysColorBrush(COLOR_BTNSHADOW); }
-  virtual void DrawPopupOwnerFrame(TCustomdxBarControl* BarControl, HDC DC, TCustomdxBarControl* Popup,
-                                   const RECT& R);
+  virtual void DrawPopupOwnerFrame(TCustomdxBarControl* BarControl, HDC DC, TCustomdxBarControl* Popup, const RECT& R);
   virtual void FramePopupExceptOwnerLink(TCustomdxBarControl* BarControl, HDC DC, TCustomdxBarControl* Popup,
                                          TdxBarItemControl* Control, const RECT& R);
   virtual void DrawPopupFrame(TCustomdxBarControl* BarControl, HDC DC, const RECT& R);
@@ -31,8 +30,14 @@ public:
   HBRUSH DownBrush(TCustomdxBarControl* BarControl) override;
   HBRUSH FaceBrush(TCustomdxBarControl* BarControl) override;
   HBRUSH SelectedBrush(TCustomdxBarControl* BarControl) override;
-  HBRUSH QuickPopupBrush(TCustomdxBarControl* BarControl) override { (void)BarControl; return GetSysColorBrush(COLOR_WINDOW); }
-  HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) override { (void)SubMenu; return GetSysColorBrush(COLOR_WINDOW); }
+  HBRUSH QuickPopupBrush(TCustomdxBarControl* BarControl) override {
+    (void)BarControl;
+    return GetSysColorBrush(COLOR_WINDOW);
+  }
+  HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) override {
+    (void)SubMenu;
+    return GetSysColorBrush(COLOR_WINDOW);
+  }
   HBRUSH ItemBackgroundBrush(TdxBarItemControl* Control, int PaintType, const TdxBarGlyphState& State,
                              bool CheckMark) override;
   HBRUSH ArrowPartBrush(TdxBarItemControlDrawParams* P) override;
@@ -50,7 +55,10 @@ public:
   bool UsesIdleGlyphLook() const override { return true; }
   bool ShadowsHotGlyphs() const override { return true; }
   bool IsGlyphBackgroundOpaque(TdxBarItemControl* Control, bool CheckMark, const TdxBarGlyphState& State) override;
-  int ButtonBorderWidth(TdxBarItemControl* Control) override { (void)Control; return 1; }
+  int ButtonBorderWidth(TdxBarItemControl* Control) override {
+    (void)Control;
+    return 1;
+  }
   int SubMenuItemIndent(TdxBarItemControl* Control) override;
   int GripOffset() const override { return 1; }
   int GripExtent(TCustomdxBarControl* BarControl) override { return GripWidth(BarControl) + GripOffset() + 2; }
@@ -59,7 +67,10 @@ public:
     return TdxBarPainter::LargeDropDownArrowWidth(Manager) - 1;
   }
   int MenuSeparatorIndent() const override { return 8; }
-  bool JoinsSubMenuToItem(TCustomdxBarControl* BarControl) override { (void)BarControl; return true; }
+  bool JoinsSubMenuToItem(TCustomdxBarControl* BarControl) override {
+    (void)BarControl;
+    return true;
+  }
   int SubMenuPopupOffset() const override { return 1; }
   int SeparatorSize() override { return 5; }
   int SeparatorMargin() override { return (SeparatorSize() - 1) / 2; }
@@ -75,7 +86,10 @@ public:
   int MenuItemHeightFor(TcxCanvas* Canvas) override { return TdxBarPainter::MenuItemHeightFor(Canvas) + 1; }
   int MenuTextOffset(TdxBarItemControlDrawParams* P) override { return TdxBarPainter::MenuTextOffset(P) + 6; }
   void EditBorderSizes(int PaintType, RECT& R) override { (void)PaintType, R = RECT{1, 1, 1, 1}; }
-  int EditCaptionIndentNoGlyph(TdxBarItemControlDrawParams* P) override { (void)P; return 6; }
+  int EditCaptionIndentNoGlyph(TdxBarItemControlDrawParams* P) override {
+    (void)P;
+    return 6;
+  }
   int EditCaptionRightGap() override { return 5; }
   void EditMenuCaptionMargins(TdxBarItemControlDrawParams* P, RECT& R) override { (void)P, R = RECT{7, 0, 0, 0}; }
   int EditCaptionIndentMenuGlyph(TdxBarItemControlDrawParams* P) override;

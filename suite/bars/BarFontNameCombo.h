@@ -19,8 +19,7 @@ public:
   // Whether entry Index is a TrueType font.
   bool IsTrueType(int Index) const;
   // The font's mark (scalable or not), then its name; the edit's text is plain.
-  bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
-                 TColor TextColor) override;
+  bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back, TColor TextColor) override;
   // Entries and the closed face are drawn by DrawEntry, the plain way where it declines.
   void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) override;
   int MeasureItemWidth(int Index) override;

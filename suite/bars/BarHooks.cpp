@@ -114,7 +114,7 @@ void CloseEveryBarPopup() {
 TCustomdxBarControl* ShownQuickPopup() {
   TCustomdxBarControl* Quick = BarDesignControllerInstance()->GetQuickControl();
   return Quick && !Quick->IsCustomizing() && Quick->HandleAllocated() && IsWindowVisible(Quick->GetHandle()) ? Quick
-                                                                                                                : nullptr;
+                                                                                                             : nullptr;
 }
 
 // The help context of the entry lit in the open windows, the innermost first; 0
@@ -215,8 +215,7 @@ bool RouteKeyToBars(WORD Key, LPARAM KeyData) {
   TdxBarItemControl* Selected = Active->SelectedItemControl();
   if (Selected && Selected->IsEditing()) return false;
   if (Press) NoteKey(Key);
-  if (Active->HandleAllocated())
-    SendMessageW(Active->GetHandle(), Press ? WM_KEYDOWN : WM_KEYUP, Key, KeyData);
+  if (Active->HandleAllocated()) SendMessageW(Active->GetHandle(), Press ? WM_KEYDOWN : WM_KEYUP, Key, KeyData);
   // A menu key that closed the bars keeps its note: its release, left to the
   // windows, would enter menu mode again (F10) or start the system's menu loop.
   bool MenuKey = Key == VK_MENU || Key == VK_F10;
@@ -568,9 +567,7 @@ void DeliverRoutedMouse(UINT Msg, const MOUSEHOOKSTRUCT& Info, TCustomdxBarContr
 
 TdxBarManagerList::~TdxBarManagerList() { RemoveBarHooks(); }
 
-TdxBarManager* TdxBarManagerList::GetManager(int Index) const {
-  return static_cast<TdxBarManager*>(ItemOrNil(Index));
-}
+TdxBarManager* TdxBarManagerList::GetManager(int Index) const { return static_cast<TdxBarManager*>(ItemOrNil(Index)); }
 
 TdxBarManager* TdxBarManagerList::CustomizingManager() const {
   for (int I = 0; I < GetCount(); ++I)
@@ -817,7 +814,8 @@ bool HandleShortCutGlobally(TdxBarManager* Manager, TShortCut ShortCut) {
 
 TdxBarItemLink* FindAcceleratorLink(TdxBarManager* Manager, WORD Key, TShiftState Shift) {
   TdxBarItemLink* Found = nullptr;
-  WalkManagers(Manager, [&](TdxBarManager* M) { return (Found = M->FindAcceleratorLinkInBars(Key, Shift)) != nullptr; });
+  WalkManagers(Manager,
+               [&](TdxBarManager* M) { return (Found = M->FindAcceleratorLinkInBars(Key, Shift)) != nullptr; });
   return Found;
 }
 
@@ -949,7 +947,8 @@ LRESULT CALLBACK BarCallWndProcHook(int Code, WPARAM WParam, LPARAM CWPStruct) {
           if (Info->message == WM_WINDOWPOSCHANGED) {
             if (TdxBarCustomCustomizationForm* Form = ActiveCustomizationForm())
               Form->FollowOwnerVisibility(*reinterpret_cast<WINDOWPOS*>(Info->lParam));
-          } else if (Info->message == WM_ACTIVATE && !IsBarWindowOfMDIChildManager(reinterpret_cast<HWND>(Info->lParam))) {
+          } else if (Info->message == WM_ACTIVATE &&
+                     !IsBarWindowOfMDIChildManager(reinterpret_cast<HWND>(Info->lParam))) {
             HWND Child = ActiveMDIChildWindow();
             TdxBarManagerList* List = BarManagerList();
             for (int I = 0; Child && List && I < List->GetCount(); ++I) {

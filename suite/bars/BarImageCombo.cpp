@@ -11,10 +11,10 @@
 #include "framework/Writer.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDialogLayout.h"
-#include "suite/bars/BarManager.h"
-#include "suite/bars/BarStrings.h"
 #include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarManager.h"
+#include "suite/bars/BarStrings.h"
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/cxImageDrawing.h"
 #include "suite/common/cxImageList.h"
@@ -139,7 +139,6 @@ int TdxBarImageComboControl::CalcHeight() {
   if (!IsRotated() && Item && Item->GetImages()) H = std::max(H, Item->GetImages()->GetHeight() + 6);
   return H;
 }
-
 
 void TdxBarImageComboControl::ImagesChanged() {
   if (GetParent()) GetParent()->Rebuild();

@@ -35,8 +35,7 @@ public:
   int MeasureItemWidth(int Index) override;
   // The entry's image (centred without ShowText), then its text; an entry whose
   // image is missing outside editing starts its text at the left.
-  bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back,
-                 TColor TextColor) override;
+  bool DrawEntry(HDC DC, int Index, const RECT& R, TdxBarOwnerDrawState State, TColor Back, TColor TextColor) override;
   // Entries and the closed face are drawn by DrawEntry, the plain way where it declines.
   void DrawItem(TdxBarItemControl* Control, int Index, TdxBarOwnerDrawState State, const RECT& R) override;
   // The images changed: every bar window showing the item rebuilds.

@@ -30,9 +30,7 @@ TClass TdxBarSubItemControl::AccessibilityHelperClass() const {
   return TdxBarSubItemControlAccessibilityHelper::StaticClass();
 }
 
-TClass TdxBarWinControl::AccessibilityHelperClass() const {
-  return TdxBarWinControlAccessibilityHelper::StaticClass();
-}
+TClass TdxBarWinControl::AccessibilityHelperClass() const { return TdxBarWinControlAccessibilityHelper::StaticClass(); }
 
 // ---- TdxBarItemControlAccessibilityHelper
 

@@ -104,8 +104,7 @@ void TdxCachedImageOptions::Draw(HDC DC, const RECT& R, const RECT& Bounds) cons
 
 TdxBarItemControlViewInfo::TdxBarItemControlViewInfo(TdxBarItemControl* AControl) : FControl(AControl) {
   FAllowedViewLevels = AControl->PermittedViewLevels();
-  FMinPossibleViewLevel =
-      static_cast<TdxBarItemViewLevel>(HighestViewLevel(AControl->CheckedPossibleViewLevels()));
+  FMinPossibleViewLevel = static_cast<TdxBarItemViewLevel>(HighestViewLevel(AControl->CheckedPossibleViewLevels()));
   int ForGroup = HighestViewLevel(FAllowedViewLevels);
   FViewLevelForButtonGroup =
       ForGroup == ivlLargeIconWithText ? FMinPossibleViewLevel : static_cast<TdxBarItemViewLevel>(ForGroup);
@@ -286,7 +285,8 @@ bool TdxBarItemControl::GetHintInfo(bool& Cancelled, std::string& HintText, std:
   HintText = Hint.substr(0, Hint.find('|'));
   ShortCutText = ShortCutCaptionSuffix(ShortCut());
   TdxBarItem* Item = LinkedItem();
-  if (auto* Action = Item ? dynamic_cast<TCustomAction*>(Item->GetAction()) : nullptr; Action && !Action->DoHint(HintText)) {
+  if (auto* Action = Item ? dynamic_cast<TCustomAction*>(Item->GetAction()) : nullptr;
+      Action && !Action->DoHint(HintText)) {
     Cancelled = true;
     return false;
   }
@@ -496,10 +496,13 @@ TdxBarItemViewLevels TdxBarItemControl::PermittedViewLevels() const {
 
 int TdxBarItemControl::CalcViewSize() const {
   switch (FViewInfo ? FViewInfo->GetViewLevel() : ivlDefault) {
-    case ivlLargeIconWithText: return 2;
+    case ivlLargeIconWithText:
+      return 2;
     case ivlSmallIconWithText:
-    case ivlSmallIcon: return 0;
-    default: return DefaultViewSize();
+    case ivlSmallIcon:
+      return 0;
+    default:
+      return DefaultViewSize();
   }
 }
 
@@ -511,10 +514,14 @@ int TdxBarItemControl::DefaultViewSize() const {
 int TdxBarItemControl::CalcViewStructure() const {
   switch (FViewInfo ? FViewInfo->GetViewLevel() : ivlDefault) {
     case ivlLargeIconWithText:
-    case ivlSmallIconWithText: return vsCaption | (HasImage(CalcViewSize()) ? vsGlyph : 0);
-    case ivlSmallIcon: return HasImage(CalcViewSize()) ? vsGlyph : 0;
-    case ivlControlOnly: return 0;
-    default: return GetPaintStyleParts();
+    case ivlSmallIconWithText:
+      return vsCaption | (HasImage(CalcViewSize()) ? vsGlyph : 0);
+    case ivlSmallIcon:
+      return HasImage(CalcViewSize()) ? vsGlyph : 0;
+    case ivlControlOnly:
+      return 0;
+    default:
+      return GetPaintStyleParts();
   }
 }
 
@@ -541,7 +548,9 @@ bool TdxBarItemControl::HasLargeImageFor(int ViewSize) const {
   return UsesLargeImages(ViewSize) && ItemIsImageInList(LargeImages(), LargeImageIndex());
 }
 
-std::string TdxBarItemControl::LinkCaption() const { return FItemLink ? FItemLink->GetEffectiveCaption() : std::string(); }
+std::string TdxBarItemControl::LinkCaption() const {
+  return FItemLink ? FItemLink->GetEffectiveCaption() : std::string();
+}
 
 TBitmap* TdxBarItemControl::Glyph() const { return FItemLink ? FItemLink->GetEffectiveGlyph() : nullptr; }
 
@@ -820,8 +829,10 @@ int TdxBarItemControl::CalcLargeLength() {
   int T = CalcTextAreaWidth();
   switch (ItemGlyphLayout()) {
     case glLeft:
-    case glRight: return AlongComponent(G) + T + 16;
-    default: return std::max(static_cast<int>(AlongComponent(G)), T + 6) + 10;
+    case glRight:
+      return AlongComponent(G) + T + 16;
+    default:
+      return std::max(static_cast<int>(AlongComponent(G)), T + 6) + 10;
   }
 }
 
@@ -838,14 +849,14 @@ int TdxBarItemControl::CalcLargeThickness() {
   int H = TextHeight();
   switch (ItemGlyphLayout()) {
     case glTop:
-    case glBottom: return AcrossComponent(G) + H + 7;
-    default: return std::max(static_cast<int>(AcrossComponent(G)), H) + 6;
+    case glBottom:
+      return AcrossComponent(G) + H + 7;
+    default:
+      return std::max(static_cast<int>(AcrossComponent(G)), H) + 6;
   }
 }
 
-int TdxBarItemControl::CalcLength() {
-  return FDrawParams->GetViewSize() == 2 ? CalcLargeLength() : CalcNormalLength();
-}
+int TdxBarItemControl::CalcLength() { return FDrawParams->GetViewSize() == 2 ? CalcLargeLength() : CalcNormalLength(); }
 
 int TdxBarItemControl::CalcThickness() {
   return FDrawParams->GetViewSize() == 2 ? CalcLargeThickness() : CalcNormalThickness();
@@ -890,8 +901,7 @@ int TdxBarItemControl::Height() {
     UpdateDrawParams(false);
     int H = CalcHeight();
     // Only a vertical bar stretches along its height; a menu entry keeps the menu's row height.
-    if (ActualAlign() == iaClient && FParent && FParent->IsVertical())
-      H = IsRotated() ? MinLength() : MinThickness();
+    if (ActualAlign() == iaClient && FParent && FParent->IsVertical()) H = IsRotated() ? MinLength() : MinThickness();
     return H;
   });
 }

@@ -284,7 +284,10 @@ public:
   virtual bool IsOwnItem() const;
   // Customize-time hit testing passes over the control.
   virtual bool HiddenFromCustomizing() const { return false; }
-  virtual bool CanDeactivateFor(TdxBarManager* Manager) const { (void)Manager; return CanClose(); }
+  virtual bool CanDeactivateFor(TdxBarManager* Manager) const {
+    (void)Manager;
+    return CanClose();
+  }
   virtual bool CanClose() const { return true; }
   virtual bool CanSelectByMouse() const { return CanSelect(); }
   virtual bool CanSelect() const;
@@ -298,7 +301,10 @@ public:
   virtual void ExecuteClick(bool ByMouse);
   virtual void ActiveBarMouseDown(bool WasSelected, bool& Handled);
   virtual bool IsDrawnSelected() const { return IsSelectedInParent(); }
-  virtual bool WantsKey(WORD Key) const { (void)Key; return false; }
+  virtual bool WantsKey(WORD Key) const {
+    (void)Key;
+    return false;
+  }
   virtual TClass AccessibilityHelperClass() const;
 
   // ---- view levels, parts and glyph sources
@@ -415,7 +421,10 @@ public:
   virtual bool IsRotated() const;
   virtual bool CapturesMouse() const { return false; }
   virtual void StartSizing(POINT P) { (void)P; }
-  virtual bool IsSizingPoint(POINT P) { (void)P; return false; }
+  virtual bool IsSizingPoint(POINT P) {
+    (void)P;
+    return false;
+  }
   virtual void EndSizing(bool Apply) { (void)Apply; }
   virtual void DoSizing(POINT P) { (void)P; }
   virtual bool HasInnerWindow() const { return false; }
@@ -446,11 +455,15 @@ public:
   virtual void KeyDown(WORD& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void KeyUp(WORD& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void KeyPress(char& Key) { (void)Key; }
-  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    (void)Button, (void)Shift, (void)X, (void)Y;
+  }
   virtual void MouseEnter(TShiftState Shift, int X, int Y);
   virtual void MouseLeave();
   virtual void MouseMove(TShiftState Shift, int X, int Y);
-  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    (void)Button, (void)Shift, (void)X, (void)Y;
+  }
 
 protected:
   void SetActiveFlag(bool Value) { FActive = Value; }

@@ -13,9 +13,9 @@
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarMDI.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarPopupMenu.h"
-#include "suite/bars/BarMDI.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ObjectLinks.h"
@@ -59,8 +59,7 @@ SONVELT_PUBLISHED(TdxBarItemLink, P) {
   P.Component("Item", &TdxBarItemLink::GetItem, &TdxBarItemLink::SetItem).Stored(false);
   P.Boolean("MostRecentlyUsed", &TdxBarItemLink::GetMostRecentlyUsed, &TdxBarItemLink::SetMostRecentlyUsed)
       .Default(true);
-  P.Enum("Position", &TdxBarItemLink::GetPosition, &TdxBarItemLink::SetPosition, PositionNames)
-      .Default(ipBeginsNewRow);
+  P.Enum("Position", &TdxBarItemLink::GetPosition, &TdxBarItemLink::SetPosition, PositionNames).Default(ipBeginsNewRow);
   P.String("UserCaption", &TdxBarItemLink::GetUserCaption, &TdxBarItemLink::SetUserCaption);
   P.Set("UserDefine", &TdxBarItemLink::GetUserDefine, &TdxBarItemLink::SetUserDefine, UserDefineNames)
       .Default(TdxBarUserDefines{});
@@ -319,10 +318,18 @@ void TdxBarItemLink::SetUserDefine(TdxBarUserDefines Value) {
     }
     if (!FControl) continue;
     switch (D) {
-      case udCaption: FControl->CaptionChanged(); break;
-      case udGlyph: FControl->GlyphChanged(); break;
-      case udPaintStyle: FControl->PaintStyleChanged(); break;
-      case udWidth: FControl->WidthChanged(); break;
+      case udCaption:
+        FControl->CaptionChanged();
+        break;
+      case udGlyph:
+        FControl->GlyphChanged();
+        break;
+      case udPaintStyle:
+        FControl->PaintStyleChanged();
+        break;
+      case udWidth:
+        FControl->WidthChanged();
+        break;
     }
   }
   ReportChange();
@@ -589,8 +596,8 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
   TdxBarItem* Item = L->GetItem();
   TdxBarManager* M = GetBarManager();
   TComponent* Owner = GetOwnerLinks()->GetOwnerComponent();
-  bool Updating = (M && M->GetComponentState().Contains(csUpdating)) ||
-                  (Owner && Owner->GetComponentState().Contains(csUpdating));
+  bool Updating =
+      (M && M->GetComponentState().Contains(csUpdating)) || (Owner && Owner->GetComponentState().Contains(csUpdating));
   if (Item && M && Updating) Item = M->ItemByName(Item->GetName());
   // Without an item the link stays empty (giving it none would free it).
   if (!Item) return;
@@ -608,9 +615,10 @@ void TdxBarItemLink::Assign(TPersistent* Source) {
 void TdxBarItemLink::DefineProperties(TFiler* Filer) {
   TcxInterfacedCollectionItem::DefineProperties(Filer);
   auto* Ancestor = dynamic_cast<TdxBarItemLink*>(Filer->GetAncestor());
-  bool HasData = Ancestor ? (!GetItem() != !Ancestor->GetItem()) ||
-                                (GetItem() && Ancestor->GetItem() && GetItem()->GetName() != Ancestor->GetItem()->GetName())
-                          : GetItem() != nullptr;
+  bool HasData = Ancestor
+                     ? (!GetItem() != !Ancestor->GetItem()) ||
+                           (GetItem() && Ancestor->GetItem() && GetItem()->GetName() != Ancestor->GetItem()->GetName())
+                     : GetItem() != nullptr;
   Filer->DefineProperty("ItemName", Bind(this, &TdxBarItemLink::ReadItemName),
                         Bind(this, &TdxBarItemLink::WriteItemName), HasData);
 }
@@ -655,9 +663,12 @@ void TdxBarItemOptions::Assign(TPersistent* Source) {
 
 int TdxBarItemOptions::OwnValue(TdxBarItemOptionValue Option) const {
   switch (Option) {
-    case ioShowDescriptions: return FShowDescriptions;
-    case ioShowShortCuts: return FShowShortCuts;
-    default: return FSize;
+    case ioShowDescriptions:
+      return FShowDescriptions;
+    case ioShowShortCuts:
+      return FShowShortCuts;
+    default:
+      return FSize;
   }
 }
 
@@ -670,14 +681,16 @@ void TdxBarItemOptions::SetShowDescriptions(bool Value) {
   FAssignedValues.Include(ioShowDescriptions);
 }
 bool TdxBarItemOptions::GetShowShortCuts() const {
-  return FAssignedValues.Contains(ioShowShortCuts) || !FLinks ? FShowShortCuts : FLinks->GetOption(ioShowShortCuts) != 0;
+  return FAssignedValues.Contains(ioShowShortCuts) || !FLinks ? FShowShortCuts
+                                                              : FLinks->GetOption(ioShowShortCuts) != 0;
 }
 void TdxBarItemOptions::SetShowShortCuts(bool Value) {
   FShowShortCuts = Value;
   FAssignedValues.Include(ioShowShortCuts);
 }
 TdxBarMenuItemSize TdxBarItemOptions::GetSize() const {
-  return FAssignedValues.Contains(ioSize) || !FLinks ? FSize : static_cast<TdxBarMenuItemSize>(FLinks->GetOption(ioSize));
+  return FAssignedValues.Contains(ioSize) || !FLinks ? FSize
+                                                     : static_cast<TdxBarMenuItemSize>(FLinks->GetOption(ioSize));
 }
 void TdxBarItemOptions::SetSize(TdxBarMenuItemSize Value) {
   FSize = Value;
@@ -691,9 +704,7 @@ TdxBarItemLinks::TdxBarItemLinks(TdxBarManager* ABarManager, IdxBarLinksOwner* A
   FItemOptions.reset(TdxBarItemOptions::Create(this));
 }
 
-int TdxBarItemLinks::GetDefaultOption(TdxBarItemOptionValue Option) const {
-  return Option == ioShowShortCuts ? 1 : 0;
-}
+int TdxBarItemLinks::GetDefaultOption(TdxBarItemOptionValue Option) const { return Option == ioShowShortCuts ? 1 : 0; }
 
 int TdxBarItemLinks::GetOption(TdxBarItemOptionValue Option) const {
   TdxBarItemLinks* Parent = ParentLinks();

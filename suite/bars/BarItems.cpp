@@ -1,16 +1,13 @@
-#include "suite/bars/BarCategories.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarCategories.h"
 
 #include <algorithm>
 
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
+#include "framework/ImageList.h"
 #include "framework/IniFiles.h"
 #include "framework/Reader.h"
-#include "framework/ImageList.h"
-#include "suite/bars/BarPopupMenu.h"
-#include "suite/bars/BarScreenTips.h"
-#include "suite/common/SuiteException.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
@@ -18,10 +15,13 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItemRegistry.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ObjectLinks.h"
+#include "suite/common/SuiteException.h"
 
 namespace {
 const std::vector<std::string> VisibleNames{"ivNever", "ivInCustomizing", "ivAlways"};
@@ -46,13 +46,14 @@ std::string ShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find
 SONVELT_PUBLISHED(TdxBarItem, P) {
   P.Component("Action", &TdxBarItem::GetAction, &TdxBarItem::SetAction);
   P.Enum("Align", &TdxBarItem::GetAlign, &TdxBarItem::SetAlign, AlignNames).Default(iaLeft);
-  P.String("Caption", &TdxBarItem::GetCaption, &TdxBarItem::SetCaption)
-      .Stored([](TdxBarItem* I) { return I->IsCaptionStored(); });
+  P.String("Caption", &TdxBarItem::GetCaption, &TdxBarItem::SetCaption).Stored([](TdxBarItem* I) {
+    return I->IsCaptionStored();
+  });
   P.Integer("Category", &TdxBarItem::GetCategory, &TdxBarItem::SetCategory).NoDefault();
   P.String("Description", &TdxBarItem::GetDescription, &TdxBarItem::SetDescription);
-  P.Boolean("Enabled", &TdxBarItem::GetEnabled, &TdxBarItem::SetEnabled)
-      .Default(true)
-      .Stored([](TdxBarItem* I) { return I->IsEnabledStored(); });
+  P.Boolean("Enabled", &TdxBarItem::GetEnabled, &TdxBarItem::SetEnabled).Default(true).Stored([](TdxBarItem* I) {
+    return I->IsEnabledStored();
+  });
   P.Integer("HelpContext", &TdxBarItem::GetHelpContext, &TdxBarItem::SetHelpContext)
       .Default(0)
       .Stored([](TdxBarItem* I) { return I->IsHelpContextStored(); });
@@ -72,7 +73,8 @@ TdxBarItem::TdxBarItem(TComponent* AOwner)
     : TdxBarComponent(AOwner), FGlyph(TBitmap::Create()), FLargeGlyph(TBitmap::Create()) {
   FGlyph->OnChange = Bind(this, &TdxBarItem::GlyphBitmapChanged);
   FLargeGlyph->OnChange = Bind(this, &TdxBarItem::LargeGlyphBitmapChanged);
-  FStylesData.reset(TdxBarItemStylesData::Create(2, TdxBarItemStylesData::TChangeHandler(this, &TdxBarItem::StyleDataChanged)));
+  FStylesData.reset(
+      TdxBarItemStylesData::Create(2, TdxBarItemStylesData::TChangeHandler(this, &TdxBarItem::StyleDataChanged)));
   if (TdxBarManager* M = ManagerForOwner(AOwner)) {
     SetBarManager(M);
     M->AddItem(this);
@@ -154,9 +156,7 @@ void TdxBarItem::SetVisible(TdxBarItemVisible Value) {
   if (!GetComponentState().Contains(csDesigning)) VisibleChanged();
 }
 
-void TdxBarItem::ApplyLoadedVisible() {
-  StoreVisible(FLoadedVisible);
-}
+void TdxBarItem::ApplyLoadedVisible() { StoreVisible(FLoadedVisible); }
 
 void TdxBarItem::SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
 void TdxBarItem::SetLargeGlyph(TBitmap* Value) { FLargeGlyph->Assign(Value); }
@@ -245,8 +245,12 @@ bool LinkedTo(const TdxBarItemActionLink* Link, bool (TdxBarItemActionLink::*Tes
 }
 }  // namespace
 
-bool TdxBarItem::IsCaptionStored() const { return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsCaptionLinked); }
-bool TdxBarItem::IsEnabledStored() const { return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsEnabledLinked); }
+bool TdxBarItem::IsCaptionStored() const {
+  return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsCaptionLinked);
+}
+bool TdxBarItem::IsEnabledStored() const {
+  return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsEnabledLinked);
+}
 bool TdxBarItem::IsHelpContextStored() const {
   return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsHelpContextLinked);
 }
@@ -254,9 +258,15 @@ bool TdxBarItem::IsHintStored() const { return !LinkedTo(FActionLink.get(), &Tdx
 bool TdxBarItem::IsImageIndexStored() const {
   return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsImageIndexLinked);
 }
-bool TdxBarItem::IsShortCutStored() const { return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsShortCutLinked); }
-bool TdxBarItem::IsVisibleStored() const { return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsVisibleLinked); }
-bool TdxBarItem::IsOnClickStored() const { return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsOnExecuteLinked); }
+bool TdxBarItem::IsShortCutStored() const {
+  return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsShortCutLinked);
+}
+bool TdxBarItem::IsVisibleStored() const {
+  return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsVisibleLinked);
+}
+bool TdxBarItem::IsOnClickStored() const {
+  return !LinkedTo(FActionLink.get(), &TdxBarItemActionLink::IsOnExecuteLinked);
+}
 
 void TdxBarItem::AssignTo(TPersistent* Dest) {
   auto* A = dynamic_cast<TCustomAction*>(Dest);
@@ -352,7 +362,9 @@ void TdxBarItem::StyleDataChanged(int Kind) {
 
 TCustomImageList* TdxBarItem::GetImages() const { return GetBarManager() ? GetBarManager()->GetImages() : nullptr; }
 
-bool TdxBarItem::IsImageInList(TCustomImageList* List, int Index) { return List && Index >= 0 && Index < List->GetCount(); }
+bool TdxBarItem::IsImageInList(TCustomImageList* List, int Index) {
+  return List && Index >= 0 && Index < List->GetCount();
+}
 
 bool TdxBarItem::HasAssignedImage() const { return IsImageInList(GetImages(), FImageIndex); }
 
@@ -806,12 +818,10 @@ SONVELT_PUBLISHED(TdxBarButton, P) {
       .Default(bsDefault);
   P.Boolean("CloseSubMenuOnClick", &TdxBarButton::GetCloseSubMenuOnClick, &TdxBarButton::SetCloseSubMenuOnClick)
       .Default(true);
-  P.Boolean("Down", &TdxBarButton::GetDown, &TdxBarButton::SetDown)
-      .Default(false)
-      .Stored([](TdxBarButton* B) {
-        auto* L = B->GetActionLink();
-        return !(L && L->GetAction() && L->IsCheckedLinked());
-      });
+  P.Boolean("Down", &TdxBarButton::GetDown, &TdxBarButton::SetDown).Default(false).Stored([](TdxBarButton* B) {
+    auto* L = B->GetActionLink();
+    return !(L && L->GetAction() && L->IsCheckedLinked());
+  });
   P.Boolean("DropDownEnabled", &TdxBarButton::GetDropDownEnabled, &TdxBarButton::SetDropDownEnabled).Default(true);
   P.Component("DropDownMenu", &TdxBarButton::GetDropDownMenu, &TdxBarButton::SetDropDownMenu);
   P.Object("Glyph", &TdxBarButton::GetGlyph);
@@ -822,11 +832,10 @@ SONVELT_PUBLISHED(TdxBarButton, P) {
   P.Object("LargeGlyph", &TdxBarButton::GetLargeGlyph);
   P.Integer("LargeImageIndex", &TdxBarButton::GetLargeImageIndex, &TdxBarButton::SetLargeImageIndex).Default(-1);
   P.Boolean("Lowered", &TdxBarButton::GetLowered, &TdxBarButton::SetLowered).Default(false);
-  P.Enum("PaintStyle", &TdxBarButton::GetPaintStyle, &TdxBarButton::SetPaintStyle, PaintStyleNames)
-      .Default(psStandard);
-  P.Integer("ShortCut", &TdxBarButton::GetShortCut, &TdxBarButton::SetShortCut)
-      .Default(0)
-      .Stored([](TdxBarButton* B) { return B->IsShortCutStored(); });
+  P.Enum("PaintStyle", &TdxBarButton::GetPaintStyle, &TdxBarButton::SetPaintStyle, PaintStyleNames).Default(psStandard);
+  P.Integer("ShortCut", &TdxBarButton::GetShortCut, &TdxBarButton::SetShortCut).Default(0).Stored([](TdxBarButton* B) {
+    return B->IsShortCutStored();
+  });
   P.Boolean("UnclickAfterDoing", &TdxBarButton::GetUnclickAfterDoing, &TdxBarButton::SetUnclickAfterDoing)
       .Default(true);
   P.Event("OnClick", &TdxBarButton::OnClick).Stored([](TdxBarButton* B) { return B->IsOnClickStored(); });
@@ -982,8 +991,7 @@ void TdxBarButton::DropDown(TdxBarItemControl* Control, int X, int Y, bool ByMou
   // The menu knows its opener while it shows (its entries' use counts reach the opener).
   Menu->SetOwnerItemControl(Control);
   try {
-    Menu->PopupForOwner(X, Y, Beside ? R.right - R.left : 0, Beside ? 0 : R.bottom - R.top, Animate, &Bounds, false,
-                        W);
+    Menu->PopupForOwner(X, Y, Beside ? R.right - R.left : 0, Beside ? 0 : R.bottom - R.top, Animate, &Bounds, false, W);
   } catch (...) {
     if (MenuAlive.Alive()) Menu->SetOwnerItemControl(nullptr);
     throw;
@@ -1015,4 +1023,3 @@ std::string TdxBarSeparator::GetDefaultCaption() const { return BarString(dxSBAR
 SONVELT_PUBLISHED(TdxBarSeparator, P) {
   P.Boolean("ShowCaption", &TdxBarSeparator::GetShowCaption, &TdxBarSeparator::SetShowCaption).Default(true);
 }
-

@@ -138,9 +138,15 @@ public:
   virtual bool CanBePlacedOn(TdxBarItemHolderKind Kind, std::string& Text) const;
   virtual bool HasPaintStyles() const { return false; }
   virtual bool CanClick() const { return true; }
-  virtual bool IsEnterable(TdxBarItemLink* Link) const { (void)Link; return GetEnabled(); }
+  virtual bool IsEnterable(TdxBarItemLink* Link) const {
+    (void)Link;
+    return GetEnabled();
+  }
   virtual bool HasListData() const { return true; }
-  virtual bool AcceptsSubItem(TdxBarItem* Item) const { (void)Item; return false; }
+  virtual bool AcceptsSubItem(TdxBarItem* Item) const {
+    (void)Item;
+    return false;
+  }
   virtual bool IsHiddenInCustomizing() const { return false; }
   // Its controls paint their background in the colour of its style.
   virtual bool UsesStyleColor() const { return false; }
@@ -149,7 +155,9 @@ public:
   virtual void DrawCustomizingEntry(TdxBarCustomizationFormPainter* Painter, HDC DC, const RECT& R, bool Selected);
   // The inside of its box in that row (an edit's or a combo's).
   virtual void DrawCustomizingBackground(HDC DC, const RECT& R);
-  bool CanMergeWith(TdxBarItem* Other) const { return Other && AcceptsSubItem(Other) && Other->AcceptsSubItem(const_cast<TdxBarItem*>(this)); }
+  bool CanMergeWith(TdxBarItem* Other) const {
+    return Other && AcceptsSubItem(Other) && Other->AcceptsSubItem(const_cast<TdxBarItem*>(this));
+  }
   // Visible now: ivAlways with data (or while customizing), ivInCustomizing while customizing.
   bool IsVisibleNow() const;
   bool IsLoading() const { return GetComponentState().Contains(csLoading); }

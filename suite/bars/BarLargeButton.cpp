@@ -141,9 +141,7 @@ TdxBarLargeButton* TdxBarLargeButtonControl::LargeButton() const {
 
 bool TdxBarLargeButtonControl::InMenu() const { return GetParent() && GetParent()->Kind() == bwkSubMenu; }
 
-int TdxBarLargeButtonControl::DefaultViewSize() const {
-  return InMenu() ? TdxBarButtonControl::DefaultViewSize() : 2;
-}
+int TdxBarLargeButtonControl::DefaultViewSize() const { return InMenu() ? TdxBarButtonControl::DefaultViewSize() : 2; }
 
 int TdxBarLargeButtonControl::GetPaintStyleParts() const {
   if (InMenu()) return TdxBarButtonControl::GetPaintStyleParts();
@@ -197,8 +195,8 @@ TdxBarPaintStyle TdxBarLargeButtonControl::ForceCaptionWithoutImage(TdxBarPaintS
   return psCaption;
 }
 
-bool TdxBarLargeButtonControl::FindGlyphSource(int ViewSize, bool State, int& ImageIndex,
-                                               TCustomImageList*& ImageList, TBitmap*& Glyph) const {
+bool TdxBarLargeButtonControl::FindGlyphSource(int ViewSize, bool State, int& ImageIndex, TCustomImageList*& ImageList,
+                                               TBitmap*& Glyph) const {
   TdxBarLargeButton* B = LargeButton();
   if (ViewSize != 2 || !B) return TdxBarButtonControl::FindGlyphSource(ViewSize, State, ImageIndex, ImageList, Glyph);
   ImageIndex = -1;

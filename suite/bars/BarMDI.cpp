@@ -65,7 +65,9 @@ HMENU PreparedSystemMenu(HWND Wnd) {
   // The system brings these up to date only for the menus it shows itself.
   const LONG_PTR Style = GetWindowLongPtrW(Wnd, GWL_STYLE);
   const bool Zoomed = (Style & WS_MAXIMIZE) != 0, Iconic = (Style & WS_MINIMIZE) != 0;
-  auto Enable = [Menu](UINT Command, bool On) { EnableMenuItem(Menu, Command, MF_BYCOMMAND | (On ? MF_ENABLED : MF_GRAYED)); };
+  auto Enable = [Menu](UINT Command, bool On) {
+    EnableMenuItem(Menu, Command, MF_BYCOMMAND | (On ? MF_ENABLED : MF_GRAYED));
+  };
   Enable(SC_SIZE, (Style & WS_THICKFRAME) && !Zoomed && !Iconic);
   Enable(SC_MOVE, !Zoomed);
   Enable(SC_MINIMIZE, (Style & WS_MINIMIZEBOX) && !Iconic);
@@ -169,8 +171,8 @@ void TSystemMenuSubItemControl::PaintControl(const RECT& R, int PaintTypeValue) 
   if (!Icon) return;
   auto Small = static_cast<HICON>(CopyImage(Icon, IMAGE_ICON, 16, 16, LR_COPYFROMRESOURCE));
   if (!Small) return;
-  DrawIconEx(DC, R.left + (R.right - R.left - 16) / 2, R.top + (R.bottom - R.top - 16) / 2, Small, 16, 16, 0,
-             nullptr, DI_NORMAL);
+  DrawIconEx(DC, R.left + (R.right - R.left - 16) / 2, R.top + (R.bottom - R.top - 16) / 2, Small, 16, 16, 0, nullptr,
+             DI_NORMAL);
   DestroyIcon(Small);
 }
 
@@ -181,7 +183,8 @@ void TSystemMenuSubItemControl::DblClick() {
   // The menu the first click opened closes with the bar: the child's close may
   // take this item and its menu with it.
   TcxObjectLinkGuard Alive(this);
-  if (TCustomdxBarControl* Menu = DropDownWindow(); Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle()))
+  if (TCustomdxBarControl* Menu = DropDownWindow();
+      Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle()))
     Menu->CloseBar();
   if (TCustomdxBarControl* W = Alive.Alive() ? GetParent() : nullptr) W->CloseBar();
   if (!Child) return;

@@ -33,8 +33,8 @@
 #include "suite/common/cxLookAndFeel.h"
 
 namespace {
-const std::vector<std::string> StyleNames{"bmsStandard", "bmsEnhanced", "bmsFlat", "bmsXP", "bmsOffice11",
-                                          "bmsUseLookAndFeel"};
+const std::vector<std::string> StyleNames{"bmsStandard", "bmsEnhanced", "bmsFlat",
+                                          "bmsXP",       "bmsOffice11", "bmsUseLookAndFeel"};
 const std::vector<std::string> AnimationNames{"maNone", "maRandom", "maUnfold", "maSlide", "maFade"};
 const std::vector<std::string> DockingStyleNames{"dsNone", "dsLeft", "dsTop", "dsRight", "dsBottom"};
 
@@ -94,8 +94,7 @@ SONVELT_PUBLISHED(TdxBarManager, P) {
             &TdxBarManager::SetUseLargeImagesForLargeIcons)
       .Stored(false);
   P.String("IniFileName", &TdxBarManager::GetIniFileName, &TdxBarManager::SetIniFileName);
-  P.Integer("LargeButtonArrowWidth", &TdxBarManager::GetLargeButtonArrowWidth,
-            &TdxBarManager::SetLargeButtonArrowWidth)
+  P.Integer("LargeButtonArrowWidth", &TdxBarManager::GetLargeButtonArrowWidth, &TdxBarManager::SetLargeButtonArrowWidth)
       .Default(13);
   P.Object("LookAndFeel", &TdxBarManager::GetLookAndFeel);
   P.Enum("MenuAnimations", &TdxBarManager::GetMenuAnimations, &TdxBarManager::SetMenuAnimations, AnimationNames)
@@ -122,8 +121,7 @@ SONVELT_PUBLISHED(TdxBarManager, P) {
   P.Boolean("ShowShortCutInHint", &TdxBarManager::GetShowShortCutInHint, &TdxBarManager::SetShowShortCutInHint)
       .Default(false);
   P.Boolean("StoreInIniFile", &TdxBarManager::GetStoreInIniFile, &TdxBarManager::SetStoreInIniFile).Default(false);
-  P.Boolean("StoreInRegistry", &TdxBarManager::GetStoreInRegistry, &TdxBarManager::SetStoreInRegistry)
-      .Default(false);
+  P.Boolean("StoreInRegistry", &TdxBarManager::GetStoreInRegistry, &TdxBarManager::SetStoreInRegistry).Default(false);
   P.Enum("Style", &TdxBarManager::GetStyle, &TdxBarManager::SetStyle, StyleNames).Default(bmsEnhanced);
   P.Boolean("SunkenBorder", &TdxBarManager::GetSunkenBorder, &TdxBarManager::SetSunkenBorder).Default(false);
   P.Boolean("UseF10ForMenu", &TdxBarManager::GetUseF10ForMenu, &TdxBarManager::SetUseF10ForMenu).Default(true);
@@ -289,8 +287,7 @@ void TdxBarManager::SuspendModified(bool Suspend, bool FlushOnResume) {
     if (FModifiedLockCount++ == 0) FDesignerChangePending = false;
     return;
   }
-  if (FModifiedLockCount > 0 && --FModifiedLockCount == 0 && FlushOnResume && FDesignerChangePending)
-    NotifyModified();
+  if (FModifiedLockCount > 0 && --FModifiedLockCount == 0 && FlushOnResume && FDesignerChangePending) NotifyModified();
 }
 
 void TdxBarManager::LockBarsUpdate() {
@@ -555,29 +552,41 @@ void TdxBarManager::SetUseLargeImagesForLargeIcons(bool Value) { FImageOptions->
 
 int TdxBarManager::PainterKind() const {
   switch (FStyle) {
-    case bmsXP: return FThemesAvailable ? 3 : 1;
+    case bmsXP:
+      return FThemesAvailable ? 3 : 1;
     case bmsUseLookAndFeel:
       if (FLookAndFeel->GetNativeStyle() && FThemesAvailable) return 3;
       if (FLookAndFeel->GetSkinPainter()) return 5;
       switch (FLookAndFeel->GetKind()) {
-        case lfFlat: return 1;
-        case lfStandard: return 0;
-        case lfUltraFlat: return 2;
-        case lfOffice11: return 4;
+        case lfFlat:
+          return 1;
+        case lfStandard:
+          return 0;
+        case lfUltraFlat:
+          return 2;
+        case lfOffice11:
+          return 4;
       }
       return 0;
-    default: return FStyle;
+    default:
+      return FStyle;
   }
 }
 
 TdxBarPainterClass TdxBarManager::PainterClass() const {
   switch (PainterKind()) {
-    case 1: return TdxBarEnhancedPainter::StaticClass();
-    case 2: return TdxBarFlatPainter::StaticClass();
-    case 3: return TdxBarXPPainter::StaticClass();
-    case 4: return TdxBarOffice11Painter::StaticClass();
-    case 5: return dxBarSkinPainterClass;
-    default: return TdxBarStandardPainter::StaticClass();
+    case 1:
+      return TdxBarEnhancedPainter::StaticClass();
+    case 2:
+      return TdxBarFlatPainter::StaticClass();
+    case 3:
+      return TdxBarXPPainter::StaticClass();
+    case 4:
+      return TdxBarOffice11Painter::StaticClass();
+    case 5:
+      return dxBarSkinPainterClass;
+    default:
+      return TdxBarStandardPainter::StaticClass();
   }
 }
 
@@ -585,10 +594,14 @@ TdxBarManagerStyle TdxBarManager::GetEffectiveStyle() const {
   if (FStyle != bmsUseLookAndFeel) return FStyle;
   if (FLookAndFeel->GetNativeStyle() && FThemesAvailable) return bmsXP;
   switch (FLookAndFeel->GetKind()) {
-    case lfFlat: return bmsEnhanced;
-    case lfStandard: return bmsStandard;
-    case lfUltraFlat: return bmsFlat;
-    case lfOffice11: return bmsOffice11;
+    case lfFlat:
+      return bmsEnhanced;
+    case lfStandard:
+      return bmsStandard;
+    case lfUltraFlat:
+      return bmsFlat;
+    case lfOffice11:
+      return bmsOffice11;
   }
   return bmsStandard;
 }
@@ -597,9 +610,17 @@ void TdxBarManager::FillMatchingLookAndFeel(TcxLookAndFeel* LookAndFeel) {
   LookAndFeel->ResetAssigned();
   LookAndFeel->SetSkinName("");
   switch (int Kind = PainterKind()) {
-    case 2: case 3: case 4: LookAndFeel->ApplyStyle(Kind); break;
-    case 5: LookAndFeel->Assign(FLookAndFeel.get()); break;
-    default: LookAndFeel->ApplyStyle(0); break;
+    case 2:
+    case 3:
+    case 4:
+      LookAndFeel->ApplyStyle(Kind);
+      break;
+    case 5:
+      LookAndFeel->Assign(FLookAndFeel.get());
+      break;
+    default:
+      LookAndFeel->ApplyStyle(0);
+      break;
   }
 }
 

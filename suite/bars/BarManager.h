@@ -330,8 +330,8 @@ public:
   void DoShowCustomizingPopup(TdxBarItemLinks* Links) { OnShowCustomizingPopup(this, Links); }
   void DoShowToolbarsPopup(TdxBarItemLinks* Links) { OnShowToolbarsPopup(this, Links); }
   void DoItemLinkChange(TdxBarItemLink* Link);
-  void DoMergeItemLink(TdxBarItemLinks* Dst, TdxBarItemLinks* Src, TdxBarItemLink* SrcLink,
-                       TdxBarItemMergeKind& Kind, int& Index) {
+  void DoMergeItemLink(TdxBarItemLinks* Dst, TdxBarItemLinks* Src, TdxBarItemLink* SrcLink, TdxBarItemMergeKind& Kind,
+                       int& Index) {
     OnMergeItemLink(this, Dst, Src, SrcLink, Kind, Index);
   }
 

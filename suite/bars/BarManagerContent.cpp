@@ -5,11 +5,11 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/Form.h"
-#include "framework/ModalWindows.h"
-#include "framework/Unicode.h"
 #include "framework/IniFiles.h"
+#include "framework/ModalWindows.h"
 #include "framework/Reader.h"
 #include "framework/StringUtils.h"
+#include "framework/Unicode.h"
 #include "suite/bars/BarCategories.h"
 #include "suite/bars/BarComponents.h"
 #include "suite/bars/BarControl.h"
@@ -455,7 +455,8 @@ void TdxBarManager::SetCustomizing(bool Value) {
     if (auto* Sub = dynamic_cast<TCustomdxBarSubItem*>(ItemByIndex(I)))
       if (TdxBarItemLinks* Links = Sub->GetItemLinks()) Links->RefreshLinkLists();
   for (int I = 0; I < PopupMenuCount(); ++I)
-    if (TdxBarPopupMenu* Menu = PopupMenuByIndex(I); Menu && Menu->GetItemLinks()) Menu->GetItemLinks()->RefreshLinkLists();
+    if (TdxBarPopupMenu* Menu = PopupMenuByIndex(I); Menu && Menu->GetItemLinks())
+      Menu->GetItemLinks()->RefreshLinkLists();
   ShowCustomizationForm(this, Value);
   for (int I = 0; I < FBars->NumberOfItems(); ++I)
     if (TCustomdxBarControl* W = FBars->GetBar(I)->GetBarControl()) {

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "framework/Form.h"
-#include "framework/Screen.h"
 #include "framework/IniFiles.h"
 #include "framework/RegistryIniFile.h"
+#include "framework/Screen.h"
+#include "framework/Streams.h"
 #include "framework/StringLists.h"
 #include "framework/StringUtils.h"
-#include "framework/Streams.h"
 #include "framework/Writer.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarItemLinks.h"

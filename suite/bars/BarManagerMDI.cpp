@@ -70,8 +70,7 @@ void TdxBarManager::MDIStateChanged(TdxBarMDIStateChange Kind, HWND ChildWnd) {
   if (MainMenu && MainMenu->GetVisible()) {
     if (Kind != mdiscDeactivated && FMDIChildMaximized)
       AddSystemMenuItem(ChildWnd);
-    else if ((Kind == mdiscDeactivated || (Kind == mdiscMaximizedChanged && !FMDIChildMaximized)) &&
-             HasInternalItems())
+    else if ((Kind == mdiscDeactivated || (Kind == mdiscMaximizedChanged && !FMDIChildMaximized)) && HasInternalItems())
       ClearInternalItems();
   }
   TdxBarManager* ChildManager = ManagerOfWindow(ChildWnd);

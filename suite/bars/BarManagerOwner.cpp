@@ -5,10 +5,12 @@
 #include "framework/Form.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomization.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarHintWindow.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemControl.h"
+#include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarNavigation.h"
@@ -16,8 +18,6 @@
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarScreenTips.h"
 #include "suite/bars/Bars.h"
-#include "suite/bars/BarDesignController.h"
-#include "suite/bars/BarItemLinks.h"
 #include "suite/common/WindowUtils.h"
 
 namespace {
@@ -75,8 +75,8 @@ void ForEachFloatingShown(TdxBars* Bars, TProc Proc) {
 void TdxBarManager::HandleOwnerMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TComponent* Owner = GetOwner();
   bool OwnerGoing = !Owner || Owner->GetComponentState().Contains(csDestroying);
-  if (OwnerGoing || (ActiveCustomizationForm() && static_cast<TObject*>(Owner) ==
-                                                       static_cast<TObject*>(ActiveCustomizationForm()))) {
+  if (OwnerGoing ||
+      (ActiveCustomizationForm() && static_cast<TObject*>(Owner) == static_cast<TObject*>(ActiveCustomizationForm()))) {
     if (Msg == WM_DESTROY && !InDesignMode()) {
       if (FStoreInRegistry) SaveLayoutToRegistry(FRegistryPath);
       if (FStoreInIniFile) SaveLayoutToIniFile(FIniFileName);
@@ -95,8 +95,10 @@ void TdxBarManager::HandleOwnerMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
       RefreshFloatingBarShadows();
       break;
     case WM_SETTINGCHANGE:
-      if (WParam == SPI_SETNONCLIENTMETRICS) ApplySystemFont();
-      else if (WParam == SPI_SETWORKAREA) KeepFloatingBarsInWorkArea();
+      if (WParam == SPI_SETNONCLIENTMETRICS)
+        ApplySystemFont();
+      else if (WParam == SPI_SETWORKAREA)
+        KeepFloatingBarsInWorkArea();
       break;
     case WM_ACTIVATEAPP:
       HandleAppActivate(WParam != 0);
@@ -114,8 +116,10 @@ void TdxBarManager::HandleOwnerMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
           Form->FollowOwnerVisibility(Pos);
           // The open sub-menu editor comes and goes with the form, without taking the focus.
           if (HWND Editor = ActiveSubMenuEditor()) {
-            if (Pos.flags & SWP_SHOWWINDOW) ShowWindow(Editor, SW_SHOWNA);
-            else if (Pos.flags & SWP_HIDEWINDOW) ShowWindow(Editor, SW_HIDE);
+            if (Pos.flags & SWP_SHOWWINDOW)
+              ShowWindow(Editor, SW_SHOWNA);
+            else if (Pos.flags & SWP_HIDEWINDOW)
+              ShowWindow(Editor, SW_HIDE);
           }
         }
       TCustomForm* Form = OwnerChildOrTopForm();
@@ -219,8 +223,8 @@ void TdxBarManager::HandleWMHelp(HWND Wnd, LPARAM LParam) {
         Application->HelpContext(Context);
       return;
     }
-  } else if (auto* Bar = dynamic_cast<TCustomdxBarControl*>(
-                 TWinControl::FindControl(static_cast<HWND>(Info->hItemHandle)))) {
+  } else if (auto* Bar =
+                 dynamic_cast<TCustomdxBarControl*>(TWinControl::FindControl(static_cast<HWND>(Info->hItemHandle)))) {
     POINT P = Info->MousePos;
     if (Bar->HandleAllocated()) ScreenToClient(Bar->GetHandle(), &P);
     Control = Bar->ItemControlAtPos(P);
@@ -230,8 +234,7 @@ void TdxBarManager::HandleWMHelp(HWND Wnd, LPARAM LParam) {
   RECT R;
   Control->ItemBounds(R);
   POINT Below{(R.left + R.right) / 2, R.bottom};
-  if (TCustomdxBarControl* W = Control->GetParent(); W && W->HandleAllocated())
-    ClientToScreen(W->GetHandle(), &Below);
+  if (TCustomdxBarControl* W = Control->GetParent(); W && W->HandleAllocated()) ClientToScreen(W->GetHandle(), &Below);
   int Context = Control->LinkedItem() ? Control->LinkedItem()->GetHelpContext() : 0;
   CloseActiveBarControls();
   if (Context == 0) return;

@@ -62,8 +62,7 @@ TdxBarItemLinks* ButtonDropDownLinks(TdxBarButton* Button);
 void FireSubItemPopup(TCustomdxBarSubItem* Item);
 void FireSubItemCloseUp(TCustomdxBarSubItem* Item);
 // Containers: their generated links while their menu is open.
-void ContainerAddListItems(TCustomdxBarContainerItem* Item, TdxBarItemLinks* Links, int Position,
-                           TdxBarItemLink* Link);
+void ContainerAddListItems(TCustomdxBarContainerItem* Item, TdxBarItemLinks* Links, int Position, TdxBarItemLink* Link);
 void ContainerDeleteListItems(TCustomdxBarContainerItem* Item, TdxBarItemLinks* Links, int Position);
 void ContainerInvalidateItemList(TCustomdxBarContainerItem* Item);
 bool ContainerFirstBeginsGroup(TCustomdxBarContainerItem* Item);

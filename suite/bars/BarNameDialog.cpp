@@ -17,8 +17,7 @@ SONVELT_PUBLISHED(TdxBarNameEd, P) {
   P.Handler("FormCloseQuery", &TdxBarNameEd::FormCloseQuery);
 }
 
-TdxBarNameEd::TdxBarNameEd(TdxBarNameDialogKind Kind, TdxBarNameDialogMode Mode, TdxBar* Bar,
-                           TdxBarManager* Manager)
+TdxBarNameEd::TdxBarNameEd(TdxBarNameDialogKind Kind, TdxBarNameDialogMode Mode, TdxBar* Bar, TdxBarManager* Manager)
     : TdxBarDialogForm(nullptr), FKind(Kind), FBar(Bar), FManager(Manager), FActiveWindow(GetActiveWindow()) {
   ReadLayout("BarNameDialog");
   FLName = LayoutPart<TLabel>("LName");

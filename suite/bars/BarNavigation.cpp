@@ -19,10 +19,14 @@
 namespace {
 int DirectionOfArrowKey(WORD Key) {
   switch (Key) {
-    case VK_UP: return 1;
-    case VK_RIGHT: return 2;
-    case VK_DOWN: return 3;
-    default: return 0;
+    case VK_UP:
+      return 1;
+    case VK_RIGHT:
+      return 2;
+    case VK_DOWN:
+      return 3;
+    default:
+      return 0;
   }
 }
 

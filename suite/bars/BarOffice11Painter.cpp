@@ -29,7 +29,9 @@ bool IsQuickCustomizingWindow(TCustomdxBarControl* BarControl) {
   return BarControl && BarControl->IsQuickCustomizingWindow();
 }
 
-RECT WindowRectOf(TCustomdxBarControl* BarControl) { return RECT{0, 0, BarControl->GetWidth(), BarControl->GetHeight()}; }
+RECT WindowRectOf(TCustomdxBarControl* BarControl) {
+  return RECT{0, 0, BarControl->GetWidth(), BarControl->GetHeight()};
+}
 
 RECT ClientRectOf(TCustomdxBarControl* BarControl) {
   return BarControl->HandleAllocated() ? BarControl->GetClientRect() : WindowRectOf(BarControl);
@@ -212,7 +214,9 @@ TColor TdxBarOffice11Painter::FloatingCaptionTextColor(TCustomdxBarControl* BarC
 
 TColor TdxBarOffice11Painter::MarkArrowColor(TCustomdxBarControl* BarControl, int MarkState) {
   (void)BarControl;
-  return MarkState == 1 ? Office11MarkHotArrowColor : MarkState == 2 ? Office11MarkPressedArrowColor : Office11HighlightWhite;
+  return MarkState == 1   ? Office11MarkHotArrowColor
+         : MarkState == 2 ? Office11MarkPressedArrowColor
+                          : Office11HighlightWhite;
 }
 
 TColor TdxBarOffice11Painter::CalendarHeaderColor() { return Office11Color3; }
@@ -225,7 +229,9 @@ bool TdxBarOffice11Painter::SelectedTextWhenPressed() const {
 
 bool TdxBarOffice11Painter::PopupJoinsOwner(TCustomdxBarControl* BarControl) { return BarControl->IsSubMenuWindow(); }
 
-bool TdxBarOffice11Painter::EditPartOpaque(TdxBarEditLikeControlDrawParams* P) { return P->IsMenu() && P->DrawSelected; }
+bool TdxBarOffice11Painter::EditPartOpaque(TdxBarEditLikeControlDrawParams* P) {
+  return P->IsMenu() && P->DrawSelected;
+}
 
 bool TdxBarOffice11Painter::EditGapOpaque(TdxBarEditLikeControlDrawParams* P) { return P->IsMenu() && P->DrawSelected; }
 
@@ -442,7 +448,8 @@ void TdxBarOffice11Painter::DrawMenuBorder(TdxBarSubMenuControl* SubMenu, HDC DC
   int H = SubMenu->GetTearOffCaptionHeight() + 5;
   RECT Area{Inner.left, Inner.top, Inner.right, Inner.top + H};
   FrameWithBrush(DC, Area, Office11Brush20);
-  RECT Top{Area.left, Area.top + 1, Area.right, Area.top + 3}, Bottom{Area.left, Area.bottom - 2, Area.right, Area.bottom - 1};
+  RECT Top{Area.left, Area.top + 1, Area.right, Area.top + 3},
+      Bottom{Area.left, Area.bottom - 2, Area.right, Area.bottom - 1};
   FillRect(DC, &Top, Office11Brush20);
   FillRect(DC, &Bottom, Office11Brush20);
   RECT Bar = Area;
@@ -513,9 +520,8 @@ void TdxBarOffice11Painter::FillPopupOwnerLink(TCustomdxBarControl* BarControl, 
     TdxBarFlatPainter::FillPopupOwnerLink(BarControl, DC, Control, LinkRect, FramedRect);
     return;
   }
-  bool FarSide = RectWidth(LinkRect) > RectHeight(LinkRect)
-                     ? LinkRect.top > (FramedRect.top + FramedRect.bottom) / 2
-                     : LinkRect.left > (FramedRect.left + FramedRect.right) / 2;
+  bool FarSide = RectWidth(LinkRect) > RectHeight(LinkRect) ? LinkRect.top > (FramedRect.top + FramedRect.bottom) / 2
+                                                            : LinkRect.left > (FramedRect.left + FramedRect.right) / 2;
   PaintRectSolid(DC, LinkRect, FarSide ? Office11Color2 : Office11Color1);
 }
 
@@ -537,8 +543,8 @@ void TdxBarOffice11Painter::FillBackground(TdxDockControl* Site, HDC DC, TColor 
          SRCCOPY);
 }
 
-void TdxBarOffice11Painter::FillDockedBarBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color,
-                                                    HBRUSH Brush, const RECT& Origin, const RECT& R) {
+void TdxBarOffice11Painter::FillDockedBarBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color, HBRUSH Brush,
+                                                    const RECT& Origin, const RECT& R) {
   if (IsPlainBar(BarControl) || BarControl->HasBackgroundPicture()) {
     TdxBarFlatPainter::FillDockedBarBackground(BarControl, DC, Color, Brush, Origin, R);
     return;
@@ -553,8 +559,8 @@ void TdxBarOffice11Painter::FillDockedBarBackground(TCustomdxBarControl* BarCont
   RestoreDCClipping(DC, Saved, HadRgn);
 }
 
-void TdxBarOffice11Painter::FillBarBitmapBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color,
-                                                    HBRUSH Brush, const RECT& Origin, const RECT& R) {
+void TdxBarOffice11Painter::FillBarBitmapBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color, HBRUSH Brush,
+                                                    const RECT& Origin, const RECT& R) {
   if (BarControl->IsCustomizingPopup() || BarControl->HasBackgroundPicture()) {
     TdxBarFlatPainter::FillBarBitmapBackground(BarControl, DC, Color, Brush, Origin, R);
     return;
@@ -663,32 +669,33 @@ void TdxBarOffice11Painter::DrawHorizontalBarBox(TCustomdxBarControl* BarControl
     if (!RectIsEmpty(Rc)) FillDockedBarBackground(BarControl, DC, clNone, nullptr, RECT{0, 0, 0, 0}, Rc);
   };
   const TColor C12 = Office11Color12;
-  Dock(RECT{L, T, L + 2, B});                                                        // 1
+  Dock(RECT{L, T, L + 2, B});  // 1
   const int L1 = L + 2, T1 = T + 1;
-  Dock(RECT{L1, T, R, T + 1});                                                       // 2
-  Dock(RECT{L1, B - 2, L1 + 1, B - 1});                                              // 3
+  Dock(RECT{L1, T, R, T + 1});           // 2
+  Dock(RECT{L1, B - 2, L1 + 1, B - 1});  // 3
   Dock(RECT{L1 + 1, B - 1, L1 + 2, B});
-  Bar(RECT{L1, T1 + 2, L1 + 1, B - 3});                                              // 4
-  Pixel(DC, L1 + 1, B - 3, C12);                                                     // 5
-  Pixels(DC, {{L1, B - 3}, {L1 + 1, B - 2}}, Half(D(L1), C12));                      // 6
-  Pixels(DC, {{L1, T1 + 1}, {L1 + 1, T1}}, Half(D(L1), G(T1 + 1)));                  // 7
-  Bar(RECT{L1 + 2, T1, R - 2 - M, T1 + 1});                                          // 8
-  if (Mark) {                                                                        // 9
+  Bar(RECT{L1, T1 + 2, L1 + 1, B - 3});                              // 4
+  Pixel(DC, L1 + 1, B - 3, C12);                                     // 5
+  Pixels(DC, {{L1, B - 3}, {L1 + 1, B - 2}}, Half(D(L1), C12));      // 6
+  Pixels(DC, {{L1, T1 + 1}, {L1 + 1, T1}}, Half(D(L1), G(T1 + 1)));  // 7
+  Bar(RECT{L1 + 2, T1, R - 2 - M, T1 + 1});                          // 8
+  if (Mark) {                                                        // 9
     Pixels(DC, {{R - M - 1, T1}, {R - 2, T1 + 1}}, E);
     Pixel(DC, R - M - 2, T1, Half(E, G(T1 + 1)));
     Pixels(DC, {{R - 2, T1}, {R - 1, T1 + 1}}, Half(E, D(R)));
-  } else {                                                                           // 9'
+  } else {  // 9'
     Pixels(DC, {{R - 2, T1}, {R - 1, T1 + 1}}, Half(D(R), G(T1 + 1)));
   }
-  if (!Mark) {                                                                       // 10
+  if (!Mark) {  // 10
     Bar(RECT{R - 2, T1 + 1, R - 1, B - 2});
     Bar(RECT{R - 1, T1 + 2, R, B - 1});
-  } else {                                                                           // 11
+  } else {  // 11
     HRGN Saved;
     bool HadRgn;
     SaveDCClipping(DC, Saved, HadRgn);
     HRGN Region = BarCreateRectRgn(R - M, T1, R - 2, T1 + 1);
-    for (RECT Part : {RECT{R - 2, T1 + 2, R, B - 2}, RECT{R - M - 1, B - 1, R - 2, B}, RECT{R - M, B - 2, R - 1, B - 1}}) {
+    for (RECT Part :
+         {RECT{R - 2, T1 + 2, R, B - 2}, RECT{R - M - 1, B - 1, R - 2, B}, RECT{R - M, B - 2, R - 1, B - 1}}) {
       HRGN P = BarCreateRectRgn(Part);
       CombineRgn(Region, Region, P, RGN_OR);
       BarDeleteObject(P);
@@ -699,13 +706,13 @@ void TdxBarOffice11Painter::DrawHorizontalBarBox(TCustomdxBarControl* BarControl
     BarDeleteObject(Region);
     Pixels(DC, {{R - 1, B - 2}, {R - 2, B - 1}}, Half(Z, D(R)));
   }
-  Bar(RECT{L1 + 2, B - 2, R - 2 - M, B - 1});                                        // 12
-  if (Mark) {                                                                        // 13
+  Bar(RECT{L1 + 2, B - 2, R - 2 - M, B - 1});  // 12
+  if (Mark) {                                  // 13
     Pixels(DC, {{R - M - 2, B - 1}, {R - M - 1, B - 2}}, Half(Z, C12));
     Pixel(DC, R - M - 2, B - 2, C12);
     RECT Line{L1 + 2, B - 1, R - M - 2, B};
     if (!RectIsEmpty(Line)) FillRect(DC, &Line, Shadow);
-  } else {                                                                           // 13'
+  } else {  // 13'
     Pixels(DC, {{R - 2, B - 1}, {R - 1, B - 2}}, Half(C12, D(R)));
     Pixel(DC, R - 2, B - 2, C12);
     RECT Line{L1 + 2, B - 1, R - 2, B};
@@ -730,30 +737,31 @@ void TdxBarOffice11Painter::DrawVerticalBarBox(TCustomdxBarControl* BarControl, 
     if (!RectIsEmpty(Rc)) FillDockedBarBackground(BarControl, DC, clNone, nullptr, RECT{0, 0, 0, 0}, Rc);
   };
   const TColor C12 = Office11Color12;
-  Dock(RECT{L, T, R, T + 2});                                                        // 1
+  Dock(RECT{L, T, R, T + 2});  // 1
   const int T1 = T + 2;
-  Dock(RECT{L, T1, L + 1, B});                                                       // 2
+  Dock(RECT{L, T1, L + 1, B});  // 2
   const int L1 = L + 1;
-  Bar(RECT{L1, T1 + 2, L1 + 1, B - 2 - M});                                          // 3
+  Bar(RECT{L1, T1 + 2, L1 + 1, B - 2 - M});  // 3
   Bar(RECT{L1 + 2, T1, R - 2, T1 + 1});
-  Pixel(DC, R - 2, T1 + 1, C12);                                                     // 4
-  Pixels(DC, {{R - 2, T1}, {R - 1, T1 + 1}}, Half(D, C12));                          // 5
-  Pixels(DC, {{L1, T1 + 1}, {L1 + 1, T1}}, Half(D, G(L1)));                          // 6
-  if (Mark) {                                                                        // 7
+  Pixel(DC, R - 2, T1 + 1, C12);                             // 4
+  Pixels(DC, {{R - 2, T1}, {R - 1, T1 + 1}}, Half(D, C12));  // 5
+  Pixels(DC, {{L1, T1 + 1}, {L1 + 1, T1}}, Half(D, G(L1)));  // 6
+  if (Mark) {                                                // 7
     Pixel(DC, L1, B - M - 2, Half(E, G(L1 + 1)));
     Pixels(DC, {{L1, B - M - 1}, {L1 + 1, B - 2}}, E);
     Pixels(DC, {{L1, B - 2}, {L1 + 1, B - 1}}, Half(E, D));
-  } else {                                                                           // 7'
+  } else {  // 7'
     Pixels(DC, {{L1, B - 2}, {L1 + 1, B - 1}}, Half(D, G(L1 + 1)));
   }
-  Bar(RECT{R - 2, T1 + 2, R - 1, B - 2 - M});                                        // 8
-  if (!Mark) Bar(RECT{L1 + 2, B - 1, R - 1, B});                                     // 9
-  if (Mark) {                                                                        // 10
+  Bar(RECT{R - 2, T1 + 2, R - 1, B - 2 - M});     // 8
+  if (!Mark) Bar(RECT{L1 + 2, B - 1, R - 1, B});  // 9
+  if (Mark) {                                     // 10
     HRGN Saved;
     bool HadRgn;
     SaveDCClipping(DC, Saved, HadRgn);
     HRGN Region = BarCreateRectRgn(L1, B - M, L1 + 1, B - 2);
-    for (RECT Part : {RECT{L1 + 2, B - 2, R - 2, B}, RECT{R - 2, B - M, R - 1, B - 1}, RECT{R - 1, B - M - 1, R, B - 2}}) {
+    for (RECT Part :
+         {RECT{L1 + 2, B - 2, R - 2, B}, RECT{R - 2, B - M, R - 1, B - 1}, RECT{R - 1, B - M - 1, R, B - 2}}) {
       HRGN P = BarCreateRectRgn(Part);
       CombineRgn(Region, Region, P, RGN_OR);
       BarDeleteObject(P);
@@ -763,15 +771,15 @@ void TdxBarOffice11Painter::DrawVerticalBarBox(TCustomdxBarControl* BarControl, 
     RestoreDCClipping(DC, Saved, HadRgn);
     BarDeleteObject(Region);
     Pixels(DC, {{R - 1, B - 2}, {R - 2, B - 1}}, Half(Z, D));
-  } else {                                                                           // 11
+  } else {  // 11
     Bar(RECT{L1 + 1, B - 2, R - 2, B - 1});
   }
-  if (Mark) {                                                                        // 12
+  if (Mark) {  // 12
     Pixels(DC, {{R - 2, B - M - 1}, {R - 1, B - M - 2}}, Half(Z, C12));
     Pixel(DC, R - 2, B - M - 2, C12);
     RECT Line{R - 1, T1 + 2, R, B - M - 2};
     if (!RectIsEmpty(Line)) FillRect(DC, &Line, Shadow);
-  } else {                                                                           // 12'
+  } else {  // 12'
     Pixels(DC, {{R - 2, B - 1}, {R - 1, B - 2}}, Half(C12, D));
     Pixel(DC, R - 2, B - 2, C12);
     RECT Line{R - 1, T1 + 2, R, B - 2};
@@ -858,8 +866,8 @@ void TdxBarOffice11Painter::DrawCaptionButtonFace(TCustomdxBarControl* BarContro
   PaintRectSolid(DC, Inflated(R, -1, -1), State == 1 ? Office11Color23 : Office11Color24);
 }
 
-void TdxBarOffice11Painter::DrawFloatingBorder(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush,
-                                               const RECT& Outer, const RECT& Inner) {
+void TdxBarOffice11Painter::DrawFloatingBorder(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& Outer,
+                                               const RECT& Inner) {
   RECT R = Outer;
   if (BarControl->IsCustomizingPopup()) {
     FrameWithBrush(DC, R, Office11Brush19);

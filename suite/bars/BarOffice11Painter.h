@@ -46,14 +46,20 @@ public:
   TColor TextColorForState(TdxBarItemControl* Control, bool Selected, bool Flat) override;
   void DisabledTextColorPair(TdxBarItemControl* Control, bool Selected, bool Flat, TColor& First,
                              TColor& Second) override;
-  TColor EditDisabledBackgroundColor(TdxBarItemControl* Control) override { (void)Control; return clBtnFace; }
+  TColor EditDisabledBackgroundColor(TdxBarItemControl* Control) override {
+    (void)Control;
+    return clBtnFace;
+  }
   TColor EditDisabledTextColor() override;
   TColor FloatingCaptionColor(TCustomdxBarControl* BarControl, bool MainFormActive) override;
   TColor FloatingCaptionTextColor(TCustomdxBarControl* BarControl) override;
   TColor MarkArrowColor(TCustomdxBarControl* BarControl, int MarkState) override;
   TColor CalendarHeaderColor() override;
   HBRUSH InPlaceSubItemBandBrush() override;
-  bool FadesDisabledImages(TCustomdxBarControl* BarControl) override { (void)BarControl; return true; }
+  bool FadesDisabledImages(TCustomdxBarControl* BarControl) override {
+    (void)BarControl;
+    return true;
+  }
   bool MarksNonRecentItems() const override { return true; }
   bool UsesThemeBackground() const override { return true; }
   bool MenuHasSideBand() const override { return true; }
@@ -114,10 +120,10 @@ public:
   // ---- docks and toolbars
   void FillBackground(TdxDockControl* Site, HDC DC, TColor Color, HBRUSH Brush, const RECT& ClientRect,
                       const RECT& Source, const RECT& R) override;
-  void FillDockedBarBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color, HBRUSH Brush,
-                               const RECT& Origin, const RECT& R) override;
-  void FillBarBitmapBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color, HBRUSH Brush,
-                               const RECT& Origin, const RECT& R) override;
+  void FillDockedBarBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color, HBRUSH Brush, const RECT& Origin,
+                               const RECT& R) override;
+  void FillBarBitmapBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color, HBRUSH Brush, const RECT& Origin,
+                               const RECT& R) override;
   void FillQuickPopupFrame(TCustomdxBarControl* BarControl, HDC DC) override;
   void DrawBarSeparator(TCustomdxBarControl* BarControl, HDC DC, bool Across, HBRUSH Brush, const RECT& R) override;
   void DrawGrip(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& R) override;

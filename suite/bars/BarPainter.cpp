@@ -27,9 +27,9 @@
 #include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarStandardPainter.h"
 #include "suite/common/Office11Colors.h"
+#include "suite/common/WindowUtils.h"
 #include "suite/common/cxCanvas.h"
 #include "suite/common/cxGraphicsRoutines.h"
-#include "suite/common/WindowUtils.h"
 
 TdxBarPainterClass dxBarSkinPainterClass = TdxBarStandardPainter::StaticClass();
 
@@ -172,7 +172,9 @@ int TdxBarPainter::HalfFontHeight(TdxBarItemControl* SubItem) {
   return std::abs(static_cast<int>(LF.lfHeight)) / 2;
 }
 
-int TdxBarPainter::ItemHeightForCanvas(TcxCanvas* Canvas) { return TextExtentOnDC(Canvas->DeviceContext(), "Wg").cy + 6; }
+int TdxBarPainter::ItemHeightForCanvas(TcxCanvas* Canvas) {
+  return TextExtentOnDC(Canvas->DeviceContext(), "Wg").cy + 6;
+}
 
 int TdxBarPainter::DefaultTextHeight() {
   TOwned<TFont> Default(TFont::Create());
@@ -211,7 +213,8 @@ void TdxBarPainter::HintWindowPosition(TCustomdxBarControl* BarControl, RECT& It
                                        POINT Cursor) {
   P = Cursor;
   if (!BarControl) return;
-  if (BarControl->HandleAllocated()) MapWindowPoints(BarControl->GetHandle(), nullptr, reinterpret_cast<POINT*>(&ItemRect), 2);
+  if (BarControl->HandleAllocated())
+    MapWindowPoints(BarControl->GetHandle(), nullptr, reinterpret_cast<POINT*>(&ItemRect), 2);
   BarControl->PlaceHintBelowCursor(P, HintHeight);
 }
 
@@ -234,17 +237,33 @@ void TdxBarPainter::CalcLargeGlyphRect(SIZE GlyphSize, const RECT& Area, TdxBarG
   if ((ViewStructure & vsCaption) && PaintType != 1) {
     if (PaintType == 0) {
       switch (Layout) {
-        case glLeft: Left = Area.left + 4; break;
-        case glRight: Left = Area.right - GlyphSize.cx - 4; break;
-        case glTop: Top = Area.top + 2; break;
-        case glBottom: Top = Area.bottom - GlyphSize.cy - 2; break;
+        case glLeft:
+          Left = Area.left + 4;
+          break;
+        case glRight:
+          Left = Area.right - GlyphSize.cx - 4;
+          break;
+        case glTop:
+          Top = Area.top + 2;
+          break;
+        case glBottom:
+          Top = Area.bottom - GlyphSize.cy - 2;
+          break;
       }
     } else {
       switch (Layout) {
-        case glLeft: Top = Area.top + 4; break;
-        case glRight: Top = Area.bottom - GlyphSize.cy - 4; break;
-        case glTop: Left = Area.right - GlyphSize.cx - 2; break;
-        case glBottom: Left = Area.left + 2; break;
+        case glLeft:
+          Top = Area.top + 4;
+          break;
+        case glRight:
+          Top = Area.bottom - GlyphSize.cy - 4;
+          break;
+        case glTop:
+          Left = Area.right - GlyphSize.cx - 2;
+          break;
+        case glBottom:
+          Left = Area.left + 2;
+          break;
       }
     }
   }
@@ -481,8 +500,7 @@ void TdxBarPainter::AdjustButtonParts(TdxBarButtonLikeControlDrawParams* P, std:
 
 int TdxBarPainter::MenuItemHeight(TCustomdxBarControl* BarControl) {
   int H = BarControl->GetTextSize();
-  if (LinksItemSizeOf(BarControl->GetItemLinks()) == misLarge)
-    H = BarControl->LargeMenuItemExtent();
+  if (LinksItemSizeOf(BarControl->GetItemLinks()) == misLarge) H = BarControl->LargeMenuItemExtent();
   AdjustMenuItemHeight(H);
   return H;
 }
@@ -516,8 +534,7 @@ bool TdxBarPainter::ArrowPartOpaque(TdxBarButtonLikeControlDrawParams* P) {
 
 bool TdxBarPainter::ArrowSelected(TdxBarButtonLikeControlDrawParams* P) {
   if (HasFlatButtons())
-    return (BtnFaceIsWhite() && P->DrawSelected && (P->IsMenu() || !P->DroppedDown)) ||
-           (P->IsMenu() && P->DroppedDown);
+    return (BtnFaceIsWhite() && P->DrawSelected && (P->IsMenu() || !P->DroppedDown)) || (P->IsMenu() && P->DroppedDown);
   return HotTracksButtons() && P->DroppedDown;
 }
 
@@ -715,8 +732,8 @@ void TdxBarPainter::DrawMenuGlyphColumn(TdxBarButtonLikeControlDrawParams* P, co
   TCustomdxBarControl* W = C->GetParent();
   HDC DC = P->Canvas->DeviceContext();
   bool Opaque = P->DrawSelected || C->IsNonRecent();
-  HBRUSH Column =
-      P->DrawSelected && !C->ShowsImage(P->GetViewSize(), P->ViewStructure) && !P->Down ? W->SelectedBrush() : Background;
+  HBRUSH Column = P->DrawSelected && !C->ShowsImage(P->GetViewSize(), P->ViewStructure) && !P->Down ? W->SelectedBrush()
+                                                                                                    : Background;
   RECT Glyph;
   MenuGlyphRect(R, W->GetIconAreaWidth(), Glyph);
   RECT Item = R;

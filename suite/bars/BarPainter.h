@@ -59,7 +59,6 @@ struct TdxBarGlyphState {
   bool OwnBackground = false;
 };
 
-
 // One row of a dock site as its background sees it.
 struct TdxBarDockRowInfo {
   RECT Bounds;
@@ -93,8 +92,7 @@ public:
   virtual void DrawCheckMark(TdxBarItemControl* Control, HDC DC, int X, int Y, int Scale) {
     (void)Control, (void)DC, (void)X, (void)Y, (void)Scale;
   }
-  virtual void DrawCheckMarkInGlyphArea(TdxBarItemControl* Control, HDC DC, const RECT& R, int PaintType,
-                                        bool Checked);
+  virtual void DrawCheckMarkInGlyphArea(TdxBarItemControl* Control, HDC DC, const RECT& R, int PaintType, bool Checked);
   // Orientation 1 down, 3 right.
   virtual void DrawDropDownArrow(HDC DC, const RECT& R, int Orientation, bool Selected, bool Enabled, bool Flat,
                                  TColor Color);
@@ -111,7 +109,10 @@ public:
   virtual bool FadesDisabledImages(TCustomdxBarControl* BarControl);
   virtual bool MarksNonRecentItems() const { return false; }
   virtual bool SupportsFadingInterface() const { return false; }
-  virtual bool HighlightsMenuBarItem(TdxBarItemControl* Control) { (void)Control; return false; }
+  virtual bool HighlightsMenuBarItem(TdxBarItemControl* Control) {
+    (void)Control;
+    return false;
+  }
   virtual bool ArrowUsesTextColor() const { return false; }
   // The hint's place: the point starts at the cursor, the item rectangle comes
   // back in screen coordinates and the bar window places the point.
@@ -125,7 +126,10 @@ public:
   // ---- marks and floating captions
   virtual bool IsMarkNarrow(TCustomdxBarControl* BarControl, const RECT& MarkRect);
   virtual TColor FloatingCaptionColor(TCustomdxBarControl* BarControl, bool MainFormActive);
-  virtual TColor FloatingCaptionTextColor(TCustomdxBarControl* BarControl) { (void)BarControl; return clCaptionText; }
+  virtual TColor FloatingCaptionTextColor(TCustomdxBarControl* BarControl) {
+    (void)BarControl;
+    return clCaptionText;
+  }
   virtual TColor MarkArrowColor(TCustomdxBarControl* BarControl, int MarkState) {
     (void)BarControl, (void)MarkState;
     return clCaptionText;
@@ -138,7 +142,10 @@ public:
   }
   virtual void DrawMarkContent(TCustomdxBarControl* BarControl, HDC DC, const RECT& R);
   virtual void FloatingCaptionTextOffset(TCustomdxBarControl* BarControl, int& TextStart, RECT& TextRect);
-  virtual int MarkElementColorIndex(TCustomdxBarControl* BarControl) { (void)BarControl; return COLOR_BTNTEXT; }
+  virtual int MarkElementColorIndex(TCustomdxBarControl* BarControl) {
+    (void)BarControl;
+    return COLOR_BTNTEXT;
+  }
 
   // ---- captions
   virtual void DrawItemCaption(TdxBarItemControlDrawParams* P, const RECT& R, int Alignment, UINT Format);
@@ -178,8 +185,7 @@ public:
 
   // ---- part rectangles
   virtual void AdjustButtonParts(TdxBarButtonLikeControlDrawParams* P, std::vector<RECT>& Parts);
-  virtual void CalcColorComboParts(TdxBarColorComboControlDrawParams* P, std::vector<RECT>& Parts,
-                                   const RECT& Bounds);
+  virtual void CalcColorComboParts(TdxBarColorComboControlDrawParams* P, std::vector<RECT>& Parts, const RECT& Bounds);
   virtual void CalcComboParts(TdxBarEditLikeControlDrawParams* P, std::vector<RECT>& Parts, const RECT& Bounds);
   virtual void CalcEditParts(TdxBarEditLikeControlDrawParams* P, std::vector<RECT>& Parts);
   virtual void CalcSpinEditParts(TdxBarSpinEditDrawParams* P, std::vector<RECT>& Parts, const RECT& Bounds);
@@ -201,8 +207,7 @@ public:
   virtual void FillItemRect(TdxBarItemControl* Control, HDC DC, const RECT& R, HBRUSH Brush, bool Opaque);
   virtual void FrameItemRect(TdxBarItemControl* Control, HDC DC, const RECT& R, HBRUSH Brush, bool Opaque);
   virtual void FillDisabledRect(TdxBarItemControl* Control, HDC DC, const RECT& R);
-  virtual void FillItemControlBackground(TdxBarItemControl* Control, TcxCanvas* Canvas, HBRUSH Brush,
-                                         const RECT& R);
+  virtual void FillItemControlBackground(TdxBarItemControl* Control, TcxCanvas* Canvas, HBRUSH Brush, const RECT& R);
   // Places the glyph in Area (the large layout or centred) and draws it; GlyphRect
   // comes back as the image rectangle. CheckMark comes in set when the view
   // structure hides the glyph and is set when there is no glyph source.
@@ -214,9 +219,8 @@ public:
                               const RECT& Area, const RECT& GlyphRect);
   virtual void DrawMenuGlyphArea(TdxBarButtonLikeControlDrawParams* P, const RECT& R) { (void)P, (void)R; }
   // Alignment 0 left, 1 centre, 2 right; Format adds to the DrawText flags.
-  virtual void DrawItemText(TdxBarItemControl* Control, HDC DC, const std::string& Text, const RECT& R,
-                            int Alignment, bool Enabled, bool Selected, bool Vertical, bool Clip, bool FlatSelected,
-                            UINT Format);
+  virtual void DrawItemText(TdxBarItemControl* Control, HDC DC, const std::string& Text, const RECT& R, int Alignment,
+                            bool Enabled, bool Selected, bool Vertical, bool Clip, bool FlatSelected, UINT Format);
   virtual void DrawSunkenEdge(HDC DC, RECT& R);
   virtual void DrawButtonFrame(TdxBarItemControl* Control, HDC DC, const RECT& R, bool Enabled, bool Selected,
                                bool Pressed) {
@@ -225,17 +229,29 @@ public:
   virtual void EditFrameOffsets(RECT& R) { R = RECT{2, 2, 2, 3}; }
   virtual HBRUSH ItemBackgroundBrush(TdxBarItemControl* Control, int PaintType, const TdxBarGlyphState& State,
                                      bool CheckMark);
-  virtual int DownGlyphOffset(TdxBarItemControl* Control) { (void)Control; return 0; }
-  virtual int PressedGlyphOffset(TdxBarItemControl* Control, bool Down) { (void)Control, (void)Down; return 0; }
+  virtual int DownGlyphOffset(TdxBarItemControl* Control) {
+    (void)Control;
+    return 0;
+  }
+  virtual int PressedGlyphOffset(TdxBarItemControl* Control, bool Down) {
+    (void)Control, (void)Down;
+    return 0;
+  }
   virtual bool UsesIdleGlyphLook() const { return false; }
   virtual bool HasFlatButtons() const { return false; }
   virtual bool UsesFlatSelection() const;
-  virtual bool DropDownPartHot(TdxBarItemControl* Control) { (void)Control; return false; }
+  virtual bool DropDownPartHot(TdxBarItemControl* Control) {
+    (void)Control;
+    return false;
+  }
   virtual bool IsGlyphBackgroundOpaque(TdxBarItemControl* Control, bool CheckMark, const TdxBarGlyphState& State);
   virtual bool ShadowsHotGlyphs() const { return false; }
   virtual bool ItemHasOwnBackground(TdxBarItemControl* Control);
   virtual bool SelectedTextWhenPressed() const { return true; }
-  virtual int ButtonBorderWidth(TdxBarItemControl* Control) { (void)Control; return 0; }
+  virtual int ButtonBorderWidth(TdxBarItemControl* Control) {
+    (void)Control;
+    return 0;
+  }
   virtual int SubMenuItemIndent(TdxBarItemControl* Control);
 
   // ---- grips and floating frames
@@ -243,8 +259,14 @@ public:
   virtual int FloatingFrameWidth() const { return GetSystemMetrics(SM_CXFRAME); }
   virtual int FloatingFrameHeight() const { return GetSystemMetrics(SM_CYFRAME); }
   virtual int NoGripExtent() const { return 0; }
-  virtual int GripExtent(TCustomdxBarControl* BarControl) { (void)BarControl; return 0; }
-  virtual int GripWidth(TCustomdxBarControl* BarControl) { (void)BarControl; return 3; }
+  virtual int GripExtent(TCustomdxBarControl* BarControl) {
+    (void)BarControl;
+    return 0;
+  }
+  virtual int GripWidth(TCustomdxBarControl* BarControl) {
+    (void)BarControl;
+    return 3;
+  }
   virtual int DropDownArrowWidth(TdxBarManager* Manager);
   virtual int LargeDropDownArrowWidth(TdxBarManager* Manager);
   virtual int MenuSeparatorIndent() const { return 0; }
@@ -254,7 +276,10 @@ public:
   virtual void FillBackground(TdxDockControl* Site, HDC DC, TColor Color, HBRUSH Brush, const RECT& ClientRect,
                               const RECT& Source, const RECT& R);
   virtual bool UsesThemeBackground() const { return false; }
-  virtual bool JoinsSubMenuToItem(TCustomdxBarControl* BarControl) { (void)BarControl; return false; }
+  virtual bool JoinsSubMenuToItem(TCustomdxBarControl* BarControl) {
+    (void)BarControl;
+    return false;
+  }
   virtual bool PopupJoinsOwner(TCustomdxBarControl* BarControl);
   virtual bool ShadowSkipsOwner(TCustomdxBarControl* BarControl) { return PopupJoinsOwner(BarControl); }
   // A popup (menu, mark popup) casts a drop shadow, a toolbar none: the flat looks
@@ -333,7 +358,10 @@ public:
   virtual int FloatingBorderExtraTop() const { return 0; }
   virtual int FloatingBorderExtraBottom() const { return 0; }
   virtual bool SystemHandlesCloseButton() const { return false; }
-  virtual int MarkButtonExtent(TCustomdxBarControl* BarControl) { (void)BarControl; return 11; }
+  virtual int MarkButtonExtent(TCustomdxBarControl* BarControl) {
+    (void)BarControl;
+    return 11;
+  }
   virtual void FillStatusBarBackground(TCustomdxBarControl* BarControl, HDC DC, TColor Color, HBRUSH Brush,
                                        const RECT& Origin, const RECT& WindowRect, const RECT& R);
   virtual void StatusBarBorders(RECT& R) { R = RECT{0, 0, 0, 0}; }
@@ -375,9 +403,15 @@ public:
   virtual void DrawSubItemArrow(TdxBarButtonLikeControlDrawParams* P, const RECT& R);
 
   // ---- combos, list boxes and sub-menus
-  virtual TColor ComboArrowColor(TdxBarEditLikeControlDrawParams* P) { (void)P; return clBtnText; }
+  virtual TColor ComboArrowColor(TdxBarEditLikeControlDrawParams* P) {
+    (void)P;
+    return clBtnText;
+  }
   virtual HBRUSH ComboButtonBrush(TdxBarEditLikeControlDrawParams* P);
-  virtual int ComboButtonGap(TdxBarEditLikeControlDrawParams* P) { (void)P; return 1; }
+  virtual int ComboButtonGap(TdxBarEditLikeControlDrawParams* P) {
+    (void)P;
+    return 1;
+  }
   virtual void ComboBorderSizes(int PaintType, RECT& R) { EditBorderSizes(PaintType, R); }
   virtual void DrawComboButton(TdxBarEditLikeControlDrawParams* P, const RECT& R);
   virtual void DrawComboButtonFace(TdxBarEditLikeControlDrawParams* P, RECT& R, HBRUSH Brush) {
@@ -420,14 +454,17 @@ public:
   virtual void FillTearOffBar(TdxBarSubMenuControl* SubMenu, HDC DC, const RECT& R);
   virtual void DrawMenuSeparator(TdxBarSubMenuControl* SubMenu, TdxBarItemControl* Control, const RECT& R,
                                  TcxCanvas* Canvas);
-  virtual void DrawMenuItemExtras(TdxBarSubMenuControl* SubMenu, TdxBarItemControl* Control, int Index,
-                                  const RECT& R, HDC DC) {
+  virtual void DrawMenuItemExtras(TdxBarSubMenuControl* SubMenu, TdxBarItemControl* Control, int Index, const RECT& R,
+                                  HDC DC) {
     (void)SubMenu, (void)Control, (void)Index, (void)R, (void)DC;
   }
   virtual void DrawMenuSeparatorLine(TcxCanvas* Canvas, const RECT& R);
   bool MenuItemBrush(TdxBarSubMenuControl* SubMenu, HBRUSH& Brush);
   virtual int MenuItemHeightFor(TcxCanvas* Canvas) { return ItemHeightForCanvas(Canvas); }
-  virtual HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) { (void)SubMenu; return GetSysColorBrush(COLOR_BTNFACE); }
+  virtual HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) {
+    (void)SubMenu;
+    return GetSysColorBrush(COLOR_BTNFACE);
+  }
   virtual void DrawAppMenuBorder(TCustomdxBarControl* Window, HDC DC, const RECT& R);
   // The application menu's bottom button: outlined, its caption centred.
   virtual void DrawAppMenuButton(TdxBarButtonLikeControlDrawParams* P, const RECT& R);
@@ -441,7 +478,10 @@ public:
   // ---- edits
   virtual void DrawEditInterior(TdxBarCustomEditControl* Control, const std::string& Text, const RECT& R,
                                 TcxCanvas* Canvas);
-  virtual TColor EditBackgroundColor(TdxBarItemControl* Control) { (void)Control; return clWindow; }
+  virtual TColor EditBackgroundColor(TdxBarItemControl* Control) {
+    (void)Control;
+    return clWindow;
+  }
   virtual TColor EditDisabledBackgroundColor(TdxBarItemControl* Control);
   virtual TColor EditBackgroundColorFor(TdxBarItemControlDrawParams* P);
   virtual TColor EditTextColor() { return clWindowText; }
@@ -451,8 +491,8 @@ public:
   // A combo's entry Index (-1: the combo's text) in R on Canvas, with its brush and
   // font: in the drop-down list, or as the closed combo's face (Interior). State
   // holds the entry's owner-draw flags (ODS_SELECTED, ODS_FOCUS).
-  virtual void DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCombo* Combo, TcxCanvas* Canvas,
-                                 bool Interior, unsigned State, const RECT& R, int Index);
+  virtual void DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCombo* Combo, TcxCanvas* Canvas, bool Interior,
+                                 unsigned State, const RECT& R, int Index);
   // The plain entry: R filled with the canvas's brush, the text Top pixels down.
   static void DrawComboEntryText(TdxBarCustomCombo* Combo, TcxCanvas* Canvas, int Index, const RECT& R, int Top);
   virtual void DrawEdit(TdxBarEditLikeControlDrawParams* P, const RECT& R);
@@ -465,16 +505,28 @@ public:
   virtual bool EditPartOpaque(TdxBarEditLikeControlDrawParams* P);
   virtual bool EditGapOpaque(TdxBarEditLikeControlDrawParams* P);
   virtual void DrawEditContent(TdxBarCustomEditControl* Control, TcxCanvas* Canvas, const RECT& R);
-  virtual bool EditShowsGlyph(TdxBarItemControlDrawParams* P) { (void)P; return false; }
+  virtual bool EditShowsGlyph(TdxBarItemControlDrawParams* P) {
+    (void)P;
+    return false;
+  }
   // Kind 1 the caption part, 0 the glyph part.
   virtual void EditCaptionMargins(TdxBarItemControlDrawParams* P, int Kind, RECT& R);
   virtual int EditCaptionIndent(TdxBarItemControlDrawParams* P);
-  virtual int EditCaptionIndentMenuGlyph(TdxBarItemControlDrawParams* P) { (void)P; return 2; }
-  virtual int EditCaptionIndentNoGlyph(TdxBarItemControlDrawParams* P) { (void)P; return 2; }
+  virtual int EditCaptionIndentMenuGlyph(TdxBarItemControlDrawParams* P) {
+    (void)P;
+    return 2;
+  }
+  virtual int EditCaptionIndentNoGlyph(TdxBarItemControlDrawParams* P) {
+    (void)P;
+    return 2;
+  }
   virtual int EditCaptionRightGap() { return 4; }
   virtual void EditMenuCaptionMargins(TdxBarItemControlDrawParams* P, RECT& R) { (void)P, R = RECT{4, 0, 0, 0}; }
   virtual HBRUSH EditCaptionBrush(TdxBarItemControl* Control);
-  virtual bool EditGlyphSelected(TdxBarItemControl* Control) { (void)Control; return false; }
+  virtual bool EditGlyphSelected(TdxBarItemControl* Control) {
+    (void)Control;
+    return false;
+  }
   virtual void SelectEditText(TdxBarItemControl* Control, HWND Edit, bool TextChanged);
 
   // ---- the extra items
@@ -508,7 +560,10 @@ public:
   virtual TColor ProgressBarColor() { return clHighlight; }
   virtual bool ProgressPaintsIncrementally() const { return false; }
   virtual int ProgressBarThickness() { return 12; }
-  virtual int ProgressLeftIndent(TdxBarItemControlDrawParams* P) { (void)P; return 0; }
+  virtual int ProgressLeftIndent(TdxBarItemControlDrawParams* P) {
+    (void)P;
+    return 0;
+  }
   virtual void DrawProgressBar(TdxBarProgressControlDrawParams* P, const RECT& R, TColor Color);
   virtual void DrawProgressFrame(TdxBarProgressControlDrawParams* P, RECT& R);
   virtual void DrawProgressChunks(TdxBarProgressControlDrawParams* P, const RECT& R, HBRUSH Brush);
@@ -521,7 +576,10 @@ public:
   virtual int InPlaceSubItemTextSize(TdxBarItemControlDrawParams* P);
   virtual int InPlaceSubItemIndent() const { return 5; }
   virtual bool InPlaceSubItemFlatSelected(TdxBarItemControlDrawParams* P) { return P->DrawSelected; }
-  virtual bool InPlaceSubItemArrowSelected(TdxBarItemControlDrawParams* P) { (void)P; return true; }
+  virtual bool InPlaceSubItemArrowSelected(TdxBarItemControlDrawParams* P) {
+    (void)P;
+    return true;
+  }
   virtual void DrawInPlaceSubItemArrow(TdxBarInPlaceSubItemControlDrawParams* P, int Orientation, const RECT& R);
   virtual void DrawInPlaceSubItemBand(TdxBarInPlaceSubItemControlDrawParams* P, const RECT& R);
   virtual void DrawInPlaceSubItem(TdxBarInPlaceSubItemControlDrawParams* P, const RECT& R);

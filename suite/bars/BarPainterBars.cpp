@@ -49,8 +49,7 @@ bool ThemedStatusBars(TdxBarPainter* Painter, TdxBarManager* Manager) {
 
 void TdxBarPainter::DrawBarWindowBackground(TCustomdxBarControl* BarControl) {
   RECT R = ClientRectOf(BarControl);
-  BarControl->FillItemBackground(BarControl->GetCanvas()->GetHandle(), R, BarControl->BackgroundBrush(), clNone,
-                                 true);
+  BarControl->FillItemBackground(BarControl->GetCanvas()->GetHandle(), R, BarControl->BackgroundBrush(), clNone, true);
 }
 
 void TdxBarPainter::FloatingCaptionRect(const RECT& WindowRect, RECT& CaptionRect) {
@@ -297,7 +296,7 @@ void TdxBarPainter::DrawBarBackground(TCustomdxBarControl* BarControl, HDC DC, T
 }
 
 RECT TdxBarPainter::FillSeparatorMargins(TCustomdxBarControl* BarControl, HDC DC, bool Across, HBRUSH Brush,
-                                          const RECT& R) {
+                                         const RECT& R) {
   int M = SeparatorMargin();
   RECT Band = R;
   if (Across) {
@@ -399,7 +398,8 @@ void TdxBarPainter::MarkRect(TCustomdxBarControl* BarControl, RECT& R) {
     case dsBottom:
       R = RECT{Client.right - Mark, 0, Client.right, Client.bottom};
       return;
-    default: break;
+    default:
+      break;
   }
   RECT Caption;
   FloatingCaptionRect(RECT{0, 0, BarControl->GetWidth(), BarControl->GetHeight()}, Caption);

@@ -135,8 +135,7 @@ void TdxBarPainter::DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCo
   DrawComboEntryText(Combo, Canvas, Index, R, 0);
 }
 
-void TdxBarPainter::DrawComboEntryText(TdxBarCustomCombo* Combo, TcxCanvas* Canvas, int Index, const RECT& R,
-                                       int Top) {
+void TdxBarPainter::DrawComboEntryText(TdxBarCustomCombo* Combo, TcxCanvas* Canvas, int Index, const RECT& R, int Top) {
   HDC DC = Canvas->DeviceContext();
   FillRect(DC, &R, Canvas->BrushObject()->GetHandle());
   TextOutClipped(DC, ComboEntryText(Combo, Index), POINT{R.left + 2, R.top + Top}, -1, ETO_CLIPPED, &R);
@@ -179,8 +178,7 @@ void TdxBarPainter::DrawEditBorder(TdxBarEditLikeControlDrawParams* P, RECT& R) 
     FrameItemRect(P->Control, DC, R, W->BackgroundBrush(), NonRecent);
   InflateRect(&R, -1, -1);
   HBRUSH Second = P->Enabled || P->FramesWholeControl ? W->BackgroundBrush() : GetSysColorBrush(COLOR_BTNHIGHLIGHT);
-  FrameItemRect(P->Control, DC, R, Second,
-                NonRecent || ((P->DrawSelected || !P->Enabled) && !P->FramesWholeControl));
+  FrameItemRect(P->Control, DC, R, Second, NonRecent || ((P->DrawSelected || !P->Enabled) && !P->FramesWholeControl));
   InflateRect(&R, -1, -1);
 }
 
@@ -188,8 +186,8 @@ void TdxBarPainter::DrawEditCaption(TdxBarEditLikeControlDrawParams* P, const RE
   RECT Margins, Text = R;
   EditCaptionMargins(P, 1, Margins);
   Text.right -= Margins.right;
-  DrawItemText(P->Control, P->Canvas->DeviceContext(), P->Caption, Text, 2, P->Enabled,
-               P->IsMenu() && P->DrawSelected, false, false, UsesFlatSelection(), DT_SINGLELINE);
+  DrawItemText(P->Control, P->Canvas->DeviceContext(), P->Caption, Text, 2, P->Enabled, P->IsMenu() && P->DrawSelected,
+               false, false, UsesFlatSelection(), DT_SINGLELINE);
   P->Canvas->ExcludeRectFromClip(R);
 }
 
@@ -269,7 +267,6 @@ HBRUSH TdxBarPainter::EditCaptionBrush(TdxBarItemControl* Control) { return Cont
 
 void TdxBarPainter::SelectEditText(TdxBarItemControl* Control, HWND Edit, bool TextChanged) {
   (void)Control;
-  if (TextChanged)
-    SendMessageW(Edit, WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(Edit));
+  if (TextChanged) SendMessageW(Edit, WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(Edit));
   SendMessageW(Edit, EM_SETSEL, 0, -1);
 }

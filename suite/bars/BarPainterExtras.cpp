@@ -318,16 +318,23 @@ void TdxBarPainter::FillStaticBackground(TdxBarItemControlDrawParams* P, const R
 void TdxBarPainter::DrawStaticBorder(TdxBarStaticLikeControlDrawParams* P, RECT& R) {
   HDC DC = P->Canvas->DeviceContext();
   switch (P->BorderStyle) {
-    case sbsNone: return;
+    case sbsNone:
+      return;
     case sbsBump:
       DrawEdgeRect(DC, R, BDR_RAISEDINNER);
       InflateRect(&R, -1, -1);
       DrawEdgeRect(DC, R, BDR_SUNKENOUTER);
       InflateRect(&R, -1, -1);
       return;
-    case sbsLowered: DrawEdgeRect(DC, R, BDR_SUNKENOUTER); break;
-    case sbsRaised: DrawEdgeRect(DC, R, BDR_RAISEDINNER); break;
-    default: DrawEdgeRect(DC, R, EDGE_ETCHED); break;
+    case sbsLowered:
+      DrawEdgeRect(DC, R, BDR_SUNKENOUTER);
+      break;
+    case sbsRaised:
+      DrawEdgeRect(DC, R, BDR_RAISEDINNER);
+      break;
+    default:
+      DrawEdgeRect(DC, R, EDGE_ETCHED);
+      break;
   }
   R.left += P->BorderSizes.left;
   R.top += P->BorderSizes.top;

@@ -258,7 +258,8 @@ void TdxBarPainter::DrawAppMenuButton(TdxBarButtonLikeControlDrawParams* P, cons
 
 void TdxBarPainter::FillAppMenuBackground(TdxBarSubMenuControl* Window, TcxCanvas* Canvas, const RECT& R) {
   Canvas->ExcludeRectFromClip(R);
-  RECT Client = Window->HandleAllocated() ? Window->GetClientRect() : RECT{0, 0, Window->GetWidth(), Window->GetHeight()};
+  RECT Client =
+      Window->HandleAllocated() ? Window->GetClientRect() : RECT{0, 0, Window->GetWidth(), Window->GetHeight()};
   FillMenuBackground(Window, Canvas, clNone, Window->DownBrush(), Client);
 }
 

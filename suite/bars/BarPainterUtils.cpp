@@ -61,8 +61,12 @@ void WindowShape(HDC DC, int L, int T, int R, int B, int Color) {
 
 void CaptionGlyph(HDC DC, UINT Kind, int X, int Y, int S, int Color) {
   switch (Kind) {
-    case DFCS_CAPTIONMIN: FillSys(DC, X + 1, Y + S - 2, X + S - 1, Y + S, Color); break;
-    case DFCS_CAPTIONMAX: WindowShape(DC, X, Y, X + S, Y + S, Color); break;
+    case DFCS_CAPTIONMIN:
+      FillSys(DC, X + 1, Y + S - 2, X + S - 1, Y + S, Color);
+      break;
+    case DFCS_CAPTIONMAX:
+      WindowShape(DC, X, Y, X + S, Y + S, Color);
+      break;
     case DFCS_CAPTIONRESTORE: {
       int Small = S - S / 3;
       WindowShape(DC, X + S - Small, Y, X + S, Y + Small, Color);

@@ -70,7 +70,9 @@ void TdxBarCustomPopupMenu::SetUseRecentItems(bool Value) { FItemLinks->SetRecen
 
 void TdxBarCustomPopupMenu::SetItemLinks(TdxBarItemLinks* Value) { FItemLinks->Assign(Value); }
 
-bool TdxBarCustomPopupMenu::IsShortCut(TShortCut ShortCut) { return ShortCut != 0 && FItemLinks->HandleShortCut(ShortCut); }
+bool TdxBarCustomPopupMenu::IsShortCut(TShortCut ShortCut) {
+  return ShortCut != 0 && FItemLinks->HandleShortCut(ShortCut);
+}
 
 bool TdxBarCustomPopupMenu::IsShortCutKey(TMessage& Message) {
   return IsShortCut(ShortCutFromKeyState(static_cast<WORD>(Message.WParam), Message.LParam));
@@ -256,8 +258,7 @@ SONVELT_PUBLISHED(TdxBarPopupMenu, P) {
   P.Collection("ItemLinks", [](TdxBarPopupMenu* M) { return static_cast<TCollection*>(M->GetItemLinks()); });
   P.Object("ItemOptions", &TdxBarPopupMenu::GetItemOptions);
   P.Boolean("UseOwnFont", &TdxBarPopupMenu::GetUseOwnFont, &TdxBarPopupMenu::SetUseOwnFont).Default(false);
-  P.Boolean("UseRecentItems", &TdxBarPopupMenu::GetUseRecentItems, &TdxBarPopupMenu::SetUseRecentItems)
-      .Default(false);
+  P.Boolean("UseRecentItems", &TdxBarPopupMenu::GetUseRecentItems, &TdxBarPopupMenu::SetUseRecentItems).Default(false);
   P.Event("OnCloseUp", &TdxBarPopupMenu::OnCloseUp);
   P.Event("OnPaintBar", &TdxBarPopupMenu::OnPaintBar);
   P.Event("OnPopup", &TdxBarPopupMenu::OnPopup);

@@ -184,7 +184,8 @@ void TdxBarQuickControl::PlaceItemLinks() {
   // Never scrolled further than shows the last row at the bottom.
   const int Arrow = ScrollButtonHeight();
   int Last = 0;
-  while (Last + 1 < static_cast<int>(R.size()) && R.back().second - R[static_cast<size_t>(Last)].first + Arrow > ClientBottom)
+  while (Last + 1 < static_cast<int>(R.size()) &&
+         R.back().second - R[static_cast<size_t>(Last)].first + Arrow > ClientBottom)
     ++Last;
   FTopRow = std::clamp(FTopRow, 0, Last);
   const int Shift = R[static_cast<size_t>(FTopRow)].first - (FTopRow > 0 ? Arrow : 0);
@@ -420,8 +421,8 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
-      if (IsInActiveChain() &&
-          ScrollButtonMouse(Message.Msg, POINT{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))}))
+      if (IsInActiveChain() && ScrollButtonMouse(Message.Msg, POINT{static_cast<short>(LOWORD(Message.LParam)),
+                                                                    static_cast<short>(HIWORD(Message.LParam))}))
         return;
       break;
     case WM_DESTROY:
@@ -431,13 +432,13 @@ void TdxBarQuickControl::WndProc(TMessage& Message) {
       // No context menu over the popup.
       Message.Result = DefWindowProcW(GetHandle(), Message.Msg, Message.WParam, Message.LParam);
       return;
-    default: break;
+    default:
+      break;
   }
   TdxBarControl::WndProc(Message);
 }
 
 void NoteSelectionOutsideQuickControl(TCustomdxBarControl* Window, TdxBarItemControl* Control) {
   auto* Quick = dynamic_cast<TdxBarQuickControl*>(BarDesignControllerInstance()->GetQuickControl());
-  if (Control && Quick && Quick != Window && !Quick->IsActive() && Quick->HandleAllocated())
-    Quick->StartCloseTimer();
+  if (Control && Quick && Quick != Window && !Quick->IsActive() && Quick->HandleAllocated()) Quick->StartCloseTimer();
 }

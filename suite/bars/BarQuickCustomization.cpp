@@ -1,15 +1,15 @@
 // The "Add or Remove Buttons" list of a toolbar's quick-customization popup: a
 // check entry per link of the toolbar that shows or hides that link.
-#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarControl.h"
-#include "suite/bars/BarPainter.h"
-#include "suite/bars/BarQuickControl.h"
-#include "suite/bars/BarQuickCustControls.h"
-#include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarPainter.h"
+#include "suite/bars/BarQuickControl.h"
+#include "suite/bars/BarQuickCustControls.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/bars/Bars.h"
 
@@ -63,9 +63,8 @@ void TdxBarDesignController::ResetToolbarClick(TObject* Sender) {
 }
 
 void TdxBarDesignController::AddQuickAccessItem(TdxBarItemLinks* Links, TdxBar* Bar) {
-  TdxBarItemLink* Link = AddCommandItem(Links, TdxBarQuickAccessItem::StaticClass(),
-                                        BarString(dxSBAR_ADDREMOVEBUTTONS), TNotifyEvent(),
-                                        reinterpret_cast<std::intptr_t>(Bar), true);
+  TdxBarItemLink* Link = AddCommandItem(Links, TdxBarQuickAccessItem::StaticClass(), BarString(dxSBAR_ADDREMOVEBUTTONS),
+                                        TNotifyEvent(), reinterpret_cast<std::intptr_t>(Bar), true);
   static_cast<TdxBarQuickAccessItem*>(Link->GetItem())->OnPopup = Bind(this, &TdxBarDesignController::QuickAccessPopup);
 }
 

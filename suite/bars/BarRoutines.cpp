@@ -1,5 +1,5 @@
-#include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarCanvas.h"
 
 #include <mmsystem.h>
 #include <vssym32.h>
@@ -15,8 +15,8 @@
 #include "framework/Unicode.h"
 #include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarControl.h"
-#include "suite/bars/BarHooks.h"
 #include "suite/bars/BarGdiObjects.h"
+#include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -27,8 +27,8 @@
 #include "suite/common/ThemeManager.h"
 #include "suite/common/UxTheme.h"
 #include "suite/common/WindowUtils.h"
-#include "suite/common/cxCustomPopupWindow.h"
 #include "suite/common/cxCanvas.h"
+#include "suite/common/cxCustomPopupWindow.h"
 #include "suite/common/cxImageDrawing.h"
 
 namespace {
@@ -90,7 +90,9 @@ TdxBarManager* FindBarManagerByOwner(TComponent* Component) {
   return nullptr;
 }
 
-TdxBarManager* ManagerOfWindow(HWND Wnd) { return Wnd ? FindBarManagerByOwner(TWinControl::FindControl(Wnd)) : nullptr; }
+TdxBarManager* ManagerOfWindow(HWND Wnd) {
+  return Wnd ? FindBarManagerByOwner(TWinControl::FindControl(Wnd)) : nullptr;
+}
 
 TWinControl* WinControlOwnerOf(TComponent* Component) {
   while (Component && !dynamic_cast<TWinControl*>(Component)) Component = Component->GetOwner();
@@ -164,7 +166,8 @@ bool IsControlInside(TControl* Container, TControl* Control) {
     if (!WinControl) return false;
   }
   if (WinContainer && WinContainer->HandleAllocated() && WinControl->HandleAllocated())
-    return WinContainer->GetHandle() == WinControl->GetHandle() || IsChild(WinContainer->GetHandle(), WinControl->GetHandle());
+    return WinContainer->GetHandle() == WinControl->GetHandle() ||
+           IsChild(WinContainer->GetHandle(), WinControl->GetHandle());
   for (TControl* C = WinControl; C; C = C->GetParent())
     if (C == Container) return true;
   return false;
@@ -419,9 +422,18 @@ int AcceleratorCharIndex(std::string& Caption, bool Strip) {
 
 bool IsMouseButtonDownMessage(UINT Msg) {
   switch (Msg) {
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
       return true;
     default:
       return false;
@@ -699,8 +711,7 @@ void DrawArrowSized(HDC DC, const RECT& R, int Orientation, int Size, bool Selec
   PaintArrowTriangle(DC, R, Orientation == 1, Size, Selected, Enabled, NoEmboss, Color);
 }
 
-void DrawArrowFitted(HDC DC, const RECT& R, int Orientation, bool Enabled, bool Selected, bool NoEmboss,
-                     TColor Color) {
+void DrawArrowFitted(HDC DC, const RECT& R, int Orientation, bool Enabled, bool Selected, bool NoEmboss, TColor Color) {
   bool Down = Orientation == 1;
   int E = Down ? (R.right - R.left) - 8 : (R.bottom - R.top) - 6;
   int Size = (E - 1) / 2 + (E % 2 != 0 ? 1 : 0);
@@ -751,8 +762,8 @@ void DrawItemControlGlyph(TdxBarItemControl* Control, HDC DC, HBRUSH Brush, cons
 }
 
 void DrawBarGlyph(HDC DC, HBRUSH Brush, const RECT& GlyphRect, const RECT& R, TBitmap* Glyph,
-                  TCustomImageList* ImageList, int ImageIndex, TColor ImageListBkColor, bool Drawable, bool S4,
-                  bool H2, bool S3, bool S2, bool S1, bool H1, bool Faded, bool SmoothGlyphs,
+                  TCustomImageList* ImageList, int ImageIndex, TColor ImageListBkColor, bool Drawable, bool S4, bool H2,
+                  bool S3, bool S2, bool S1, bool H1, bool Faded, bool SmoothGlyphs,
                   bool UseLeftBottomPixelAsTransparent) {
   DrawItemControlGlyph(nullptr, DC, Brush, GlyphRect, R, Glyph, ImageList, ImageIndex, ImageListBkColor, Drawable, S4,
                        H2, S3, S2, S1, H1, Faded, SmoothGlyphs, UseLeftBottomPixelAsTransparent);
@@ -806,7 +817,8 @@ TColor XPToolbarColor() {
 
 void XPCloseButtonSize(SIZE& Size) {
   Size = SIZE{0, 0};
-  if (HTHEME Theme = ThemeHandleFor(tokWindow)) UxGetThemePartSizeNoRect(Theme, nullptr, WP_SMALLCLOSEBUTTON, 1, TS_TRUE, Size);
+  if (HTHEME Theme = ThemeHandleFor(tokWindow))
+    UxGetThemePartSizeNoRect(Theme, nullptr, WP_SMALLCLOSEBUTTON, 1, TS_TRUE, Size);
 }
 
 void DrawXPCloseButton(HDC DC, RECT& R, bool Hot, bool Pressed, int Position) {
@@ -830,7 +842,8 @@ void DrawXPCloseButton(HDC DC, RECT& R, bool Hot, bool Pressed, int Position) {
 
 void XPSizeGripSize(SIZE& Size) {
   Size = SIZE{0, 0};
-  if (HTHEME Theme = ThemeHandleFor(tokScrollBar)) UxGetThemePartSizeNoRect(Theme, nullptr, SBP_SIZEBOX, 1, TS_TRUE, Size);
+  if (HTHEME Theme = ThemeHandleFor(tokScrollBar))
+    UxGetThemePartSizeNoRect(Theme, nullptr, SBP_SIZEBOX, 1, TS_TRUE, Size);
   Size.cx += 2;
   Size.cy += 2;
 }
@@ -884,10 +897,10 @@ void* FindNextObjectInDirection(const RECT& Current, const std::vector<TdxBarNav
   POINT C = Centre(Current);
   for (const auto& Candidate : Candidates) {
     const RECT& B = Candidate.Bounds;
-    int Gap = Direction == 0 ? Current.left - B.right
-            : Direction == 1 ? Current.top - B.bottom
-            : Direction == 2 ? B.left - Current.right
-                             : B.top - Current.bottom;
+    int Gap = Direction == 0   ? Current.left - B.right
+              : Direction == 1 ? Current.top - B.bottom
+              : Direction == 2 ? B.left - Current.right
+                               : B.top - Current.bottom;
     if (Gap < 0) continue;
     POINT P = Centre(B);
     double Angle = std::atan2(static_cast<double>(P.y - C.y), static_cast<double>(P.x - C.x)) * 180.0 / M_PI;

@@ -185,8 +185,8 @@ void DrawBitmapGlyph(HDC DC, const RECT& R, TBitmap* Bitmap, bool Enabled);
 // The draw mode of PaintImageWithState for the painter's flags.
 int GlyphDrawMode(bool Drawable, bool S4, bool H2, bool S3, bool S2, bool S1, bool H1, bool Faded);
 void DrawBarGlyph(HDC DC, HBRUSH Brush, const RECT& GlyphRect, const RECT& R, TBitmap* Glyph,
-                  TCustomImageList* ImageList, int ImageIndex, TColor ImageListBkColor, bool Drawable, bool S4,
-                  bool H2, bool S3, bool S2, bool S1, bool H1, bool Faded, bool SmoothGlyphs,
+                  TCustomImageList* ImageList, int ImageIndex, TColor ImageListBkColor, bool Drawable, bool S4, bool H2,
+                  bool S3, bool S2, bool S1, bool H1, bool Faded, bool SmoothGlyphs,
                   bool UseLeftBottomPixelAsTransparent);
 void DrawItemControlGlyph(TdxBarItemControl* Control, HDC DC, HBRUSH Brush, const RECT& GlyphRect, const RECT& R,
                           TBitmap* Glyph, TCustomImageList* ImageList, int ImageIndex, TColor ImageListBkColor,

@@ -1,8 +1,8 @@
 #include "suite/bars/BarRunTimeSelection.h"
 
 #include "framework/Lists.h"
-#include "suite/bars/Bars.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/Bars.h"
 #include "suite/common/ComponentList.h"
 
 namespace {
@@ -17,9 +17,7 @@ TdxBarRunTimeSelectionController::TdxBarRunTimeSelectionController() : FSelected
   FSelected->OnComponentListChanged = Bind(this, &TdxBarRunTimeSelectionController::ListChanged);
 }
 
-TdxBarRunTimeSelectionController::~TdxBarRunTimeSelectionController() {
-  FSelected->OnComponentListChanged = {};
-}
+TdxBarRunTimeSelectionController::~TdxBarRunTimeSelectionController() { FSelected->OnComponentListChanged = {}; }
 
 bool TdxBarRunTimeSelectionController::IsSelected(TObject* Object) const {
   auto* C = dynamic_cast<TComponent*>(Object);

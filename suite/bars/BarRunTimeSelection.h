@@ -28,13 +28,19 @@ public:
   TNotifyEvent OnSelectionChanged;
 
   // IdxBarDesigner
-  bool AllowsDelete(TComponent* Component) override { (void)Component; return true; }
+  bool AllowsDelete(TComponent* Component) override {
+    (void)Component;
+    return true;
+  }
   void GetSelection(TObjectList* List) override;
   int SelectionStatus(TObject* Object) override { return IsSelected(Object) ? 1 : 0; }
   void Select(TObject* Object, int Mode) override;
   void AssignSelection(TObjectList* List) override;
   void EditItem(TdxBarItem* Item) override { (void)Item; }
-  std::string MakeUniqueName(const std::string& BaseName) override { (void)BaseName; return std::string(); }
+  std::string MakeUniqueName(const std::string& BaseName) override {
+    (void)BaseName;
+    return std::string();
+  }
   void Modified() override {}
 
 private:

@@ -29,8 +29,7 @@ bool HasGlyph(const TBitmap* Glyph) { return Glyph && !Glyph->GetEmpty(); }
 }  // namespace
 
 TdxBarScreenTipViewInfo::TdxBarScreenTipViewInfo(TdxBarManager* AManager, TdxBarScreenTip* Tip,
-                                                 const std::string& HintText, const std::string& Suffix,
-                                                 POINT Position)
+                                                 const std::string& HintText, const std::string& Suffix, POINT Position)
     : TdxBarCustomHintViewInfo(AManager), FPosition(Position) {
   TdxBarScreenTipRepository* Repository = Tip->GetRepository();
   std::string Header = Tip->GetUseHintAsHeader() ? HintText : Tip->GetHeader()->GetText();
@@ -38,9 +37,9 @@ TdxBarScreenTipViewInfo::TdxBarScreenTipViewInfo(TdxBarManager* AManager, TdxBar
   TakeBand(stbHeader, Tip->GetHeader(), Header, true);
   TakeBand(stbDescription, Tip->GetDescription(), Tip->GetDescription()->GetText(),
            !Repository || Repository->GetShowDescription());
-  TdxBarCustomScreenTipBand* Footer =
-      Tip->GetUseStandardFooter() && Repository ? static_cast<TdxBarCustomScreenTipBand*>(Repository->GetStandardFooter())
-                                                : Tip->GetFooter();
+  TdxBarCustomScreenTipBand* Footer = Tip->GetUseStandardFooter() && Repository
+                                          ? static_cast<TdxBarCustomScreenTipBand*>(Repository->GetStandardFooter())
+                                          : Tip->GetFooter();
   TakeBand(stbFooter, Footer, Footer->GetText(), true);
   FWidth = Tip->GetRealWidth();
 }
@@ -156,7 +155,8 @@ void TdxBarScreenTipViewInfo::Paint(TcxCanvas* Canvas) {
   SetBkMode(DC, TRANSPARENT);
   for (TBand& Band : FBands) {
     if (!Band.Shown) continue;
-    if (HasGlyph(Band.Glyph.get())) Canvas->GetCanvas()->Draw(Band.GlyphRect.left, Band.GlyphRect.top, Band.Glyph.get());
+    if (HasGlyph(Band.Glyph.get()))
+      Canvas->GetCanvas()->Draw(Band.GlyphRect.left, Band.GlyphRect.top, Band.Glyph.get());
     if (Band.Text.empty()) continue;
     HGDIOBJ Old = SelectObject(DC, Band.Font->GetHandle());
     SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(Band.Font->GetColor())));

@@ -50,8 +50,7 @@ private:
     RECT TextRect{0, 0, 0, 0};
     RECT GlyphRect{0, 0, 0, 0};
   };
-  void TakeBand(TdxBarScreenTipBandType Type, TdxBarCustomScreenTipBand* Source, const std::string& Text,
-                bool Allowed);
+  void TakeBand(TdxBarScreenTipBandType Type, TdxBarCustomScreenTipBand* Source, const std::string& Text, bool Allowed);
   int LayOutBand(HDC DC, TdxBarScreenTipBandType Type, int Top);
   TBand FBands[3];
   int FWidth = 0;

@@ -70,7 +70,9 @@ TFont* TdxBarScreenTipBand::GetFont() const {
   return R ? R->GetBandFont(GetBandType()) : nullptr;
 }
 
-TFont* TdxBarScreenTipFooterBand::GetFont() const { return FRepository ? FRepository->GetBandFont(stbFooter) : nullptr; }
+TFont* TdxBarScreenTipFooterBand::GetFont() const {
+  return FRepository ? FRepository->GetBandFont(stbFooter) : nullptr;
+}
 
 // ---- TdxBarScreenTip
 
@@ -78,7 +80,8 @@ SONVELT_PUBLISHED(TdxBarScreenTip, P) {
   P.Object("Header", &TdxBarScreenTip::GetHeader);
   P.Object("Description", &TdxBarScreenTip::GetDescription);
   P.Object("Footer", &TdxBarScreenTip::GetFooter);
-  P.Boolean("UseHintAsHeader", &TdxBarScreenTip::GetUseHintAsHeader, &TdxBarScreenTip::SetUseHintAsHeader).Default(false);
+  P.Boolean("UseHintAsHeader", &TdxBarScreenTip::GetUseHintAsHeader, &TdxBarScreenTip::SetUseHintAsHeader)
+      .Default(false);
   P.Boolean("UseStandardFooter", &TdxBarScreenTip::GetUseStandardFooter, &TdxBarScreenTip::SetUseStandardFooter)
       .Default(false);
   P.Integer("Width", &TdxBarScreenTip::GetWidth, &TdxBarScreenTip::SetWidth).Default(0);
@@ -117,8 +120,8 @@ std::string TdxBarScreenTip::GetDisplayName() const { return Format("%s - '%s'",
 
 void TdxBarScreenTip::SetName(const std::string& NewName) {
   std::string Old = GetName();
-  bool Loading = GetComponentState().Contains(csLoading) ||
-                 (GetOwner() && GetOwner()->GetComponentState().Contains(csLoading));
+  bool Loading =
+      GetComponentState().Contains(csLoading) || (GetOwner() && GetOwner()->GetComponentState().Contains(csLoading));
   TcxComponentCollectionItem::SetName(NewName);
   if (!Loading && FHeader->GetText() == Old) FHeader->SetText(NewName);
 }
@@ -150,12 +153,15 @@ SONVELT_PUBLISHED(TdxBarScreenTipRepository, P) {
   P.Set("AssignedFonts", &TdxBarScreenTipRepository::GetAssignedFonts, &TdxBarScreenTipRepository::SetAssignedFonts,
         {"stbHeader", "stbDescription", "stbFooter"})
       .Default(TdxScreenTipRepositoryFonts{});
-  P.Object("DescriptionFont", &TdxBarScreenTipRepository::GetDescriptionFont)
-      .Stored([](TdxBarScreenTipRepository* R) { return R->GetAssignedFonts().Contains(stbDescription); });
-  P.Object("FooterFont", &TdxBarScreenTipRepository::GetFooterFont)
-      .Stored([](TdxBarScreenTipRepository* R) { return R->GetAssignedFonts().Contains(stbFooter); });
-  P.Object("HeaderFont", &TdxBarScreenTipRepository::GetHeaderFont)
-      .Stored([](TdxBarScreenTipRepository* R) { return R->GetAssignedFonts().Contains(stbHeader); });
+  P.Object("DescriptionFont", &TdxBarScreenTipRepository::GetDescriptionFont).Stored([](TdxBarScreenTipRepository* R) {
+    return R->GetAssignedFonts().Contains(stbDescription);
+  });
+  P.Object("FooterFont", &TdxBarScreenTipRepository::GetFooterFont).Stored([](TdxBarScreenTipRepository* R) {
+    return R->GetAssignedFonts().Contains(stbFooter);
+  });
+  P.Object("HeaderFont", &TdxBarScreenTipRepository::GetHeaderFont).Stored([](TdxBarScreenTipRepository* R) {
+    return R->GetAssignedFonts().Contains(stbHeader);
+  });
   P.Boolean("ShowDescription", &TdxBarScreenTipRepository::GetShowDescription,
             &TdxBarScreenTipRepository::SetShowDescription)
       .Default(true);

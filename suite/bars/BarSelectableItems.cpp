@@ -51,19 +51,38 @@ void TdxBarItemLink::ApplyCustomizeAction(int Action) {
   TdxBarItemLink* Source = BarDesignControllerInstance()->GetCustomizedLink();
   if (!Source || Source == this) return;
   switch (Action) {
-    case 0: SetUserDefine(TdxBarUserDefines{}); break;
+    case 0:
+      SetUserDefine(TdxBarUserDefines{});
+      break;
     case 4:
       if (GetItem()) GetItem()->SetCaption(Source->GetEffectiveCaption());
       break;
-    case 5: SetUserPaintStyle(Source->GetUserPaintStyle()); break;
-    case 6: SetPosition(Source->GetPosition()); break;
-    case 7: SetViewLevels(Source->GetViewLevels()); break;
-    case 8: SetButtonGroup(Source->GetButtonGroup()); break;
-    case 9: SetDistributed(Source->GetDistributed()); break;
-    case 10: SetBeginGroup(Source->GetBeginGroup()); break;
-    case 11: SetVisible(Source->GetVisible()); break;
-    case 12: SetMostRecentlyUsed(Source->GetMostRecentlyUsed()); break;
-    default: break;
+    case 5:
+      SetUserPaintStyle(Source->GetUserPaintStyle());
+      break;
+    case 6:
+      SetPosition(Source->GetPosition());
+      break;
+    case 7:
+      SetViewLevels(Source->GetViewLevels());
+      break;
+    case 8:
+      SetButtonGroup(Source->GetButtonGroup());
+      break;
+    case 9:
+      SetDistributed(Source->GetDistributed());
+      break;
+    case 10:
+      SetBeginGroup(Source->GetBeginGroup());
+      break;
+    case 11:
+      SetVisible(Source->GetVisible());
+      break;
+    case 12:
+      SetMostRecentlyUsed(Source->GetMostRecentlyUsed());
+      break;
+    default:
+      break;
   }
 }
 

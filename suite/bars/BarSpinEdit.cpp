@@ -24,20 +24,23 @@ const std::vector<std::string> PrefixPlaceNames{"ppStart", "ppEnd"};
 
 SONVELT_PUBLISHED(TdxBarSpinEdit, P) {
   // The type first: integer settings round what they are given.
-  P.Enum("ValueType", &TdxBarSpinEdit::GetValueType, &TdxBarSpinEdit::SetValueType, ValueTypeNames)
-      .Default(svtInteger);
-  P.Float("Increment", &TdxBarSpinEdit::GetIncrement, &TdxBarSpinEdit::SetIncrement)
-      .Stored([](TdxBarSpinEdit* S) { return S->GetIncrement() != 1; });
-  P.Float("MaxValue", &TdxBarSpinEdit::GetMaxValue, &TdxBarSpinEdit::SetMaxValue)
-      .Stored([](TdxBarSpinEdit* S) { return S->GetMaxValue() != 0; });
-  P.Float("MinValue", &TdxBarSpinEdit::GetMinValue, &TdxBarSpinEdit::SetMinValue)
-      .Stored([](TdxBarSpinEdit* S) { return S->GetMinValue() != 0; });
+  P.Enum("ValueType", &TdxBarSpinEdit::GetValueType, &TdxBarSpinEdit::SetValueType, ValueTypeNames).Default(svtInteger);
+  P.Float("Increment", &TdxBarSpinEdit::GetIncrement, &TdxBarSpinEdit::SetIncrement).Stored([](TdxBarSpinEdit* S) {
+    return S->GetIncrement() != 1;
+  });
+  P.Float("MaxValue", &TdxBarSpinEdit::GetMaxValue, &TdxBarSpinEdit::SetMaxValue).Stored([](TdxBarSpinEdit* S) {
+    return S->GetMaxValue() != 0;
+  });
+  P.Float("MinValue", &TdxBarSpinEdit::GetMinValue, &TdxBarSpinEdit::SetMinValue).Stored([](TdxBarSpinEdit* S) {
+    return S->GetMinValue() != 0;
+  });
   P.String("Prefix", &TdxBarSpinEdit::GetPrefix, &TdxBarSpinEdit::SetPrefix);
   P.Enum("PrefixPlace", &TdxBarSpinEdit::GetPrefixPlace, &TdxBarSpinEdit::SetPrefixPlace, PrefixPlaceNames)
       .Default(ppEnd);
   // After the limits and the prefix, so that a stored value reads as it was written.
-  P.Float("Value", &TdxBarSpinEdit::GetValue, &TdxBarSpinEdit::SetValue)
-      .Stored([](TdxBarSpinEdit* S) { return S->GetValue() != 0; });
+  P.Float("Value", &TdxBarSpinEdit::GetValue, &TdxBarSpinEdit::SetValue).Stored([](TdxBarSpinEdit* S) {
+    return S->GetValue() != 0;
+  });
   P.Event("OnButtonClick", &TdxBarSpinEdit::OnButtonClick);
 }
 
@@ -67,7 +70,8 @@ TdxBarSpinEdit::Extended TdxBarSpinEdit::Clamp(Extended Value) const {
 }
 
 std::string TdxBarSpinEdit::ValueToText(Extended Value) const {
-  std::string S = FValueType == svtFloat ? FloatToStr(Value) : IntToStr(static_cast<std::int64_t>(RoundIfInteger(Value)));
+  std::string S =
+      FValueType == svtFloat ? FloatToStr(Value) : IntToStr(static_cast<std::int64_t>(RoundIfInteger(Value)));
   return FPrefixPlace == ppStart ? FPrefix + S : S + FPrefix;
 }
 
@@ -179,8 +183,13 @@ void TdxBarSpinEdit::Step(TdxBarSpinEditButton Button) {
 
 bool TdxBarSpinEdit::AcceptsChar(char Key) const {
   switch (Key) {
-    case 3: case 8: case 22: case 24: return true;
-    default: break;
+    case 3:
+    case 8:
+    case 22:
+    case 24:
+      return true;
+    default:
+      break;
   }
   if (Key >= '0' && Key <= '9') return true;
   // Negative numbers can be typed wherever they are allowed: below a negative
@@ -276,7 +285,8 @@ void TdxBarSpinEditControl::CalcPartRects() {
 }
 
 void TdxBarSpinEditControl::AdjustEditArea(RECT& R) {
-  if (TdxBarPainter* P = GetPainter()) P->SpinEditAdjustEditArea(static_cast<TdxBarSpinEditDrawParams*>(GetDrawParams()), R);
+  if (TdxBarPainter* P = GetPainter())
+    P->SpinEditAdjustEditArea(static_cast<TdxBarSpinEditDrawParams*>(GetDrawParams()), R);
 }
 
 TdxBarItemControlDrawParamsClass TdxBarSpinEditControl::DrawParamsClass() const {
@@ -314,8 +324,7 @@ void TdxBarSpinEditControl::InnerFocusLost(HWND Wnd) {
   TdxBarEditControl::InnerFocusLost(Wnd);
 }
 
-void TdxBarSpinEditControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result,
-                                            bool& Handled) {
+void TdxBarSpinEditControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result, bool& Handled) {
   TcxObjectLinkGuard Alive(this);
   TdxBarEditControl::InnerWindowProc(Msg, WParam, LParam, Result, Handled);
   if (!Alive.Alive()) return;
@@ -361,6 +370,7 @@ void TdxBarSpinEditControl::InnerWindowProc(UINT Msg, WPARAM WParam, LPARAM LPar
     case WM_MOUSEWHEEL:
       if (!Item->GetReadOnly()) Item->Step(GET_WHEEL_DELTA_WPARAM(WParam) < 1 ? sbDown : sbUp);
       return;
-    default: return;
+    default:
+      return;
   }
 }

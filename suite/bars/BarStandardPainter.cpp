@@ -176,8 +176,8 @@ void TdxBarStandardPainter::DrawGrip(TCustomdxBarControl* BarControl, HDC DC, HB
   }
 }
 
-void TdxBarStandardPainter::DrawFloatingBorder(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush,
-                                               const RECT& Outer, const RECT& Inner) {
+void TdxBarStandardPainter::DrawFloatingBorder(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& Outer,
+                                               const RECT& Inner) {
   (void)BarControl, (void)Brush, (void)Inner;
   RECT R = Outer;
   DrawEdgeRect(DC, R, EDGE_RAISED);
@@ -219,8 +219,7 @@ void TdxBarStandardPainter::MarkRect(TCustomdxBarControl* BarControl, RECT& R) {
   R.right = R.left + 13;
 }
 
-void TdxBarStandardPainter::DrawArrowPartBackground(TdxBarButtonLikeControlDrawParams* P, const RECT& R,
-                                                    HBRUSH Brush) {
+void TdxBarStandardPainter::DrawArrowPartBackground(TdxBarButtonLikeControlDrawParams* P, const RECT& R, HBRUSH Brush) {
   TdxBarPainter::DrawArrowPartBackground(P, R, Brush);
   HDC DC = P->Canvas->DeviceContext();
   if (P->DrawSelected)
@@ -299,9 +298,15 @@ void TdxBarStandardPainter::DrawMenuItemExtras(TdxBarSubMenuControl* SubMenu, Td
 
 void TdxBarEnhancedPainter::DrawMarkBackground(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& R) {
   switch (BarControl->MarkButtonState()) {
-    case 1: DrawEdgeRect(DC, R, BDR_RAISEDINNER); break;
-    case 2: DrawEdgeRect(DC, R, BDR_SUNKENOUTER); break;
-    default: FrameWithBrush(DC, R, Brush); break;
+    case 1:
+      DrawEdgeRect(DC, R, BDR_RAISEDINNER);
+      break;
+    case 2:
+      DrawEdgeRect(DC, R, BDR_SUNKENOUTER);
+      break;
+    default:
+      FrameWithBrush(DC, R, Brush);
+      break;
   }
   BarControl->FillItemBackground(DC, Inflated(R, -1, -1), Brush, clNone, true);
 }

@@ -25,16 +25,28 @@ public:
   void EditFrameOffsets(RECT& R) override { R = RECT{2, 1, 2, 1}; }
   HBRUSH ItemBackgroundBrush(TdxBarItemControl* Control, int PaintType, const TdxBarGlyphState& State,
                              bool CheckMark) override;
-  int DownGlyphOffset(TdxBarItemControl* Control) override { (void)Control; return 1; }
-  int PressedGlyphOffset(TdxBarItemControl* Control, bool Down) override { (void)Control, (void)Down; return 1; }
-  int ButtonBorderWidth(TdxBarItemControl* Control) override { (void)Control; return 1; }
+  int DownGlyphOffset(TdxBarItemControl* Control) override {
+    (void)Control;
+    return 1;
+  }
+  int PressedGlyphOffset(TdxBarItemControl* Control, bool Down) override {
+    (void)Control, (void)Down;
+    return 1;
+  }
+  int ButtonBorderWidth(TdxBarItemControl* Control) override {
+    (void)Control;
+    return 1;
+  }
   int GripOffset() const override { return 2; }
   int GripExtent(TCustomdxBarControl* BarControl) override { return 2 * GripWidth(BarControl) + GripOffset() + 1; }
   int MenuSeparatorIndent() const override { return 2; }
   void EditTextVerticalInsets(int& Top, int& Bottom) override { Top = 0, Bottom = 2; }
   bool MenuHasOwnBrush() const override { return false; }
   bool SupportsQuickCustomizing() const override { return false; }
-  bool WantsShadow(TCustomdxBarControl* BarControl) override { (void)BarControl; return false; }
+  bool WantsShadow(TCustomdxBarControl* BarControl) override {
+    (void)BarControl;
+    return false;
+  }
   void DrawFloatingCloseButton(TCustomdxBarControl* BarControl, HDC DC, const RECT& R) override;
   void DrawGrip(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& R) override;
   void DrawFloatingBorder(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& Outer,

@@ -7,7 +7,6 @@
 #include "framework/Label.h"
 #include "suite/bars/BarItems.h"
 
-
 class TdxBarStatic : public TdxBarItem {
   SONVELT_CLASS(TdxBarStatic, TdxBarItem)
 public:
@@ -31,7 +30,10 @@ public:
   void SetRightIndent(int Value) { SetSize(FRightIndent, Value); }
 
   bool CanClick() const override { return FAllowClick; }
-  bool IsEnterable(TdxBarItemLink* Link) const override { (void)Link; return false; }
+  bool IsEnterable(TdxBarItemLink* Link) const override {
+    (void)Link;
+    return false;
+  }
   bool UsesStyleColor() const override { return true; }
 
 protected:

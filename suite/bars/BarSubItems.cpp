@@ -41,9 +41,7 @@ SONVELT_PUBLISHED(TCustomdxBarSubItem, P) {
   P.Integer("LargeImageIndex", &TCustomdxBarSubItem::GetLargeImageIndex, &TCustomdxBarSubItem::SetLargeImageIndex)
       .Default(-1);
   P.Boolean("ShowCaption", &TCustomdxBarSubItem::GetShowCaption, &TCustomdxBarSubItem::SetShowCaption).Default(true);
-  P.Event("OnClick", &TCustomdxBarSubItem::OnClick).Stored([](TCustomdxBarSubItem* S) {
-    return S->IsOnClickStored();
-  });
+  P.Event("OnClick", &TCustomdxBarSubItem::OnClick).Stored([](TCustomdxBarSubItem* S) { return S->IsOnClickStored(); });
   P.Event("OnDetaching", &TCustomdxBarSubItem::OnDetaching);
   P.Event("OnPaintBar", &TCustomdxBarSubItem::OnPaintBar);
 }
@@ -62,7 +60,6 @@ void TCustomdxBarSubItem::BeforeDestruction() {
   FItemLinks->DestroyBarControl();
   TdxBarItem::BeforeDestruction();
 }
-
 
 std::uint16_t TCustomdxBarSubItem::GetCustomizeActions() {
   TdxBarManager* M = GetBarManager();
@@ -144,8 +141,7 @@ void TCustomdxBarSubItem::SaveLinks(TCustomIniFile* Store, const std::string& Ba
 // ---- TdxBarSubItem
 
 SONVELT_PUBLISHED(TdxBarSubItem, P) {
-  P.Boolean("AllowCustomizing", &TdxBarSubItem::GetAllowCustomizing, &TdxBarSubItem::SetAllowCustomizing)
-      .Default(true);
+  P.Boolean("AllowCustomizing", &TdxBarSubItem::GetAllowCustomizing, &TdxBarSubItem::SetAllowCustomizing).Default(true);
   P.Collection("ItemLinks", [](TdxBarSubItem* S) { return S->GetItemLinks(); });
   P.Object("ItemOptions", &TdxBarSubItem::GetItemOptions);
   P.Event("OnCloseUp", &TdxBarSubItem::OnCloseUp);

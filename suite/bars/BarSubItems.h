@@ -160,7 +160,10 @@ public:
   // "&1" .. "&9", then "&A" .. "&Z"; entries after that get none.
   static std::string NumberPrefix(int Number);
 
-  virtual std::string GetEntryHint(int Index) const { (void)Index; return std::string(); }
+  virtual std::string GetEntryHint(int Index) const {
+    (void)Index;
+    return std::string();
+  }
   virtual std::string GetDisplayText(int Index) const;
   virtual std::string GetEntryText(int Index) const { return GetDisplayText(Index); }
 

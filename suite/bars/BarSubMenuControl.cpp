@@ -118,9 +118,7 @@ TdxBarSubMenuControl* AsMenu(TCustomdxBarControl* W) { return dynamic_cast<TdxBa
 
 bool IsSubItemControl(TdxBarItemControl* C) { return dynamic_cast<TdxBarSubItemControl*>(C) != nullptr; }
 
-POINT PointOf(LPARAM LParam) {
-  return POINT{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
-}
+POINT PointOf(LPARAM LParam) { return POINT{static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))}; }
 
 TShiftState KeyShiftState() {
   TShiftState S;
@@ -690,8 +688,7 @@ void TdxBarSubMenuControl::BringToTop() {
   // with only its shadow, made anew, in front. The display raises a window only
   // when nothing shown stands above it, so this comes before the shadow's parts,
   // which stand above their menu.
-  if (HandleAllocated())
-    SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (HandleAllocated()) SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool TdxBarSubMenuControl::IsCoveredByOtherWindows() {
@@ -1174,8 +1171,8 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
   // gives them too (the selected entry has the first say there: Left folds an
   // expanded in-place sub-item, Right opens a drop-down or a nested menu).
   if (TdxBarNavigationController::IsArrowOrTabKey(Key)) {
-    BarNavigationControllerInstance()->DispatchNavigationKey(
-        Key, Shift, GetIAccessibilityHelper(), Selected ? Selected->GetIAccessibilityHelper() : nullptr);
+    BarNavigationControllerInstance()->DispatchNavigationKey(Key, Shift, GetIAccessibilityHelper(),
+                                                             Selected ? Selected->GetIAccessibilityHelper() : nullptr);
     return;
   }
   if (Selected && Selected->IsEnabled() && Selected->WantsKey(Key)) {
@@ -1191,8 +1188,7 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
     case VK_END: {
       bool Forward = Key == VK_TAB && !Shift.Contains(ssShift);
       // Tab on the last shown link of a collapsed menu expands it and moves on.
-      if (Forward && HasMark() && SelectedLink &&
-          Links->IndexOfShown(SelectedLink) == Links->ShownLinkCount() - 1) {
+      if (Forward && HasMark() && SelectedLink && Links->IndexOfShown(SelectedLink) == Links->ShownLinkCount() - 1) {
         Expand();
         if (!Alive.Alive()) return;
         if (Links->IndexOfShown(SelectedLink) < Links->ShownLinkCount() - 1) {
@@ -1200,10 +1196,10 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
           return;
         }
       }
-      TdxBarItemLink* L = Key == VK_HOME ? Links->FirstSelectableLink()
+      TdxBarItemLink* L = Key == VK_HOME  ? Links->FirstSelectableLink()
                           : Key == VK_END ? Links->LastSelectableLink()
-                          : Forward      ? Links->NextSelectableLink(SelectedLink, false)
-                                         : Links->PrevSelectableLink(SelectedLink, false);
+                          : Forward       ? Links->NextSelectableLink(SelectedLink, false)
+                                          : Links->PrevSelectableLink(SelectedLink, false);
       if (L && L->GetControl()) SelectItemControl(L->GetControl());
       return;
     }
@@ -1337,7 +1333,8 @@ void TdxBarSubMenuControl::Timer(UINT_PTR Id) {
     P = ScreenToClient(P);
     RECT Items = ItemsRect();
     int ScrollH = ScrollButtonHeightOf(this);
-    bool OverTop = IsScrolled() && P.y >= Items.top && P.y < Items.top + ScrollH && P.x >= Items.left && P.x < Items.right;
+    bool OverTop =
+        IsScrolled() && P.y >= Items.top && P.y < Items.top + ScrollH && P.x >= Items.left && P.x < Items.right;
     bool OverBottom =
         HasMoreBelow() && P.y >= Items.bottom - ScrollH && P.y < Items.bottom && P.x >= Items.left && P.x < Items.right;
     if (!OverTop && !OverBottom) {
@@ -1436,7 +1433,9 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
   if (!Alive.Alive() || !HandleAllocated()) return;
   if (BarDesignControllerInstance()->HandleDesignRightButton(this, Message.Msg, P)) return;
   switch (Message.Msg) {
-    case WM_MOUSEMOVE: TrackMouse(P); break;
+    case WM_MOUSEMOVE:
+      TrackMouse(P);
+      break;
     case WM_LBUTTONDBLCLK:
       if (!IsCustomizing() && HandleItemDblClick(P)) break;
       [[fallthrough]];
@@ -1444,7 +1443,9 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
       if (!BarDesignControllerInstance()->HandleDesignLeftButton(this, P) && !BeginCustomizingDrag(this, P))
         ButtonDown(P);
       break;
-    case WM_LBUTTONUP: ButtonUp(P); break;
+    case WM_LBUTTONUP:
+      ButtonUp(P);
+      break;
     case WM_RBUTTONDOWN:
       // A context menu takes both buttons.
       if (OpenedAtPoint()) ButtonDown(P);
@@ -1452,6 +1453,7 @@ void TdxBarSubMenuControl::WndProc(TMessage& Message) {
     case WM_RBUTTONUP:
       if (OpenedAtPoint()) ButtonUp(P);
       break;
-    default: break;
+    default:
+      break;
   }
 }

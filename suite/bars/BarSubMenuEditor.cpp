@@ -146,7 +146,8 @@ void TdxBarSubMenuEditor::Dispatch(TMessage& Message) {
       else
         Activate();
       break;
-    default: break;
+    default:
+      break;
   }
   TdxBarDialogForm::Dispatch(Message);
 }

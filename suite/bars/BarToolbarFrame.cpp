@@ -20,8 +20,9 @@ TdxToolbarHitTestResult ToolbarHitTest(const TdxToolbarHitTestInput& In) {
     if (P.y >= In.WindowSize.cy - In.EdgeHeight) return {HTBOTTOM, tbhBottom};
     if (P.x < In.EdgeWidth) return {HTLEFT, tbhLeft};
     if (!In.Customizing && In.OnMark) return {HTCLIENT, tbhSystem};
-    if (In.OnCloseButton) return In.SystemCloseButton ? TdxToolbarHitTestResult{HTCLOSE, tbhSystem}
-                                                      : TdxToolbarHitTestResult{HTCLIENT, tbhClose};
+    if (In.OnCloseButton)
+      return In.SystemCloseButton ? TdxToolbarHitTestResult{HTCLOSE, tbhSystem}
+                                  : TdxToolbarHitTestResult{HTCLIENT, tbhClose};
     return {HTCLIENT, tbhDrag};
   }
   if (Answer == HTCLIENT) return {HTCLIENT, In.FreePoint && !In.OnMDIButton ? tbhDrag : tbhNone};
@@ -31,11 +32,20 @@ TdxToolbarHitTestResult ToolbarHitTest(const TdxToolbarHitTestInput& In) {
 RECT DraggedEdgeRect(const RECT& Start, int Code, POINT Delta) {
   RECT R = Start;
   switch (Code) {
-    case tbhLeft: R.left += Delta.x; break;
-    case tbhRight: R.right += Delta.x; break;
-    case tbhTop: R.top += Delta.y; break;
-    case tbhBottom: R.bottom += Delta.y; break;
-    default: break;
+    case tbhLeft:
+      R.left += Delta.x;
+      break;
+    case tbhRight:
+      R.right += Delta.x;
+      break;
+    case tbhTop:
+      R.top += Delta.y;
+      break;
+    case tbhBottom:
+      R.bottom += Delta.y;
+      break;
+    default:
+      break;
   }
   return R;
 }

@@ -52,8 +52,10 @@ void TdxBarControl::SetMoving(bool Value) {
     HWND Inner = C->InnerWindow();
     if (Inner && InUse && ::GetParent(Inner) != InUse) ::SetParent(Inner, InUse);
     // A control made during the drag has no editor yet: hooking makes it.
-    if (Inner) C->TdxBarWinControl::HookInnerWindow();
-    else C->HookInnerWindow();
+    if (Inner)
+      C->TdxBarWinControl::HookInnerWindow();
+    else
+      C->HookInnerWindow();
   });
   DestroyKeptHandles();
   UpdateAlphaBlend();

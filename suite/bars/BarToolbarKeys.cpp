@@ -16,11 +16,20 @@ void TdxBarControl::KeyDown(WORD& Key, TShiftState Shift) {
   TcxObjectLinkGuard Alive(this);
   // A vertical bar turns the arrows, so that Down and Up walk along it.
   if (IsVertical()) switch (Key) {
-      case VK_LEFT: Key = VK_UP; break;
-      case VK_UP: Key = VK_LEFT; break;
-      case VK_RIGHT: Key = VK_DOWN; break;
-      case VK_DOWN: Key = VK_RIGHT; break;
-      default: break;
+      case VK_LEFT:
+        Key = VK_UP;
+        break;
+      case VK_UP:
+        Key = VK_LEFT;
+        break;
+      case VK_RIGHT:
+        Key = VK_DOWN;
+        break;
+      case VK_DOWN:
+        Key = VK_RIGHT;
+        break;
+      default:
+        break;
     }
   TdxBarItemLinks* Links = GetItemLinks();
   TdxBarItemLink* Current = GetSelectedLink();
@@ -39,11 +48,21 @@ void TdxBarControl::KeyDown(WORD& Key, TShiftState Shift) {
   TdxBarItemLink* Target = nullptr;
   bool Moves = true;
   switch (Key) {
-    case VK_LEFT: Target = Links ? Links->PrevSelectableLink(Current, false) : nullptr; break;
-    case VK_RIGHT: Target = Links ? Links->NextSelectableLink(Current, false) : nullptr; break;
-    case VK_HOME: Target = Links ? Links->FirstSelectableLink() : nullptr; break;
-    case VK_END: Target = Links ? Links->LastSelectableLink() : nullptr; break;
-    default: Moves = false; break;
+    case VK_LEFT:
+      Target = Links ? Links->PrevSelectableLink(Current, false) : nullptr;
+      break;
+    case VK_RIGHT:
+      Target = Links ? Links->NextSelectableLink(Current, false) : nullptr;
+      break;
+    case VK_HOME:
+      Target = Links ? Links->FirstSelectableLink() : nullptr;
+      break;
+    case VK_END:
+      Target = Links ? Links->LastSelectableLink() : nullptr;
+      break;
+    default:
+      Moves = false;
+      break;
   }
   if (Moves) {
     if (Target && Target->GetControl()) {

@@ -4,7 +4,9 @@
 
 namespace {
 
-int GapOf(const TdxToolbarLayoutItem& Item, int Pos, int Separator) { return Item.BeginGroup && Pos > 0 ? Separator : 0; }
+int GapOf(const TdxToolbarLayoutItem& Item, int Pos, int Separator) {
+  return Item.BeginGroup && Pos > 0 ? Separator : 0;
+}
 
 // An item's rectangle from its place along and across (across from the start
 // edge: the top, or the right edge of a vertical bar).
@@ -165,8 +167,8 @@ RECT ToolbarCaptionButtonRect(const std::vector<TdxToolbarLayoutItem>& Items, co
                               int Index, bool ShowsMDIButtons, int ButtonLength, int ButtonThickness) {
   if (!ShowsMDIButtons && Index != 2) return RECT{0, 0, 0, 0};
   int End = P.ClientLength - (P.Docked ? P.MarkExtent : 0);
-  int A0 = ShowsMDIButtons ? End - (3 * ButtonLength + 2) + Index * ButtonLength + (Index == 2 ? 2 : 0)
-                           : End - ButtonLength;
+  int A0 =
+      ShowsMDIButtons ? End - (3 * ButtonLength + 2) + Index * ButtonLength + (Index == 2 ? 2 : 0) : End - ButtonLength;
   int C0 = (P.ClientThickness - ButtonThickness) / 2;
   const TdxToolbarLayoutItem* Last = nullptr;
   for (const TdxToolbarLayoutItem& It : Items)

@@ -4,28 +4,28 @@
 
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
-#include "suite/bars/BarButtonControls.h"
-#include "suite/bars/BarCaptionButtons.h"
 #include "framework/Form.h"
 #include "framework/Screen.h"
+#include "suite/bars/BarButtonControls.h"
+#include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarDragInfo.h"
 #include "suite/bars/BarFadingHelpers.h"
-#include "suite/bars/BarQuickControl.h"
+#include "suite/bars/BarItemControl.h"
+#include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/BarPainter.h"
+#include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarToolbarFrame.h"
-#include "suite/common/ObjectLinks.h"
-#include "suite/bars/BarItemControl.h"
-#include "suite/bars/BarItemLinks.h"
-#include "suite/bars/BarManager.h"
 #include "suite/bars/BarToolbarLayout.h"
 #include "suite/bars/BarUnit.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
 
 TdxBarControl::TdxBarControl(TComponent* AOwner) : TCustomdxBarControl(AOwner) {
@@ -122,7 +122,8 @@ SIZE WrappedSize(TdxBarControl* W, TdxBarDockingStyle Style, int Limit) {
 // row break to the next and ends when the answer no longer shrinks.
 SIZE ShrinkToFit(TdxBarControl* W, TdxBarDockingStyle Style, SIZE S, int Extent, bool Narrow) {
   for (;;) {
-    SIZE N = Narrow ? WrappedSize(W, Style, static_cast<int>(S.cx) - 1) : WrappedSize(W, Style, static_cast<int>(S.cy) - 1);
+    SIZE N =
+        Narrow ? WrappedSize(W, Style, static_cast<int>(S.cx) - 1) : WrappedSize(W, Style, static_cast<int>(S.cy) - 1);
     if (Narrow ? (N.cx >= S.cx || N.cy > Extent) : (N.cy >= S.cy || N.cx > Extent)) return S;
     S = N;
   }
@@ -403,7 +404,6 @@ void CaptureLoop(HWND Wnd, const TcxObjectLinkGuard& Alive, F Step) {
   }
 }
 }  // namespace
-
 
 namespace {
 TdxBarCaptionButtons* CaptionButtonsOf(TdxBarControl* W) {
@@ -1253,7 +1253,8 @@ void TdxBarControl::SelectAndActivate(TdxBarItemControl* Control) {
   TdxBarManager* M = GetBarManager();
   // Its form comes to the front with the bar's keyboard use; not for a mark popup of
   // the focused bar, nor for a bar inside a popup window (activating the form would close it).
-  bool PopupOfFocused = Kind() == bwkQuickCustomizing && M && GetParentBar() && M->GetFocusedBarControl() == GetParentBar();
+  bool PopupOfFocused =
+      Kind() == bwkQuickCustomizing && M && GetParentBar() && M->GetFocusedBarControl() == GetParentBar();
   if (M && !M->IsCustomizing() && !PopupOfFocused && IsOutsidePopup())
     if (TCustomForm* Form = MainFormOfSite(); Form && Form->HandleAllocated() && !IsFormActive(Form)) {
       SetWindowZOrder(Form->GetHandle(), HWND_TOP, true);
@@ -1607,7 +1608,8 @@ bool TdxBarControl::HandleMouse(TMessage& Message) {
       if (TdxBarManager* M = GetBarManager()) M->UntrackMouseLeave(this);
       MouseLeave();
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -1685,7 +1687,9 @@ void TdxBarControl::WndProc(TMessage& Message) {
       PrintWithFrame(reinterpret_cast<HDC>(Message.WParam), static_cast<UINT>(Message.LParam));
       Message.Result = 0;
       return;
-    case WM_NCHITTEST: NCHitTest(Message); return;
+    case WM_NCHITTEST:
+      NCHitTest(Message);
+      return;
     case kLinksChanged:
       if (!IsBarsUpdateLocked()) Rebuild();
       return;
@@ -1749,7 +1753,9 @@ void TdxBarControl::WndProc(TMessage& Message) {
         Info->ptMaxTrackSize = Info->ptMaxSize = Info->ptMaxPosition = POINT{30000, 30000};
       }
       return;
-    case WM_CANCELMODE: CancelCaptionButtonPress(); break;
+    case WM_CANCELMODE:
+      CancelCaptionButtonPress();
+      break;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(Message.LParam) != GetHandle()) FCarryingPress = false;
       TCustomdxBarControl::WndProc(Message);
@@ -1815,4 +1821,3 @@ void TdxBarControl::WndProc(TMessage& Message) {
       [this](int Height) { return CalcWrappedSize(dsNone, Height); });
   Message.Result = 1;
 }
-

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "suite/bars/BarDesignController.h"
+#include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
-#include "suite/bars/BarExtItemsUnit.h"
 
 TdxBarToolbarsListItem::TdxBarToolbarsListItem(TComponent* AOwner) : TCustomdxBarSubItem(AOwner) {
   EnsureBarExtItemsUnit();

@@ -38,7 +38,14 @@ TTreeNode* FindIn(TTreeNode* Node, const std::string& Text) {
 
 bool IsWalkKey(WORD Key) {
   switch (Key) {
-    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END:
       return true;
     default:
       return false;
@@ -79,7 +86,8 @@ void TdxBarTreeView::SetOwnerWindow(HWND Value) {
 namespace {
 void SetTreeImageList(TWinControl* Tree, WPARAM Kind, TCustomImageList* Images) {
   if (Tree->HandleAllocated())
-    SendMessageW(Tree->GetHandle(), TVM_SETIMAGELIST, Kind, reinterpret_cast<LPARAM>(Images ? Images->GetHandle() : nullptr));
+    SendMessageW(Tree->GetHandle(), TVM_SETIMAGELIST, Kind,
+                 reinterpret_cast<LPARAM>(Images ? Images->GetHandle() : nullptr));
 }
 }  // namespace
 
@@ -197,8 +205,8 @@ bool TdxBarTreeView::WithPanel() const { return FOwningCombo && FOwningCombo->Ge
 
 void TdxBarTreeView::PaintSysPanel() {
   if (TdxBarPainter* P = Painter())
-    P->DrawDropDownSysPanel(GetHandle(), WithPanel(), FGripCorner, FGripBounds, FCloseGlyphBounds,
-                            FTrackingCloseGlyph, FPointerOnCloseGlyph);
+    P->DrawDropDownSysPanel(GetHandle(), WithPanel(), FGripCorner, FGripBounds, FCloseGlyphBounds, FTrackingCloseGlyph,
+                            FPointerOnCloseGlyph);
 }
 
 void TdxBarTreeView::SetPointerOnCloseGlyph(bool Value) {
@@ -399,7 +407,8 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
   TTreeView::Dispatch(Message);
   if (Message.Msg != CN_NOTIFY || !FOwningCombo) return;
@@ -412,7 +421,8 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
     auto* NV = reinterpret_cast<NMTREEVIEWW*>(Hdr);
     TdxBarItemLink* Link = FOwningCombo->GetEditingLink();
     auto* Edit = Link ? dynamic_cast<TdxBarEditControl*>(Link->GetControl()) : nullptr;
-    if (auto* Node = reinterpret_cast<TTreeNode*>(NV->itemNew.lParam); Node && Edit) Edit->SetInnerText(Node->GetText());
+    if (auto* Node = reinterpret_cast<TTreeNode*>(NV->itemNew.lParam); Node && Edit)
+      Edit->SetInnerText(Node->GetText());
   }
 }
 
@@ -421,8 +431,7 @@ void TdxBarTreeView::Dispatch(TMessage& Message) {
 SONVELT_PUBLISHED(TdxBarTreeViewCombo, P) {
   P.Boolean("AllowResizing", &TdxBarTreeViewCombo::GetAllowResizing, &TdxBarTreeViewCombo::SetAllowResizing)
       .Default(true);
-  P.Boolean("ChooseByDblClick", &TdxBarTreeViewCombo::GetChooseByDblClick,
-            &TdxBarTreeViewCombo::SetChooseByDblClick)
+  P.Boolean("ChooseByDblClick", &TdxBarTreeViewCombo::GetChooseByDblClick, &TdxBarTreeViewCombo::SetChooseByDblClick)
       .Default(true);
   P.Integer("DropDownHeight", &TdxBarTreeViewCombo::GetDropDownHeight, &TdxBarTreeViewCombo::SetDropDownHeight)
       .Default(200);
@@ -436,8 +445,7 @@ SONVELT_PUBLISHED(TdxBarTreeViewCombo, P) {
   P.Enum("SortType", &TdxBarTreeViewCombo::GetSortType, &TdxBarTreeViewCombo::SetSortType,
          {"stNone", "stData", "stText", "stBoth"})
       .Default(stNone);
-  P.Boolean("ShowButtons", &TdxBarTreeViewCombo::GetShowButtons, &TdxBarTreeViewCombo::SetShowButtons)
-      .Default(true);
+  P.Boolean("ShowButtons", &TdxBarTreeViewCombo::GetShowButtons, &TdxBarTreeViewCombo::SetShowButtons).Default(true);
   P.Boolean("ShowEditor", &TdxBarTreeViewCombo::GetShowEditor, &TdxBarTreeViewCombo::SetShowEditor).Default(false);
   P.Boolean("ShowImageInEdit", &TdxBarTreeViewCombo::GetShowImageInEdit, &TdxBarTreeViewCombo::SetShowImageInEdit)
       .Default(true);
@@ -481,13 +489,9 @@ TdxBarTreeViewCombo::~TdxBarTreeViewCombo() {
 }
 
 int TdxBarTreeViewCombo::GetDropDownWidth() const { return FTreeView->GetWidth(); }
-void TdxBarTreeViewCombo::SetDropDownWidth(int Value) {
-  FTreeView->SetWidth(std::max(Value, MinDropDownExtent));
-}
+void TdxBarTreeViewCombo::SetDropDownWidth(int Value) { FTreeView->SetWidth(std::max(Value, MinDropDownExtent)); }
 int TdxBarTreeViewCombo::GetDropDownHeight() const { return FTreeView->GetHeight(); }
-void TdxBarTreeViewCombo::SetDropDownHeight(int Value) {
-  FTreeView->SetHeight(std::max(Value, MinDropDownExtent));
-}
+void TdxBarTreeViewCombo::SetDropDownHeight(int Value) { FTreeView->SetHeight(std::max(Value, MinDropDownExtent)); }
 
 void TdxBarTreeViewCombo::SetShowImageInEdit(bool Value) {
   if (Value == FShowImageInEdit) return;
@@ -657,8 +661,10 @@ void TdxBarTreeViewComboControl::DrawInner() {
   }
   if (Images) {
     int Index = -1;
-    if (Node && Within(Node->GetSelectedIndex(), Images)) Index = Node->GetSelectedIndex();
-    else if (Node && Within(Node->GetImageIndex(), Images)) Index = Node->GetImageIndex();
+    if (Node && Within(Node->GetSelectedIndex(), Images))
+      Index = Node->GetSelectedIndex();
+    else if (Node && Within(Node->GetImageIndex(), Images))
+      Index = Node->GetImageIndex();
     if (Index >= 0) DrawAt(Images, Index);
     R.left += Images->GetWidth() + 3;
   }

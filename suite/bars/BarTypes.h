@@ -33,7 +33,11 @@ using TdxBarDockingStyles = TSet<TdxBarDockingStyle>;
 enum TdxBarItemVisible : std::uint8_t { ivNever, ivInCustomizing, ivAlways };
 // The real levels are the first four; ivlDefault stands for "as the bar decides".
 enum TdxBarItemViewLevel : std::uint8_t {
-  ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon, ivlControlOnly, ivlDefault
+  ivlLargeIconWithText,
+  ivlSmallIconWithText,
+  ivlSmallIcon,
+  ivlControlOnly,
+  ivlDefault
 };
 using TdxBarItemViewLevels = TSet<TdxBarItemViewLevel>;
 inline constexpr TdxBarItemViewLevels ivlAllRealLevels{ivlLargeIconWithText, ivlSmallIconWithText, ivlSmallIcon,

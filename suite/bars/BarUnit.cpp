@@ -6,6 +6,7 @@
 #include "framework/Application.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Screen.h"
+#include "suite/bars/BarApplicationMenu.h"
 #include "suite/bars/BarApplicationMenuControl.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarCanvas.h"
@@ -17,7 +18,6 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarMDI.h"
 #include "suite/bars/BarNavigation.h"
-#include "suite/bars/BarApplicationMenu.h"
 #include "suite/bars/BarPainters.h"
 #include "suite/bars/BarQuickCustControls.h"
 #include "suite/bars/BarRoutines.h"
@@ -68,10 +68,12 @@ void StartBarUnit() {
                    TdxBarScreenTipRepository::StaticClass()});
   State.User32 = LoadLibraryW(L"USER32");
   if (State.User32) {
-    State.UpdateLayeredWindow =
-        reinterpret_cast<TUpdateLayeredWindowProc>(reinterpret_cast<void (*)()>(GetProcAddress(State.User32, "UpdateLayeredWindow")));
-    State.AnimateWindow = reinterpret_cast<TAnimateWindowProc>(reinterpret_cast<void (*)()>(GetProcAddress(State.User32, "AnimateWindow")));
-    State.SetLayeredWindowAttributes = reinterpret_cast<TSetLayeredWindowAttributesProc>(reinterpret_cast<void (*)()>(GetProcAddress(State.User32, "SetLayeredWindowAttributes")));
+    State.UpdateLayeredWindow = reinterpret_cast<TUpdateLayeredWindowProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(State.User32, "UpdateLayeredWindow")));
+    State.AnimateWindow = reinterpret_cast<TAnimateWindowProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(State.User32, "AnimateWindow")));
+    State.SetLayeredWindowAttributes = reinterpret_cast<TSetLayeredWindowAttributesProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(State.User32, "SetLayeredWindowAttributes")));
   }
   State.Managers = TdxBarManagerList::Create();
   RefreshScreenColorDepth();
@@ -91,8 +93,7 @@ void StartBarUnit() {
   RegisterBarItemClass(TdxBarSeparator::StaticClass(), TdxBarSeparatorControl::StaticClass(), true);
   RegisterBarItemClass(TdxBarApplicationMenuButtonItem::StaticClass(),
                        TdxBarApplicationMenuButtonControl::StaticClass(), false);
-  RegisterBarItemClass(TdxBarQuickCustExtButton::StaticClass(), TdxBarQuickCustExtButtonControl::StaticClass(),
-                       false);
+  RegisterBarItemClass(TdxBarQuickCustExtButton::StaticClass(), TdxBarQuickCustExtButtonControl::StaticClass(), false);
   RegisterBarItemClass(TdxBarQuickCustItem::StaticClass(), TdxBarQuickCustItemControl::StaticClass(), false);
   RegisterBarItemClass(TdxBarQuickAccessItem::StaticClass(), TdxBarSubItemControl::StaticClass(), false);
   RegisterBarItemClass(TSystemMenuSubItem::StaticClass(), TSystemMenuSubItemControl::StaticClass(), false);
@@ -107,7 +108,8 @@ void StartBarUnit() {
                                TdxBarApplicationMenuControlDesignHelper::StaticClass());
 
   if (Screen)
-    for (const auto& C : BarCursors) Screen->SetCursors(C.Id, LoadCursorFileResource(GetModuleHandleW(nullptr), C.Name));
+    for (const auto& C : BarCursors)
+      Screen->SetCursors(C.Id, LoadCursorFileResource(GetModuleHandleW(nullptr), C.Name));
   if (!StartupHookAdded) {
     StartupHookAdded = true;
     TApplication::RegisterStartupHook(&BarUnitInitProc);

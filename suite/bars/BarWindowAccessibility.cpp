@@ -46,9 +46,7 @@ TdxBarAccessibilityHelper* HelperOfControl(TdxBarItemControl* Control) {
   return Control ? Control->GetIAccessibilityHelper() : nullptr;
 }
 
-bool ModifierDown() {
-  return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
-}
+bool ModifierDown() { return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0; }
 }  // namespace
 
 // ---- the owners' helper-class choices and helpers
@@ -235,11 +233,20 @@ bool TdxBarControlAccessibilityHelper::ProcessNavigationKey(WORD& Key) {
   WORD Turned = Key;
   if (W->IsVertical()) {
     switch (Key) {
-      case VK_LEFT: Turned = VK_UP; break;
-      case VK_UP: Turned = VK_LEFT; break;
-      case VK_RIGHT: Turned = VK_DOWN; break;
-      case VK_DOWN: Turned = VK_RIGHT; break;
-      default: break;
+      case VK_LEFT:
+        Turned = VK_UP;
+        break;
+      case VK_UP:
+        Turned = VK_LEFT;
+        break;
+      case VK_RIGHT:
+        Turned = VK_DOWN;
+        break;
+      case VK_DOWN:
+        Turned = VK_RIGHT;
+        break;
+      default:
+        break;
     }
   }
   return ItemControlHandlesKey(Turned);
@@ -295,8 +302,7 @@ int TdxBarControlAccessibilityHelper::NavIndexOf(TdxBarAccessibilityHelper* Chil
   return TCustomdxBarControlAccessibilityHelper::IndexOfChildHelper(Child);
 }
 
-TdxBarAccessibilityHelper* TdxBarControlAccessibilityHelper::NextItemHelper(TdxBarItemControl* Control,
-                                                                            int Direction) {
+TdxBarAccessibilityHelper* TdxBarControlAccessibilityHelper::NextItemHelper(TdxBarItemControl* Control, int Direction) {
   TdxBarControl* W = Toolbar();
   if (!W || !Control) return nullptr;
   // A vertical toolbar runs its links from top to bottom.
@@ -430,7 +436,7 @@ void TdxBarSubMenuControlAccessibilityHelper::MoveVertically(bool IsUp, bool ByT
 }
 
 void TdxBarSubMenuControlAccessibilityHelper::ItemKeyTipPosition(TdxBarItemControl* Control, POINT& BasePoint,
-                                                                  int& HorzAlign, int& VertAlign) {
+                                                                 int& HorzAlign, int& VertAlign) {
   // Right and bottom of the tip on the middle of the icon column.
   HorzAlign = VertAlign = 1;
   TdxBarSubMenuControl* M = Menu();
@@ -456,9 +462,11 @@ void TdxBarSubMenuControlAccessibilityHelper::ReturnToParentKeyTips() {
   TdxBarAccessibilityHelper* Opener = KeyTipParent();
   if (!Nav) return;
   TdxBarAccessibilityHelper* Container = Opener ? Opener->KeyTipParent() : nullptr;
-  while (Container && !Container->IsKeyTipContainer() && Container->KeyTipParent()) Container = Container->KeyTipParent();
+  while (Container && !Container->IsKeyTipContainer() && Container->KeyTipParent())
+    Container = Container->KeyTipParent();
   if (!Container) Container = Opener;
-  if (TdxBarSubMenuControl* M = Menu(); M && M->HandleAllocated()) SendMessageW(M->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  if (TdxBarSubMenuControl* M = Menu(); M && M->HandleAllocated())
+    SendMessageW(M->GetHandle(), WM_KEYDOWN, VK_ESCAPE, 0);
   Nav->SetKeyTipsContainer(Container, "");
 }
 
@@ -634,7 +642,9 @@ void TdxBarCaptionButtonAccessibilityHelper::Deselect(TdxBarAccessibilityHelper*
   if (TdxBarCaptionButtonsAccessibilityHelper* C = Collection()) C->RefreshCaptionButtonStates();
 }
 
-HWND TdxBarCaptionButtonAccessibilityHelper::OwnerWindow() { return Collection() ? Collection()->OwnerWindow() : nullptr; }
+HWND TdxBarCaptionButtonAccessibilityHelper::OwnerWindow() {
+  return Collection() ? Collection()->OwnerWindow() : nullptr;
+}
 
 TcxAccessibilityHelper* TdxBarCaptionButtonAccessibilityHelper::ParentHelper() { return Collection(); }
 

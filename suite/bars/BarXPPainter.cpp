@@ -72,8 +72,8 @@ void TdxBarXPPainter::MeasureTheme() {
   RECT Bar = ContentMargins(tokProgress, PP_BAR, 0, RECT{0, 0, 0, 0});
   M.ProgressThickness = PartSize(tokProgress, PP_CHUNK, 0, TS_TRUE, SIZE{0, 12}).cy + Bar.left + Bar.right;
   M.SeparatorThickness = PartSize(tokToolBar, TP_SEPARATORVERT, 1, TS_TRUE, SIZE{2, 2}).cy;
-  M.SizeGripSize = PartSize(tokStatus, SP_GRIPPER, 0, TS_TRUE,
-                            SIZE{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)});
+  M.SizeGripSize =
+      PartSize(tokStatus, SP_GRIPPER, 0, TS_TRUE, SIZE{GetSystemMetrics(SM_CXHSCROLL), GetSystemMetrics(SM_CYHSCROLL)});
   SharedMeasures = M;
 }
 
@@ -84,7 +84,8 @@ void TdxBarXPPainter::DrawStatusBarBackground(TCustomdxBarControl* BarControl, H
   TBitmap* Cache = BarControl->BackgroundCache();
   if (Cache->GetEmpty()) {
     Cache->SetSize(RectWidth(WindowRect), RectHeight(WindowRect));
-    DrawPart(tokStatus, Cache->GetCanvas()->GetHandle(), 0, 0, RECT{0, 0, RectWidth(WindowRect), RectHeight(WindowRect)});
+    DrawPart(tokStatus, Cache->GetCanvas()->GetHandle(), 0, 0,
+             RECT{0, 0, RectWidth(WindowRect), RectHeight(WindowRect)});
   }
   BitBlt(DC, R.left, R.top, RectWidth(R), RectHeight(R), Cache->GetCanvas()->GetHandle(), Source.left, Source.top,
          SRCCOPY);
@@ -116,9 +117,9 @@ void TdxBarXPPainter::DrawDockRowLines(HDC DC, TdxBarDockingStyle SiteStyle,
       FillSysColor(DC, Horizontal ? RECT{R.left, R.top, R.right, R.top + 1} : RECT{R.left, R.top, R.left + 1, R.bottom},
                    COLOR_BTNHIGHLIGHT);
     if (Trailing)
-      FillSysColor(DC,
-                   Horizontal ? RECT{R.left, R.bottom - 1, R.right, R.bottom} : RECT{R.right - 1, R.top, R.right, R.bottom},
-                   COLOR_BTNSHADOW);
+      FillSysColor(
+          DC, Horizontal ? RECT{R.left, R.bottom - 1, R.right, R.bottom} : RECT{R.right - 1, R.top, R.right, R.bottom},
+          COLOR_BTNSHADOW);
   }
 }
 
@@ -142,11 +143,11 @@ void TdxBarXPPainter::DrawGlyphFrame(TdxBarItemControl* Control, HDC DC, HBRUSH 
   // mouse does not select one): lit as a hot one, its glyph and caption still
   // greyed, so that the keys' place shows. A menu lights the whole entry itself.
   const bool KeysOnGreyed = State.Selected && PaintType != 1;
-  int ThemeState = !Control->IsEnabled()                            ? (KeysOnGreyed ? 2 : 4)
-                   : State.Pressed                                  ? 3
+  int ThemeState = !Control->IsEnabled()                               ? (KeysOnGreyed ? 2 : 4)
+                   : State.Pressed                                     ? 3
                    : State.Down || (State.DroppedDown && !State.Split) ? 5
-                   : State.Selected                                 ? 2
-                                                                    : 1;
+                   : State.Selected                                    ? 2
+                                                                       : 1;
   DrawPart(tokToolBar, DC, State.Split ? TP_SPLITBUTTON : TP_BUTTON, ThemeState, R);
 }
 
@@ -154,7 +155,9 @@ void TdxBarXPPainter::DrawCheckMark(TdxBarItemControl* Control, HDC DC, int X, i
   FlatPainterInstance()->DrawCheckMark(Control, DC, X, Y, Scale);
 }
 
-bool TdxBarXPPainter::HighlightsMenuBarItem(TdxBarItemControl* Control) { return Control && Control->IsInMainMenuBar(); }
+bool TdxBarXPPainter::HighlightsMenuBarItem(TdxBarItemControl* Control) {
+  return Control && Control->IsInMainMenuBar();
+}
 
 void TdxBarXPPainter::DrawMarkBackground(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& R) {
   BarControl->FillItemBackground(DC, R, Brush, clNone, true);

@@ -42,7 +42,10 @@ public:
   void DrawGlyphFrame(TdxBarItemControl* Control, HDC DC, HBRUSH Brush, bool NeedBorder, const RECT& R, int PaintType,
                       bool CheckMark, const TdxBarGlyphState& State) override;
   void DrawCheckMark(TdxBarItemControl* Control, HDC DC, int X, int Y, int Scale) override;
-  bool FadesDisabledImages(TCustomdxBarControl* BarControl) override { (void)BarControl; return true; }
+  bool FadesDisabledImages(TCustomdxBarControl* BarControl) override {
+    (void)BarControl;
+    return true;
+  }
   bool HighlightsMenuBarItem(TdxBarItemControl* Control) override;
   void DrawMarkBackground(TCustomdxBarControl* BarControl, HDC DC, HBRUSH Brush, const RECT& R) override;
   void FloatingCaptionTextOffset(TCustomdxBarControl* BarControl, int& TextStart, RECT& TextRect) override;
@@ -51,12 +54,21 @@ public:
   void DrawMenuGlyphArea(TdxBarButtonLikeControlDrawParams* P, const RECT& R) override;
   HBRUSH ItemBackgroundBrush(TdxBarItemControl* Control, int PaintType, const TdxBarGlyphState& State,
                              bool CheckMark) override;
-  int DownGlyphOffset(TdxBarItemControl* Control) override { (void)Control; return 1; }
-  int PressedGlyphOffset(TdxBarItemControl* Control, bool Down) override { (void)Control; return Down ? 0 : 1; }
+  int DownGlyphOffset(TdxBarItemControl* Control) override {
+    (void)Control;
+    return 1;
+  }
+  int PressedGlyphOffset(TdxBarItemControl* Control, bool Down) override {
+    (void)Control;
+    return Down ? 0 : 1;
+  }
   bool UsesIdleGlyphLook() const override { return true; }
   int GripOffset() const override { return 0; }
   int GripExtent(TCustomdxBarControl* BarControl) override { return GripWidth(BarControl) + GripOffset() + 2; }
-  int GripWidth(TCustomdxBarControl* BarControl) override { (void)BarControl; return Measures().GripWidth; }
+  int GripWidth(TCustomdxBarControl* BarControl) override {
+    (void)BarControl;
+    return Measures().GripWidth;
+  }
   int DropDownArrowWidth(TdxBarManager* Manager) override { return TdxBarPainter::DropDownArrowWidth(Manager) + 3; }
   int LargeDropDownArrowWidth(TdxBarManager* Manager) override {
     return TdxBarPainter::LargeDropDownArrowWidth(Manager) + 3;
@@ -85,7 +97,10 @@ public:
   void AdjustMenuItemHeight(int& Height) override { Height += 1; }
   void DrawButtonDropArrow(TdxBarButtonLikeControlDrawParams* P, const RECT& R) override;
   void DrawArrowPartBackground(TdxBarButtonLikeControlDrawParams* P, const RECT& R, HBRUSH Brush) override;
-  int ComboButtonGap(TdxBarEditLikeControlDrawParams* P) override { (void)P; return 0; }
+  int ComboButtonGap(TdxBarEditLikeControlDrawParams* P) override {
+    (void)P;
+    return 0;
+  }
   void DrawComboButton(TdxBarEditLikeControlDrawParams* P, const RECT& R) override;
   // As the flat look: the closed face's text two pixels lower.
   void DrawComboListItem(TdxBarItemControl* Control, TdxBarCustomCombo* Combo, TcxCanvas* Canvas, bool Interior,
@@ -104,7 +119,10 @@ public:
   void DrawMenuSeparator(TdxBarSubMenuControl* SubMenu, TdxBarItemControl* Control, const RECT& R,
                          TcxCanvas* Canvas) override;
   void DrawMenuSeparatorLine(TcxCanvas* Canvas, const RECT& R) override;
-  HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) override { (void)SubMenu; return GetSysColorBrush(COLOR_MENU); }
+  HBRUSH MenuBrush(TdxBarSubMenuControl* SubMenu) override {
+    (void)SubMenu;
+    return GetSysColorBrush(COLOR_MENU);
+  }
   TColor EditBackgroundColor(TdxBarItemControl* Control) override;
   TColor EditDisabledBackgroundColor(TdxBarItemControl* Control) override;
   TColor EditTextColor() override;
@@ -112,7 +130,10 @@ public:
   void EditBorderSizes(int PaintType, RECT& R) override { (void)PaintType, R = Measures().EditBorderSizes; }
   void DrawEditBorder(TdxBarEditLikeControlDrawParams* P, RECT& R) override;
   bool EditGapOpaque(TdxBarEditLikeControlDrawParams* P) override;
-  int EditCaptionIndentNoGlyph(TdxBarItemControlDrawParams* P) override { (void)P; return 6; }
+  int EditCaptionIndentNoGlyph(TdxBarItemControlDrawParams* P) override {
+    (void)P;
+    return 6;
+  }
   int EditCaptionRightGap() override { return 5; }
   void EditMenuCaptionMargins(TdxBarItemControlDrawParams* P, RECT& R) override { (void)P, R = RECT{5, 0, 0, 0}; }
   HBRUSH EditCaptionBrush(TdxBarItemControl* Control) override;

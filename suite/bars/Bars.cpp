@@ -8,14 +8,14 @@
 #include "framework/Format.h"
 #include "framework/IniFiles.h"
 #include "framework/Messages.h"
+#include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
-#include "suite/bars/BarCaptionButtons.h"
-#include "suite/bars/BarDesignController.h"
-#include "suite/bars/BarPainter.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarPainter.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStrings.h"
 #include "suite/common/ObjectLinks.h"
@@ -104,8 +104,9 @@ SONVELT_PUBLISHED(TdxBar, P) {
       .Stored([](TdxBar* B) { return !B->GetDockedDockControl(); });
   P.Integer("DockedLeft", &TdxBar::GetDockedLeft, &TdxBar::SetDockedLeft).NoDefault();
   P.Integer("DockedTop", &TdxBar::GetDockedTop, &TdxBar::SetDockedTop).NoDefault();
-  P.Enum("DockingStyle", &TdxBar::GetDockingStyle, &TdxBar::SetDockingStyle, DockingStyleNames)
-      .Stored([](TdxBar* B) { return !B->GetDockControl(); });
+  P.Enum("DockingStyle", &TdxBar::GetDockingStyle, &TdxBar::SetDockingStyle, DockingStyleNames).Stored([](TdxBar* B) {
+    return !B->GetDockControl();
+  });
   P.Integer("FloatLeft", &TdxBar::GetFloatLeft, &TdxBar::SetFloatLeft).NoDefault();
   P.Integer("FloatTop", &TdxBar::GetFloatTop, &TdxBar::SetFloatTop).NoDefault();
   P.Integer("FloatClientWidth", &TdxBar::GetFloatClientWidth, &TdxBar::SetFloatClientWidth).NoDefault();
@@ -299,7 +300,8 @@ void TdxBar::SetRotateWhenVertical(bool Value) {
   if (FRotateWhenVertical == Value) return;
   FRotateWhenVertical = Value;
   // The window lays its controls out again as after a font change.
-  if (TCustomdxBarControl* W = GetBarControl(); W && W->HandleAllocated()) SendMessageW(W->GetHandle(), CM_FONTCHANGED, 0, 0);
+  if (TCustomdxBarControl* W = GetBarControl(); W && W->HandleAllocated())
+    SendMessageW(W->GetHandle(), CM_FONTCHANGED, 0, 0);
 }
 
 void TdxBar::SetShowMark(bool Value) {
@@ -475,9 +477,9 @@ void TdxBar::SetDockControl(TdxBarDockControl* Value) {
   }
   if (Value == FDockControl) return;
   TCustomdxBarControl* W = GetBarControl();
-  bool HideAround = W && !FDockingChange && GetVisible() &&
-                    ((Value && W->GetDockSite() != Value) ||
-                     (!Value && W->GetDockSite() && !W->GetDockSite()->IsFormDockSite()));
+  bool HideAround =
+      W && !FDockingChange && GetVisible() &&
+      ((Value && W->GetDockSite() != Value) || (!Value && W->GetDockSite() && !W->GetDockSite()->IsFormDockSite()));
   if (HideAround) SetVisible(false);
   TdxBarDockingStyle Previous = FDockingStyle;
   FDockControl = Value;
@@ -789,7 +791,7 @@ void TdxBar::SaveLayout(TCustomIniFile* Store, const std::string& Base, bool Reg
   Store->WriteBool(S, "OneOnRow", FOneOnRow);
   Store->WriteInteger(S, "Row", GetRow());
   bool Visible = FMergeData->GetTarget() ? FMergeData->GetVisibleBeforeMerging()
-                                          : FVisible || FBarManager->IndexOfBarToRestore(this) >= 0;
+                                         : FVisible || FBarManager->IndexOfBarToRestore(this) >= 0;
   Store->WriteBool(S, "Visible", Visible);
   FItemLinks->SaveLayout(Store, S, Registry);
 }
@@ -856,7 +858,8 @@ void TdxBar::Reset() {
 }
 
 void TdxBar::ConfirmAndReset() {
-  if (BarMessageBox(Format(BarString(dxSBAR_WANTTORESETTOOLBAR), {FCaption}), MB_OKCANCEL | MB_ICONWARNING) == IDOK) Reset();
+  if (BarMessageBox(Format(BarString(dxSBAR_WANTTORESETTOOLBAR), {FCaption}), MB_OKCANCEL | MB_ICONWARNING) == IDOK)
+    Reset();
 }
 
 // ---- merging
@@ -870,7 +873,8 @@ void TdxBar::MergeKeeping(TdxBar* Bar, bool HandleVisible) {
   if (!Bar || Bar == this) throw EdxException(BarString(dxSBAR_CANTMERGETOOLBAR));
   if (Bar->FMergeData->GetTarget() == this)
     throw EdxException(Format(BarString(dxSBAR_TOOLBARSALREADYMERGED), {Bar->GetCaption(), FCaption}));
-  if (Bar->FMergeData->MergedCount()) throw EdxException(Format(BarString(dxSBAR_TOOLBARHASMERGEDTOOLBARS), {Bar->GetCaption()}));
+  if (Bar->FMergeData->MergedCount())
+    throw EdxException(Format(BarString(dxSBAR_TOOLBARHASMERGEDTOOLBARS), {Bar->GetCaption()}));
   bool WasMerged = Bar->FMergeData->GetTarget() != nullptr;
   if (WasMerged) Bar->FMergeData->GetTarget()->UnmergeKeeping(Bar, false);
   Bar->FMergeData->SetTarget(this);
@@ -937,7 +941,8 @@ void TdxBar::SetVisibleKeepingMDIBounds(bool Value) {
 
 // ---- TdxBars
 
-TdxBars::TdxBars(TdxBarManager* ABarManager) : TcxComponentCollection(ABarManager, TdxBar::StaticClass()), FBarManager(ABarManager) {
+TdxBars::TdxBars(TdxBarManager* ABarManager)
+    : TcxComponentCollection(ABarManager, TdxBar::StaticClass()), FBarManager(ABarManager) {
   for (TdxBarDockingStyle Style : {dsLeft, dsTop, dsRight, dsBottom})
     FDockSites[Style - 1] = TdxDockControl::CreateForManager(nullptr, Style, ABarManager);
 }
@@ -1065,7 +1070,8 @@ void TdxBars::MoveBarTo(TdxBarControl* BarControl, POINT ScreenPoint) {
     // A floating bar docks only after it stayed in the zone for a while.
     KillDockingTimer();
     DockingTimerManager = FBarManager;
-    DockingTimer = SetTimer(nullptr, 0, static_cast<UINT>(FBarManager->GetWaitForDockingTime()), &TdxBars::DockingTimerProc);
+    DockingTimer =
+        SetTimer(nullptr, 0, static_cast<UINT>(FBarManager->GetWaitForDockingTime()), &TdxBars::DockingTimerProc);
     Style = dsNone;
     Site = nullptr;
   }

@@ -219,7 +219,9 @@ public:
   void ApplyLoadedVisible();
 
   // Layout store.
-  static std::string LayoutSectionName(const std::string& Base, int Number) { return Base + "Bar" + std::to_string(Number); }
+  static std::string LayoutSectionName(const std::string& Base, int Number) {
+    return Base + "Bar" + std::to_string(Number);
+  }
   void SaveLayout(TCustomIniFile* Store, const std::string& Base, bool Registry, int Number);
   void LoadLayout(TCustomIniFile* Store, const std::string& Base, bool ReadProperties, bool Registry, int Number);
   void LoadUsage(TCustomIniFile* Store, const std::string& Base, int Number);

@@ -33,8 +33,16 @@ TcxHintAnimationStyle ResolveHintAnimation(TcxHintAnimationStyle Style, size_t H
 }
 
 DWORD HintAnimationFlags(TcxHintAnimationStyle Style) {
-  static const DWORD Flags[] = {AW_HOR_POSITIVE, AW_HOR_NEGATIVE, AW_VER_POSITIVE, AW_VER_NEGATIVE, AW_CENTER,
-                                AW_HIDE,         AW_ACTIVATE,     AW_BLEND,        0,               0};
+  static const DWORD Flags[] = {AW_HOR_POSITIVE,
+                                AW_HOR_NEGATIVE,
+                                AW_VER_POSITIVE,
+                                AW_VER_NEGATIVE,
+                                AW_CENTER,
+                                AW_HIDE,
+                                AW_ACTIVATE,
+                                AW_BLEND,
+                                0,
+                                0};
   return Style >= hasAuto ? 0 : Flags[Style] | AW_SLIDE;
 }
 

@@ -10,8 +10,16 @@
 #include "framework/HintWindow.h"
 
 enum TcxHintAnimationStyle : std::uint8_t {
-  hasSlideRight, hasSlideLeft, hasSlideDown, hasSlideUp, hasCenter, hasHideFlag, hasActivateFlag, hasFade,
-  hasAuto, hasNone
+  hasSlideRight,
+  hasSlideLeft,
+  hasSlideDown,
+  hasSlideUp,
+  hasCenter,
+  hasHideFlag,
+  hasActivateFlag,
+  hasFade,
+  hasAuto,
+  hasNone
 };
 
 // The system's settings that decide a hint's animation.

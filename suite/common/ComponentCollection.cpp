@@ -49,8 +49,7 @@ void TcxComponentCollectionItem::ReadState(TReader* Reader) {
   TComponent::ReadState(Reader);
 }
 
-TcxComponentCollection::TcxComponentCollection(TComponent* ParentComponent,
-                                               TcxComponentCollectionItemClass ItemClass)
+TcxComponentCollection::TcxComponentCollection(TComponent* ParentComponent, TcxComponentCollectionItemClass ItemClass)
     : FItemClass(ItemClass), FParentComponent(ParentComponent) {}
 
 void TcxComponentCollection::BeforeDestruction() {
@@ -63,8 +62,10 @@ TcxComponentCollectionItem* TcxComponentCollection::AppendNewItem() {
   TComponent* Owner = FParentComponent ? FParentComponent->GetOwner() : nullptr;
   TcxComponentCollectionItem* Item = FItemClass.Create(Owner);
   try {
-    if (FParentComponent) Item->SetParentComponent(FParentComponent);
-    else Item->MoveToCollection(this);
+    if (FParentComponent)
+      Item->SetParentComponent(FParentComponent);
+    else
+      Item->MoveToCollection(this);
     NameNewItem(Item);
   } catch (...) {
     Free(Item);

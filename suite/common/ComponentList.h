@@ -8,8 +8,7 @@
 class TcxComponentList;
 using TcxComponentListChangeEvent =
     TDelegate<void(TObject* Sender, TComponent* Component, TcxCollectionChangeKind Kind)>;
-using TcxComponentListNotifyEvent =
-    TDelegate<void(TObject* Sender, TComponent* Item, TListNotification Action)>;
+using TcxComponentListNotifyEvent = TDelegate<void(TObject* Sender, TComponent* Item, TListNotification Action)>;
 
 class TcxComponentList : public TComponentList {
   SONVELT_CLASS(TcxComponentList, TComponentList)

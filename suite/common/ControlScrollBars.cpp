@@ -71,10 +71,9 @@ TcxSizeGrip::TcxSizeGrip(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(clBtnFace);
   SetControlStyle(GetControlStyle() + csNoDesignVisible + csReplicatable);
   FLookAndFeel.reset(TcxLookAndFeel::CreateWithOwner(this));
-  FLookAndFeel->OnValuesChanged = TcxLookAndFeelValuesChangedEvent(
-      [](TcxLookAndFeel* Sender, TcxLookAndFeelValues) {
-        if (auto* Grip = dynamic_cast<TcxSizeGrip*>(Sender->GetOwner())) Grip->Invalidate();
-      });
+  FLookAndFeel->OnValuesChanged = TcxLookAndFeelValuesChangedEvent([](TcxLookAndFeel* Sender, TcxLookAndFeelValues) {
+    if (auto* Grip = dynamic_cast<TcxSizeGrip*>(Sender->GetOwner())) Grip->Invalidate();
+  });
   SetVisible(false);
 }
 
@@ -223,8 +222,10 @@ void TcxControl::CalculateScrollBarsData() {
     TcxScrollBarData& VD = FVScrollBar->Data;
     if (HD.Visible && VD.Visible && HD.Enabled && VD.Enabled && HD.AllowHide && VD.AllowHide) {
       // Each bar may be needed only because the other takes room: then neither is.
-      const bool HFits = AllowHideScrollBar(sbHorizontal) && FVScrollBar->GetWidth() + HD.PageSize >= HD.Max - HD.Min + 1;
-      const bool VFits = AllowHideScrollBar(sbVertical) && FHScrollBar->GetHeight() + VD.PageSize >= VD.Max - VD.Min + 1;
+      const bool HFits =
+          AllowHideScrollBar(sbHorizontal) && FVScrollBar->GetWidth() + HD.PageSize >= HD.Max - HD.Min + 1;
+      const bool VFits =
+          AllowHideScrollBar(sbVertical) && FHScrollBar->GetHeight() + VD.PageSize >= VD.Max - VD.Min + 1;
       if (HFits && VFits) {
         const TcxScrollBarData H = HD, V = VD;
         SetScrollBarInfo(sbHorizontal, H.Min, H.Max, H.SmallChange, H.PageSize + FVScrollBar->GetWidth(), H.Position,
@@ -284,8 +285,8 @@ void TcxControl::RecalcScrollBars() {
                                FVScrollBar->Data.Visible == FVScrollBarInitiallyVisible;
     if (FInitialScrollBarsParams) {
       // A nested update that would flip a bar back keeps it shown but disabled.
-      for (auto [Bar, Initially] : {std::pair{FHScrollBar, FHScrollBarInitiallyVisible},
-                                    std::pair{FVScrollBar, FVScrollBarInitiallyVisible}})
+      for (auto [Bar, Initially] :
+           {std::pair{FHScrollBar, FHScrollBarInitiallyVisible}, std::pair{FVScrollBar, FVScrollBarInitiallyVisible}})
         if (Bar->GetVisible() != Initially) {
           Bar->SetEnabled(false);
           Bar->SetVisible(true);
@@ -312,8 +313,7 @@ bool TcxControl::DoMouseWheel(TShiftState Shift, int WheelDelta, POINT MousePos)
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   const std::uint8_t Kind = MouseWheelScrollKind();
   if (Kind == 0) return false;
-  const TcxDirection Direction =
-      Kind == 2 ? (WheelDelta > 0 ? dirUp : dirDown) : (WheelDelta > 0 ? dirLeft : dirRight);
+  const TcxDirection Direction = Kind == 2 ? (WheelDelta > 0 ? dirUp : dirDown) : (WheelDelta > 0 ? dirLeft : dirRight);
   TcxObjectLinkGuard Link(this);
   for (int I = 0; I < Mouse->GetWheelScrollLines() && Link.Alive(); ++I) ScrollStep(Direction);
   return true;
@@ -331,8 +331,8 @@ void TcxControl::ScrollStep(TcxDirection Direction) {
   if (Link.Alive()) Update();
 }
 
-TcxAutoScrollMotion AutoScrollMotionAt(POINT Anchor, POINT Point, int BitmapSize, bool HorzVisible,
-                                       bool VertVisible, SIZE Screen) {
+TcxAutoScrollMotion AutoScrollMotionAt(POINT Anchor, POINT Point, int BitmapSize, bool HorzVisible, bool VertVisible,
+                                       SIZE Screen) {
   const int Half = BitmapSize / 2;
   RECT Neutral{Anchor.x - Half, Anchor.y - Half, Anchor.x - Half + BitmapSize, Anchor.y - Half + BitmapSize};
   if (!HorzVisible) Neutral.left = 0, Neutral.right = Screen.cx;
@@ -354,15 +354,16 @@ void TcxControl::AutoScroll() {
   POINT Anchor;
   ReadCursorPosition(Anchor);
 
-  const wchar_t* BitmapName =
-      HVisible && VVisible ? L"CX_FULLSCROLLBITMAP" : HVisible ? L"CX_HORSCROLLBITMAP" : L"CX_VERSCROLLBITMAP";
+  const wchar_t* BitmapName = HVisible && VVisible ? L"CX_FULLSCROLLBITMAP"
+                              : HVisible           ? L"CX_HORSCROLLBITMAP"
+                                                   : L"CX_VERSCROLLBITMAP";
   HBITMAP Bitmap = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), BitmapName, IMAGE_BITMAP, 0, 0, 0));
   BITMAP Info{};
   if (Bitmap) GetObjectW(Bitmap, sizeof Info, &Info);
   const int BW = Info.bmWidth ? Info.bmWidth : 29, BH = Info.bmHeight ? Info.bmHeight : 29;
-  HWND AnchorWindow = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", nullptr, WS_POPUP | SS_BITMAP,
-                                      Anchor.x - BW / 2, Anchor.y - BH / 2, BW, BH, GetHandle(), nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
+  HWND AnchorWindow =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", nullptr, WS_POPUP | SS_BITMAP, Anchor.x - BW / 2,
+                      Anchor.y - BH / 2, BW, BH, GetHandle(), nullptr, GetModuleHandleW(nullptr), nullptr);
   if (AnchorWindow) {
     SetWindowRgn(AnchorWindow, CreateEllipticRgn(0, 0, BW + 1, BH + 1), FALSE);
     ShowWindow(AnchorWindow, SW_SHOWNOACTIVATE);
@@ -440,9 +441,15 @@ void TcxControl::AutoScroll() {
         ShowCursor();
         break;
       }
-      case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
-      case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
-      case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MOUSEWHEEL:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+      case WM_RBUTTONDBLCLK:
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONDBLCLK:
+      case WM_MOUSEWHEEL:
         // The click that ends auto-scroll is not passed on.
         Stop = true;
         break;

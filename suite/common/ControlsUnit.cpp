@@ -11,15 +11,14 @@ TcxSystemController* SystemController = nullptr;
 const struct {
   TCursor Id;
   const wchar_t* Name;
-} Cursors[] = {
-    {crcxDragCopy, L"CX_DRAGCOPYCURSOR"},     {crcxFullScroll, L"CX_FULLSCROLLCURSOR"},
-    {crcxHorzScroll, L"CX_HORSCROLLCURSOR"},  {crcxVertScroll, L"CX_VERSCROLLCURSOR"},
-    {crcxUpScroll, L"CX_UPSCROLLCURSOR"},     {crcxRightScroll, L"CX_RIGHTSCROLLCURSOR"},
-    {crcxDownScroll, L"CX_DOWNSCROLLCURSOR"}, {crcxLeftScroll, L"CX_LEFTSCROLLCURSOR"},
-    {crcxRemove, L"CX_REMOVECURSOR"},         {crcxVertSize, L"CX_VERTSIZECURSOR"},
-    {crcxHorzSize, L"CX_HORZSIZECURSOR"},     {crcxMultiDrag, L"CX_MULTIDRAGCURSOR"},
-    {crcxNoDrop, L"CX_NODROPCURSOR"},         {crcxDrag, L"CX_DRAGCURSOR"},
-    {crcxColorPicker, L"CX_COLORPICKERCURSOR"}};
+} Cursors[] = {{crcxDragCopy, L"CX_DRAGCOPYCURSOR"},      {crcxFullScroll, L"CX_FULLSCROLLCURSOR"},
+               {crcxHorzScroll, L"CX_HORSCROLLCURSOR"},   {crcxVertScroll, L"CX_VERSCROLLCURSOR"},
+               {crcxUpScroll, L"CX_UPSCROLLCURSOR"},      {crcxRightScroll, L"CX_RIGHTSCROLLCURSOR"},
+               {crcxDownScroll, L"CX_DOWNSCROLLCURSOR"},  {crcxLeftScroll, L"CX_LEFTSCROLLCURSOR"},
+               {crcxRemove, L"CX_REMOVECURSOR"},          {crcxVertSize, L"CX_VERTSIZECURSOR"},
+               {crcxHorzSize, L"CX_HORZSIZECURSOR"},      {crcxMultiDrag, L"CX_MULTIDRAGCURSOR"},
+               {crcxNoDrop, L"CX_NODROPCURSOR"},          {crcxDrag, L"CX_DRAGCURSOR"},
+               {crcxColorPicker, L"CX_COLORPICKERCURSOR"}};
 
 TSuiteUnit Unit(
     [] {

@@ -41,7 +41,8 @@ void TcxDragControlObject::Finished(TObject* Target, int X, int Y, bool Accepted
 // ---- the control's side
 
 TcxDragAndDropObjectClass TcxControl::DragAndDropObjectClassOf() {
-  return FDragAndDropObjectClass ? FDragAndDropObjectClass : TcxDragAndDropObjectClass(TcxDragAndDropObject::StaticClass());
+  return FDragAndDropObjectClass ? FDragAndDropObjectClass
+                                 : TcxDragAndDropObjectClass(TcxDragAndDropObject::StaticClass());
 }
 
 TcxDragAndDropObject* TcxControl::DragAndDropObject() {
@@ -88,8 +89,10 @@ void TcxControl::FinishDragAndDrop(bool Accepted) {
   FFinishingDragAndDrop = true;
   TcxObjectLinkGuard Link(this);
   try {
-    if (FDragAndDropState == ddsInProcess) EndDragAndDrop(Accepted);
-    else SetDragAndDropState(ddsNone);
+    if (FDragAndDropState == ddsInProcess)
+      EndDragAndDrop(Accepted);
+    else
+      SetDragAndDropState(ddsNone);
   } catch (...) {
     if (Link.Alive()) {
       FreeAndNil(FDragAndDropObject);

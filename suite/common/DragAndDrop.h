@@ -31,7 +31,10 @@ public:
   virtual bool StartsImmediately() { return false; }
   virtual void BeginDragging();
   virtual void DragMoved(POINT P, bool& Accepted);
-  virtual void StopDragging(bool Accepted) { (void)Accepted; SetDirty(true); }
+  virtual void StopDragging(bool Accepted) {
+    (void)Accepted;
+    SetDirty(true);
+  }
   virtual void DropCompleted(bool Accepted) { (void)Accepted; }
 
 protected:

@@ -20,9 +20,13 @@ void TcxCustomDragImage::CreateParams(TCreateParams& Params) {
 
 void TcxCustomDragImage::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_ERASEBKGND:
+      Message.Result = 1;
+      return;
     // Mouse messages go to the window below.
-    case WM_NCHITTEST: Message.Result = HTTRANSPARENT; return;
+    case WM_NCHITTEST:
+      Message.Result = HTTRANSPARENT;
+      return;
   }
   TcxPopupWindow::Dispatch(Message);
 }

@@ -17,9 +17,7 @@ TSuiteUnit MessageWindowUnit(nullptr, [] { FreeAndNil(MessageWindow); });
 TSuiteUnit SettingsUnit(nullptr, [] { FreeAndNil(Controller); });
 }  // namespace
 
-TcxMessageWindow::TcxMessageWindow() {
-  FHandle = AllocateHWnd(TWndMethod(this, &TcxMessageWindow::WndProc));
-}
+TcxMessageWindow::TcxMessageWindow() { FHandle = AllocateHWnd(TWndMethod(this, &TcxMessageWindow::WndProc)); }
 
 TcxMessageWindow::~TcxMessageWindow() { DeallocateHWnd(FHandle); }
 

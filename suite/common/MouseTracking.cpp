@@ -75,8 +75,7 @@ void TMouseTrackingTimer::Tick(TObject*) {
   const bool HasWindow = FControl && FControl->HandleAllocated();
   bool Inside;
   IcxMouseTrackingHitTest* HitTest = nullptr;
-  if (SUCCEEDED(FCaller->QueryInterface(IID_IcxMouseTrackingHitTest, reinterpret_cast<void**>(&HitTest))) &&
-      HitTest) {
+  if (SUCCEEDED(FCaller->QueryInterface(IID_IcxMouseTrackingHitTest, reinterpret_cast<void**>(&HitTest))) && HitTest) {
     Inside = HasWindow && HitTest->PtInCaller(FControl->ScreenToClient(Cursor));
     HitTest->Release();
   } else {

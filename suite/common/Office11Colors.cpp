@@ -14,36 +14,42 @@
 const TColor Office11SchemeColors[3][49] = {
     // blue
     {
-     0xFEECDD, 0xE2A981, 0xF5BE9E, 0xF9DAC3, 0x913500, 0xF1A675, 0x76C1FF, 0xD3F8FF, 0x98DDFF, 0x5295FE,
-     0x9C613B, 0xE0A47B, 0x764127, 0xFFFFFF, 0xCB8C6A, 0xFFF9F1, 0xC9662A, 0xF9DBC4, 0x962D00, 0xF6F6F6,
-     0xC2EEFF, 0x800000, 0xCCF4FF, 0x91D0FF, 0x8ED3FF, 0x4E91FE, 0xFCE1CB, 0x6FC0FF, 0x3E80FE, 0xF0C7A9,
-     0x000000, 0x8D8D8D, 0xFBDABE, 0x94E6FB, 0xFADAC4, 0x962D00, 0xB96837, 0x962D00, 0xFBE5D3, 0xE4AE88,
-     0xDCFFFF, 0x5BC0F7, 0x94E6FB, 0x1595EE, 0x087FE8, 0x7CDAF7, 0xD68759, 0x933803, 0xFFFFFF,
+        0xFEECDD, 0xE2A981, 0xF5BE9E, 0xF9DAC3, 0x913500, 0xF1A675, 0x76C1FF, 0xD3F8FF, 0x98DDFF, 0x5295FE,
+        0x9C613B, 0xE0A47B, 0x764127, 0xFFFFFF, 0xCB8C6A, 0xFFF9F1, 0xC9662A, 0xF9DBC4, 0x962D00, 0xF6F6F6,
+        0xC2EEFF, 0x800000, 0xCCF4FF, 0x91D0FF, 0x8ED3FF, 0x4E91FE, 0xFCE1CB, 0x6FC0FF, 0x3E80FE, 0xF0C7A9,
+        0x000000, 0x8D8D8D, 0xFBDABE, 0x94E6FB, 0xFADAC4, 0x962D00, 0xB96837, 0x962D00, 0xFBE5D3, 0xE4AE88,
+        0xDCFFFF, 0x5BC0F7, 0x94E6FB, 0x1595EE, 0x087FE8, 0x7CDAF7, 0xD68759, 0x933803, 0xFFFFFF,
     },
     // olive green
     {
-     0xDEF7F4, 0x91C6B7, 0xA7D9D9, 0xE4F0F2, 0x6B7760, 0x8CC2B0, 0x76C1FF, 0xD3F8FF, 0x98DDFF, 0x5295FE,
-     0x588060, 0x8FC4B5, 0x335E51, 0xFFFFFF, 0x588060, 0xDEF7F4, 0x5E8674, 0xADDEE1, 0x5E8D75, 0xEEF4F4,
-     0xC2EEFF, 0x385D3F, 0xCCF4FF, 0x91D0FF, 0x8ED3FF, 0x4E91FE, 0xB6E3D8, 0x6FC0FF, 0x3E80FE, 0x9FD4C5,
-     0x000000, 0x8D8D8D, 0x91BAAF, 0x94E6FB, 0xE4F1F2, 0x588060, 0x548973, 0x5E8D75, 0xDBF5F2, 0x97C9BC,
-     0xDCFFFF, 0x5BC0F7, 0x94E6FB, 0x1595EE, 0x087FE8, 0x7CDAF7, 0x82C0AF, 0x447A63, 0xFFFFFF,
+        0xDEF7F4, 0x91C6B7, 0xA7D9D9, 0xE4F0F2, 0x6B7760, 0x8CC2B0, 0x76C1FF, 0xD3F8FF, 0x98DDFF, 0x5295FE,
+        0x588060, 0x8FC4B5, 0x335E51, 0xFFFFFF, 0x588060, 0xDEF7F4, 0x5E8674, 0xADDEE1, 0x5E8D75, 0xEEF4F4,
+        0xC2EEFF, 0x385D3F, 0xCCF4FF, 0x91D0FF, 0x8ED3FF, 0x4E91FE, 0xB6E3D8, 0x6FC0FF, 0x3E80FE, 0x9FD4C5,
+        0x000000, 0x8D8D8D, 0x91BAAF, 0x94E6FB, 0xE4F1F2, 0x588060, 0x548973, 0x5E8D75, 0xDBF5F2, 0x97C9BC,
+        0xDCFFFF, 0x5BC0F7, 0x94E6FB, 0x1595EE, 0x087FE8, 0x7CDAF7, 0x82C0AF, 0x447A63, 0xFFFFFF,
     },
     // silver
     {
-     0xFAF4F3, 0xB59799, 0xE5D7D7, 0xF7F3F3, 0x927476, 0xC8B2B3, 0x76C1FF, 0xD3F8FF, 0x98DDFF, 0x5295FE,
-     0x947C7C, 0xB09193, 0x755454, 0xFFFFFF, 0x8F6D6E, 0xFFFFFF, 0x99797A, 0xE4DADB, 0x947C7C, 0xFFFAFD,
-     0xC2EEFF, 0x6F4B4B, 0xCCF4FF, 0x91D0FF, 0x8ED3FF, 0x4E91FE, 0xE7D3D6, 0x6FC0FF, 0x3E80FE, 0xD3C0C0,
-     0x000000, 0x8D8D8D, 0xEBE5E5, 0x94E6FB, 0xF7F3F3, 0x947C7C, 0x916F70, 0x947C7C, 0xF8F1F0, 0xBA9EA0,
-     0xDCFFFF, 0x5BC0F7, 0x94E6FB, 0x1595EE, 0x087FE8, 0x7CDAF7, 0xBFA7A8, 0x916F70, 0xFFFFFF,
+        0xFAF4F3, 0xB59799, 0xE5D7D7, 0xF7F3F3, 0x927476, 0xC8B2B3, 0x76C1FF, 0xD3F8FF, 0x98DDFF, 0x5295FE,
+        0x947C7C, 0xB09193, 0x755454, 0xFFFFFF, 0x8F6D6E, 0xFFFFFF, 0x99797A, 0xE4DADB, 0x947C7C, 0xFFFAFD,
+        0xC2EEFF, 0x6F4B4B, 0xCCF4FF, 0x91D0FF, 0x8ED3FF, 0x4E91FE, 0xE7D3D6, 0x6FC0FF, 0x3E80FE, 0xD3C0C0,
+        0x000000, 0x8D8D8D, 0xEBE5E5, 0x94E6FB, 0xF7F3F3, 0x947C7C, 0x916F70, 0x947C7C, 0xF8F1F0, 0xBA9EA0,
+        0xDCFFFF, 0x5BC0F7, 0x94E6FB, 0x1595EE, 0x087FE8, 0x7CDAF7, 0xBFA7A8, 0x916F70, 0xFFFFFF,
     }};
 
 TColor Office11Color1, Office11Color2, Office11Color3, Office11Color4, Office11Color5, Office11Color6, Office11Color7;
-TColor Office11Color8, Office11Color9, Office11Color10, Office11Color11, Office11Color12, Office11Color13, Office11Color14;
-TColor Office11Color15, Office11Color16, Office11Color17, Office11Color18, Office11Color19, Office11Color20, Office11Color21;
-TColor Office11Color22, Office11Color23, Office11Color24, Office11Color25, Office11Color26, Office11Color27, Office11Color28;
-TColor Office11Color29, Office11Color30, Office11Color31, Office11Color32, Office11Color33, Office11Color34, Office11Color35;
-TColor Office11Color36, Office11Color37, Office11Color38, Office11Color39, Office11Color40, Office11Color41, Office11Color42;
-TColor Office11Color43, Office11Color44, Office11Color45, Office11Color46, Office11Color47, Office11Color48, Office11Color49;
+TColor Office11Color8, Office11Color9, Office11Color10, Office11Color11, Office11Color12, Office11Color13,
+    Office11Color14;
+TColor Office11Color15, Office11Color16, Office11Color17, Office11Color18, Office11Color19, Office11Color20,
+    Office11Color21;
+TColor Office11Color22, Office11Color23, Office11Color24, Office11Color25, Office11Color26, Office11Color27,
+    Office11Color28;
+TColor Office11Color29, Office11Color30, Office11Color31, Office11Color32, Office11Color33, Office11Color34,
+    Office11Color35;
+TColor Office11Color36, Office11Color37, Office11Color38, Office11Color39, Office11Color40, Office11Color41,
+    Office11Color42;
+TColor Office11Color43, Office11Color44, Office11Color45, Office11Color46, Office11Color47, Office11Color48,
+    Office11Color49;
 TColor Office11Color6Soft, Office11Color8Soft, Office11Color10Soft;
 TColor Office11Color5Half, Office11Color7Half, Office11Color9Half;
 TColor Office11TextBlack, Office11TextBlack2, Office11TextBlack3;
@@ -59,14 +65,16 @@ HBRUSH Office11Brush13, Office11Brush14, Office11Brush15, Office11Brush16, Offic
 HBITMAP Office11SubMenuExpandBitmap, Office11ExpandMinusBitmap, Office11ExpandPlusBitmap;
 
 namespace {
-TColor* const Entry[50] = {nullptr,
-    &Office11Color1, &Office11Color2, &Office11Color3, &Office11Color4, &Office11Color5, &Office11Color6, &Office11Color7,
-    &Office11Color8, &Office11Color9, &Office11Color10, &Office11Color11, &Office11Color12, &Office11Color13, &Office11Color14,
-    &Office11Color15, &Office11Color16, &Office11Color17, &Office11Color18, &Office11Color19, &Office11Color20, &Office11Color21,
-    &Office11Color22, &Office11Color23, &Office11Color24, &Office11Color25, &Office11Color26, &Office11Color27, &Office11Color28,
-    &Office11Color29, &Office11Color30, &Office11Color31, &Office11Color32, &Office11Color33, &Office11Color34, &Office11Color35,
-    &Office11Color36, &Office11Color37, &Office11Color38, &Office11Color39, &Office11Color40, &Office11Color41, &Office11Color42,
-    &Office11Color43, &Office11Color44, &Office11Color45, &Office11Color46, &Office11Color47, &Office11Color48, &Office11Color49};
+TColor* const Entry[50] = {nullptr,          &Office11Color1,  &Office11Color2,  &Office11Color3,  &Office11Color4,
+                           &Office11Color5,  &Office11Color6,  &Office11Color7,  &Office11Color8,  &Office11Color9,
+                           &Office11Color10, &Office11Color11, &Office11Color12, &Office11Color13, &Office11Color14,
+                           &Office11Color15, &Office11Color16, &Office11Color17, &Office11Color18, &Office11Color19,
+                           &Office11Color20, &Office11Color21, &Office11Color22, &Office11Color23, &Office11Color24,
+                           &Office11Color25, &Office11Color26, &Office11Color27, &Office11Color28, &Office11Color29,
+                           &Office11Color30, &Office11Color31, &Office11Color32, &Office11Color33, &Office11Color34,
+                           &Office11Color35, &Office11Color36, &Office11Color37, &Office11Color38, &Office11Color39,
+                           &Office11Color40, &Office11Color41, &Office11Color42, &Office11Color43, &Office11Color44,
+                           &Office11Color45, &Office11Color46, &Office11Color47, &Office11Color48, &Office11Color49};
 
 std::uint8_t Scheme = 0;
 bool UsesSchemeTables = false;
@@ -206,15 +214,15 @@ void MakeBrushesAndBitmaps() {
   Office11Brush5Half = CreateSolidBrush(Office11Color5Half);
   Office11SubMenuExpandBitmap = LoadRecolouredExpandBitmap();
   HINSTANCE Module = GetModuleHandleW(nullptr);
-  Office11ExpandMinusBitmap = static_cast<HBITMAP>(
-      LoadImageW(Module, L"DXEXPANDBUTTON_MINUS", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  Office11ExpandPlusBitmap = static_cast<HBITMAP>(
-      LoadImageW(Module, L"DXEXPANDBUTTON_PLUS", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  Office11ExpandMinusBitmap =
+      static_cast<HBITMAP>(LoadImageW(Module, L"DXEXPANDBUTTON_MINUS", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  Office11ExpandPlusBitmap =
+      static_cast<HBITMAP>(LoadImageW(Module, L"DXEXPANDBUTTON_PLUS", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 void DestroyBrushesAndBitmaps() {
-  HBRUSH* Brushes[] = {&Office11Brush13, &Office11Brush14, &Office11Brush15, &Office11Brush16, &Office11Brush19,
-                       &Office11Brush20, &Office11Brush21, &Office11Brush22, &Office11Brush27, &Office11Brush28,
+  HBRUSH* Brushes[] = {&Office11Brush13, &Office11Brush14, &Office11Brush15,   &Office11Brush16, &Office11Brush19,
+                       &Office11Brush20, &Office11Brush21, &Office11Brush22,   &Office11Brush27, &Office11Brush28,
                        &Office11Brush29, &Office11Brush30, &Office11Brush5Half};
   for (HBRUSH* B2 : Brushes) {
     if (*B2) DeleteObject(*B2);
@@ -284,8 +292,10 @@ void FillOffice11Colors() {
   Scheme = DetectScheme();
   UsesSchemeTables = Scheme != 0 && VisualStylesAvailableFor(0);
   static const int SchemeMid[] = {75, 41, 125, 40};
-  if (UsesSchemeTables) FillFromScheme(Scheme - 1);
-  else FillWithoutScheme();
+  if (UsesSchemeTables)
+    FillFromScheme(Scheme - 1);
+  else
+    FillWithoutScheme();
   MidPercent = SchemeMid[UsesSchemeTables ? Scheme : 0];
   Office11Color5Half = Mix(Office11Color5, Office11Color12, 50);
   Office11Color7Half = Mix(Office11Color7, Office11Color12, 50);
@@ -347,8 +357,8 @@ TColor LightFaceColor(int FaceWeight, int HighlightWeight, int WindowWeight) {
   TColor Face = ColorToRGB(clBtnFace), Highlight = ColorToRGB(clHighlight), Window = ColorToRGB(clWindow);
   if (Face == 0x000000 || Face == 0xFFFFFF) return Highlight;
   auto Ch = [&](int F, int H, int W) {
-    return std::clamp(MulDiv(F, FaceWeight, 100) + MulDiv(H, HighlightWeight, 100) + MulDiv(W, WindowWeight, 100),
-                      0, 255);
+    return std::clamp(MulDiv(F, FaceWeight, 100) + MulDiv(H, HighlightWeight, 100) + MulDiv(W, WindowWeight, 100), 0,
+                      255);
   };
   return RGBOf(Ch(R(Face), R(Highlight), R(Window)), Ch(G(Face), G(Highlight), G(Window)),
                Ch(B(Face), B(Highlight), B(Window)));

@@ -23,13 +23,20 @@ int Office11GradientMidPercent();
 // Colour N of a scheme row (N from 1 to 49) is copied to Office11ColorN.
 extern const TColor Office11SchemeColors[3][49];
 
-extern TColor Office11Color1, Office11Color2, Office11Color3, Office11Color4, Office11Color5, Office11Color6, Office11Color7;
-extern TColor Office11Color8, Office11Color9, Office11Color10, Office11Color11, Office11Color12, Office11Color13, Office11Color14;
-extern TColor Office11Color15, Office11Color16, Office11Color17, Office11Color18, Office11Color19, Office11Color20, Office11Color21;
-extern TColor Office11Color22, Office11Color23, Office11Color24, Office11Color25, Office11Color26, Office11Color27, Office11Color28;
-extern TColor Office11Color29, Office11Color30, Office11Color31, Office11Color32, Office11Color33, Office11Color34, Office11Color35;
-extern TColor Office11Color36, Office11Color37, Office11Color38, Office11Color39, Office11Color40, Office11Color41, Office11Color42;
-extern TColor Office11Color43, Office11Color44, Office11Color45, Office11Color46, Office11Color47, Office11Color48, Office11Color49;
+extern TColor Office11Color1, Office11Color2, Office11Color3, Office11Color4, Office11Color5, Office11Color6,
+    Office11Color7;
+extern TColor Office11Color8, Office11Color9, Office11Color10, Office11Color11, Office11Color12, Office11Color13,
+    Office11Color14;
+extern TColor Office11Color15, Office11Color16, Office11Color17, Office11Color18, Office11Color19, Office11Color20,
+    Office11Color21;
+extern TColor Office11Color22, Office11Color23, Office11Color24, Office11Color25, Office11Color26, Office11Color27,
+    Office11Color28;
+extern TColor Office11Color29, Office11Color30, Office11Color31, Office11Color32, Office11Color33, Office11Color34,
+    Office11Color35;
+extern TColor Office11Color36, Office11Color37, Office11Color38, Office11Color39, Office11Color40, Office11Color41,
+    Office11Color42;
+extern TColor Office11Color43, Office11Color44, Office11Color45, Office11Color46, Office11Color47, Office11Color48,
+    Office11Color49;
 extern TColor Office11Color6Soft, Office11Color8Soft, Office11Color10Soft;
 extern TColor Office11Color5Half, Office11Color7Half, Office11Color9Half;
 extern TColor Office11TextBlack, Office11TextBlack2, Office11TextBlack3;
@@ -54,9 +61,9 @@ inline TColor& Office11NavPaneSplitterColor2 = Office11Color48Dark;
 
 // Solid brushes of the named colours and the style's bitmaps; they exist while
 // at least one user holds the set (an alias is the same handle).
-extern HBRUSH Office11Brush13, Office11Brush14, Office11Brush15, Office11Brush16, Office11Brush19,
-    Office11Brush19B, Office11Brush20, Office11Brush20B, Office11Brush21, Office11Brush21B, Office11Brush22,
-    Office11Brush27, Office11Brush28, Office11Brush29, Office11Brush30, Office11Brush5Half;
+extern HBRUSH Office11Brush13, Office11Brush14, Office11Brush15, Office11Brush16, Office11Brush19, Office11Brush19B,
+    Office11Brush20, Office11Brush20B, Office11Brush21, Office11Brush21B, Office11Brush22, Office11Brush27,
+    Office11Brush28, Office11Brush29, Office11Brush30, Office11Brush5Half;
 // 16 x 16, recoloured from Office11Color1 (reddest pixels) to Office11Color2.
 extern HBITMAP Office11SubMenuExpandBitmap;
 // 11 x 11, as drawn.

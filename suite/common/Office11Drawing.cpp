@@ -15,8 +15,8 @@ TSuiteUnit Unit(
     [] {
       GradientLibrary = LoadLibraryW(L"msimg32.dll");
       if (GradientLibrary)
-        GradientFillEntry = reinterpret_cast<TGradientFill>(
-            reinterpret_cast<void*>(GetProcAddress(GradientLibrary, "GradientFill")));
+        GradientFillEntry =
+            reinterpret_cast<TGradientFill>(reinterpret_cast<void*>(GetProcAddress(GradientLibrary, "GradientFill")));
     },
     [] {
       GradientFillEntry = nullptr;
@@ -55,8 +55,10 @@ void SoftwareGradient(HDC DC, const RECT& Rect, TColor C1, TColor C2, bool Horiz
     int BandEnd = Start + MulDiv(I + 1, L, S);
     if (BandEnd > BandStart) {
       RECT Band = Rect;
-      if (Horizontal) Band.left = BandStart, Band.right = BandEnd;
-      else Band.top = BandStart, Band.bottom = BandEnd;
+      if (Horizontal)
+        Band.left = BandStart, Band.right = BandEnd;
+      else
+        Band.top = BandStart, Band.bottom = BandEnd;
       FillWithColor(DC, Band, StepColor(C1, C2, I, S));
       BandStart = BandEnd;
     }
@@ -141,8 +143,10 @@ void PaintTwoStageGradient(HDC DC, const RECT& Rect, TColor Color1, TColor Color
       }
     }
     RECT Band = Rect;
-    if (Horizontal) Band.left = Start + I, Band.right = Start + I + 1;
-    else Band.top = Start + I, Band.bottom = Start + I + 1;
+    if (Horizontal)
+      Band.left = Start + I, Band.right = Start + I + 1;
+    else
+      Band.top = Start + I, Band.bottom = Start + I + 1;
     FillWithColor(DC, Band, RGBOf(Ch[0], Ch[1], Ch[2]));
   }
 }
@@ -165,16 +169,20 @@ void Office11DrawGripDots(HDC DC, const RECT& Rect, bool Horizontal, HBRUSH Dark
   int Rest = Horizontal ? (Rect.bottom - Rect.top) % 4 : (Rect.right - Rect.left) % 4;
   if (Rest > 1) Rest /= 2;
   RECT Cell{Rect.left, Rect.top, Rect.left + 4, Rect.top + 4};
-  if (Horizontal) OffsetRect(&Cell, 0, Rest);
-  else OffsetRect(&Cell, Rest, 0);
+  if (Horizontal)
+    OffsetRect(&Cell, 0, Rest);
+  else
+    OffsetRect(&Cell, Rest, 0);
   for (bool First = true;; First = false) {
     if (!First && (Horizontal ? Cell.bottom > Rect.bottom : Cell.right > Rect.right)) break;
     RECT Dot{Cell.left + 1, Cell.top + 1, Cell.left + 3, Cell.top + 3};
     FillRect(DC, &Dot, LightBrush);
     OffsetRect(&Dot, -1, -1);
     FillRect(DC, &Dot, DarkBrush);
-    if (Horizontal) OffsetRect(&Cell, 0, 4);
-    else OffsetRect(&Cell, 4, 0);
+    if (Horizontal)
+      OffsetRect(&Cell, 0, 4);
+    else
+      OffsetRect(&Cell, 4, 0);
   }
   if (TempDark) DeleteObject(DarkBrush);
   if (TempLight) DeleteObject(LightBrush);
@@ -182,8 +190,7 @@ void Office11DrawGripDots(HDC DC, const RECT& Rect, bool Horizontal, HBRUSH Dark
 
 void Office11DrawGripCorner(HDC DC, const RECT& Rect, TColor DarkColor, TColor LightColor) {
   HBRUSH Dark = DarkColor == clDefault ? nullptr : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(DarkColor)));
-  HBRUSH Light =
-      LightColor == clDefault ? nullptr : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(LightColor)));
+  HBRUSH Light = LightColor == clDefault ? nullptr : CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(LightColor)));
   RECT Row{Rect.right - 12, Rect.bottom - 3, Rect.right, Rect.bottom};
   for (int I = 0; I < 3; ++I) {
     Office11DrawGripDots(DC, Row, false, Dark, Light);

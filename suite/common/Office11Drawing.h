@@ -30,7 +30,6 @@ void Office11DrawGripDots(HDC DC, const RECT& Rect, bool Horizontal, HBRUSH Dark
 // Rows of 3, 2 and 1 dots in the bottom-right corner; clDefault takes the scheme colour.
 void Office11DrawGripCorner(HDC DC, const RECT& Rect, TColor DarkColor = clDefault, TColor LightColor = clDefault);
 // A filled triangle pointing down or right, sized from the rectangle (at least 3).
-void Office11DrawArrowInRect(HDC DC, const RECT& Rect, bool Down, bool Enabled, bool Selected,
-                             int Reserved = 0);
+void Office11DrawArrowInRect(HDC DC, const RECT& Rect, bool Down, bool Enabled, bool Selected, int Reserved = 0);
 void Office11DrawSizedArrow(HDC DC, const RECT& Rect, bool Down, int Size, bool Selected, bool Enabled,
                             int Reserved = 0);

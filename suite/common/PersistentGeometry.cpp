@@ -43,20 +43,32 @@ void TcxRect::AssignRect(const RECT& R) {
 
 int TcxRect::GetSide(int Index) const {
   switch (Index) {
-    case 0: return FRect.left;
-    case 1: return FRect.top;
-    case 2: return FRect.right;
-    default: return FRect.bottom;
+    case 0:
+      return FRect.left;
+    case 1:
+      return FRect.top;
+    case 2:
+      return FRect.right;
+    default:
+      return FRect.bottom;
   }
 }
 
 void TcxRect::SetSide(int Index, int Value) {
   RECT R = FRect;
   switch (Index) {
-    case 0: R.left = Value; break;
-    case 1: R.top = Value; break;
-    case 2: R.right = Value; break;
-    default: R.bottom = Value; break;
+    case 0:
+      R.left = Value;
+      break;
+    case 1:
+      R.top = Value;
+      break;
+    case 2:
+      R.right = Value;
+      break;
+    default:
+      R.bottom = Value;
+      break;
   }
   AssignRect(R);
 }
@@ -79,6 +91,4 @@ void TcxSize::AssignSize(SIZE Size) {
   SignalChange();
 }
 
-bool TcxSize::EqualsPersistent(const TcxSize* Other) const {
-  return Other && SizesEqual(FSize, *Other->SizeAddress());
-}
+bool TcxSize::EqualsPersistent(const TcxSize* Other) const { return Other && SizesEqual(FSize, *Other->SizeAddress()); }

@@ -20,15 +20,23 @@ TPlacement Place(const RECT& OB, SIZE S, TcxPopupHorzAlign H, TcxPopupVertAlign 
   R.P.y = (OB.top + OB.bottom - S.cy) / 2;
   R.Attach = POINT{(OB.left + OB.right) / 2, (OB.top + OB.bottom) / 2};
   if (D == pdirVertical) {
-    if (H == phaLeft) R.P.x = OB.left, R.Attach.x = OB.left;
-    else if (H == phaRight) R.P.x = OB.right - S.cx, R.Attach.x = OB.right;
-    if (V == pvaTop) R.P.y = OB.top - S.cy, R.Attach.y = OB.top;
-    else if (V == pvaBottom) R.P.y = OB.bottom, R.Attach.y = OB.bottom;
+    if (H == phaLeft)
+      R.P.x = OB.left, R.Attach.x = OB.left;
+    else if (H == phaRight)
+      R.P.x = OB.right - S.cx, R.Attach.x = OB.right;
+    if (V == pvaTop)
+      R.P.y = OB.top - S.cy, R.Attach.y = OB.top;
+    else if (V == pvaBottom)
+      R.P.y = OB.bottom, R.Attach.y = OB.bottom;
   } else {
-    if (H == phaLeft) R.P.x = OB.left - S.cx, R.Attach.x = OB.left;
-    else if (H == phaRight) R.P.x = OB.right, R.Attach.x = OB.right;
-    if (V == pvaTop) R.P.y = OB.top, R.Attach.y = OB.top;
-    else if (V == pvaBottom) R.P.y = OB.bottom - S.cy, R.Attach.y = OB.bottom;
+    if (H == phaLeft)
+      R.P.x = OB.left - S.cx, R.Attach.x = OB.left;
+    else if (H == phaRight)
+      R.P.x = OB.right, R.Attach.x = OB.right;
+    if (V == pvaTop)
+      R.P.y = OB.top, R.Attach.y = OB.top;
+    else if (V == pvaBottom)
+      R.P.y = OB.bottom - S.cy, R.Attach.y = OB.bottom;
   }
   return R;
 }
@@ -47,15 +55,19 @@ POINT CalculatePopupPosition(const RECT& OB, SIZE Size, TcxPopupHorzAlign HorzAl
   const RECT WA = WorkAreaAt(Pl.Attach);
   if (Direction == pdirVertical) {
     const bool MoreRoomAbove = WA.bottom - OB.bottom < OB.top - WA.top;
-    if (VertAlign == pvaBottom && Pl.P.y + Size.cy > WA.bottom && MoreRoomAbove) VertAlign = pvaTop;
-    else if (VertAlign == pvaTop && Pl.P.y < WA.top && !MoreRoomAbove) VertAlign = pvaBottom;
+    if (VertAlign == pvaBottom && Pl.P.y + Size.cy > WA.bottom && MoreRoomAbove)
+      VertAlign = pvaTop;
+    else if (VertAlign == pvaTop && Pl.P.y < WA.top && !MoreRoomAbove)
+      VertAlign = pvaBottom;
     Pl.P.y = Place(OB, Size, HorzAlign, VertAlign, Direction).P.y;
     Pl.P.x = Hold(Pl.P.x, Size.cx, WA.left, WA.right);
     if (VertAlign == pvaCenter) Pl.P.y = Hold(Pl.P.y, Size.cy, WA.top, WA.bottom);
   } else {
     const bool MoreRoomLeft = WA.right - OB.right < OB.left - WA.left;
-    if (HorzAlign == phaRight && Pl.P.x + Size.cx > WA.right && MoreRoomLeft) HorzAlign = phaLeft;
-    else if (HorzAlign == phaLeft && Pl.P.x < WA.left && !MoreRoomLeft) HorzAlign = phaRight;
+    if (HorzAlign == phaRight && Pl.P.x + Size.cx > WA.right && MoreRoomLeft)
+      HorzAlign = phaLeft;
+    else if (HorzAlign == phaLeft && Pl.P.x < WA.left && !MoreRoomLeft)
+      HorzAlign = phaRight;
     Pl.P.x = Place(OB, Size, HorzAlign, VertAlign, Direction).P.x;
     Pl.P.y = Hold(Pl.P.y, Size.cy, WA.top, WA.bottom);
     if (HorzAlign == phaCenter) Pl.P.x = Hold(Pl.P.x, Size.cx, WA.left, WA.right);
@@ -116,9 +128,12 @@ void TcxPopupWindow::OwnerScreenBounds(RECT& R) {
 int TcxPopupWindow::FrameThickness() {
   switch (FPopupBorderStyle) {
     case pbsSingle:
-    case pbsRaised: return 1;
-    case pbsRaised3D: return 2;
-    default: return 0;
+    case pbsRaised:
+      return 1;
+    case pbsRaised3D:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -170,13 +185,18 @@ void TcxPopupWindow::Paint() {
 void TcxPopupWindow::PaintFrame() {
   const RECT R{0, 0, GetWidth(), GetHeight()};
   switch (FPopupBorderStyle) {
-    case pbsSingle: FCanvas->FillBorders(R, FFrameColor, 1, cxBordersAll); break;
-    case pbsRaised: FCanvas->DrawEdge3D(R, false, false); break;
+    case pbsSingle:
+      FCanvas->FillBorders(R, FFrameColor, 1, cxBordersAll);
+      break;
+    case pbsRaised:
+      FCanvas->DrawEdge3D(R, false, false);
+      break;
     case pbsRaised3D:
       FCanvas->DrawEdge3D(R, false, true);
       FCanvas->DrawEdge3D(RectInflated(R, -1, -1), false, false);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

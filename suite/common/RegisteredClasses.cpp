@@ -17,8 +17,10 @@ bool TcxRegisteredClassList::LocateClass(TClass ItemClass, int& Index) const {
 
 void TcxRegisteredClassList::RegisterPair(TClass ItemClass, TClass RegisteredClass) {
   int Index = -1;
-  if (LocateClass(ItemClass, Index)) ++Index;
-  else if (Index == -1) Index = GetCount();
+  if (LocateClass(ItemClass, Index))
+    ++Index;
+  else if (Index == -1)
+    Index = GetCount();
   FItems.insert(FItems.begin() + Index, {ItemClass, RegisteredClass});
 }
 

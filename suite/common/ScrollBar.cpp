@@ -88,7 +88,8 @@ SONVELT_PUBLISHED(TcxScrollBar, P) {
   P.Integer("PageSize", &TcxScrollBar::GetPageSize, &TcxScrollBar::SetPageSize).NoDefault();
   P.Integer("Position", &TcxScrollBar::GetPosition, &TcxScrollBar::SetPosition).Default(0);
   P.Integer("SmallChange", &TcxScrollBar::GetSmallChange, &TcxScrollBar::SetSmallChange).Default(1);
-  P.Boolean("UnlimitedTracking", &TcxScrollBar::GetUnlimitedTracking, &TcxScrollBar::SetUnlimitedTracking).Default(false);
+  P.Boolean("UnlimitedTracking", &TcxScrollBar::GetUnlimitedTracking, &TcxScrollBar::SetUnlimitedTracking)
+      .Default(false);
   P.Boolean("Ctl3D", &TcxScrollBar::GetCtl3D, &TcxScrollBar::SetCtl3D).Stored([](TcxScrollBar* S) {
     return !S->GetParentCtl3D();
   });
@@ -152,8 +153,7 @@ void TcxScrollBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TcxScrollBar::AssignScrollRange(int AMin, int AMax, int APosition, int APageSize, bool Repaint) {
-  if (AMax < AMin || AMax < APageSize)
-    throw EInvalidOperation(ResolveResourceString(scxScrollBarPropertyOutOfRange));
+  if (AMax < AMin || AMax < APageSize) throw EInvalidOperation(ResolveResourceString(scxScrollBarPropertyOutOfRange));
   APosition = std::clamp(APosition, AMin, AMax);
   if (AMin == FMin && AMax == FMax && APageSize == FPageSize && APosition == FPosition) return;
   FMin = AMin;
@@ -203,8 +203,10 @@ void TcxScrollBar::DrawPart(TcxCanvas* Canvas, const RECT& R, TcxPaintButtonStat
 
 void TcxScrollBar::PaintParts(TcxCanvas* Canvas) {
   const TcxScrollBarViewInfo& V = *FViewInfo;
-  if (!V.HasThumb()) DrawPart(Canvas, RECT{0, 0, GetWidth(), GetHeight()}, pbsDisabled, sppThumb);
-  else DrawPart(Canvas, V.ThumbRect, PartState(sppThumb), sppThumb);
+  if (!V.HasThumb())
+    DrawPart(Canvas, RECT{0, 0, GetWidth(), GetHeight()}, pbsDisabled, sppThumb);
+  else
+    DrawPart(Canvas, V.ThumbRect, PartState(sppThumb), sppThumb);
   DrawPart(Canvas, V.TopLeftArrowRect, PartState(sppLineUp), sppLineUp);
   DrawPart(Canvas, V.BottomRightArrowRect, PartState(sppLineDown), sppLineDown);
   if (!IsRectEmpty(&V.PageUpRect)) DrawPart(Canvas, V.PageUpRect, PartState(sppPageUp), sppPageUp);
@@ -213,7 +215,8 @@ void TcxScrollBar::PaintParts(TcxCanvas* Canvas) {
 
 void TcxScrollBar::Paint() {
   if (GetWidth() <= 0 || GetHeight() <= 0) return;
-  if (FBitmap->GetWidth() != GetWidth() || FBitmap->GetHeight() != GetHeight()) FBitmap->SetSize(GetWidth(), GetHeight());
+  if (FBitmap->GetWidth() != GetWidth() || FBitmap->GetHeight() != GetHeight())
+    FBitmap->SetSize(GetWidth(), GetHeight());
   PaintParts(FBitmapCanvas.get());
   BitBlt(GetCanvas()->GetHandle(), 0, 0, GetWidth(), GetHeight(), FBitmap->GetCanvas()->GetHandle(), 0, 0, SRCCOPY);
 }
@@ -257,13 +260,26 @@ void TcxScrollBar::ThemeChanged() {
 bool TcxScrollBar::InternalScroll(TScrollCode ScrollCode) {
   int NewPos = FPosition;
   switch (ScrollCode) {
-    case scLineUp: NewPos -= FSmallChange; break;
-    case scLineDown: NewPos += FSmallChange; break;
-    case scPageUp: NewPos -= FLargeChange; break;
-    case scPageDown: NewPos += FLargeChange; break;
-    case scTop: NewPos = FMin; break;
-    case scBottom: NewPos = FMax; break;
-    default: break;
+    case scLineUp:
+      NewPos -= FSmallChange;
+      break;
+    case scLineDown:
+      NewPos += FSmallChange;
+      break;
+    case scPageUp:
+      NewPos -= FLargeChange;
+      break;
+    case scPageDown:
+      NewPos += FLargeChange;
+      break;
+    case scTop:
+      NewPos = FMin;
+      break;
+    case scBottom:
+      NewPos = FMax;
+      break;
+    default:
+      break;
   }
   NewPos = std::clamp(NewPos, FMin, FMax);
   // The scroll and change handlers may free the bar.
@@ -342,18 +358,24 @@ void TcxScrollBar::TrackThumb(POINT P) {
     const int Length = V.ThumbLength();
     int Start = (Horizontal ? FSaveThumbStart.x + P.x - FDownPoint.x : FSaveThumbStart.y + P.y - FDownPoint.y);
     Start = std::max(V.TrackStart(), std::min(Start, V.TrackStart() + V.TrackLength() - Length));
-    if (Horizontal) V.ThumbRect.left = Start, V.ThumbRect.right = Start + Length;
-    else V.ThumbRect.top = Start, V.ThumbRect.bottom = Start + Length;
+    if (Horizontal)
+      V.ThumbRect.left = Start, V.ThumbRect.right = Start + Length;
+    else
+      V.ThumbRect.top = Start, V.ThumbRect.bottom = Start + Length;
     const int NewPos = PositionFromThumb();
     if (NewPos != FPosition) {
       FPosition = NewPos;
       if (!InternalScroll(scTrack)) return;
     }
     // The thumb follows the mouse, not the rounded position.
-    if (Horizontal) V.ThumbRect.left = Start, V.ThumbRect.right = Start + Length;
-    else V.ThumbRect.top = Start, V.ThumbRect.bottom = Start + Length;
-    if (Horizontal) V.PageUpRect.right = Start, V.PageDownRect.left = Start + Length;
-    else V.PageUpRect.bottom = Start, V.PageDownRect.top = Start + Length;
+    if (Horizontal)
+      V.ThumbRect.left = Start, V.ThumbRect.right = Start + Length;
+    else
+      V.ThumbRect.top = Start, V.ThumbRect.bottom = Start + Length;
+    if (Horizontal)
+      V.PageUpRect.right = Start, V.PageDownRect.left = Start + Length;
+    else
+      V.PageUpRect.bottom = Start, V.PageDownRect.top = Start + Length;
   } else if (FPosition != FSavePosition) {
     FPosition = FSavePosition;
     if (!InternalScroll(scTrack)) return;
@@ -402,7 +424,9 @@ bool TcxScrollBar::CancelScroll() {
 
 void TcxScrollBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_ERASEBKGND:
+      Message.Result = 1;
+      return;
     case WM_CANCELMODE:
       if (!CancelScroll()) return;
       break;
@@ -410,7 +434,9 @@ void TcxScrollBar::Dispatch(TMessage& Message) {
     case CN_VSCROLL:
       InternalScroll(static_cast<TScrollCode>(LOWORD(Message.WParam)));
       return;
-    case CM_SYSCOLORCHANGE: RefreshScrollPatternBitmaps(); break;
+    case CM_SYSCOLORCHANGE:
+      RefreshScrollPatternBitmaps();
+      break;
     case CN_CTLCOLORSCROLLBAR:
       RefreshScrollPatternBitmaps();
       DefaultHandler(Message);

@@ -20,10 +20,9 @@
 
 namespace {
 // Child components of suite controls stream with the controls.
-const bool ChildComponentGroup = (StartClassGroup(TControl::StaticClass()),
-                                  GroupDescendentsWith(TcxControlChildComponent::StaticClass(),
-                                                       TControl::StaticClass()),
-                                  true);
+const bool ChildComponentGroup =
+    (StartClassGroup(TControl::StaticClass()),
+     GroupDescendentsWith(TcxControlChildComponent::StaticClass(), TControl::StaticClass()), true);
 }  // namespace
 
 // "PopupMenu" may name a suite popup menu as well as a platform one.
@@ -147,8 +146,10 @@ void TcxControl::CreateWnd() {
     throw;
   }
   FCreatingWindow = false;
-  if (HasScrollBars()) CreateInternalControls();
-  else DestroyInternalControls();
+  if (HasScrollBars())
+    CreateInternalControls();
+  else
+    DestroyInternalControls();
   AttachInternalControls();
 }
 
@@ -165,9 +166,12 @@ void TcxControl::Resize() {
 int TcxControl::FrameWidth() { return FBorderStyle == 0 ? 0 : CurrentPainter()->FrameBorderWidth(); }
 
 void TcxControl::OuterBounds(RECT& R) {
-  if (!RectIsEmptyOrInverted(FExplicitBounds)) R = FExplicitBounds;
-  else if (HandleAllocated()) R = GetClientRect();
-  else R = RECT{0, 0, GetWidth(), GetHeight()};
+  if (!RectIsEmptyOrInverted(FExplicitBounds))
+    R = FExplicitBounds;
+  else if (HandleAllocated())
+    R = GetClientRect();
+  else
+    R = RECT{0, 0, GetWidth(), GetHeight()};
 }
 
 void TcxControl::InnerClientBounds(RECT& R) {
@@ -190,9 +194,7 @@ void TcxControl::Paint() {
   RefreshInternalControls();
 }
 
-bool TcxControl::FocusesOnClick() {
-  return !InDesignMode() && FFocusOnClick && WantsTabStop() && CanFocus();
-}
+bool TcxControl::FocusesOnClick() { return !InDesignMode() && FFocusOnClick && WantsTabStop() && CanFocus(); }
 
 bool TcxControl::CanFocusNow() {
   if (!CanFocus()) return false;
@@ -261,19 +263,24 @@ void TcxControl::WndProc(TMessage& Message) {
 void TcxControl::AfterWndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: FocusChanged(); break;
+    case WM_KILLFOCUS:
+      FocusChanged();
+      break;
     case WM_PAINT:
       if (GetParentBackground() != FLastParentBackground) {
         FLastParentBackground = GetParentBackground();
         ParentBackgroundChanged();
       }
       break;
-    case WM_RBUTTONUP: FMouseRightButtonReleased = false; break;
+    case WM_RBUTTONUP:
+      FMouseRightButtonReleased = false;
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
-      const TMouseButton Button =
-          Message.Msg == WM_LBUTTONDOWN ? mbLeft : Message.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+      const TMouseButton Button = Message.Msg == WM_LBUTTONDOWN   ? mbLeft
+                                  : Message.Msg == WM_RBUTTONDOWN ? mbRight
+                                                                  : mbMiddle;
       POINT P = PointFromLParam(Message.LParam);
       // Beyond 32767 pixels the packed coordinates wrap: ask the cursor instead.
       if (GetWidth() > 32768 || GetHeight() > 32768) {
@@ -329,7 +336,9 @@ void TcxControl::Dispatch(TMessage& Message) {
         }
       }
       break;
-    case WM_CONTEXTMENU: HandleContextMenu(Message); return;
+    case WM_CONTEXTMENU:
+      HandleContextMenu(Message);
+      return;
     case WM_NCCALCSIZE:
       TCustomControl::Dispatch(Message);
       if (HandleAllocated()) PostMessageW(GetHandle(), DXM_SETTINGSNOTICE, 0, 0);
@@ -343,7 +352,9 @@ void TcxControl::Dispatch(TMessage& Message) {
       Message.Result = Code;
       return;
     }
-    case DXM_SETTINGSNOTICE: HandleSettingsNotice(); return;
+    case DXM_SETTINGSNOTICE:
+      HandleSettingsNotice();
+      return;
     case CM_COLORCHANGED:
       AfterColorChanged();
       break;
@@ -364,8 +375,10 @@ void TcxControl::Dispatch(TMessage& Message) {
       auto* C = reinterpret_cast<TControl*>(Message.LParam);
       if (!C) C = this;
       if (GetParent()) GetParent()->Perform(Message.Msg, Message.WParam, reinterpret_cast<LPARAM>(C));
-      if (Message.Msg == CM_MOUSEENTER) MouseEnterHook(C);
-      else MouseLeaveHook(C);
+      if (Message.Msg == CM_MOUSEENTER)
+        MouseEnterHook(C);
+      else
+        MouseLeaveHook(C);
       return;
     }
     case CM_TEXTCHANGED:
@@ -457,8 +470,10 @@ void TcxControl::DoContextPopup(POINT MousePos, bool& Handled) {
   if (Handled) return;
   if (MousePos.x == -1 && MousePos.y == -1) MousePos = POINT{0, 0};
   POINT Screen = MousePos;
-  if (HandleAllocated()) ::ClientToScreen(GetHandle(), &Screen);
-  else Screen = ClientToScreen(MousePos);
+  if (HandleAllocated())
+    ::ClientToScreen(GetHandle(), &Screen);
+  else
+    Screen = ClientToScreen(MousePos);
   Handled = ShowPopupMenuAt(FPopupMenu, Screen.x, Screen.y);
 }
 
@@ -497,8 +512,10 @@ void TcxControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     Y += Before.top - After.top;
   }
   if (Button == mbLeft && !Shift.Contains(ssDouble) && StartsDragAndDropAt(POINT{X, Y})) {
-    if (DragAndDropObject()->StartsImmediately()) BeginDragAndDrop();
-    else SetDragAndDropState(ddsStarting);
+    if (DragAndDropObject()->StartsImmediately())
+      BeginDragAndDrop();
+    else
+      SetDragAndDropState(ddsStarting);
   } else {
     FinishDragAndDrop(false);
   }

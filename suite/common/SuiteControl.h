@@ -73,8 +73,8 @@ struct TcxAutoScrollMotion {
   TcxDirection Direction = dirNone;
   int Speed = 0;
 };
-TcxAutoScrollMotion AutoScrollMotionAt(POINT Anchor, POINT Point, int BitmapSize, bool HorzVisible,
-                                       bool VertVisible, SIZE Screen);
+TcxAutoScrollMotion AutoScrollMotionAt(POINT Anchor, POINT Point, int BitmapSize, bool HorzVisible, bool VertVisible,
+                                       SIZE Screen);
 
 class TcxControl : public TCustomControl, public IdxResourceStringsListener, public IcxLookAndFeelContainer {
   SONVELT_CLASS(TcxControl, TCustomControl)
@@ -138,17 +138,29 @@ public:
   virtual void DesignerModified();
   virtual void ParentBackgroundChanged() {}
   virtual void StartMouseAction(TMouseButton Button, int X, int Y);
-  virtual bool CanDragAt(int X, int Y) { (void)X; (void)Y; return true; }
+  virtual bool CanDragAt(int X, int Y) {
+    (void)X;
+    (void)Y;
+    return true;
+  }
   virtual void BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {}
   virtual void RaiseInternalControls();
   virtual void FinishMouseAction();
   virtual bool FocusesOnClick();
-  virtual bool AllowFocusOnMouseDown(int X, int Y) { (void)X; (void)Y; return FocusesOnClick(); }
+  virtual bool AllowFocusOnMouseDown(int X, int Y) {
+    (void)X;
+    (void)Y;
+    return FocusesOnClick();
+  }
   virtual bool FocusOnScrollBarClick() { return FocusesOnClick(); }
   virtual int FrameWidth();
   virtual void OuterBounds(RECT& R);
   virtual void InnerClientBounds(RECT& R);
-  virtual TCursor CursorAt(int X, int Y) { (void)X; (void)Y; return FDefaultCursor; }
+  virtual TCursor CursorAt(int X, int Y) {
+    (void)X;
+    (void)Y;
+    return FDefaultCursor;
+  }
   virtual bool InDesignMode() const { return GetComponentState().Contains(csDesigning); }
   virtual bool HasFocus() { return Focused(); }
   virtual std::uint8_t MouseWheelScrollKind();
@@ -158,12 +170,18 @@ public:
   virtual TcxLookAndFeel* LookAndFeelObject() { return FLookAndFeel.get(); }
   virtual TcxLookAndFeelPainterClass CurrentPainter() { return FLookAndFeel->ActivePainter(); }
   virtual void LookAndFeelChanged(TcxLookAndFeel* Sender, TcxLookAndFeelValues ChangedValues) {}
-  virtual bool CanScrollWithoutBars(TcxDirection Direction) { (void)Direction; return false; }
+  virtual bool CanScrollWithoutBars(TcxDirection Direction) {
+    (void)Direction;
+    return false;
+  }
   virtual void HScrollBarBounds(RECT& R);
   virtual void SizeGripBounds(RECT& R);
   virtual void VScrollBarBounds(RECT& R);
   virtual void InitScrollBarsParameters() {}
-  virtual bool AllowHideScrollBar(TScrollBarKind Kind) { (void)Kind; return false; }
+  virtual bool AllowHideScrollBar(TScrollBarKind Kind) {
+    (void)Kind;
+    return false;
+  }
   virtual bool HasScrollBars() { return true; }
   virtual bool KeepsInternalControlsOnTop() { return true; }
   virtual void ScrollContent(TScrollBarKind Kind, TScrollCode Code, int& Position) {}
@@ -195,7 +213,12 @@ public:
   virtual void FocusChanged() { OnFocusChange(this, HasFocus()); }
   // Tells the font listeners and repaints.
   void FontChanged() override;
-  virtual bool WantsDesignMouse(int X, int Y, TShiftState Shift) { (void)X; (void)Y; (void)Shift; return false; }
+  virtual bool WantsDesignMouse(int X, int Y, TShiftState Shift) {
+    (void)X;
+    (void)Y;
+    (void)Shift;
+    return false;
+  }
   virtual TClassOf<TcxDragControlObject> DragControlObjectClass() { return TcxDragControlObject::StaticClass(); }
   virtual bool WantsTabStop() { return true; }
   // The mouse entered or left Control: the control itself or one inside it.
@@ -205,8 +228,14 @@ public:
   virtual void AfterTextChanged() {}
   virtual void DragAndDropMove(POINT P, bool& Accepted);
   virtual void EndDragAndDrop(bool Accepted);
-  virtual bool StartsDragAndDropAt(POINT P) { (void)P; return false; }
-  virtual bool AcceptsDragObject(TDragObject* DragObject) { (void)DragObject; return true; }
+  virtual bool StartsDragAndDropAt(POINT P) {
+    (void)P;
+    return false;
+  }
+  virtual bool AcceptsDragObject(TDragObject* DragObject) {
+    (void)DragObject;
+    return true;
+  }
   virtual void BeginDragAndDrop();
 
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;

@@ -22,8 +22,7 @@ std::string WideToCodePageText(const std::wstring& Text, unsigned CodePage, int 
   size_t Count = Length < 0 ? Text.size() : std::min(Text.size(), static_cast<size_t>(Length));
   if (Count == 0) return {};
   if (CodePage == CP_UTF8) return WideToUtf8(std::wstring_view(Text.data(), Count));
-  int Needed =
-      WideCharToMultiByte(CodePage, 0, Text.data(), static_cast<int>(Count), nullptr, 0, nullptr, nullptr);
+  int Needed = WideCharToMultiByte(CodePage, 0, Text.data(), static_cast<int>(Count), nullptr, 0, nullptr, nullptr);
   if (Needed <= 0) return {};
   std::string Result(static_cast<size_t>(Needed), '\0');
   WideCharToMultiByte(CodePage, 0, Text.data(), static_cast<int>(Count), Result.data(), Needed, nullptr, nullptr);

@@ -10,9 +10,9 @@
 
 namespace {
 const char* const ClassNames[ThemedObjectKindCount] = {
-    "Button", "Clock",    "ComboBox", "Edit",     "ExplorerBar", "Header",  "ListBox",  "ListView", "Menu",
-    "Page",   "Progress", "Rebar",    "ScrollBar", "Spin",       "StartPanel", "Status", "Tab",      "TaskBand",
-    "TaskBar", "ToolBar", "ToolTip",  "TrackBar", "TrayNotify",  "TreeView", "Window"};
+    "Button",  "Clock",    "ComboBox", "Edit",      "ExplorerBar", "Header",     "ListBox", "ListView", "Menu",
+    "Page",    "Progress", "Rebar",    "ScrollBar", "Spin",        "StartPanel", "Status",  "Tab",      "TaskBand",
+    "TaskBar", "ToolBar",  "ToolTip",  "TrackBar",  "TrayNotify",  "TreeView",   "Window"};
 
 struct TdxThemeData {
   HTHEME Handle = nullptr;
@@ -80,8 +80,10 @@ HTHEME ThemeHandleFor(TdxThemedObjectKind Kind, const char* ClassList) {
   }
   std::string List = ClassList ? ClassList : !Data.ClassList.empty() ? Data.ClassList : ClassNames[Kind];
   Data.Handle = UxOpenThemeData(nullptr, Utf8ToWide(List));
-  if (Data.Handle) Data.ClassList = List;
-  else Data.ClassList.clear();
+  if (Data.Handle)
+    Data.ClassList = List;
+  else
+    Data.ClassList.clear();
   return Data.Handle;
 }
 

@@ -17,9 +17,31 @@
 #include "suite/common/UxTheme.h"
 
 enum TdxThemedObjectKind : std::uint8_t {
-  tokButton, tokClock, tokComboBox, tokEdit, tokExplorerBar, tokHeader, tokListBox, tokListView, tokMenu,
-  tokPage, tokProgress, tokRebar, tokScrollBar, tokSpin, tokStartPanel, tokStatus, tokTab, tokTaskBand,
-  tokTaskBar, tokToolBar, tokToolTip, tokTrackBar, tokTrayNotify, tokTreeView, tokWindow
+  tokButton,
+  tokClock,
+  tokComboBox,
+  tokEdit,
+  tokExplorerBar,
+  tokHeader,
+  tokListBox,
+  tokListView,
+  tokMenu,
+  tokPage,
+  tokProgress,
+  tokRebar,
+  tokScrollBar,
+  tokSpin,
+  tokStartPanel,
+  tokStatus,
+  tokTab,
+  tokTaskBand,
+  tokTaskBar,
+  tokToolBar,
+  tokToolTip,
+  tokTrackBar,
+  tokTrayNotify,
+  tokTreeView,
+  tokWindow
 };
 inline constexpr int ThemedObjectKindCount = 25;
 

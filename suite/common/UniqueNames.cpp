@@ -14,13 +14,16 @@ std::string NameStem(TComponent* NameComponent, TComponent* Item, const std::str
   std::string Stem;
   for (int Pos = 1; Pos <= static_cast<int>(BaseText.size());) {
     int Length = CharLengthAt(BaseText, Pos);
-    if (Length == 1 && IsNameChar(BaseText[static_cast<size_t>(Pos - 1)])) Stem += BaseText[static_cast<size_t>(Pos - 1)];
+    if (Length == 1 && IsNameChar(BaseText[static_cast<size_t>(Pos - 1)]))
+      Stem += BaseText[static_cast<size_t>(Pos - 1)];
     Pos += Length;
   }
   if (Stem.empty() || (Stem[0] >= '0' && Stem[0] <= '9')) {
     std::string ClassName = Item ? Item->ClassName() : std::string();
-    if (!Prefix.empty() && SameText(ClassName.substr(0, Prefix.size()), Prefix)) ClassName.erase(0, Prefix.size());
-    else if (!ClassName.empty() && ClassName[0] == 'T') ClassName.erase(0, 1);
+    if (!Prefix.empty() && SameText(ClassName.substr(0, Prefix.size()), Prefix))
+      ClassName.erase(0, Prefix.size());
+    else if (!ClassName.empty() && ClassName[0] == 'T')
+      ClassName.erase(0, 1);
     Stem = ClassName + Stem;
   }
   if (NameComponent) Stem = NameComponent->GetName() + Stem;

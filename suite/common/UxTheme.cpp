@@ -72,8 +72,7 @@ HRESULT UxDrawThemeBackground(HTHEME Theme, HDC DC, int Part, int State, const R
   return E().DrawThemeBackground ? E().DrawThemeBackground(Theme, DC, Part, State, &Rect, ClipRect) : E_NOTIMPL;
 }
 
-HRESULT UxDrawThemeBackgroundNoClip(HTHEME Theme, HDC DC, int Part, int State, const RECT& Rect,
-                                    const RECT* ClipRect) {
+HRESULT UxDrawThemeBackgroundNoClip(HTHEME Theme, HDC DC, int Part, int State, const RECT& Rect, const RECT* ClipRect) {
   return UxDrawThemeBackground(Theme, DC, Part, State, Rect, ClipRect);
 }
 
@@ -87,8 +86,8 @@ HRESULT UxDrawThemeTextAnsi(HTHEME Theme, HDC DC, int Part, int State, const std
                             DWORD TextFlags, DWORD TextFlags2, const RECT& Rect) {
   std::wstring Wide = Utf8ToWide(CharCount < 0 ? std::string_view(Text)
                                                : std::string_view(Text).substr(0, static_cast<size_t>(CharCount)));
-  return UxDrawThemeText(Theme, DC, Part, State, Wide, CharCount < 0 ? -1 : static_cast<int>(Wide.size()),
-                         TextFlags, TextFlags2, Rect);
+  return UxDrawThemeText(Theme, DC, Part, State, Wide, CharCount < 0 ? -1 : static_cast<int>(Wide.size()), TextFlags,
+                         TextFlags2, Rect);
 }
 
 HRESULT UxGetThemeBackgroundContentRect(HTHEME Theme, HDC DC, int Part, int State, const RECT& BoundingRect,

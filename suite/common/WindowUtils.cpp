@@ -142,7 +142,8 @@ std::string RemoveAccelMarks(const std::string& Caption, bool MarkTrailing) {
 
 std::string DottedNamePath(TComponent* Item) {
   std::string Path;
-  for (TComponent* C = Item; C; C = C->GetParentComponent()) Path = Path.empty() ? C->GetName() : C->GetName() + "." + Path;
+  for (TComponent* C = Item; C; C = C->GetParentComponent())
+    Path = Path.empty() ? C->GetName() : C->GetName() + "." + Path;
   return Path;
 }
 

@@ -61,12 +61,18 @@ IAccessible* AccessibleOf(TcxAccessibilityHelper* Helper) {
 
 TcxAccessibleNavigation NavigationOf(long Direction) {
   switch (Direction) {
-    case NAVDIR_LEFT: return anLeft;
-    case NAVDIR_RIGHT: return anRight;
-    case NAVDIR_DOWN: return anDown;
-    case NAVDIR_PREVIOUS: return anPrevious;
-    case NAVDIR_NEXT: return anNext;
-    default: return anUp;
+    case NAVDIR_LEFT:
+      return anLeft;
+    case NAVDIR_RIGHT:
+      return anRight;
+    case NAVDIR_DOWN:
+      return anDown;
+    case NAVDIR_PREVIOUS:
+      return anPrevious;
+    case NAVDIR_NEXT:
+      return anNext;
+    default:
+      return anUp;
   }
 }
 
@@ -146,10 +152,14 @@ int TcxAccessibilityHelper::NavigateFrom(int, TcxAccessibleNavigation) { throw E
 HRESULT TcxAccessibilityHelper::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  if (riid == IID_IcxAccessibilityHelper) *ppv = static_cast<IcxAccessibilityHelper*>(this);
-  else if (riid == IID_IAccessible || riid == IID_IDispatch) *ppv = static_cast<IAccessible*>(this);
-  else if (riid == IID_IOleWindow) *ppv = static_cast<IOleWindow*>(this);
-  else return TInterfacedObject::QueryInterface(riid, ppv);
+  if (riid == IID_IcxAccessibilityHelper)
+    *ppv = static_cast<IcxAccessibilityHelper*>(this);
+  else if (riid == IID_IAccessible || riid == IID_IDispatch)
+    *ppv = static_cast<IAccessible*>(this);
+  else if (riid == IID_IOleWindow)
+    *ppv = static_cast<IOleWindow*>(this);
+  else
+    return TInterfacedObject::QueryInterface(riid, ppv);
   AddRef();
   return S_OK;
 }
@@ -454,12 +464,15 @@ HRESULT TcxAccessibilityHelper::accHitTest(long xLeft, long yTop, VARIANT* pvarC
     if (!PtInRect(&Bounds, POINT{xLeft, yTop})) return S_FALSE;
     int Index = -1;
     switch (HitTestPoint(xLeft, yTop, Index)) {
-      case ahtSelf: SetI4(pvarChild, CHILDID_SELF); return S_OK;
+      case ahtSelf:
+        SetI4(pvarChild, CHILDID_SELF);
+        return S_OK;
       case ahtChild:
         SetI4(pvarChild, Index + 1);
         ReturnChildObject(*pvarChild);
         return S_OK;
-      default: return S_FALSE;
+      default:
+        return S_FALSE;
     }
   });
 }

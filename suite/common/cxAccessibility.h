@@ -66,24 +66,51 @@ public:
   virtual bool ChildIsSimple(int Index);
   virtual void DoDefaultActionFor(int Element) { (void)Element; }
   virtual bool FocusedChild(bool& IsChild, int& Index);
-  virtual TcxAccessibilityHelper* ChildHelper(int Index) { (void)Index; return nullptr; }
+  virtual TcxAccessibilityHelper* ChildHelper(int Index) {
+    (void)Index;
+    return nullptr;
+  }
   virtual int ChildCount() { return 0; }
   virtual int IndexOfChildHelper(TcxAccessibilityHelper* Child);
-  virtual std::string DefaultActionText(int Element) { (void)Element; return {}; }
-  virtual std::string DescriptionText(int Element) { (void)Element; return {}; }
+  virtual std::string DefaultActionText(int Element) {
+    (void)Element;
+    return {};
+  }
+  virtual std::string DescriptionText(int Element) {
+    (void)Element;
+    return {};
+  }
   virtual TcxAccessibleHitTest HitTestPoint(int ScreenX, int ScreenY, int& ChildIndex);
   virtual void KeyboardAccess(int Element, TShortCut& ShortCut, std::string& CaptionWithAccelerator);
-  virtual std::string NameText(int Element) { (void)Element; return {}; }
+  virtual std::string NameText(int Element) {
+    (void)Element;
+    return {};
+  }
   virtual HWND OwnerWindow() { return nullptr; }
   virtual TcxAccessibilityHelper* ParentHelper() { return nullptr; }
-  virtual int RoleOf(int Element) { (void)Element; return 0; }
-  virtual RECT ScreenBoundsOf(int Element) { (void)Element; return RECT{0, 0, 0, 0}; }
+  virtual int RoleOf(int Element) {
+    (void)Element;
+    return 0;
+  }
+  virtual RECT ScreenBoundsOf(int Element) {
+    (void)Element;
+    return RECT{0, 0, 0, 0};
+  }
   virtual bool IsSelectable() { return false; }
-  virtual int StateOf(int Element) { (void)Element; return 0; }
-  virtual TcxAccessibleProperties SupportedProperties(int Element) { (void)Element; return {}; }
+  virtual int StateOf(int Element) {
+    (void)Element;
+    return 0;
+  }
+  virtual TcxAccessibleProperties SupportedProperties(int Element) {
+    (void)Element;
+    return {};
+  }
   virtual std::string ValueText(int Element);
   virtual int NavigateFrom(int Index, TcxAccessibleNavigation Direction);
-  virtual void AssignValue(int Element, const std::string& Value) { (void)Element; (void)Value; }
+  virtual void AssignValue(int Element, const std::string& Value) {
+    (void)Element;
+    (void)Value;
+  }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;

@@ -93,10 +93,17 @@ void RotateBitmapPixels(TcxCanvas*, TBitmap* Bitmap, TcxBitmapRotation Rotation,
     for (int x = 0; x < w; ++x) {
       int nx = x, ny = y;
       switch (Rotation) {
-        case brCounterClockwise90: nx = y, ny = w - 1 - x; break;
-        case brClockwise90: nx = h - 1 - y, ny = x; break;
-        case br180: nx = w - 1 - x, ny = h - 1 - y; break;
-        default: break;
+        case brCounterClockwise90:
+          nx = y, ny = w - 1 - x;
+          break;
+        case brClockwise90:
+          nx = h - 1 - y, ny = x;
+          break;
+        case br180:
+          nx = w - 1 - x, ny = h - 1 - y;
+          break;
+        default:
+          break;
       }
       if (Mirror) ny = nh - 1 - ny;
       dst[static_cast<size_t>(ny) * nw + nx] = src[static_cast<size_t>(y) * w + x];
@@ -213,7 +220,8 @@ void TcxCustomBitmap::ReadData(TStream* Stream) {
   std::uint32_t length = 0;
   char signature[4] = {};
   std::uint16_t version = 0;
-  const bool header = Stream->Read(&length, 4) == 4 && Stream->Read(signature, 4) == 4 && Stream->Read(&version, 2) == 2;
+  const bool header =
+      Stream->Read(&length, 4) == 4 && Stream->Read(signature, 4) == 4 && Stream->Read(&version, 2) == 2;
   if (!header || std::memcmp(signature, CompressedSignature, 4) != 0) {
     Stream->SetPosition(start);
     TBitmap::ReadData(Stream);
@@ -306,8 +314,10 @@ void TcxBitmap::ChangeSize(int AWidth, int AHeight) {
 }
 
 void TcxBitmap::ClearPixels() {
-  if (A(FTransparentBkColor) != 0) ApplyPixelEffect(bpeFillBackground);
-  else TcxCustomBitmap::ClearPixels();
+  if (A(FTransparentBkColor) != 0)
+    ApplyPixelEffect(bpeFillBackground);
+  else
+    TcxCustomBitmap::ClearPixels();
 }
 
 TcxPixels TcxBitmap::ReadPixels() {
@@ -395,8 +405,12 @@ void TcxBitmap::ApplyEffectTo(int Effect, std::uint32_t& P) const {
       P = Pack(A(P), g, g, g);
       return;
     }
-    case bpeOpaque: P |= 0xFF000000u; return;
-    case bpeMask: P = IsTransparentPixel(P) ? 0xFFFFFFFFu : 0; return;
+    case bpeOpaque:
+      P |= 0xFF000000u;
+      return;
+    case bpeMask:
+      P = IsTransparentPixel(P) ? 0xFFFFFFFFu : 0;
+      return;
     case bpeGrayLuma:
       if (!IsTransparentPixel(P)) P = Grey(P, 0.299f, 0.587f, 0.114f);
       return;
@@ -409,13 +423,20 @@ void TcxBitmap::ApplyEffectTo(int Effect, std::uint32_t& P) const {
     case bpeHatch: {
       // A step of 0 would divide by zero: it stands for single-pixel squares.
       const int step = FHatch.Step ? FHatch.Step : 1;
-      if ((FPosition.x / step + FPosition.y / step) % 2) BlendPixel(FHatch.Color2, P, FHatch.Alpha2);
-      else BlendPixel(FHatch.Color1, P, FHatch.Alpha1);
+      if ((FPosition.x / step + FPosition.y / step) % 2)
+        BlendPixel(FHatch.Color2, P, FHatch.Alpha2);
+      else
+        BlendPixel(FHatch.Color1, P, FHatch.Alpha1);
       return;
     }
-    case bpeFillBackground: P = FTransparentBkColor; return;
-    case bpeClearAlpha: P &= 0x00FFFFFFu; return;
-    default: return;
+    case bpeFillBackground:
+      P = FTransparentBkColor;
+      return;
+    case bpeClearAlpha:
+      P &= 0x00FFFFFFu;
+      return;
+    default:
+      return;
   }
 }
 

@@ -117,8 +117,8 @@ TcxCalendarDateTime TcxCustomCalendarTable::DecodeYMD(int Year, int Month, int D
   return DecodeYMDHMS(Year, Month, Day, 0, 0, 0, 0);
 }
 
-TcxCalendarDateTime TcxCustomCalendarTable::DecodeYMDHMS(int Year, int Month, int Day, int Hour, int Minute,
-                                                         int Second, int Millisecond) {
+TcxCalendarDateTime TcxCustomCalendarTable::DecodeYMDHMS(int Year, int Month, int Day, int Hour, int Minute, int Second,
+                                                         int Millisecond) {
   return DecodeToParts(ComposeDateTime(EncodeDate(Year, Month, Day), EncodeTime(Hour, Minute, Second, Millisecond)));
 }
 
@@ -353,5 +353,6 @@ TDateTime TcxJapaneseCalendarTable::EncodeParts(const TcxCalendarDateTime& Parts
 }
 
 TcxTaiwanCalendarTable::TcxTaiwanCalendarTable() : TcxJapaneseCalendarTable(1, EncodeDate(1912, 1, 1), 1911, 1, 8088) {}
-TcxKoreanCalendarTable::TcxKoreanCalendarTable() : TcxJapaneseCalendarTable(0, EncodeDate(1, 1, 1), -2333, 2334, 12332) {}
+TcxKoreanCalendarTable::TcxKoreanCalendarTable()
+    : TcxJapaneseCalendarTable(0, EncodeDate(1, 1, 1), -2333, 2334, 12332) {}
 TcxThaiCalendarTable::TcxThaiCalendarTable() : TcxJapaneseCalendarTable(0, EncodeDate(1, 1, 1), -543, 544, 10542) {}

@@ -135,8 +135,7 @@ public:
   virtual bool DateTimeValid(TDateTime Date);
   virtual TDateTime EncodeFromDate(const TcxCalendarDate& Date);
   virtual TDateTime EncodeFromYMD(int Year, int Month, int Day);
-  virtual TDateTime EncodeFromYMDHMS(int Year, int Month, int Day, int Hour, int Minute, int Second,
-                                     int Millisecond);
+  virtual TDateTime EncodeFromYMDHMS(int Year, int Month, int Day, int Hour, int Minute, int Second, int Millisecond);
   virtual TDateTime EncodeParts(const TcxCalendarDateTime& Parts) = 0;
   // Text that is no number raises EConvertError.
   virtual int DayFromText(const std::string& Text);
@@ -148,7 +147,9 @@ public:
   int EraYearOffset(int Era);
 
 protected:
-  bool PartsValid(const TcxCalendarDateTime& Parts) { return DayValidInEra(Parts.Era, Parts.Year, Parts.Month, Parts.Day); }
+  bool PartsValid(const TcxCalendarDateTime& Parts) {
+    return DayValidInEra(Parts.Era, Parts.Year, Parts.Month, Parts.Day);
+  }
 
 private:
   TcxEras* FEras;

@@ -29,14 +29,24 @@ RECT OffsetCopy(RECT R, int DX, int DY) {
 UINT TextFlagsToDTFlags(TcxTextFlags Flags) {
   UINT r = DT_NOPREFIX;
   switch (Flags & 7) {
-    case 2: r |= DT_RIGHT; break;
-    case 4: r |= DT_CENTER; break;
-    default: break;
+    case 2:
+      r |= DT_RIGHT;
+      break;
+    case 4:
+      r |= DT_CENTER;
+      break;
+    default:
+      break;
   }
   switch ((Flags >> 3) & 7) {
-    case 2: r |= DT_BOTTOM; break;
-    case 4: r |= DT_VCENTER; break;
-    default: break;
+    case 2:
+      r |= DT_BOTTOM;
+      break;
+    case 4:
+      r |= DT_VCENTER;
+      break;
+    default:
+      break;
   }
   if (Flags & cxSingleLine) r |= DT_SINGLELINE;
   if (Flags & cxDontClip) r |= DT_NOCLIP;
@@ -160,13 +170,26 @@ void TcxCanvas::AdoptDCObjects(HDC DC) {
       style = bsClear;
     } else if (lb.lbStyle == BS_HATCHED) {
       switch (lb.lbHatch) {
-        case HS_HORIZONTAL: style = bsHorizontal; break;
-        case HS_VERTICAL: style = bsVertical; break;
-        case HS_FDIAGONAL: style = bsFDiagonal; break;
-        case HS_BDIAGONAL: style = bsBDiagonal; break;
-        case HS_CROSS: style = bsCross; break;
-        case HS_DIAGCROSS: style = bsDiagCross; break;
-        default: break;
+        case HS_HORIZONTAL:
+          style = bsHorizontal;
+          break;
+        case HS_VERTICAL:
+          style = bsVertical;
+          break;
+        case HS_FDIAGONAL:
+          style = bsFDiagonal;
+          break;
+        case HS_BDIAGONAL:
+          style = bsBDiagonal;
+          break;
+        case HS_CROSS:
+          style = bsCross;
+          break;
+        case HS_DIAGCROSS:
+          style = bsDiagCross;
+          break;
+        default:
+          break;
       }
     }
     brush->SetStyle(style);
@@ -252,8 +275,10 @@ void TcxCanvas::ApplyClipRegion(TcxRegion* Region, TcxClipOperation Operation, b
     Region->MoveBy(o.x, o.y);
   }
   SelectClipRgn(DeviceContext(), Region->GetHandle());
-  if (DestroyRegion) Free(Region);
-  else if (ConsiderOrigin) Region->MoveBy(-o.x, -o.y);
+  if (DestroyRegion)
+    Free(Region);
+  else if (ConsiderOrigin)
+    Region->MoveBy(-o.x, -o.y);
 }
 
 void TcxCanvas::ExcludeRectFromClip(const RECT& R) {
@@ -358,8 +383,7 @@ int TcxCanvas::FontLineHeight(TFont* Font) {
 
 void TcxCanvas::DrawTextFlags(const std::string& Text, RECT R, TcxTextFlags Flags, bool Enabled) {
   if (Text.empty()) return;
-  const bool useDrawText =
-      !(Flags & cxSingleLine) || (Flags & (cxShowPrefix | cxShowEndEllipsis | cxShowPathEllipsis));
+  const bool useDrawText = !(Flags & cxSingleLine) || (Flags & (cxShowPrefix | cxShowEndEllipsis | cxShowPathEllipsis));
   const SIZE size = MeasureText(Text);
   // The measure is of one line: only single-line text can be known to fit.
   if ((Flags & cxSingleLine) && R.right - R.left >= size.cx && R.bottom - R.top >= size.cy) Flags |= cxDontClip;
@@ -373,19 +397,25 @@ void TcxCanvas::DrawTextFlags(const std::string& Text, RECT R, TcxTextFlags Flag
     dtFlags = TextFlagsToDTFlags(Flags);
   } else {
     if (size.cx < R.right - R.left) {
-      if ((Flags & 7) == 2) R.left = R.right - size.cx - d;
-      else if ((Flags & 7) == 4) R.left = (R.left + R.right - size.cx) / 2;
+      if ((Flags & 7) == 2)
+        R.left = R.right - size.cx - d;
+      else if ((Flags & 7) == 4)
+        R.left = (R.left + R.right - size.cx) / 2;
     }
     if (size.cy < R.bottom - R.top) {
-      if (((Flags >> 3) & 7) == 2) R.top = R.bottom - size.cy - d;
-      else if (((Flags >> 3) & 7) == 4) R.top = (R.top + R.bottom - size.cy) / 2;
+      if (((Flags >> 3) & 7) == 2)
+        R.top = R.bottom - size.cy - d;
+      else if (((Flags >> 3) & 7) == 4)
+        R.top = (R.top + R.bottom - size.cy) / 2;
     }
     etoOptions = (Flags & cxDontClip) ? 0 : ETO_CLIPPED;
   }
   auto draw = [&](RECT Where) {
     HDC dc = DeviceContext();
-    if (useDrawText) DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &Where, dtFlags);
-    else ExtTextOutW(dc, Where.left, Where.top, etoOptions, &Where, w.c_str(), static_cast<UINT>(w.size()), nullptr);
+    if (useDrawText)
+      DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &Where, dtFlags);
+    else
+      ExtTextOutW(dc, Where.left, Where.top, etoOptions, &Where, w.c_str(), static_cast<UINT>(w.size()), nullptr);
   };
   TBrush* brush = FCanvas->GetBrush();
   TFont* font = FCanvas->GetFont();
@@ -412,10 +442,14 @@ void TcxCanvas::TextExtentInRect(const std::string& Text, RECT& R, TcxTextFlags 
     R = RECT{R.left, R.top, R.left, R.top};
   }
   const int dx = oldWidth - (R.right - R.left), dy = oldHeight - (R.bottom - R.top);
-  if (dt & DT_CENTER) OffsetRect(&R, dx / 2, 0);
-  else if (dt & DT_RIGHT) OffsetRect(&R, dx, 0);
-  if (dt & DT_VCENTER) OffsetRect(&R, 0, dy / 2);
-  else if (dt & DT_BOTTOM) OffsetRect(&R, 0, dy);
+  if (dt & DT_CENTER)
+    OffsetRect(&R, dx / 2, 0);
+  else if (dt & DT_RIGHT)
+    OffsetRect(&R, dx, 0);
+  if (dt & DT_VCENTER)
+    OffsetRect(&R, 0, dy / 2);
+  else if (dt & DT_BOTTOM)
+    OffsetRect(&R, 0, dy);
 }
 
 void TcxCanvas::AlignTextRectVertically(RECT& R, const std::string& Text, int Alignment, bool WordBreak,
@@ -429,8 +463,10 @@ void TcxCanvas::AlignTextRectVertically(RECT& R, const std::string& Text, int Al
   if (DontBreakChars) flags |= cxDontBreakChars;
   TextExtentInRect(Text, m, flags);
   const int h = m.bottom - m.top;
-  if (Alignment == 1) R.top = R.bottom - h - d;
-  else R.top = (R.top + R.bottom - h) / 2;
+  if (Alignment == 1)
+    R.top = R.bottom - h - d;
+  else
+    R.top = (R.top + R.bottom - h) / 2;
 }
 
 // ---------------------------------------------------------------- screen canvas

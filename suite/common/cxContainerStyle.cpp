@@ -24,12 +24,16 @@ bool BaseOnly(TcxContainerStyleValue V) {
 // A hot state's border from its parent's.
 TcxContainerBorderStyle HotBorderStyle(TcxContainerBorderStyle Parent) {
   switch (Parent) {
-    case cbsNone: return cbsFlat;
+    case cbsNone:
+      return cbsFlat;
     case cbsSingle:
-    case cbsThick: return cbsThick;
+    case cbsThick:
+      return cbsThick;
     case cbsFlat:
-    case cbs3D: return cbs3D;
-    default: return Parent;
+    case cbs3D:
+      return cbs3D;
+    default:
+      return Parent;
   }
 }
 
@@ -254,10 +258,14 @@ TColor TcxContainerStyle::BorderColorDefault() const {
 TcxContainerBorderStyle TcxContainerStyle::BorderStyleDefault() const {
   if (!FParentStyle) {
     switch (GetLookAndFeel()->GetKind()) {
-      case lfFlat: return cbsFlat;
-      case lfStandard: return cbs3D;
-      case lfOffice11: return cbsOffice11;
-      default: return cbsUltraFlat;
+      case lfFlat:
+        return cbsFlat;
+      case lfStandard:
+        return cbs3D;
+      case lfOffice11:
+        return cbsOffice11;
+      default:
+        return cbsUltraFlat;
     }
   }
   const TcxContainerBorderStyle Parent = FParentStyle->GetBorderStyle();

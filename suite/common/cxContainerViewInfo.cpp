@@ -28,7 +28,8 @@ void TcxContainerViewInfo::PaintBorder(TcxCanvas* Canvas, RECT R) {
       R = RECT{R.left + 1, R.top + 1, R.right - 1, R.bottom - 1};
       Canvas->DrawEdgeSides(R, cl3DDkShadow, cl3DLight, Edges, 1);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

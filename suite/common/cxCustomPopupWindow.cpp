@@ -275,7 +275,8 @@ bool PopupCallWndProcDecision(const CWPSTRUCT& M) {
         if (Form && WindowOf(Form) == M.hwnd) return true;
       }
       return false;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -287,10 +288,21 @@ void PopupGetMessageDecision(MSG& M, WPARAM RemoveFlag) {
 
 bool PopupMouseDecision(UINT Message, const MOUSEHOOKSTRUCT& Info) {
   switch (Message) {
-    case WM_NCLBUTTONDOWN: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN: case WM_NCMBUTTONDBLCLK: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: break;
-    default: return false;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      break;
+    default:
+      return false;
   }
   if (Popups.empty()) return false;
   const HWND Window = Info.hwnd;
@@ -377,9 +389,7 @@ bool TcxCustomPopupWindow::TakeJustClosedFlag() {
   return Result;
 }
 
-bool TcxCustomPopupWindow::IsPopupKey(WORD Key) const {
-  return (Key >= VK_PRIOR && Key <= VK_DOWN) || Key == VK_F4;
-}
+bool TcxCustomPopupWindow::IsPopupKey(WORD Key) const { return (Key >= VK_PRIOR && Key <= VK_DOWN) || Key == VK_F4; }
 
 bool TcxCustomPopupWindow::PassClickThrough(HWND, UINT, POINT, TShiftState) { return false; }
 
@@ -440,12 +450,16 @@ void TcxCustomPopupWindow::RunLocalLoop() {
         (M.wParam == VK_RETURN || M.wParam == VK_MENU || M.wParam == VK_SPACE))
       PeekMessageW(&M, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
     if (GetModalResult() != mrNone) {
-      if (CloseQuery()) ModalClose();
-      else SetModalResult(mrNone);
+      if (CloseQuery())
+        ModalClose();
+      else
+        SetModalResult(mrNone);
       continue;
     }
-    if (Application) Application->HandleMessage();
-    else break;
+    if (Application)
+      Application->HandleMessage();
+    else
+      break;
   }
 }
 
@@ -523,8 +537,10 @@ void TcxCustomPopupWindow::AdjustClientRect(RECT& Rect) {
   // Until a derived popup lays its view info out (or in a derived constructor,
   // before the view info exists), the whole client area is free.
   const RECT C = FViewInfo ? FViewInfo->ClientRect : RECT{};
-  if (C.right > C.left && C.bottom > C.top) Rect = C;
-  else TcxPopupWindow::AdjustClientRect(Rect);
+  if (C.right > C.left && C.bottom > C.top)
+    Rect = C;
+  else
+    TcxPopupWindow::AdjustClientRect(Rect);
 }
 
 void TcxCustomPopupWindow::CreateHandle() {
@@ -577,7 +593,9 @@ void TcxCustomPopupWindow::VisibleChanged() {
 
 void TcxCustomPopupWindow::WndProc(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_ACTIVATEAPP: Message.Result = 0; return;
+    case WM_ACTIVATEAPP:
+      Message.Result = 0;
+      return;
     case WM_ACTIVATE:
       if (LOWORD(Message.WParam) == WA_INACTIVE) {
         // The deactivation this message brings may free the popup.
@@ -610,10 +628,17 @@ void TcxCustomPopupWindow::WndProc(TMessage& Message) {
       if (Owner) SendMessageW(Owner, WM_SETFOCUS, 0, 0);
       return;
     }
-    case DXM_POPUPRESHOW: ShowPopup(FFocusedControl); return;
-    case CM_MOUSEENTER: MouseEnter(Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this); break;
-    case CM_MOUSELEAVE: MouseLeave(Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this); break;
-    default: break;
+    case DXM_POPUPRESHOW:
+      ShowPopup(FFocusedControl);
+      return;
+    case CM_MOUSEENTER:
+      MouseEnter(Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this);
+      break;
+    case CM_MOUSELEAVE:
+      MouseLeave(Message.LParam ? reinterpret_cast<TControl*>(Message.LParam) : this);
+      break;
+    default:
+      break;
   }
   TcxPopupWindow::WndProc(Message);
 }

@@ -9,11 +9,9 @@ HMODULE Library = nullptr;
 bool Available = false;
 
 // The entries the suite binds; only the composition query is called here.
-const char* const EntryNames[] = {"DwmDefWindowProc",           "DwmEnableBlurBehindWindow",
-                                  "DwmEnableComposition",       "DwmEnableMMCSS",
-                                  "DwmExtendFrameIntoClientArea", "DwmGetColorizationColor",
-                                  "DwmGetWindowAttribute",      "DwmIsCompositionEnabled",
-                                  "DwmSetWindowAttribute"};
+const char* const EntryNames[] = {"DwmDefWindowProc",      "DwmEnableBlurBehindWindow",    "DwmEnableComposition",
+                                  "DwmEnableMMCSS",        "DwmExtendFrameIntoClientArea", "DwmGetColorizationColor",
+                                  "DwmGetWindowAttribute", "DwmIsCompositionEnabled",      "DwmSetWindowAttribute"};
 void* Entries[sizeof EntryNames / sizeof EntryNames[0]] = {};
 
 TSuiteUnit Unit(

@@ -89,13 +89,20 @@ TcxCustomCalendarTable* CreateCalendarTable(int CalendarType) {
       T->SetCalendarIdentifier(CalendarType);
       return T;
     }
-    case 3: return TcxJapaneseCalendarTable::Create();
-    case 4: return TcxTaiwanCalendarTable::Create();
-    case 5: return TcxKoreanCalendarTable::Create();
-    case 6: return TcxHijriCalendarTable::Create();
-    case 7: return TcxThaiCalendarTable::Create();
-    case 8: return TcxHebrewCalendarTable::Create();
-    default: return TcxGregorianCalendarTable::Create();
+    case 3:
+      return TcxJapaneseCalendarTable::Create();
+    case 4:
+      return TcxTaiwanCalendarTable::Create();
+    case 5:
+      return TcxKoreanCalendarTable::Create();
+    case 6:
+      return TcxHijriCalendarTable::Create();
+    case 7:
+      return TcxThaiCalendarTable::Create();
+    case 8:
+      return TcxHebrewCalendarTable::Create();
+    default:
+      return TcxGregorianCalendarTable::Create();
   }
 }
 
@@ -147,15 +154,28 @@ bool SmartTextToDate(const std::string& Text, TDateTime& Date) {
   int Y, M, D;
   DecodeDate(Today, Y, M, D);
   switch (Found) {
-    case 0: break;
-    case 1: Result = Today - 1; break;
-    case 2: Result = Today + 1; break;
-    case 17: Result = EncodeDate(Y, M, 1); break;
-    case 18: Result = EncodeDate(Y, M, DaysInMonthOf(Y, M)); break;
-    case 19: Result = cxLocaleSource()->Now(); break;
+    case 0:
+      break;
+    case 1:
+      Result = Today - 1;
+      break;
+    case 2:
+      Result = Today + 1;
+      break;
+    case 17:
+      Result = EncodeDate(Y, M, 1);
+      break;
+    case 18:
+      Result = EncodeDate(Y, M, DaysInMonthOf(Y, M));
+      break;
+    case 19:
+      Result = cxLocaleSource()->Now();
+      break;
     default:
-      if (Found <= 9) Result = Today + ((Found - 3) - (DayOfWeek(Today) - 1) + 7) % 7;
-      else Result = Today - DayIndexInWeek(Today) + (Found - 10);
+      if (Found <= 9)
+        Result = Today + ((Found - 3) - (DayOfWeek(Today) - 1) + 7) % 7;
+      else
+        Result = Today - DayIndexInWeek(Today) + (Found - 10);
       break;
   }
   if (Rest.size() > 1) {

@@ -25,8 +25,10 @@ RECT DropDownCloseButtonBounds(const RECT& P, TcxDropDownCorner Corner) {
   if (size <= 0) return RECT{0, 0, 0, 0};
   const bool gripRight = Corner & 1;
   RECT area = P;
-  if (gripRight) area.right = area.left + size + 4;
-  else area.left = area.right - size - 4;
+  if (gripRight)
+    area.right = area.left + size + 4;
+  else
+    area.left = area.right - size - 4;
   const int l = (area.left + area.right - size) / 2;
   int t = (area.top + area.bottom - size) / 2;
   if (Corner & 2) ++t;
@@ -34,15 +36,16 @@ RECT DropDownCloseButtonBounds(const RECT& P, TcxDropDownCorner Corner) {
 }
 
 void PaintDropDownSystemPanel(TcxCanvas* Canvas, HWND Wnd, bool ShowPanel, bool Flat, bool ButtonState1,
-                              bool ButtonState2, RECT& CloseButtonRect, RECT& SizeGripRect,
-                              TcxDropDownCorner Corner) {
+                              bool ButtonState2, RECT& CloseButtonRect, RECT& SizeGripRect, TcxDropDownCorner Corner) {
   HDC dc = GetWindowDC(Wnd);
   if (!dc) return;
   TOwned<TOuterDCCanvas> outer(TOuterDCCanvas::Create(dc));
   TOwned<TcxCanvas> own;
   TCanvas* previous = Canvas ? Canvas->GetCanvas() : nullptr;
-  if (Canvas) Canvas->SetCanvas(outer.get());
-  else own.reset(Canvas = TcxCanvas::Create(outer.get()));
+  if (Canvas)
+    Canvas->SetCanvas(outer.get());
+  else
+    own.reset(Canvas = TcxCanvas::Create(outer.get()));
   Canvas->PushDC();
   try {
     RECT w;
@@ -54,8 +57,10 @@ void PaintDropDownSystemPanel(TcxCanvas* Canvas, HWND Wnd, bool ShowPanel, bool 
     OffsetRect(&c, -w.left, -w.top);
     const int b = c.left;
     RECT p{f.left + b, f.top + b, f.right - b, f.bottom - b};
-    if (Corner & 2) p.top = c.bottom;
-    else p.bottom = c.top;
+    if (Corner & 2)
+      p.top = c.bottom;
+    else
+      p.bottom = c.top;
     const TColor border = Flat ? clBtnShadow : clWindowFrame;
     Canvas->FillBorders(f, border, b, cxBordersAll);
     if (!ShowPanel) {
@@ -63,8 +68,10 @@ void PaintDropDownSystemPanel(TcxCanvas* Canvas, HWND Wnd, bool ShowPanel, bool 
     } else {
       Canvas->IntersectClip(p);
       RECT separator = p;
-      if (Corner & 2) separator.bottom = separator.top + b;
-      else separator.top = separator.bottom - b;
+      if (Corner & 2)
+        separator.bottom = separator.top + b;
+      else
+        separator.top = separator.bottom - b;
       Canvas->FillRectColor(separator, border);
       Canvas->ExcludeRectFromClip(separator);
       SizeGripRect = p;
@@ -77,8 +84,10 @@ void PaintDropDownSystemPanel(TcxCanvas* Canvas, HWND Wnd, bool ShowPanel, bool 
         RECT button = CloseButtonRect;
         DrawFrameControl(Canvas->DeviceContext(), &button, DFC_CAPTION,
                          DFCS_CAPTIONCLOSE | DFCS_FLAT | (pushed && !Flat ? DFCS_PUSHED : 0));
-        if ((!ButtonState1 && !ButtonState2) || Flat) Canvas->FillBorders(CloseButtonRect, clBtnFace, 1, cxBordersAll);
-        else Canvas->DrawEdge3D(CloseButtonRect, pushed, pushed);
+        if ((!ButtonState1 && !ButtonState2) || Flat)
+          Canvas->FillBorders(CloseButtonRect, clBtnFace, 1, cxBordersAll);
+        else
+          Canvas->DrawEdge3D(CloseButtonRect, pushed, pushed);
         RECT ring = CloseButtonRect;
         InflateRect(&ring, -1, -1);
         Canvas->FillBorders(ring, clBtnFace, 1, cxBordersAll);

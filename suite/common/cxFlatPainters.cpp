@@ -29,8 +29,11 @@ void PaintFlatScrollBarPart(const TcxCustomLookAndFeelPainter* Painter, TcxCanva
       break;
     }
     case sppPageUp:
-    case sppPageDown: TcxStandardLookAndFeelPainter::Instance()->PaintScrollBarPart(Canvas, Horizontal, R, Part, State); break;
-    default: break;
+    case sppPageDown:
+      TcxStandardLookAndFeelPainter::Instance()->PaintScrollBarPart(Canvas, Horizontal, R, Part, State);
+      break;
+    default:
+      break;
   }
 }
 
@@ -93,8 +96,10 @@ void TcxFlatLookAndFeelPainter::PaintHeaderBorder(TcxCanvas* Canvas, RECT R, Tcx
 
 void TcxFlatLookAndFeelPainter::PaintHeaderSectionBorder(TcxCanvas* Canvas, RECT R, TcxBorders Borders,
                                                          TcxPaintButtonState State) const {
-  if (State == pbsPressed) Canvas->DrawEdgeSides(R, clBtnShadow, clBtnHighlight, Borders);
-  else Canvas->DrawEdgeSides(R, clBtnHighlight, clBtnShadow, Borders);
+  if (State == pbsPressed)
+    Canvas->DrawEdgeSides(R, clBtnShadow, clBtnHighlight, Borders);
+  else
+    Canvas->DrawEdgeSides(R, clBtnHighlight, clBtnShadow, Borders);
 }
 
 void TcxFlatLookAndFeelPainter::PaintSortingMark(TcxCanvas* Canvas, RECT R, bool Ascending) const {
@@ -106,8 +111,12 @@ SIZE TcxFlatLookAndFeelPainter::SortMarkExtent() const { return SIZE{8, 7}; }
 int TcxFlatLookAndFeelPainter::FooterBorderWidth() const { return 1; }
 int TcxFlatLookAndFeelPainter::FooterCellBorderWidth() const { return 1; }
 int TcxFlatLookAndFeelPainter::FooterCellInset() const { return 1; }
-void TcxFlatLookAndFeelPainter::PaintFooterBorder(TcxCanvas* Canvas, RECT R) const { Canvas->DrawEdge3D(R, false, false); }
-void TcxFlatLookAndFeelPainter::PaintFooterCellBorder(TcxCanvas* Canvas, RECT R) const { Canvas->DrawEdge3D(R, true, true); }
+void TcxFlatLookAndFeelPainter::PaintFooterBorder(TcxCanvas* Canvas, RECT R) const {
+  Canvas->DrawEdge3D(R, false, false);
+}
+void TcxFlatLookAndFeelPainter::PaintFooterCellBorder(TcxCanvas* Canvas, RECT R) const {
+  Canvas->DrawEdge3D(R, true, true);
+}
 
 void TcxFlatLookAndFeelPainter::PaintFilterDropDownButton(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State,
                                                           bool Active) const {
@@ -129,8 +138,10 @@ void TcxFlatLookAndFeelPainter::PaintSplitterBorder(TcxCanvas* Canvas, RECT R, c
                                                     bool Horizontal) const {
   Canvas->DrawEdgeSides(R, clBtnHighlight, clBtnShadow,
                         Horizontal ? TcxBorders{bTop, bBottom} : TcxBorders{bLeft, bRight});
-  if (Horizontal) InflateRect(&R, 1, -1);
-  else InflateRect(&R, -1, 1);
+  if (Horizontal)
+    InflateRect(&R, 1, -1);
+  else
+    InflateRect(&R, -1, 1);
   Canvas->FillWithViewParams(R, ViewParams);
 }
 
@@ -252,10 +263,18 @@ void TcxUltraFlatLookAndFeelPainter::PaintTabBorder(TcxCanvas* Canvas, RECT R, T
   const int w = TabBorderWidth();
   RECT strip = R;
   switch (Side) {
-    case bLeft: strip.right = R.left + w; break;
-    case bTop: strip.bottom = R.top + w; break;
-    case bRight: strip.left = R.right - w; break;
-    case bBottom: strip.top = R.bottom - w; break;
+    case bLeft:
+      strip.right = R.left + w;
+      break;
+    case bTop:
+      strip.bottom = R.top + w;
+      break;
+    case bRight:
+      strip.left = R.right - w;
+      break;
+    case bBottom:
+      strip.top = R.bottom - w;
+      break;
   }
   const bool dark = (!Vertical && Side == bRight) || (Vertical && Side == bBottom);
   if (!Vertical && Side == bRight) strip.bottom -= w;
@@ -272,8 +291,10 @@ void TcxUltraFlatLookAndFeelPainter::PaintSplitterBorder(TcxCanvas* Canvas, RECT
                                                          bool Horizontal) const {
   Canvas->DrawEdgeSides(R, StyleColor32(), StyleColor32(),
                         Horizontal ? TcxBorders{bTop, bBottom} : TcxBorders{bLeft, bRight});
-  if (Horizontal) InflateRect(&R, 1, -1);
-  else InflateRect(&R, -1, 1);
+  if (Horizontal)
+    InflateRect(&R, 1, -1);
+  else
+    InflateRect(&R, -1, 1);
   Canvas->FillWithViewParams(R, ViewParams);
 }
 
@@ -286,8 +307,10 @@ RECT TcxUltraFlatLookAndFeelPainter::ButtonFocusBounds(TcxCanvas*, RECT R) const
 
 RECT TcxUltraFlatLookAndFeelPainter::ButtonGroupBorderWidths(int Count, int Index) const {
   RECT b{1, 2, 1, 2};
-  if (Index == 0) b.left = 2;
-  else if (Index == Count - 1) b.right = 2;
+  if (Index == 0)
+    b.left = 2;
+  else if (Index == Count - 1)
+    b.right = 2;
   return b;
 }
 

@@ -37,8 +37,7 @@ public:
   void PaintTabBorder(TcxCanvas* Canvas, RECT R, TcxBorder Side, TcxBorders Borders, bool Vertical) const override;
   void PaintTabsRoot(TcxCanvas* Canvas, RECT R, TcxBorders Borders, bool Vertical) const override;
   int TabBorderWidth() const override;
-  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams,
-                           bool Horizontal) const override;
+  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams, bool Horizontal) const override;
 };
 
 class TcxUltraFlatLookAndFeelPainter : public TcxCustomLookAndFeelPainter {
@@ -79,8 +78,7 @@ public:
   void PaintTabBorder(TcxCanvas* Canvas, RECT R, TcxBorder Side, TcxBorders Borders, bool Vertical) const override;
   void PaintTabsRoot(TcxCanvas* Canvas, RECT R, TcxBorders Borders, bool Vertical) const override;
   int TabBorderWidth() const override;
-  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams,
-                           bool Horizontal) const override;
+  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams, bool Horizontal) const override;
   TColor StyleColor32() const override;
   RECT ButtonFocusBounds(TcxCanvas* Canvas, RECT R) const override;
   RECT ButtonGroupBorderWidths(int Count, int Index) const override;
@@ -89,14 +87,12 @@ public:
                         TColor FrameColor) const override;
   void PaintGroupButtonFrame(TcxCanvas* Canvas, RECT R, bool Marked, bool Hot) const override;
   void PaintHeaderWithTextBounds(TcxCanvas* Canvas, RECT R, RECT TextR, TcxBorders Neighbours, TcxBorders Borders,
-                                 TcxPaintButtonState State, TAlignment HAlign, TcxAlignmentVert VAlign,
-                                 bool MultiLine, bool ShowEndEllipsis, const std::string& Text, TFont* Font,
-                                 TColor TextColor, TColor BkColor,
-                                 TcxDrawBackgroundEvent CustomDraw = nullptr) const override;
+                                 TcxPaintButtonState State, TAlignment HAlign, TcxAlignmentVert VAlign, bool MultiLine,
+                                 bool ShowEndEllipsis, const std::string& Text, TFont* Font, TColor TextColor,
+                                 TColor BkColor, TcxDrawBackgroundEvent CustomDraw = nullptr) const override;
   void PaintHeaderSectionContent(TcxCanvas* Canvas, RECT R, RECT TextR, TcxPaintButtonState State, TAlignment HAlign,
-                                 TcxAlignmentVert VAlign, bool MultiLine, bool ShowEndEllipsis,
-                                 const std::string& Text, TFont* Font, TColor TextColor,
-                                 TColor BkColor) const override;
+                                 TcxAlignmentVert VAlign, bool MultiLine, bool ShowEndEllipsis, const std::string& Text,
+                                 TFont* Font, TColor TextColor, TColor BkColor) const override;
   void PaintNavigationButton(TcxCanvas* Canvas, RECT R, RECT ArrowR, bool Next,
                              TcxPaintButtonState State) const override;
   void PaintNavigatorButton(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State) const override;

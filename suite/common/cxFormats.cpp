@@ -96,8 +96,10 @@ public:
           if (!Parse(LongTimeFormat, Depth + 1)) return false;
           break;
         case 'D':
-          if (Run <= 4) Add(dtikDay, std::string(Run, 'D'));
-          else if (!Parse(Run == 5 ? ShortDateFormat : LongDateFormat, Depth + 1)) return false;
+          if (Run <= 4)
+            Add(dtikDay, std::string(Run, 'D'));
+          else if (!Parse(Run == 5 ? ShortDateFormat : LongDateFormat, Depth + 1))
+            return false;
           break;
         case 'E':
         case 'Y':
@@ -109,8 +111,10 @@ public:
           Add(dtikHour, Run >= 2 ? "HH" : "H");
           break;
         case 'M':
-          if (FLastLetter == 'H') Add(dtikMin, Run >= 2 ? "NN" : "N");
-          else Add(dtikMonth, std::string(std::min<size_t>(Run, 4), 'M'));
+          if (FLastLetter == 'H')
+            Add(dtikMin, Run >= 2 ? "NN" : "N");
+          else
+            Add(dtikMonth, std::string(std::min<size_t>(Run, 4), 'M'));
           break;
         case 'N':
           Add(dtikMin, Run >= 2 ? "NN" : "N");
@@ -141,8 +145,10 @@ private:
     FInfo.Items.push_back({Kind, Data});
   }
   void AddLiteral(const std::string& Text) {
-    if (!FInfo.Items.empty() && FInfo.Items.back().Kind == dtikString) FInfo.Items.back().Data += Text;
-    else Add(dtikString, Text);
+    if (!FInfo.Items.empty() && FInfo.Items.back().Kind == dtikString)
+      FInfo.Items.back().Data += Text;
+    else
+      Add(dtikString, Text);
   }
   TcxDateTimeFormatInfo& FInfo;
   char FLastLetter = 0;
@@ -217,8 +223,10 @@ std::string TimeExpressionOf(const TcxDateTimeFormatInfo& Info) {
         break;
       case dtikTimeSuffix: {
         const std::string U = UpperCase(Item.Data);
-        if (U == "A/P") R += "(A|P)?";
-        else if (U == "AM/PM") R += "(AM|PM)?";
+        if (U == "A/P")
+          R += "(A|P)?";
+        else if (U == "AM/PM")
+          R += "(AM|PM)?";
         else if (!TimeAMString.empty() && !TimePMString.empty())
           R += "('" + TimeAMString + "'|'" + TimePMString + "')?";
         else if (!TimeAMString.empty() || !TimePMString.empty())
@@ -284,34 +292,76 @@ std::string CurrencyFormatOf(const std::string& Symbol, int Decimals, int Positi
   std::string N = ",0." + std::string(static_cast<size_t>(std::max(Decimals, 0)), '0');
   std::string S;
   for (char C : Symbol) {
-    if (C == ',' || C == '.') S += std::string("'") + C + "'";
-    else S += C;
+    if (C == ',' || C == '.')
+      S += std::string("'") + C + "'";
+    else
+      S += C;
   }
   std::string Positive;
   switch (PositiveFormat) {
-    case 1: Positive = N + S; break;
-    case 2: Positive = S + " " + N; break;
-    case 3: Positive = N + " " + S; break;
-    default: Positive = S + N; break;
+    case 1:
+      Positive = N + S;
+      break;
+    case 2:
+      Positive = S + " " + N;
+      break;
+    case 3:
+      Positive = N + " " + S;
+      break;
+    default:
+      Positive = S + N;
+      break;
   }
   std::string Negative;
   switch (NegativeFormat) {
-    case 1: Negative = "-" + S + N; break;
-    case 2: Negative = S + "-" + N; break;
-    case 3: Negative = S + N + "-"; break;
-    case 4: Negative = "(" + N + S + ")"; break;
-    case 5: Negative = "-" + N + S; break;
-    case 6: Negative = N + "-" + S; break;
-    case 7: Negative = N + S + "-"; break;
-    case 8: Negative = "-" + N + " " + S; break;
-    case 9: Negative = "-" + S + " " + N; break;
-    case 10: Negative = N + " " + S + "-"; break;
-    case 11: Negative = S + " " + N + "-"; break;
-    case 12: Negative = S + " -" + N; break;
-    case 13: Negative = N + "- " + S; break;
-    case 14: Negative = "(" + S + " " + N + ")"; break;
-    case 15: Negative = "(" + N + " " + S + ")"; break;
-    default: Negative = "(" + S + N + ")"; break;
+    case 1:
+      Negative = "-" + S + N;
+      break;
+    case 2:
+      Negative = S + "-" + N;
+      break;
+    case 3:
+      Negative = S + N + "-";
+      break;
+    case 4:
+      Negative = "(" + N + S + ")";
+      break;
+    case 5:
+      Negative = "-" + N + S;
+      break;
+    case 6:
+      Negative = N + "-" + S;
+      break;
+    case 7:
+      Negative = N + S + "-";
+      break;
+    case 8:
+      Negative = "-" + N + " " + S;
+      break;
+    case 9:
+      Negative = "-" + S + " " + N;
+      break;
+    case 10:
+      Negative = N + " " + S + "-";
+      break;
+    case 11:
+      Negative = S + " " + N + "-";
+      break;
+    case 12:
+      Negative = S + " -" + N;
+      break;
+    case 13:
+      Negative = N + "- " + S;
+      break;
+    case 14:
+      Negative = "(" + S + " " + N + ")";
+      break;
+    case 15:
+      Negative = "(" + N + " " + S + ")";
+      break;
+    default:
+      Negative = "(" + S + N + ")";
+      break;
   }
   return Positive + ";" + Negative;
 }
@@ -342,9 +392,12 @@ std::string EditMaskOf(const TcxDateTimeFormatInfo& Info) {
         break;
       case dtikTimeSuffix: {
         const std::string U = UpperCase(Item.Data);
-        if (U == "A/P") R += "c";
-        else if (U == "AM/PM") R += "cc";
-        else R += std::string(std::max(TimeAMString.size(), TimePMString.size()), 'c');
+        if (U == "A/P")
+          R += "c";
+        else if (U == "AM/PM")
+          R += "cc";
+        else
+          R += std::string(std::max(TimeAMString.size(), TimePMString.size()), 'c');
         break;
       }
       case dtikDateSeparator:
@@ -380,12 +433,23 @@ std::string DisplayFormatOf(const TcxDateTimeFormatInfo& Info) {
       case dtikDay:
         R += Item.Data.size() > 2 ? "ddd" : "dd";
         break;
-      case dtikHour: R += "hh"; break;
-      case dtikMin: R += "nn"; break;
-      case dtikSec: R += "ss"; break;
-      case dtikDateSeparator: R += "/"; break;
-      case dtikTimeSeparator: R += ":"; break;
-      default: break;
+      case dtikHour:
+        R += "hh";
+        break;
+      case dtikMin:
+        R += "nn";
+        break;
+      case dtikSec:
+        R += "ss";
+        break;
+      case dtikDateSeparator:
+        R += "/";
+        break;
+      case dtikTimeSeparator:
+        R += ":";
+        break;
+      default:
+        break;
     }
   }
   return R;
@@ -438,8 +502,7 @@ void TcxFormatController::Recompute() {
     FRegExprDateTimeEditMask.clear();
   } else {
     FRegExprDateEditMask = WithSmartWords(DateExpression, false);
-    FRegExprDateTimeEditMask =
-        WithSmartWords(DateExpression + "' '(" + TimeExpressionOf(FTimeFormatInfo) + ")?", true);
+    FRegExprDateTimeEditMask = WithSmartWords(DateExpression + "' '(" + TimeExpressionOf(FTimeFormatInfo) + ")?", true);
   }
   FStandardDateTimeEditMask = EditMaskOf(FDateTimeFormatInfo);
   FMaskedDateEditFormat = DisplayFormatOf(FDateFormatInfo);

@@ -17,15 +17,15 @@
 #include "suite/common/ResourceStrings.h"
 
 enum TcxDateTimeFormatItemKind : std::uint8_t {
-  dtikString,         // literal text
-  dtikYear,           // YY or YYYY
-  dtikMonth,          // M to MMMM
-  dtikDay,            // D to DDDD
-  dtikHour,           // 12H, 12HH, 24H or 24HH
-  dtikMin,            // N or NN
-  dtikSec,            // S or SS
-  dtikMSec,           // Z to ZZZ
-  dtikTimeSuffix,     // AM/PM, A/P or AMPM
+  dtikString,      // literal text
+  dtikYear,        // YY or YYYY
+  dtikMonth,       // M to MMMM
+  dtikDay,         // D to DDDD
+  dtikHour,        // 12H, 12HH, 24H or 24HH
+  dtikMin,         // N or NN
+  dtikSec,         // S or SS
+  dtikMSec,        // Z to ZZZ
+  dtikTimeSuffix,  // AM/PM, A/P or AMPM
   dtikDateSeparator,
   dtikTimeSeparator
 };

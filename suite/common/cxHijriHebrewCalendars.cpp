@@ -84,7 +84,17 @@ TDateTime TcxHijriCalendarTable::LastSupportedDate() { return EncodeDate(9999, 1
 
 bool TcxHijriCalendarTable::YearIsLeapInEra(int, int Year) {
   switch (((Year % 30) + 30) % 30) {
-    case 2: case 5: case 7: case 10: case 13: case 15: case 18: case 21: case 24: case 26: case 29:
+    case 2:
+    case 5:
+    case 7:
+    case 10:
+    case 13:
+    case 15:
+    case 18:
+    case 21:
+    case 24:
+    case 26:
+    case 29:
       return true;
     default:
       return false;
@@ -177,12 +187,30 @@ void TcxHebrewCalendarTable::JanuaryFirstOf(int GregorianYear, int& Day, int& Mo
   int I = GregorianYear - 1583;
   int Code = (I >= 0 && I < 657) ? HebrewYears[I].JanuaryFirst : 0;
   switch (Code) {
-    case 0: Day = 1; Month = 5; break;
-    case 31: Day = 2; Month = 5; break;
-    case 32: Day = 3; Month = 5; break;
-    case 33: Day = 29; Month = 3; break;
-    case 30: Day = 30; Month = 3; break;
-    default: Day = Code; Month = 4; break;
+    case 0:
+      Day = 1;
+      Month = 5;
+      break;
+    case 31:
+      Day = 2;
+      Month = 5;
+      break;
+    case 32:
+      Day = 3;
+      Month = 5;
+      break;
+    case 33:
+      Day = 29;
+      Month = 3;
+      break;
+    case 30:
+      Day = 30;
+      Month = 3;
+      break;
+    default:
+      Day = Code;
+      Month = 4;
+      break;
   }
 }
 
@@ -202,7 +230,7 @@ int TcxHebrewCalendarTable::DayDistance(int Row, int Month1, int Day1, int Month
 int TcxHebrewCalendarTable::NumeralValue(const std::string& Text) {
   std::wstring W = Utf8ToWide(Text);
   auto LetterValue = [](wchar_t C) -> int {
-    static const int Values[27] = {1,  2,  3,  4,  5,  6,  7,  8,  9,   10,  20,  20,  30, 40,
+    static const int Values[27] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  20,  20,  30, 40,
                                    40, 50, 50, 60, 70, 80, 80, 90, 90, 100, 200, 300, 400};
     return (C >= 0x05D0 && C <= 0x05EA) ? Values[C - 0x05D0] : 0;
   };
@@ -235,9 +263,15 @@ int TcxHebrewCalendarTable::DaysOfEraYear(int Era, int Year) {
   if (!YearValidInEra(Era, Year)) return 0;
   int Days;
   switch (YearType(Year)) {
-    case 2: Days = 354; break;
-    case 3: Days = 355; break;
-    default: Days = 353; break;
+    case 2:
+      Days = 354;
+      break;
+    case 3:
+      Days = 355;
+      break;
+    default:
+      Days = 353;
+      break;
   }
   return Days + (YearIsLeapInEra(Era, Year) ? 30 : 0);
 }

@@ -20,7 +20,8 @@ TSuiteUnit AlphaBlendUnit(
     [] {
       Msimg32 = LoadLibraryW(L"msimg32.dll");
       if (Msimg32)
-        AlphaBlendEntry = reinterpret_cast<TAlphaBlendProc>(reinterpret_cast<void*>(GetProcAddress(Msimg32, "AlphaBlend")));
+        AlphaBlendEntry =
+            reinterpret_cast<TAlphaBlendProc>(reinterpret_cast<void*>(GetProcAddress(Msimg32, "AlphaBlend")));
     },
     [] {
       AlphaBlendEntry = nullptr;
@@ -65,7 +66,8 @@ void ApplyContributors(const TContributorList& List, const std::uint32_t* In, in
         b += static_cast<int>(p & 0xFF) * c.Weight;
       }
       Out[static_cast<size_t>(line) * OutStride + d * OutStep] =
-          (static_cast<std::uint32_t>(ClampShiftedSum(a)) << 24) | (static_cast<std::uint32_t>(ClampShiftedSum(r)) << 16) |
+          (static_cast<std::uint32_t>(ClampShiftedSum(a)) << 24) |
+          (static_cast<std::uint32_t>(ClampShiftedSum(r)) << 16) |
           (static_cast<std::uint32_t>(ClampShiftedSum(g)) << 8) | static_cast<std::uint32_t>(ClampShiftedSum(b));
     }
 }
@@ -90,14 +92,21 @@ void DrawBitmapToDC(HDC DestDC, TBitmap* Bitmap, const RECT& DestRect, DWORD Rop
 
 int BitsPerPixelOf(TBitmap* Bitmap) {
   switch (Bitmap->GetPixelFormat()) {
-    case pf1bit: return 1;
-    case pf4bit: return 4;
-    case pf8bit: return 8;
+    case pf1bit:
+      return 1;
+    case pf4bit:
+      return 4;
+    case pf8bit:
+      return 8;
     case pf15bit:
-    case pf16bit: return 16;
-    case pf24bit: return 24;
-    case pf32bit: return 32;
-    default: return GetDeviceCaps(DCOf(Bitmap), BITSPIXEL);
+    case pf16bit:
+      return 16;
+    case pf24bit:
+      return 24;
+    case pf32bit:
+      return 32;
+    default:
+      return GetDeviceCaps(DCOf(Bitmap), BITSPIXEL);
   }
 }
 
@@ -117,8 +126,10 @@ void AlphaBlendDC(HDC DestDC, HDC SrcDC, const RECT& DestRect, const RECT& SrcRe
   TOwned<TBitmap> a(CopyDCAreaToBitmap(SrcDC, SrcRect));
   TOwned<TBitmap> b(CopyDCAreaToBitmap(DestDC, DestRect));
   TOwned<TBitmap> c(CreateSizedBitmap(Width(DestRect), Height(DestRect), pf32bit));
-  if (needStretch) ResampleBitmap(a.get(), c.get(), true);
-  else StretchBitmapOver(c.get(), a.get());
+  if (needStretch)
+    ResampleBitmap(a.get(), c.get(), true);
+  else
+    StretchBitmapOver(c.get(), a.get());
   BlendBitmapOver(b.get(), c.get(), Alpha);
   BlitRect(DestDC, DCOf(b.get()), DestRect, SRCCOPY, POINT{0, 0});
 }
@@ -145,9 +156,7 @@ void StretchBitmapOver(TBitmap* Dest, TBitmap* Source) {
              Source->GetHeight(), SRCCOPY);
 }
 
-bool RectsSameSize(const RECT& R1, const RECT& R2) {
-  return Width(R1) == Width(R2) && Height(R1) == Height(R2);
-}
+bool RectsSameSize(const RECT& R1, const RECT& R2) { return Width(R1) == Width(R2) && Height(R1) == Height(R2); }
 
 // ---------------------------------------------------------------- resampling
 
@@ -170,7 +179,8 @@ TContributorList BuildContributors(int SourceCount, int DestCount, float Scale) 
   for (int i = 0; i < DestCount; ++i) {
     std::vector<TContributor>& entries = list[static_cast<size_t>(i)];
     const float center = i / Scale;
-    for (int j = static_cast<int>(std::floor(center - support)); j <= static_cast<int>(std::ceil(center + support)); ++j) {
+    for (int j = static_cast<int>(std::floor(center - support)); j <= static_cast<int>(std::ceil(center + support));
+         ++j) {
       const int w = static_cast<int>(std::lround(Lanczos3Kernel((center - j) / width) / width * 256));
       if (w != 0) entries.push_back(TContributor{ReflectIndex(j, SourceCount), w});
     }
@@ -247,7 +257,8 @@ void HatchRectOnDC(HDC DC, const RECT& R, TColor Color1, TColor Color2, int Step
 
 void PaintHatchedSwatch(TcxCanvas* Canvas, RECT R, int ColorIndex) {
   if (IsRectEmpty(&R)) return;
-  const TColor c = ColorIndex == 1 ? static_cast<TColor>(RGB(0xFF, 0x90, 0x90)) : static_cast<TColor>(RGB(0xA0, 0xFF, 0xA0));
+  const TColor c =
+      ColorIndex == 1 ? static_cast<TColor>(RGB(0xFF, 0x90, 0x90)) : static_cast<TColor>(RGB(0xA0, 0xFF, 0xA0));
   Canvas->PushState();
   Canvas->ApplyClipRegion(TcxRegion::Create(R), coIntersect);
   Canvas->FillRectColor(R, c);
@@ -286,8 +297,7 @@ void LoadStateImage(TcxBitmap* Image, TBitmap* Glyph, TCustomImageList* Images, 
   if (IsBitmapFilled(Glyph)) {
     Image->CopyBitmap(Glyph, SRCCOPY);
     UseAlpha = Glyph->GetPixelFormat() == pf32bit;
-  } else if (TcxImageInfo* info = StoredInfo(Images, Index);
-             info && info->GetImage()->GetPixelFormat() == pf32bit) {
+  } else if (TcxImageInfo* info = StoredInfo(Images, Index); info && info->GetImage()->GetPixelFormat() == pf32bit) {
     Image->CopyBitmap(info->GetImage(), SRCCOPY);
     UseAlpha = true;
   } else {
@@ -305,8 +315,10 @@ void BuildStateMask(TcxBitmap* Mask, TcxBitmap* Image, TBitmap* Glyph, TCustomIm
     if (!IsBitmapFilled(Glyph)) {
       TOwned<TcxBitmap> listMask(TcxBitmap::Create(Mask->GetWidth(), Mask->GetHeight(), pf32bit));
       TcxImageInfo* info = StoredInfo(Images, Index);
-      if (info && IsBitmapFilled(info->GetMask())) listMask->CopyBitmap(info->GetMask(), SRCCOPY);
-      else TcxImageList::ImageInfoAt(Images->GetHandle(), Index, nullptr, listMask.get());
+      if (info && IsBitmapFilled(info->GetMask()))
+        listMask->CopyBitmap(info->GetMask(), SRCCOPY);
+      else
+        TcxImageList::ImageInfoAt(Images->GetHandle(), Index, nullptr, listMask.get());
       listMask->ApplyPixelEffect(bpeRestoreAlpha);
       EraseByMask(Mask, listMask.get());
     }
@@ -343,15 +355,20 @@ void DrawStateImage(TcxBitmap* Surface, RECT ImageRect, const RECT& DrawRect, TB
       image->ApplyPixelEffect(bpeGrayLuma);
       alpha = 64;
       break;
-    case simGrey: image->ApplyPixelEffect(bpeGrayAverage); break;
-    case simLight: image->ApplyPixelEffect(bpeLighten); break;
+    case simGrey:
+      image->ApplyPixelEffect(bpeGrayAverage);
+      break;
+    case simLight:
+      image->ApplyPixelEffect(bpeLighten);
+      break;
     case simShadow:
       AddSilhouetteShadow(image, mask, 2, true, clBtnShadow);
       ImageRect.right += 2;
       ImageRect.bottom += 2;
       OffsetRect(&ImageRect, -1, -1);
       break;
-    default: break;
+    default:
+      break;
   }
   DrawBitmapAlpha(image, Surface, ImageRect, Stretch, alpha);
 }

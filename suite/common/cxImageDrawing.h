@@ -25,8 +25,7 @@ void DrawBitmapToDC(HDC DestDC, TBitmap* Bitmap, const RECT& DestRect, DWORD Rop
 int BitsPerPixelOf(TBitmap* Bitmap);
 // False when the system has no AlphaBlend.
 bool SystemAlphaBlend(HDC DestDC, HDC SrcDC, const RECT& DestRect, const RECT& SrcRect, std::uint8_t Alpha);
-void AlphaBlendDC(HDC DestDC, HDC SrcDC, const RECT& DestRect, const RECT& SrcRect, bool Stretch,
-                  std::uint8_t Alpha);
+void AlphaBlendDC(HDC DestDC, HDC SrcDC, const RECT& DestRect, const RECT& SrcRect, bool Stretch, std::uint8_t Alpha);
 void AlphaBlendBitmap(TBitmap* Dest, TBitmap* Source, const RECT& DestRect, const RECT& SrcRect, bool Stretch,
                       std::uint8_t Alpha);
 void DrawBitmapAlpha(TBitmap* Source, TBitmap* Dest, const RECT& DestRect, bool Stretch, std::uint8_t Alpha);
@@ -53,8 +52,8 @@ float Lanczos3Kernel(float X);
 
 // Draws a glyph, or image ImageIndex of Images, in one of six modes into
 // ImageRect, blended over what lies under DrawRect (or over BackgroundBrush).
-void PaintImageWithState(HDC DC, const RECT& ImageRect, const RECT& DrawRect, TBitmap* Glyph,
-                         TCustomImageList* Images, int ImageIndex, TcxStateImageMode DrawMode, bool Stretch = false,
+void PaintImageWithState(HDC DC, const RECT& ImageRect, const RECT& DrawRect, TBitmap* Glyph, TCustomImageList* Images,
+                         int ImageIndex, TcxStateImageMode DrawMode, bool Stretch = false,
                          HBRUSH BackgroundBrush = nullptr, TColor TransparentColor = clNone,
                          bool UseGlyphTransparentColor = true);
 

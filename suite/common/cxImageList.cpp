@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "framework/Canvas.h"
-#include "framework/DibFormat.h"
 #include "framework/ClassRegistry.h"
+#include "framework/DibFormat.h"
 #include "framework/Exceptions.h"
 #include "framework/Reader.h"
 #include "framework/Writer.h"
@@ -151,8 +151,10 @@ TcxImageList::~TcxImageList() = default;
 void TcxImageList::Initialize() {
   TDragImageList::Initialize();
   // A new native list (first or after a size change) holds no images yet.
-  if (!FImageInfo) FImageInfo.reset(TcxImageInfoCollection::Create(this));
-  else FImageInfo->Clear();
+  if (!FImageInfo)
+    FImageInfo.reset(TcxImageInfoCollection::Create(this));
+  else
+    FImageInfo->Clear();
   SetHandle(ImageList_Create(GetWidth(), GetHeight(), ILC_COLOR32 | ILC_MASK, GetAllocBy(), GetAllocBy()));
 }
 
@@ -169,7 +171,8 @@ void TcxImageList::EndUpdate(bool ForceChange) {
 int TcxImageList::AddImage(TBitmap* Image, TBitmap* Mask) {
   HBITMAP ownMask = nullptr;
   if (!Mask) ownMask = CreateBitmap(GetWidth(), GetHeight(), 1, 1, nullptr);
-  const int result = ImageList_Add(GetHandle(), Image ? FreeHandleOf(Image) : nullptr, Mask ? FreeHandleOf(Mask) : ownMask);
+  const int result =
+      ImageList_Add(GetHandle(), Image ? FreeHandleOf(Image) : nullptr, Mask ? FreeHandleOf(Mask) : ownMask);
   if (ownMask) DeleteObject(ownMask);
   if (result != -1 && !FRebuilding && Image) AddImageInfoItems(Image, Mask, clNone);
   Change();
@@ -225,8 +228,10 @@ void TcxImageList::DeleteImage(int Index) {
   try {
     Delete(Index);
     if (!FRebuilding) {
-      if (Index == -1) FImageInfo->Clear();
-      else FImageInfo->DeleteAt(Index);
+      if (Index == -1)
+        FImageInfo->Clear();
+      else
+        FImageInfo->DeleteAt(Index);
     }
   } catch (...) {
     EndUpdate(false);
@@ -301,8 +306,10 @@ void TcxImageList::DrawImageInRect(int Index, TCanvas* Canvas, const RECT& Rect,
 }
 
 void TcxImageList::AppendImageInfo(TcxImageInfo* ImageInfo) {
-  if (!ImageInfo->GetMask()->GetEmpty()) AddImage(ImageInfo->GetImage(), ImageInfo->GetMask());
-  else AddImageMasked(ImageInfo->GetImage(), ImageInfo->GetMaskColor());
+  if (!ImageInfo->GetMask()->GetEmpty())
+    AddImage(ImageInfo->GetImage(), ImageInfo->GetMask());
+  else
+    AddImageMasked(ImageInfo->GetImage(), ImageInfo->GetMaskColor());
 }
 
 void TcxImageList::Assign(TPersistent* Source) {
@@ -314,8 +321,10 @@ void TcxImageList::Assign(TPersistent* Source) {
     // The platform copy takes the source's native list; this list keeps its own
     // kind (32 bits with a mask), made anew and filled below.
     Initialize();
-    if (auto* cx = dynamic_cast<TcxImageList*>(list)) CopyImagesFrom(cx);
-    else CopyNativeImagesFrom(list);
+    if (auto* cx = dynamic_cast<TcxImageList*>(list))
+      CopyImagesFrom(cx);
+    else
+      CopyNativeImagesFrom(list);
   } catch (...) {
     EndUpdate(false);
     throw;
@@ -477,8 +486,7 @@ void TcxImageList::ReadOldBitmap(TStream* Stream) {
 
 // ---------------------------------------------------------------- free routines
 
-void AttachImageList(TCustomImageList* Value, TCustomImageList*& Field, TChangeLink* ChangeLink,
-                     TComponent* Notifier) {
+void AttachImageList(TCustomImageList* Value, TCustomImageList*& Field, TChangeLink* ChangeLink, TComponent* Notifier) {
   if (Value == Field) return;
   if (Field) {
     if (Notifier) Field->RemoveFreeNotification(Notifier);
@@ -491,8 +499,10 @@ void AttachImageList(TCustomImageList* Value, TCustomImageList*& Field, TChangeL
   }
   // Told also when the list goes (the link then has no sender to pass).
   if (ChangeLink) {
-    if (ChangeLink->GetSender()) ChangeLink->Change();
-    else ChangeLink->OnChange(nullptr);
+    if (ChangeLink->GetSender())
+      ChangeLink->Change();
+    else
+      ChangeLink->OnChange(nullptr);
   }
 }
 

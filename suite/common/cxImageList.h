@@ -11,8 +11,8 @@
 
 #include "framework/Collections.h"
 #include "framework/ImageList.h"
-#include "framework/Published.h"
 #include "framework/OwnedObject.h"
+#include "framework/Published.h"
 #include "suite/common/cxBitmap.h"
 
 class TcxImageList;
@@ -143,8 +143,7 @@ private:
 
 // Points Field at Value, moving ChangeLink's registration and Notifier's free
 // notification from the old list to the new one; the link is told in any case.
-void AttachImageList(TCustomImageList* Value, TCustomImageList*& Field, TChangeLink* ChangeLink,
-                     TComponent* Notifier);
+void AttachImageList(TCustomImageList* Value, TCustomImageList*& Field, TChangeLink* ChangeLink, TComponent* Notifier);
 bool IsImageIndexValid(TCustomImageList* Images, int Index);
 // Same count and the same native list data.
 bool ImageListsEqual(TCustomImageList* A, TCustomImageList* B);

@@ -66,9 +66,9 @@ void EnsureLibraryStrings() { Unit.Ensure(); }
 
 void SmartDateWords(std::string (&Words)[20]) {
   static const TResStringRec* const Records[20] = {
-      &cxSDateToday,     &cxSDateYesterday, &cxSDateTomorrow, &cxSDateSunday,   &cxSDateMonday,
-      &cxSDateTuesday,   &cxSDateWednesday, &cxSDateThursday, &cxSDateFriday,   &cxSDateSaturday,
-      &cxSDateFirst,     &cxSDateSecond,    &cxSDateThird,    &cxSDateFourth,   &cxSDateFifth,
-      &cxSDateSixth,     &cxSDateSeventh,   &cxSDateBOM,      &cxSDateEOM,      &cxSDateNow};
+      &cxSDateToday,   &cxSDateYesterday, &cxSDateTomorrow, &cxSDateSunday, &cxSDateMonday,
+      &cxSDateTuesday, &cxSDateWednesday, &cxSDateThursday, &cxSDateFriday, &cxSDateSaturday,
+      &cxSDateFirst,   &cxSDateSecond,    &cxSDateThird,    &cxSDateFourth, &cxSDateFifth,
+      &cxSDateSixth,   &cxSDateSeventh,   &cxSDateBOM,      &cxSDateEOM,    &cxSDateNow};
   for (int I = 0; I < 20; ++I) Words[I] = ResolveResourceString(*Records[I]);
 }

@@ -60,7 +60,8 @@ int TcxLocaleSource::CalendarInfo(LCID Locale, CALID Calendar, CALTYPE Type, std
   int Result = 0;
   if (Proc) {
     wchar_t Buffer[256] = {};
-    if (Type & CAL_RETURN_NUMBER) Result = Proc(Locale, Calendar, Type, nullptr, 0, Value);
+    if (Type & CAL_RETURN_NUMBER)
+      Result = Proc(Locale, Calendar, Type, nullptr, 0, Value);
     else {
       Result = Proc(Locale, Calendar, Type, Buffer, 256, nullptr);
       if (Result > 1) Text = WideToUtf8(std::wstring_view(Buffer, static_cast<size_t>(Result - 1)));

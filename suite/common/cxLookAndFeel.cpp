@@ -264,10 +264,14 @@ TcxLookAndFeelPainterClass TcxLookAndFeel::PainterForThemedObjects(TdxThemedObje
   if (FCurrent.NativeStyle && VisualStylesAvailableFor(Kinds)) return TcxWinXPLookAndFeelPainter::Instance();
   if (FSkinPainter) return FSkinPainter;
   switch (FCurrent.Kind) {
-    case lfFlat: return TcxFlatLookAndFeelPainter::Instance();
-    case lfStandard: return TcxStandardLookAndFeelPainter::Instance();
-    case lfOffice11: return TcxOffice11LookAndFeelPainter::Instance();
-    default: return TcxUltraFlatLookAndFeelPainter::Instance();
+    case lfFlat:
+      return TcxFlatLookAndFeelPainter::Instance();
+    case lfStandard:
+      return TcxStandardLookAndFeelPainter::Instance();
+    case lfOffice11:
+      return TcxOffice11LookAndFeelPainter::Instance();
+    default:
+      return TcxUltraFlatLookAndFeelPainter::Instance();
   }
 }
 
@@ -279,8 +283,10 @@ void TcxLookAndFeel::NotifyChanged(TcxLookAndFeelValues ChangedValues) {
   FSkinPainter = FCurrent.NativeStyle ? nullptr : ResolvedSkinPainter();
   FPainter = PainterForThemedObjects(0);
   if (TcxExtendedStylePainters* registry = ExistingStylePainterRegistry()) {
-    if (FSkinPainter) registry->RegisterListener(this);
-    else registry->UnregisterListener(this);
+    if (FSkinPainter)
+      registry->RegisterListener(this);
+    else
+      registry->UnregisterListener(this);
   }
   // A listener that leaves the list during its notice must not make the walk
   // skip the next one.
@@ -374,8 +380,7 @@ void TcxLookAndFeel::RemoveListener(IcxLookAndFeelChangeListener* Listener) {
   auto it = std::find(FListeners.begin(), FListeners.end(), Listener);
   if (it == FListeners.end()) return;
   if (!FDestroying) FListeners.erase(it);
-  if (FIsRoot && Is<TcxLookAndFeelController>(Listener->ListenerObject()) && --ControllerCount == 0)
-    ResetAssigned();
+  if (FIsRoot && Is<TcxLookAndFeelController>(Listener->ListenerObject()) && --ControllerCount == 0) ResetAssigned();
 }
 
 void TcxLookAndFeel::MasterChanged(TcxLookAndFeel*, TcxLookAndFeelValues ChangedValues) {

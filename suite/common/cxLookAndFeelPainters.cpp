@@ -11,12 +11,13 @@
 #include "framework/Pen.h"
 #include "suite/common/cxPainterResources.h"
 
-void ArrowPoints(RECT R, TcxArrowPoints& Points, TcxPaintArrowDirection Direction, bool Proportional,
-                 int ArrowSize) {
+void ArrowPoints(RECT R, TcxArrowPoints& Points, TcxPaintArrowDirection Direction, bool Proportional, int ArrowSize) {
   if (Proportional) {
     const int d = (R.right - R.left) - (R.bottom - R.top);
-    if (d > 0) InflateRect(&R, -(d / 2), 0);
-    else InflateRect(&R, 0, d / 2);
+    if (d > 0)
+      InflateRect(&R, -(d / 2), 0);
+    else
+      InflateRect(&R, 0, d / 2);
   }
   const bool vertical = Direction == padUp || Direction == padDown;
   int a = ArrowSize;
@@ -63,10 +64,14 @@ TcxPaintArrowDirection ArrowDirectionFor(bool Horizontal, TcxScrollBarPaintPart 
 
 TcxLookAndFeelKind PainterStyleToKind(TcxPainterStyle Style) {
   switch (Style) {
-    case cpsFlat: return lfFlat;
-    case cpsUltraFlat: return lfUltraFlat;
-    case cpsOffice11: return lfOffice11;
-    default: return lfStandard;
+    case cpsFlat:
+      return lfFlat;
+    case cpsUltraFlat:
+      return lfUltraFlat;
+    case cpsOffice11:
+      return lfOffice11;
+    default:
+      return lfStandard;
   }
 }
 

@@ -139,8 +139,8 @@ public:
 
   // ---- arrows, borders and buttons
   virtual void PaintArrow(TcxCanvas* Canvas, RECT R, TColor Color, TcxPaintArrowDirection Direction) const;
-  virtual void PaintArrowButton(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State,
-                                TcxPaintArrowDirection Direction, bool WithFrame) const;
+  virtual void PaintArrowButton(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State, TcxPaintArrowDirection Direction,
+                                bool WithFrame) const;
   virtual void PaintArrowButtonFrame(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State) const;
   virtual void PaintStateArrow(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State,
                                TcxPaintArrowDirection Direction) const;
@@ -178,14 +178,13 @@ public:
   virtual int CheckBorderWidth() const;
   virtual TColor CheckFaceColor(TcxPaintButtonState State) const;
   virtual SIZE CheckBoxExtent() const;
-  virtual void PaintCheckMark(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State, bool Checked,
-                              TColor Color) const;
+  virtual void PaintCheckMark(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State, bool Checked, TColor Color) const;
   virtual void PaintCheckBorder(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State) const;
   virtual void PaintCheckButtonFor(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State, bool Checked) const;
   virtual void PaintCheckButton(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State,
                                 TcxCheckBoxState CheckState) const;
-  virtual void PaintRadioButton(TcxCanvas* Canvas, int X, int Y, TcxPaintButtonState State, bool Checked,
-                                bool Focused, TColor BrushColor = clDefault, bool Designing = false) const;
+  virtual void PaintRadioButton(TcxCanvas* Canvas, int X, int Y, TcxPaintButtonState State, bool Checked, bool Focused,
+                                TColor BrushColor = clDefault, bool Designing = false) const;
   virtual SIZE RadioButtonExtent() const;
   virtual void PaintLabelLine(TcxCanvas* Canvas, RECT R, TColor DarkColor, TColor LightColor, bool Vertical) const;
   virtual int LabelLineWidth() const;
@@ -193,8 +192,8 @@ public:
   // ---- headers
   virtual void PaintHeader(TcxCanvas* Canvas, RECT R, RECT TextR, TcxBorders Neighbours, TcxBorders Borders,
                            TcxPaintButtonState State, TAlignment HAlign, TcxAlignmentVert VAlign, bool MultiLine,
-                           bool ShowEndEllipsis, const std::string& Text, TFont* Font, TColor TextColor,
-                           TColor BkColor, TcxDrawBackgroundEvent CustomDraw = nullptr) const;
+                           bool ShowEndEllipsis, const std::string& Text, TFont* Font, TColor TextColor, TColor BkColor,
+                           TcxDrawBackgroundEvent CustomDraw = nullptr) const;
   virtual void PaintHeaderWithTextBounds(TcxCanvas* Canvas, RECT R, RECT TextR, TcxBorders Neighbours,
                                          TcxBorders Borders, TcxPaintButtonState State, TAlignment HAlign,
                                          TcxAlignmentVert VAlign, bool MultiLine, bool ShowEndEllipsis,
@@ -202,16 +201,14 @@ public:
                                          TcxDrawBackgroundEvent CustomDraw = nullptr) const;
   virtual void PaintHeaderBorder(TcxCanvas* Canvas, RECT R, TcxBorders Neighbours, TcxBorders Borders) const;
   virtual void PaintHeaderPressed(TcxCanvas* Canvas, RECT R) const;
-  virtual void PaintHeaderSection(TcxCanvas* Canvas, RECT R, RECT TextR, TcxBorders Borders,
-                                  TcxPaintButtonState State, TAlignment HAlign, TcxAlignmentVert VAlign,
-                                  bool MultiLine, bool ShowEndEllipsis, const std::string& Text, TFont* Font,
-                                  TColor TextColor, TColor BkColor) const;
-  virtual void PaintHeaderSectionBorder(TcxCanvas* Canvas, RECT R, TcxBorders Borders,
-                                        TcxPaintButtonState State) const;
+  virtual void PaintHeaderSection(TcxCanvas* Canvas, RECT R, RECT TextR, TcxBorders Borders, TcxPaintButtonState State,
+                                  TAlignment HAlign, TcxAlignmentVert VAlign, bool MultiLine, bool ShowEndEllipsis,
+                                  const std::string& Text, TFont* Font, TColor TextColor, TColor BkColor) const;
+  virtual void PaintHeaderSectionBorder(TcxCanvas* Canvas, RECT R, TcxBorders Borders, TcxPaintButtonState State) const;
   virtual void PaintHeaderSectionContent(TcxCanvas* Canvas, RECT R, RECT TextR, TcxPaintButtonState State,
                                          TAlignment HAlign, TcxAlignmentVert VAlign, bool MultiLine,
-                                         bool ShowEndEllipsis, const std::string& Text, TFont* Font,
-                                         TColor TextColor, TColor BkColor) const;
+                                         bool ShowEndEllipsis, const std::string& Text, TFont* Font, TColor TextColor,
+                                         TColor BkColor) const;
   virtual void PaintHeaderSectionText(TcxCanvas* Canvas, RECT TextR, TcxPaintButtonState State, TAlignment HAlign,
                                       TcxAlignmentVert VAlign, bool MultiLine, bool ShowEndEllipsis,
                                       const std::string& Text, TFont* Font, TColor TextColor) const;
@@ -233,8 +230,7 @@ public:
   virtual SIZE SortMarkExtent() const;
 
   // ---- footers and filter
-  virtual void FillFooterBackground(TcxCanvas* Canvas, RECT R, bool Transparent, TColor Color,
-                                    TBitmap* Bitmap) const;
+  virtual void FillFooterBackground(TcxCanvas* Canvas, RECT R, bool Transparent, TColor Color, TBitmap* Bitmap) const;
   virtual bool FooterDrawsTextFirst() const;
   virtual TColor FooterAreaBackColor() const;
   virtual TColor FooterAreaFontColor() const;
@@ -245,9 +241,9 @@ public:
   virtual bool FooterCellsBeforeBorder() const;
   virtual TColor FooterSeparatorLineColor() const;
   virtual int FooterSeparatorWidth() const;
-  virtual void PaintFooterCell(TcxCanvas* Canvas, RECT R, TAlignment HAlign, TcxAlignmentVert VAlign,
-                               bool MultiLine, const std::string& Text, TFont* Font, TColor TextColor,
-                               TColor BkColor, TcxDrawBackgroundEvent CustomDraw = nullptr) const;
+  virtual void PaintFooterCell(TcxCanvas* Canvas, RECT R, TAlignment HAlign, TcxAlignmentVert VAlign, bool MultiLine,
+                               const std::string& Text, TFont* Font, TColor TextColor, TColor BkColor,
+                               TcxDrawBackgroundEvent CustomDraw = nullptr) const;
   virtual void PaintFooterBorder(TcxCanvas* Canvas, RECT R) const;
   virtual void PaintFooterCellBorder(TcxCanvas* Canvas, RECT R) const;
   virtual void PaintFooterContent(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams) const;
@@ -274,8 +270,7 @@ public:
   // Kind 0 draws nothing; 1 to 6 the indicator images.
   virtual void PaintIndicatorImage(TcxCanvas* Canvas, RECT R, int Kind) const;
   virtual void PaintIndicatorItem(TcxCanvas* Canvas, RECT R, int Kind, TColor Color) const;
-  virtual void PaintIndicatorItemEx(TcxCanvas* Canvas, RECT R, int Kind, TColor Color,
-                                    TcxBorders Neighbours) const;
+  virtual void PaintIndicatorItemEx(TcxCanvas* Canvas, RECT R, int Kind, TColor Color, TcxBorders Neighbours) const;
   virtual bool IndicatorItemsFirst() const;
 
   // ---- scroll bars and size grip
@@ -299,8 +294,7 @@ public:
                                   const std::string& Text) const;
   virtual void PaintNavigationArrow(TcxCanvas* Canvas, RECT R, bool Next, TColor Color) const;
   virtual void PaintNavigatorButton(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State) const;
-  virtual void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams,
-                                   bool Horizontal) const;
+  virtual void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams, bool Horizontal) const;
   virtual RECT ProgressOffsets() const;
   virtual TcxNavigationButtonMetrics NavigationButtonMetrics(bool Next) const;
   virtual int SeparatorBorderWidth() const;

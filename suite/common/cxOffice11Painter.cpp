@@ -35,7 +35,9 @@ TcxPainterStyle TcxOffice11LookAndFeelPainter::PainterStyle() const { return cps
 TColor TcxOffice11LookAndFeelPainter::HeaderShadeColor() const { return Office11Color2; }
 TColor TcxOffice11LookAndFeelPainter::HeaderDarkColor() const { return Office11Color15; }
 TColor TcxOffice11LookAndFeelPainter::HeaderMidColor() const { return Office11Color16; }
-TColor TcxOffice11LookAndFeelPainter::HeaderLightColor() const { return BlendColors(Office11Color1, Office11Color2, 50); }
+TColor TcxOffice11LookAndFeelPainter::HeaderLightColor() const {
+  return BlendColors(Office11Color1, Office11Color2, 50);
+}
 
 TColor TcxOffice11LookAndFeelPainter::StyleColor05() const { return Office11Color17; }
 TColor TcxOffice11LookAndFeelPainter::StyleColor06() const { return Office11HighlightWhite; }
@@ -71,10 +73,14 @@ void TcxOffice11LookAndFeelPainter::PaintControlBorder(TcxCanvas* Canvas, RECT R
 
 TColor TcxOffice11LookAndFeelPainter::ButtonFaceColor(TcxPaintButtonState State) const {
   switch (State) {
-    case pbsHot: return Office11Color23;
-    case pbsPressed: return Office11Color25;
-    case pbsDisabled: return clBtnFace;
-    default: return Office11Color3;
+    case pbsHot:
+      return Office11Color23;
+    case pbsPressed:
+      return Office11Color25;
+    case pbsDisabled:
+      return clBtnFace;
+    default:
+      return Office11Color3;
   }
 }
 
@@ -222,9 +228,8 @@ void TcxOffice11LookAndFeelPainter::PaintSizeGrip(TcxCanvas* Canvas, RECT R, TCo
   Office11DrawGripCorner(Canvas->DeviceContext(), R, clDefault, clDefault);
 }
 
-void TcxOffice11LookAndFeelPainter::PaintMonthHeader(TcxCanvas* Canvas, RECT R, const std::string& Text,
-                                                     int Positions, const TcxViewParams& ViewParams,
-                                                     int ArrowOffset) const {
+void TcxOffice11LookAndFeelPainter::PaintMonthHeader(TcxCanvas* Canvas, RECT R, const std::string& Text, int Positions,
+                                                     const TcxViewParams& ViewParams, int ArrowOffset) const {
   RECT back = R;
   InflateRect(&back, 1, 1);
   Canvas->FillWithViewParams(back, ViewParams);
@@ -254,9 +259,12 @@ void TcxOffice11LookAndFeelPainter::PaintNavigatorButton(TcxCanvas* Canvas, RECT
   TcxWinXPLookAndFeelPainter::Instance()->PaintNavigatorButton(Canvas, R, State);
 }
 
-void TcxOffice11LookAndFeelPainter::PaintPanelBackground(TcxCanvas* Canvas, TControl* Control, RECT R,
-                                                         TColor ColorFrom, TColor ColorTo) const {
-  if (ColorFrom == clDefault) PaintParentBackground(Control, Canvas, R);
-  else if (ColorTo == clDefault) Canvas->FillRectColor(R, ColorFrom);
-  else PaintGradientRect(Canvas->DeviceContext(), R, ColorFrom, ColorTo, false);
+void TcxOffice11LookAndFeelPainter::PaintPanelBackground(TcxCanvas* Canvas, TControl* Control, RECT R, TColor ColorFrom,
+                                                         TColor ColorTo) const {
+  if (ColorFrom == clDefault)
+    PaintParentBackground(Control, Canvas, R);
+  else if (ColorTo == clDefault)
+    Canvas->FillRectColor(R, ColorFrom);
+  else
+    PaintGradientRect(Canvas->DeviceContext(), R, ColorFrom, ColorTo, false);
 }

@@ -12,8 +12,8 @@ public:
   static const TcxOffice11LookAndFeelPainter* Instance();
 
   void PaintCellContent(TcxCanvas* Canvas, RECT R, RECT TextR, TcxPaintButtonState State, TAlignment HAlign,
-                        TcxAlignmentVert VAlign, bool MultiLine, bool EndEllipsis, const std::string& Text,
-                        TFont* Font, TColor TextColor, TColor BackColor, TcxDrawBackgroundEvent CustomDraw = nullptr,
+                        TcxAlignmentVert VAlign, bool MultiLine, bool EndEllipsis, const std::string& Text, TFont* Font,
+                        TColor TextColor, TColor BackColor, TcxDrawBackgroundEvent CustomDraw = nullptr,
                         bool PlainFill = false) const override;
   void PaintNavigationButton(TcxCanvas* Canvas, RECT R, RECT ArrowR, bool Next,
                              TcxPaintButtonState State) const override;

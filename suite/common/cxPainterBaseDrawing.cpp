@@ -82,7 +82,9 @@ RECT TcxCustomLookAndFeelPainter::FooterCellContentBounds(RECT R) const {
   return Deflated(R, FooterCellBorderWidth(), FooterCellBorderWidth());
 }
 
-RECT TcxCustomLookAndFeelPainter::FooterCellTextBounds(RECT R) const { return Deflated(FooterCellContentBounds(R), 2, 2); }
+RECT TcxCustomLookAndFeelPainter::FooterCellTextBounds(RECT R) const {
+  return Deflated(FooterCellContentBounds(R), 2, 2);
+}
 
 // ---------------------------------------------------------------- expand buttons
 
@@ -112,8 +114,8 @@ void TcxCustomLookAndFeelPainter::PaintGroupExpandButton(TcxCanvas* Canvas, RECT
     }
 }
 
-void TcxCustomLookAndFeelPainter::PaintSmallExpandButton(TcxCanvas* Canvas, RECT R, bool Expanded,
-                                                         TColor BorderColor, TColor Color) const {
+void TcxCustomLookAndFeelPainter::PaintSmallExpandButton(TcxCanvas* Canvas, RECT R, bool Expanded, TColor BorderColor,
+                                                         TColor Color) const {
   Canvas->FillBorders(R, BorderColor, 1, cxBordersAll);
   if (Color != clDefault) Canvas->FillRectColor(Deflated(R, 1, 1), Color);
   DrawExpandCross(Canvas, R, Expanded, clBtnText);
@@ -165,9 +167,8 @@ void TcxCustomLookAndFeelPainter::PaintCheckButton(TcxCanvas* Canvas, RECT R, Tc
 
 void TcxCustomLookAndFeelPainter::PaintRadioButton(TcxCanvas* Canvas, int X, int Y, TcxPaintButtonState State,
                                                    bool Checked, bool Focused, TColor BrushColor, bool) const {
-  RadioGlyphCache()->PaintGlyph(Canvas, X, Y,
-                                TcxRadioGlyphKey{State, Checked, PainterStyleToKind(PainterStyle()), Focused, false},
-                                BrushColor);
+  RadioGlyphCache()->PaintGlyph(
+      Canvas, X, Y, TcxRadioGlyphKey{State, Checked, PainterStyleToKind(PainterStyle()), Focused, false}, BrushColor);
 }
 
 SIZE TcxCustomLookAndFeelPainter::RadioButtonExtent() const { return RadioGlyphCache()->GlyphSize(); }
@@ -186,11 +187,11 @@ int TcxCustomLookAndFeelPainter::LabelLineWidth() const { return 2; }
 void TcxCustomLookAndFeelPainter::PaintHeader(TcxCanvas* Canvas, RECT R, RECT TextR, TcxBorders Neighbours,
                                               TcxBorders Borders, TcxPaintButtonState State, TAlignment HAlign,
                                               TcxAlignmentVert VAlign, bool MultiLine, bool ShowEndEllipsis,
-                                              const std::string& Text, TFont* Font, TColor TextColor,
-                                              TColor BkColor, TcxDrawBackgroundEvent CustomDraw) const {
+                                              const std::string& Text, TFont* Font, TColor TextColor, TColor BkColor,
+                                              TcxDrawBackgroundEvent CustomDraw) const {
   PaintHeaderBorder(Canvas, R, Neighbours, Borders);
-  PaintCellContent(Canvas, HeaderTextAreaBounds(R, Borders), TextR, State, HAlign, VAlign, MultiLine,
-                   ShowEndEllipsis, Text, Font, TextColor, BkColor, CustomDraw);
+  PaintCellContent(Canvas, HeaderTextAreaBounds(R, Borders), TextR, State, HAlign, VAlign, MultiLine, ShowEndEllipsis,
+                   Text, Font, TextColor, BkColor, CustomDraw);
 }
 
 void TcxCustomLookAndFeelPainter::PaintHeaderWithTextBounds(
@@ -211,8 +212,8 @@ void TcxCustomLookAndFeelPainter::PaintHeaderSection(TcxCanvas* Canvas, RECT R, 
                                                      const std::string& Text, TFont* Font, TColor TextColor,
                                                      TColor BkColor) const {
   PaintHeaderSectionBorder(Canvas, R, Borders, State);
-  PaintHeaderSectionContent(Canvas, HeaderSectionContentBounds(R, State), HeaderSectionTextBounds(TextR, State),
-                            State, HAlign, VAlign, MultiLine, ShowEndEllipsis, Text, Font, TextColor, BkColor);
+  PaintHeaderSectionContent(Canvas, HeaderSectionContentBounds(R, State), HeaderSectionTextBounds(TextR, State), State,
+                            HAlign, VAlign, MultiLine, ShowEndEllipsis, Text, Font, TextColor, BkColor);
 }
 
 void TcxCustomLookAndFeelPainter::PaintHeaderSectionBorder(TcxCanvas*, RECT, TcxBorders, TcxPaintButtonState) const {}
@@ -260,8 +261,8 @@ void TcxCustomLookAndFeelPainter::DrawSortingArrow(TcxCanvas* Canvas, RECT R, bo
   const int l = (R.left + R.right - s.cx) / 2, t = (R.top + R.bottom - s.cy) / 2;
   const int r = l + s.cx - 1, b = t + s.cy - 1, mid = l + (s.cx - 1) / 2;
   if (Ascending) {
-    Line(Canvas, mid, t, r + 1, b + 1, FirstColor);  // right edge
-    Line(Canvas, l, b, r + 1, b, FirstColor);        // base
+    Line(Canvas, mid, t, r + 1, b + 1, FirstColor);   // right edge
+    Line(Canvas, l, b, r + 1, b, FirstColor);         // base
     Line(Canvas, mid, t, l - 1, b + 1, SecondColor);  // left edge
   } else {
     Line(Canvas, mid, b, r + 1, t - 1, FirstColor);
@@ -294,7 +295,9 @@ RECT TcxCustomLookAndFeelPainter::HeaderTextAreaBounds(RECT R, TcxBorders Border
 }
 
 bool TcxCustomLookAndFeelPainter::HeaderDrawsTextFirst() const { return true; }
-int TcxCustomLookAndFeelPainter::HeaderHeightFor(int FontHeight) const { return 2 * HeaderBorderWidth() + FontHeight + 4; }
+int TcxCustomLookAndFeelPainter::HeaderHeightFor(int FontHeight) const {
+  return 2 * HeaderBorderWidth() + FontHeight + 4;
+}
 int TcxCustomLookAndFeelPainter::HeaderSectionBorderWidth(TcxPaintButtonState) const { return 1; }
 
 RECT TcxCustomLookAndFeelPainter::HeaderSectionTextBounds(RECT R, TcxPaintButtonState State) const {
@@ -339,9 +342,9 @@ bool TcxCustomLookAndFeelPainter::FooterCellsBeforeBorder() const { return true;
 TColor TcxCustomLookAndFeelPainter::FooterSeparatorLineColor() const { return clBtnShadow; }
 int TcxCustomLookAndFeelPainter::FooterSeparatorWidth() const { return 1; }
 
-void TcxCustomLookAndFeelPainter::PaintFooterCell(TcxCanvas* Canvas, RECT R, TAlignment HAlign,
-                                                  TcxAlignmentVert VAlign, bool MultiLine, const std::string& Text,
-                                                  TFont* Font, TColor TextColor, TColor BkColor,
+void TcxCustomLookAndFeelPainter::PaintFooterCell(TcxCanvas* Canvas, RECT R, TAlignment HAlign, TcxAlignmentVert VAlign,
+                                                  bool MultiLine, const std::string& Text, TFont* Font,
+                                                  TColor TextColor, TColor BkColor,
                                                   TcxDrawBackgroundEvent CustomDraw) const {
   PaintFooterCellBorder(Canvas, R);
   PaintCellContent(Canvas, FooterCellContentBounds(R), FooterCellTextBounds(R), pbsNormal, HAlign, VAlign, MultiLine,
@@ -398,8 +401,8 @@ void TcxCustomLookAndFeelPainter::PaintWindowContent(TcxCanvas* Canvas, RECT R) 
 }
 
 bool TcxCustomLookAndFeelPainter::PopupBorderFlat() const { return true; }
-void TcxCustomLookAndFeelPainter::PaintTab(TcxCanvas*, RECT, RECT, TcxPaintButtonState, TcxBorders,
-                                           const std::string&, TFont*, TColor, bool) const {}
+void TcxCustomLookAndFeelPainter::PaintTab(TcxCanvas*, RECT, RECT, TcxPaintButtonState, TcxBorders, const std::string&,
+                                           TFont*, TColor, bool) const {}
 void TcxCustomLookAndFeelPainter::PaintTabBorder(TcxCanvas*, RECT, TcxBorder, TcxBorders, bool) const {}
 void TcxCustomLookAndFeelPainter::PaintTabsRoot(TcxCanvas*, RECT, TcxBorders, bool) const {}
 bool TcxCustomLookAndFeelPainter::TabPaintingAvailable() const { return false; }
@@ -449,8 +452,8 @@ TcxNavigationButtonMetrics TcxCustomLookAndFeelPainter::NavigationButtonMetrics(
 void TcxCustomLookAndFeelPainter::NavigationButtonLayout(RECT R, bool Next, RECT& ArrowR, RECT& ContentR,
                                                          RECT& TextR) const {
   const TcxNavigationButtonMetrics m = NavigationButtonMetrics(Next);
-  ContentR = RECT{R.left + m.Borders.left, R.top + m.Borders.top, R.right - m.Borders.right,
-                  R.bottom - m.Borders.bottom};
+  ContentR =
+      RECT{R.left + m.Borders.left, R.top + m.Borders.top, R.right - m.Borders.right, R.bottom - m.Borders.bottom};
   const int l = (ContentR.left + ContentR.right - m.Size.cx) / 2;
   ArrowR = RECT{l, ContentR.top, l + m.Size.cx, ContentR.top + m.Size.cy};
   // The caption keeps the top border's distance from the arrow; none when no room is left.
@@ -477,16 +480,17 @@ void TcxCustomLookAndFeelPainter::PaintNavigationButton(TcxCanvas* Canvas, RECT 
   Canvas->FillBorders(R, clBtnShadow, 1, sides);
   // One pixel inside the shadow line, on the same sides.
   RECT inner{R.left, R.top + 1, R.right, R.bottom - 1};
-  if (Next) inner.left += 1;
-  else inner.right -= 1;
+  if (Next)
+    inner.left += 1;
+  else
+    inner.right -= 1;
   const bool pressed = State == pbsPressed;
   Canvas->DrawEdgeSides(inner, pressed ? clBtnShadow : clBtnHighlight, pressed ? clBtnHighlight : clBtnFace, sides, 1);
   PaintNavigationArrow(Canvas, ArrowR, Next, ButtonGlyphColor(State, clDefault));
 }
 
-void TcxCustomLookAndFeelPainter::PaintRotatedButton(TcxCanvas* Canvas, RECT R, bool Next,
-                                                     TcxPaintButtonState State, RECT TextR,
-                                                     const std::string& Text) const {
+void TcxCustomLookAndFeelPainter::PaintRotatedButton(TcxCanvas* Canvas, RECT R, bool Next, TcxPaintButtonState State,
+                                                     RECT TextR, const std::string& Text) const {
   RECT arrow, content, text;
   NavigationButtonLayout(R, Next, arrow, content, text);
   PaintNavigationButton(Canvas, R, arrow, Next, State);
@@ -532,8 +536,8 @@ void TcxCustomLookAndFeelPainter::PaintMonthHeader(TcxCanvas* Canvas, RECT R, co
   TcxBorders neighbours;
   if (!(Positions & 1)) neighbours += bLeft;
   if (!(Positions & 2)) neighbours += bRight;
-  PaintHeader(Canvas, R, R, neighbours, HeaderBordersFor(neighbours), pbsNormal, taCenter, vaCenter, false, false,
-              Text, ViewParams.Font, ViewParams.TextColor, ViewParams.Color);
+  PaintHeader(Canvas, R, R, neighbours, HeaderBordersFor(neighbours), pbsNormal, taCenter, vaCenter, false, false, Text,
+              ViewParams.Font, ViewParams.TextColor, ViewParams.Color);
   DrawMonthArrows(Canvas, R, Positions, ArrowOffset, clWindowText);
 }
 
@@ -621,7 +625,9 @@ void TcxCustomLookAndFeelPainter::PaintPanelBackground(TcxCanvas* Canvas, TContr
 }
 
 void TcxCustomLookAndFeelPainter::PaintPanelBorders(TcxCanvas*, RECT) const {}
-void TcxCustomLookAndFeelPainter::PaintPanelCaption(TcxCanvas* Canvas, RECT R) const { PaintGroupBoxCaption(Canvas, R); }
+void TcxCustomLookAndFeelPainter::PaintPanelCaption(TcxCanvas* Canvas, RECT R) const {
+  PaintGroupBoxCaption(Canvas, R);
+}
 
 void TcxCustomLookAndFeelPainter::PaintPanelContent(TcxCanvas* Canvas, RECT R) const {
   Canvas->FillRectColor(R, clBtnFace);

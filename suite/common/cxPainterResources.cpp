@@ -9,8 +9,8 @@
 #include "framework/StringUtils.h"
 #include "suite/common/UnitLifetime.h"
 #include "suite/common/cxCanvas.h"
-#include "suite/common/cxLookAndFeel.h"
 #include "suite/common/cxGraphicsRoutines.h"
+#include "suite/common/cxLookAndFeel.h"
 #include "suite/common/cxOffice11Painter.h"
 
 namespace {
@@ -238,7 +238,9 @@ void TcxRadioButtonImageList::BuildPattern() {
   // column by column, the last body pixel before the outer ring; in the first
   // and last inner row and column every pixel passed.
   const std::vector<unsigned char> body = FClasses;
-  auto isBody = [&](int i, int j) { return i >= 0 && j >= 0 && i < h && j < w && body[static_cast<size_t>(i) * w + j] == 5; };
+  auto isBody = [&](int i, int j) {
+    return i >= 0 && j >= 0 && i < h && j < w && body[static_cast<size_t>(i) * w + j] == 5;
+  };
   auto walk = [&](int i, int j, int di, int dj, bool every) {
     if (!isBody(i, j)) return;
     for (; isBody(i + di, j + dj); i += di, j += dj)
@@ -295,10 +297,15 @@ TColor TcxRadioButtonImageList::ClassColor(int PixelClass, const TcxRadioGlyphKe
   auto body = [&]() -> TColor {
     switch (Key.Kind) {
       case lfFlat:
-      case lfStandard: return (disabled || s == pbsPressed) ? clBtnFace : clWindow;
+      case lfStandard:
+        return (disabled || s == pbsPressed) ? clBtnFace : clWindow;
       case lfUltraFlat:
-        return disabled ? clBtnFace : s == pbsHot ? LightHighlightBlendColor() : s == pbsPressed ? HighlightBlendColor() : clWindow;
-      case lfOffice11: return s == pbsNormal ? clWindow : Office11RadioFaceColor(s);
+        return disabled          ? clBtnFace
+               : s == pbsHot     ? LightHighlightBlendColor()
+               : s == pbsPressed ? HighlightBlendColor()
+                                 : clWindow;
+      case lfOffice11:
+        return s == pbsNormal ? clWindow : Office11RadioFaceColor(s);
     }
     return clWindow;
   };
@@ -307,12 +314,15 @@ TColor TcxRadioButtonImageList::ClassColor(int PixelClass, const TcxRadioGlyphKe
     case 2:
       switch (Key.Kind) {
         case lfFlat:
-        case lfStandard: return PixelClass == 1 ? clBtnShadow : clBtnHighlight;
+        case lfStandard:
+          return PixelClass == 1 ? clBtnShadow : clBtnHighlight;
         case lfUltraFlat:
-          return ((Key.Highlighted || s == pbsHot || s == pbsPressed || Key.Marked) && !disabled) ? clHighlight : clBtnShadow;
+          return ((Key.Highlighted || s == pbsHot || s == pbsPressed || Key.Marked) && !disabled) ? clHighlight
+                                                                                                  : clBtnShadow;
         case lfOffice11:
           if (disabled) return Office11RadioDisabledColor();
-          return (Key.Highlighted || s == pbsHot || s == pbsPressed || Key.Marked) ? Office11RadioHotFrameColor() : clBtnText;
+          return (Key.Highlighted || s == pbsHot || s == pbsPressed || Key.Marked) ? Office11RadioHotFrameColor()
+                                                                                   : clBtnText;
       }
       break;
     case 3:
@@ -320,12 +330,14 @@ TColor TcxRadioButtonImageList::ClassColor(int PixelClass, const TcxRadioGlyphKe
       if (Key.Kind == lfFlat) return cl3DLight;
       if (Key.Kind == lfStandard) return PixelClass == 3 ? cl3DDkShadow : cl3DLight;
       return body();
-    case 5: return body();
+    case 5:
+      return body();
     case 6:
       if (!Key.Checked) return body();
       if (disabled) return Key.Kind == lfOffice11 ? Office11RadioDisabledColor() : clBtnShadow;
       return clWindowText;
-    default: break;
+    default:
+      break;
   }
   return clBlack;
 }

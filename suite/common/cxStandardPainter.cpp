@@ -193,14 +193,16 @@ void TcxStandardLookAndFeelPainter::PaintScrollBarPart(TcxCanvas* Canvas, bool H
       Canvas->FillRectColor(Deflated(R, ButtonFrameWidth(pbsNormal)), clBtnFace);
       break;
     case sppPageUp:
-    case sppPageDown: DrawScrollPatternTrack(Canvas, R, State); break;
-    default: break;
+    case sppPageDown:
+      DrawScrollPatternTrack(Canvas, R, State);
+      break;
+    default:
+      break;
   }
 }
 
-void TcxStandardLookAndFeelPainter::PaintMonthHeader(TcxCanvas* Canvas, RECT R, const std::string& Text,
-                                                     int Positions, const TcxViewParams& ViewParams,
-                                                     int ArrowOffset) const {
+void TcxStandardLookAndFeelPainter::PaintMonthHeader(TcxCanvas* Canvas, RECT R, const std::string& Text, int Positions,
+                                                     const TcxViewParams& ViewParams, int ArrowOffset) const {
   TcxBorders sides{bTop, bBottom};
   if (!(Positions & 1)) sides += bLeft;
   if (!(Positions & 2)) sides += bRight;
@@ -219,10 +221,14 @@ void TcxStandardLookAndFeelPainter::PaintSplitterBorder(TcxCanvas* Canvas, RECT 
                                                         bool Horizontal) const {
   const TcxBorders sides = Horizontal ? TcxBorders{bTop, bBottom} : TcxBorders{bLeft, bRight};
   Canvas->DrawEdgeSides(R, clBtnFace, cl3DDkShadow, sides);
-  if (Horizontal) InflateRect(&R, 1, -1);
-  else InflateRect(&R, -1, 1);
+  if (Horizontal)
+    InflateRect(&R, 1, -1);
+  else
+    InflateRect(&R, -1, 1);
   Canvas->DrawEdgeSides(R, clBtnHighlight, clBtnShadow, sides);
-  if (Horizontal) InflateRect(&R, 1, -1);
-  else InflateRect(&R, -1, 1);
+  if (Horizontal)
+    InflateRect(&R, 1, -1);
+  else
+    InflateRect(&R, -1, 1);
   Canvas->FillWithViewParams(R, ViewParams);
 }

@@ -41,6 +41,5 @@ public:
   void PaintMonthHeader(TcxCanvas* Canvas, RECT R, const std::string& Text, int Positions,
                         const TcxViewParams& ViewParams, int ArrowOffset) const override;
   TColor StyleColor35() const override;
-  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams,
-                           bool Horizontal) const override;
+  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams, bool Horizontal) const override;
 };

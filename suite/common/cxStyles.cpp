@@ -9,11 +9,10 @@
 #include "framework/Writer.h"
 
 namespace {
-const bool StylesRegistered =
-    (RegisterClass(TcxStyle::StaticClass()), StartClassGroup(TControl::StaticClass()),
-     GroupDescendentsWith(TcxCustomStyle::StaticClass(), TControl::StaticClass()),
-     GroupDescendentsWith(TcxCustomStyleSheet::StaticClass(), TControl::StaticClass()),
-     GroupDescendentsWith(TcxStyleRepository::StaticClass(), TControl::StaticClass()), true);
+const bool StylesRegistered = (RegisterClass(TcxStyle::StaticClass()), StartClassGroup(TControl::StaticClass()),
+                               GroupDescendentsWith(TcxCustomStyle::StaticClass(), TControl::StaticClass()),
+                               GroupDescendentsWith(TcxCustomStyleSheet::StaticClass(), TControl::StaticClass()),
+                               GroupDescendentsWith(TcxStyleRepository::StaticClass(), TControl::StaticClass()), true);
 }  // namespace
 
 // ---------------------------------------------------------------- styles
@@ -67,7 +66,9 @@ SONVELT_PUBLISHED(TcxStyle, P) {
   P.Set("AssignedValues", &TcxStyle::GetAssignedValues, &TcxStyle::SetAssignedValues,
         {"svBitmap", "svColor", "svFont", "svTextColor"})
       .Default(TcxStyleValues{});
-  P.Integer("Color", &TcxStyle::GetColor, &TcxStyle::SetColor).Idents(ColorToIdent, IdentToColor).Stored(Stored(svColor));
+  P.Integer("Color", &TcxStyle::GetColor, &TcxStyle::SetColor)
+      .Idents(ColorToIdent, IdentToColor)
+      .Stored(Stored(svColor));
   P.Object("Bitmap", &TcxStyle::GetBitmap).Stored(Stored(svBitmap));
   P.Object("Font", &TcxStyle::GetFont).Stored(Stored(svFont));
   P.Integer("TextColor", &TcxStyle::GetTextColor, &TcxStyle::SetTextColor)
@@ -75,8 +76,7 @@ SONVELT_PUBLISHED(TcxStyle, P) {
       .Stored(Stored(svTextColor));
 }
 
-TcxStyle::TcxStyle(TComponent* AOwner)
-    : TcxCustomStyle(AOwner), FBitmap(TBitmap::Create()), FFont(TFont::Create()) {
+TcxStyle::TcxStyle(TComponent* AOwner) : TcxCustomStyle(AOwner), FBitmap(TBitmap::Create()), FFont(TFont::Create()) {
   FBitmap->OnChange = TNotifyEvent(this, &TcxStyle::BitmapChanged);
   FFont->OnChange = TNotifyEvent(this, &TcxStyle::FontChanged);
 }
@@ -87,8 +87,10 @@ TcxStyle::~TcxStyle() {
 }
 
 void TcxStyle::BitmapChanged(TObject*) {
-  if (FBitmap->GetEmpty()) FAssignedValues.Exclude(svBitmap);
-  else FAssignedValues.Include(svBitmap);
+  if (FBitmap->GetEmpty())
+    FAssignedValues.Exclude(svBitmap);
+  else
+    FAssignedValues.Include(svBitmap);
   BroadcastChange();
 }
 
@@ -106,16 +108,20 @@ void TcxStyle::SetAssignedValues(TcxStyleValues Value) {
 void TcxStyle::SetColor(TColor Value) {
   if (FColor == Value) return;
   FColor = Value;
-  if (Value == clDefault) FAssignedValues.Exclude(svColor);
-  else FAssignedValues.Include(svColor);
+  if (Value == clDefault)
+    FAssignedValues.Exclude(svColor);
+  else
+    FAssignedValues.Include(svColor);
   BroadcastChange();
 }
 
 void TcxStyle::SetTextColor(TColor Value) {
   if (FTextColor == Value) return;
   FTextColor = Value;
-  if (Value == clDefault) FAssignedValues.Exclude(svTextColor);
-  else FAssignedValues.Include(svTextColor);
+  if (Value == clDefault)
+    FAssignedValues.Exclude(svTextColor);
+  else
+    FAssignedValues.Include(svTextColor);
   BroadcastChange();
 }
 
@@ -314,8 +320,10 @@ std::string TcxCustomStyleSheet::GetCaption() const { return FCaption.empty() ? 
 
 void TcxCustomStyleSheet::SetCaption(const std::string& Value) {
   if (Value == FCaption) return;
-  if (CompareText(Value, GetName()) == 0) FCaption.clear();
-  else FCaption = Value;
+  if (CompareText(Value, GetName()) == 0)
+    FCaption.clear();
+  else
+    FCaption = Value;
 }
 
 void TcxCustomStyleSheet::StyleChanged(int Index) {
@@ -353,7 +361,9 @@ TcxStyleRepository::~TcxStyleRepository() {
   while (!FStyleSheets.empty()) Free(FStyleSheets.back());
 }
 
-TcxCustomStyle* TcxStyleRepository::NewStyle(TcxCustomStyleClass StyleClass) { return NewStyleOwnedBy(StyleClass, this); }
+TcxCustomStyle* TcxStyleRepository::NewStyle(TcxCustomStyleClass StyleClass) {
+  return NewStyleOwnedBy(StyleClass, this);
+}
 
 TcxCustomStyle* TcxStyleRepository::NewStyleOwnedBy(TcxCustomStyleClass StyleClass, TComponent* Owner) {
   TcxCustomStyle* Style = StyleClass.Create(Owner);

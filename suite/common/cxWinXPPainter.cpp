@@ -296,8 +296,7 @@ void TcxWinXPLookAndFeelPainter::PaintCheckBorder(TcxCanvas* Canvas, RECT R, Tcx
 }
 
 void TcxWinXPLookAndFeelPainter::PaintRadioButton(TcxCanvas* Canvas, int X, int Y, TcxPaintButtonState State,
-                                                  bool Checked, bool Focused, TColor BrushColor,
-                                                  bool Designing) const {
+                                                  bool Checked, bool Focused, TColor BrushColor, bool Designing) const {
   HTHEME theme = ThemeHandleFor(tokButton);
   if (!theme) {
     TcxStandardLookAndFeelPainter::Instance()->PaintRadioButton(Canvas, X, Y, State, Checked, Focused, BrushColor,
@@ -311,7 +310,8 @@ void TcxWinXPLookAndFeelPainter::PaintRadioButton(TcxCanvas* Canvas, int X, int 
 
 SIZE TcxWinXPLookAndFeelPainter::RadioButtonExtent() const {
   HTHEME theme = ThemeHandleFor(tokButton);
-  return theme ? PartSize(theme, BP_RADIOBUTTON, 1, TS_DRAW) : TcxStandardLookAndFeelPainter::Instance()->RadioButtonExtent();
+  return theme ? PartSize(theme, BP_RADIOBUTTON, 1, TS_DRAW)
+               : TcxStandardLookAndFeelPainter::Instance()->RadioButtonExtent();
 }
 
 void TcxWinXPLookAndFeelPainter::PaintHeader(TcxCanvas* Canvas, RECT R, RECT TextR, TcxBorders Neighbours,
@@ -381,13 +381,12 @@ void TcxWinXPLookAndFeelPainter::PaintFooterBorder(TcxCanvas* Canvas, RECT R) co
 int TcxWinXPLookAndFeelPainter::FooterBorderWidth() const { return 1; }
 
 void TcxWinXPLookAndFeelPainter::PaintFooterCell(TcxCanvas* Canvas, RECT R, TAlignment HAlign, TcxAlignmentVert VAlign,
-                                                 bool MultiLine, const std::string& Text, TFont* Font,
-                                                 TColor TextColor, TColor BkColor,
-                                                 TcxDrawBackgroundEvent CustomDraw) const {
+                                                 bool MultiLine, const std::string& Text, TFont* Font, TColor TextColor,
+                                                 TColor BkColor, TcxDrawBackgroundEvent CustomDraw) const {
   HTHEME theme = ThemeHandleFor(tokTrackBar);
   if (!theme) {
-    TcxStandardLookAndFeelPainter::PaintFooterCell(Canvas, R, HAlign, VAlign, MultiLine, Text, Font, TextColor,
-                                                   BkColor, CustomDraw);
+    TcxStandardLookAndFeelPainter::PaintFooterCell(Canvas, R, HAlign, VAlign, MultiLine, Text, Font, TextColor, BkColor,
+                                                   CustomDraw);
     return;
   }
   UxDrawThemeBackground(theme, Canvas->DeviceContext(), TKP_TRACK, 1, R);
@@ -443,8 +442,10 @@ void TcxWinXPLookAndFeelPainter::PaintTab(TcxCanvas* Canvas, RECT R, RECT TextR,
     TcxStandardLookAndFeelPainter::PaintTab(Canvas, R, TextR, State, Borders, Text, Font, TextColor, Vertical);
     return;
   }
-  if (Vertical) DrawRotatedPart(Canvas, theme, TABP_TABITEM, StateTable1(State), R, false);
-  else UxDrawThemeBackground(theme, Canvas->DeviceContext(), TABP_TABITEM, StateTable1(State), R);
+  if (Vertical)
+    DrawRotatedPart(Canvas, theme, TABP_TABITEM, StateTable1(State), R, false);
+  else
+    UxDrawThemeBackground(theme, Canvas->DeviceContext(), TABP_TABITEM, StateTable1(State), R);
   PaintThemeText(Canvas, theme, TextColor, Font, Text, true, taCenter, vaCenter, false, false, TextR, TABP_TABITEM,
                  StateTable1(State));
 }
@@ -509,7 +510,9 @@ void TcxWinXPLookAndFeelPainter::PaintScrollBarPart(TcxCanvas* Canvas, bool Hori
   HDC dc = Canvas->DeviceContext();
   switch (Part) {
     case sppLineUp:
-    case sppLineDown: PaintArrowButton(Canvas, R, State, ArrowDirectionFor(Horizontal, Part), true); break;
+    case sppLineDown:
+      PaintArrowButton(Canvas, R, State, ArrowDirectionFor(Horizontal, Part), true);
+      break;
     case sppThumb:
       UxDrawThemeBackground(theme, dc, Horizontal ? SBP_THUMBBTNHORZ : SBP_THUMBBTNVERT, thumbState, R);
       UxDrawThemeBackground(theme, dc, Horizontal ? SBP_GRIPPERHORZ : SBP_GRIPPERVERT, 0, R);
@@ -520,7 +523,8 @@ void TcxWinXPLookAndFeelPainter::PaintScrollBarPart(TcxCanvas* Canvas, bool Hori
     case sppPageDown:
       UxDrawThemeBackground(theme, dc, Horizontal ? SBP_UPPERTRACKHORZ : SBP_UPPERTRACKVERT, thumbState, R);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -584,15 +588,19 @@ void TcxWinXPLookAndFeelPainter::PaintSplitterBorder(TcxCanvas* Canvas, RECT R, 
     return;
   }
   Canvas->DrawEdgeSides(R, border, border, Horizontal ? TcxBorders{bTop, bBottom} : TcxBorders{bLeft, bRight});
-  if (Horizontal) InflateRect(&R, 0, -1);
-  else InflateRect(&R, -1, 0);
+  if (Horizontal)
+    InflateRect(&R, 0, -1);
+  else
+    InflateRect(&R, -1, 0);
   Canvas->FillWithViewParams(R, ViewParams);
 }
 
 void TcxWinXPLookAndFeelPainter::PaintPanelBackground(TcxCanvas* Canvas, TControl* Control, RECT R, TColor ColorFrom,
                                                       TColor) const {
-  if (ColorFrom == clDefault) PaintParentBackground(Control, Canvas, R);
-  else Canvas->FillRectColor(R, ColorFrom);
+  if (ColorFrom == clDefault)
+    PaintParentBackground(Control, Canvas, R);
+  else
+    Canvas->FillRectColor(R, ColorFrom);
 }
 
 void TcxWinXPLookAndFeelPainter::PaintThemeText(TcxCanvas* Canvas, HTHEME Theme, TColor TextColor, TFont* Font,

@@ -44,8 +44,7 @@ public:
   int SmallExpandButtonExtent() const override;
   int CheckBorderWidth() const override;
   SIZE CheckBoxExtent() const override;
-  void PaintCheckMark(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State, bool Checked,
-                      TColor Color) const override;
+  void PaintCheckMark(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State, bool Checked, TColor Color) const override;
   void PaintCheckBorder(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State) const override;
   void PaintRadioButton(TcxCanvas* Canvas, int X, int Y, TcxPaintButtonState State, bool Checked, bool Focused,
                         TColor BrushColor = clDefault, bool Designing = false) const override;
@@ -96,14 +95,13 @@ public:
   void PaintNavigatorButton(TcxCanvas* Canvas, RECT R, TcxPaintButtonState State) const override;
   void PaintNavigationButton(TcxCanvas* Canvas, RECT R, RECT ArrowR, bool Next,
                              TcxPaintButtonState State) const override;
-  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams,
-                           bool Horizontal) const override;
+  void PaintSplitterBorder(TcxCanvas* Canvas, RECT R, const TcxViewParams& ViewParams, bool Horizontal) const override;
   void PaintPanelBackground(TcxCanvas* Canvas, TControl* Control, RECT R, TColor ColorFrom = clDefault,
                             TColor ColorTo = clDefault) const override;
 
   // Text through the theme: font and colour set, multi-line text aligned
   // vertically, drawn without clipping.
-  virtual void PaintThemeText(TcxCanvas* Canvas, HTHEME Theme, TColor TextColor, TFont* Font,
-                              const std::string& Text, bool ShowPrefix, TAlignment HAlign, TcxAlignmentVert VAlign,
-                              bool MultiLine, bool EndEllipsis, RECT R, int PartId, int StateId) const;
+  virtual void PaintThemeText(TcxCanvas* Canvas, HTHEME Theme, TColor TextColor, TFont* Font, const std::string& Text,
+                              bool ShowPrefix, TAlignment HAlign, TcxAlignmentVert VAlign, bool MultiLine,
+                              bool EndEllipsis, RECT R, int PartId, int StateId) const;
 };

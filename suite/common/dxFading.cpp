@@ -157,8 +157,10 @@ void TdxFader::UpdateTimer() {
 void TdxFader::Fade(TObject* Object, TdxFadingDirection Direction) {
   auto* fading = dynamic_cast<IdxFadingObject*>(Object);
   if (!fading || !CanFade() || !fading->CanFadeNow()) return;
-  if (TdxFadingElement* e = FindElement(Object)) e->SetDirection(Direction);
-  else AddElement(Object, fading, Direction);
+  if (TdxFadingElement* e = FindElement(Object))
+    e->SetDirection(Direction);
+  else
+    AddElement(Object, fading, Direction);
 }
 
 void TdxFader::AddElement(TObject* Object, IdxFadingObject* Fading, TdxFadingDirection Direction) {

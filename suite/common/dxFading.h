@@ -37,8 +37,8 @@ public:
   virtual void DetachFadingData() = 0;
   // The normal (fade-out) and hot (fade-in) pictures, the caller's to free; the
   // frame counts and delays come in as defaults and may be changed.
-  virtual void BuildFadeImages(TBitmap*& FadeOutBitmap, TBitmap*& FadeInBitmap, int& FadeInFrames,
-                               int& FadeInDelay, int& FadeOutFrames, int& FadeOutDelay) = 0;
+  virtual void BuildFadeImages(TBitmap*& FadeOutBitmap, TBitmap*& FadeInBitmap, int& FadeInFrames, int& FadeInDelay,
+                               int& FadeOutFrames, int& FadeOutDelay) = 0;
 
 protected:
   ~IdxFadingObject() = default;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <objidl.h>
+// GDI+'s headers read the COM types objidl.h declares.
 #include <gdiplus.h>
 
 #include <vector>
@@ -121,11 +122,10 @@ const CLSID& EnsurePngEncoderId();
 namespace sonvelt_gdiplus {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
-}
+}  // namespace sonvelt_gdiplus
 
 // The bound entry Name, typed as the SDK declares it; callers test GdiPlusAvailable first.
-#define GDIP(Name) \
-  (reinterpret_cast<decltype(&::sonvelt_gdiplus::Name)>(GdiPlusEntryAddress(gpe##Name)))
+#define GDIP(Name) (reinterpret_cast<decltype(&::sonvelt_gdiplus::Name)>(GdiPlusEntryAddress(gpe##Name)))
 
 using TdxUnitProc = void (*)();
 

@@ -38,7 +38,8 @@ std::vector<std::uint32_t> ReadBitmapBitsTopDown(TBitmap* Bitmap) {
   if (GetDIBits(SharedScreenCanvas()->DeviceContext(), Bitmap->GetHandle(), 0, static_cast<UINT>(h), bits.data(), &bi,
                 DIB_RGB_COLORS) == 0 &&
       Bitmap->GetPixelFormat() == pf32bit) {
-    for (int y = 0; y < h; ++y) std::memcpy(&bits[static_cast<size_t>(y) * w], Bitmap->ScanLine(y), static_cast<size_t>(w) * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&bits[static_cast<size_t>(y) * w], Bitmap->ScanLine(y), static_cast<size_t>(w) * 4);
   }
   return bits;
 }
@@ -202,7 +203,8 @@ TdxGPImage* TdxGPImage::BlendWith(const TdxGPImage* Other, std::uint8_t Alpha) c
   for (size_t i = 0; i < blended->size(); ++i) {
     std::uint32_t v = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-      const int mine = static_cast<int>((own[i] >> shift) & 0xFF), theirs = static_cast<int>((other[i] >> shift) & 0xFF);
+      const int mine = static_cast<int>((own[i] >> shift) & 0xFF),
+                theirs = static_cast<int>((other[i] >> shift) & 0xFF);
       v |= static_cast<std::uint32_t>((255 * mine + a * (theirs - mine) + 127) / 255) << shift;
     }
     out[i] = v;
@@ -215,8 +217,9 @@ void TdxGPImage::DrawTo(HDC DC, const RECT& R) const {
   Gdiplus::GpGraphics* g = nullptr;
   if (GDIP(GdipCreateFromHDC)(DC, &g) != Gdiplus::Ok) return;
   const SIZE s = ImageSize();
-  GDIP(GdipDrawImageRectRectI)(g, FHandle, R.left, R.top, R.right - R.left, R.bottom - R.top, 0, 0, s.cx, s.cy,
-                               Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+  GDIP(GdipDrawImageRectRectI)
+  (g, FHandle, R.left, R.top, R.right - R.left, R.bottom - R.top, 0, 0, s.cx, s.cy, Gdiplus::UnitPixel, nullptr,
+   nullptr, nullptr);
   GDIP(GdipDeleteGraphics)(g);
 }
 

@@ -51,8 +51,8 @@ public:
   // Colours are ARGB; Mode a GDI+ linear gradient mode.
   TdxGPLinearGradientBrush(const Gdiplus::Rect& XYWH, std::uint32_t Color1, std::uint32_t Color2,
                            Gdiplus::LinearGradientMode Mode);
-  static TdxGPLinearGradientBrush* CreateForRect(const Gdiplus::Rect& XYWH, std::uint32_t Color1,
-                                                 std::uint32_t Color2, Gdiplus::LinearGradientMode Mode) {
+  static TdxGPLinearGradientBrush* CreateForRect(const Gdiplus::Rect& XYWH, std::uint32_t Color1, std::uint32_t Color2,
+                                                 Gdiplus::LinearGradientMode Mode) {
     return Create(XYWH, Color1, Color2, Mode);
   }
 };

@@ -45,7 +45,8 @@ void RegisterPngPictureFormat() {
     for (const TFileFormat& f : TPicture::FileFormats())
       if (f.GraphicClass.Get() == it->GraphicClass.Get()) all.push_back(f);
     TPicture::UnregisterGraphicClass(it->GraphicClass);
-    for (auto f = all.rbegin(); f != all.rend(); ++f) TPicture::RegisterFileFormat(f->Extension, f->Description, f->GraphicClass);
+    for (auto f = all.rbegin(); f != all.rend(); ++f)
+      TPicture::RegisterFileFormat(f->Extension, f->Description, f->GraphicClass);
   }
 }
 
@@ -151,17 +152,19 @@ void TdxPNGImage::PaintTo(TdxGPGraphics* Graphics, const RECT& DestRect, const R
 
 void TdxPNGImage::PaintWithGraphics(TdxGPGraphics* Graphics, const RECT& DestRect, const RECT& SourceRect) {
   if (!FImage || !FImage->GetHandle() || !Graphics || !Graphics->GetHandle()) return;
-  const float dw = static_cast<float>(DestRect.right - DestRect.left), dh = static_cast<float>(DestRect.bottom - DestRect.top);
-  float sw = static_cast<float>(SourceRect.right - SourceRect.left), sh = static_cast<float>(SourceRect.bottom - SourceRect.top);
+  const float dw = static_cast<float>(DestRect.right - DestRect.left),
+              dh = static_cast<float>(DestRect.bottom - DestRect.top);
+  float sw = static_cast<float>(SourceRect.right - SourceRect.left),
+        sh = static_cast<float>(SourceRect.bottom - SourceRect.top);
   if (dw < 1 || dh < 1 || sw < 1 || sh < 1) return;
   // Enlarging reads one pixel less, so that the edge pixels are not blended with
   // what lies past them.
   if (dw > sw && sw > 1) sw -= 1;
   if (dh > sh && sh > 1) sh -= 1;
-  GDIP(GdipDrawImageRectRect)(Graphics->GetHandle(), FImage->GetHandle(), static_cast<float>(DestRect.left),
-                              static_cast<float>(DestRect.top), dw, dh, static_cast<float>(SourceRect.left),
-                              static_cast<float>(SourceRect.top), sw, sh, Gdiplus::UnitPixel, nullptr, nullptr,
-                              nullptr);
+  GDIP(GdipDrawImageRectRect)
+  (Graphics->GetHandle(), FImage->GetHandle(), static_cast<float>(DestRect.left), static_cast<float>(DestRect.top), dw,
+   dh, static_cast<float>(SourceRect.left), static_cast<float>(SourceRect.top), sw, sh, Gdiplus::UnitPixel, nullptr,
+   nullptr, nullptr);
 }
 
 bool TdxPNGImage::SamePixels(TdxPNGImage* Other) {

@@ -148,11 +148,35 @@ void TdxCustomNavBar::UpdateScrollBarStyle() {
   if (FScrollBar->GetControl()->ClassType() != FPainter->GetScrollBarClass().Get()) FScrollBar->RecreateControl();
   TcxLookAndFeel* L = FScrollBar->GetControl()->GetLookAndFeel();
   switch (FView) {
-    case 6: case 7: case 10: case 11: case 16: case 19: L->SetNativeStyle(true); break;
-    case 0: L->SetNativeStyle(false); L->SetKind(lfStandard); break;
-    case 1: case 2: case 3: case 4: L->SetNativeStyle(false); L->SetKind(lfFlat); break;
-    case 8: case 9: L->SetNativeStyle(false); L->SetKind(lfUltraFlat); break;
-    case 12: case 13: L->SetNativeStyle(false); L->SetKind(lfOffice11); break;
+    case 6:
+    case 7:
+    case 10:
+    case 11:
+    case 16:
+    case 19:
+      L->SetNativeStyle(true);
+      break;
+    case 0:
+      L->SetNativeStyle(false);
+      L->SetKind(lfStandard);
+      break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      L->SetNativeStyle(false);
+      L->SetKind(lfFlat);
+      break;
+    case 8:
+    case 9:
+      L->SetNativeStyle(false);
+      L->SetKind(lfUltraFlat);
+      break;
+    case 12:
+    case 13:
+      L->SetNativeStyle(false);
+      L->SetKind(lfOffice11);
+      break;
     case 14:
       L->SetNativeStyle(false);
       // The kind comes from the look-and-feel the painter names.
@@ -161,7 +185,9 @@ void TdxCustomNavBar::UpdateScrollBarStyle() {
         L->SetAssignedValues(L->GetAssignedValues() - lfvKind);
       }
       break;
-    default: L->SetNativeStyle(false); break;
+    default:
+      L->SetNativeStyle(false);
+      break;
   }
 }
 
@@ -258,18 +284,27 @@ void TdxCustomNavBar::KeyDown(WORD& Key, TShiftState Shift) {
   if (!Link.Alive()) return;
   TdxNavBarNavigationDirection D = ndNone;
   switch (Key) {
-    case VK_LEFT: D = ndLeft; break;
-    case VK_RIGHT: D = ndRight; break;
-    case VK_UP: D = ndUp; break;
-    case VK_DOWN: D = ndDown; break;
-    default: break;
+    case VK_LEFT:
+      D = ndLeft;
+      break;
+    case VK_RIGHT:
+      D = ndRight;
+      break;
+    case VK_UP:
+      D = ndUp;
+      break;
+    case VK_DOWN:
+      D = ndDown;
+      break;
+    default:
+      break;
   }
   TdxNavBarCustomAccessibilityHelper* F = GetFocusedAccessibleObject();
   if (D != ndNone) {
     TdxNavBarAccessibilityHelperRef Keep = FFocusedAccessibleObject;
     TdxNavBarCustomAccessibilityHelper* Next =
-        F ? F->NextNavigationTarget(D) : (GetAccessibilityHelper() ? GetAccessibilityHelper()->NextNavigationTarget(ndDown)
-                                                                   : nullptr);
+        F ? F->NextNavigationTarget(D)
+          : (GetAccessibilityHelper() ? GetAccessibilityHelper()->NextNavigationTarget(ndDown) : nullptr);
     if (Link.Alive() && Next) SetFocusedAccessibleObject(Next);
   } else if (Key && F) {
     TdxNavBarAccessibilityHelperRef Keep = FFocusedAccessibleObject;
@@ -338,8 +373,10 @@ RECT TdxCustomNavBar::GetClientRect() {
 void TdxCustomNavBar::CreateParams(TCreateParams& Params) {
   TcxControl::CreateParams(Params);
   if (FBorderStyle == bsSingle) {
-    if (GetCtl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-    else Params.Style |= WS_BORDER;
+    if (GetCtl3D())
+      Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+      Params.Style |= WS_BORDER;
   }
   Params.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
@@ -525,7 +562,8 @@ void TdxCustomNavBar::ElementRemoving(TObject* Element) {
     for (int I = 0; FGroups && I < FGroups->Count(); ++I) FGroups->Items(I)->RemoveLinks(Item);
   }
   if (Element == FActiveGroup) {
-    if (IsLoadingOrDestroying()) FActiveGroup = nullptr;
+    if (IsLoadingOrDestroying())
+      FActiveGroup = nullptr;
     else {
       FActiveGroup = nullptr;
       InvalidateAll(ctRecreate);
@@ -602,11 +640,14 @@ void TdxCustomNavBar::GetChildren(TGetChildProc Proc, TComponent* Root) {
 }
 
 void TdxCustomNavBar::SetChildOrder(TComponent* Child, int Order) {
-  if (auto* G = dynamic_cast<TdxNavBarGroup*>(Child)) G->MoveToIndex(Order);
-  else if (auto* I = dynamic_cast<TdxNavBarItem*>(Child)) I->MoveToIndex(Order - FGroups->Count());
+  if (auto* G = dynamic_cast<TdxNavBarGroup*>(Child))
+    G->MoveToIndex(Order);
+  else if (auto* I = dynamic_cast<TdxNavBarItem*>(Child))
+    I->MoveToIndex(Order - FGroups->Count());
   else if (auto* S = dynamic_cast<TdxNavBarStyleItem*>(Child))
     S->MoveToIndex(Order - FGroups->Count() - FItems->Count());
-  else TcxControl::SetChildOrder(Child, Order);
+  else
+    TcxControl::SetChildOrder(Child, Order);
 }
 
 // ---- hit tests
@@ -680,10 +721,9 @@ void TdxCustomNavBar::MouseMove(TShiftState Shift, int X, int Y) {
     P->SetChanged(ctRedraw);
     P->InvalidateScrollButtons();
   }
-  bool Source = (AllowDragGroup() && FMouseDownGroup) ||
-                (AllowDragLink() && FMouseDownLink && FMouseDownLink->IsEnabled());
-  if (Source && Shift.Contains(ssLeft) &&
-      (std::abs(X - FMousePoint.x) > 3 || std::abs(Y - FMousePoint.y) > 3)) {
+  bool Source =
+      (AllowDragGroup() && FMouseDownGroup) || (AllowDragLink() && FMouseDownLink && FMouseDownLink->IsEnabled());
+  if (Source && Shift.Contains(ssLeft) && (std::abs(X - FMousePoint.x) > 3 || std::abs(Y - FMousePoint.y) > 3)) {
     FMouseDownShift = {};
     FDragStarted = true;
     SetDragMode(dmAutomatic);
@@ -771,8 +811,10 @@ void TdxCustomNavBar::DoGroupMouseUp(TdxNavBarGroup* Group) {
   FMouseDownGroup = nullptr;
   TcxObjectLinkGuard Link(this);
   TcxObjectLinkGuard GroupLink(Group);
-  if (Group->OnClick) Group->OnClick(Group);
-  else OnGroupClick(this, Group);
+  if (Group->OnClick)
+    Group->OnClick(Group);
+  else
+    OnGroupClick(this, Group);
   if (!Link.Alive()) return;
   if (GroupLink.Alive() && GetViewInfo()) GetViewInfo()->ToggleGroup(Group);
   FPressedGroup = nullptr;
@@ -887,7 +929,8 @@ void TdxCustomNavBar::HandleSetCursor(TMessage& Message) {
     return;
   }
   HCURSOR Cur = GetController() ? GetController()->GetCursor() : nullptr;
-  if (!Cur && FHotGroup && GetHotTrackedGroupCursor() != crDefault) Cur = Screen->GetCursors(GetHotTrackedGroupCursor());
+  if (!Cur && FHotGroup && GetHotTrackedGroupCursor() != crDefault)
+    Cur = Screen->GetCursors(GetHotTrackedGroupCursor());
   if (!Cur && FHotLink && GetHotTrackedLinkCursor() != crDefault) Cur = Screen->GetCursors(GetHotTrackedLinkCursor());
   if (Cur) {
     ::SetCursor(Cur);
@@ -899,9 +942,15 @@ void TdxCustomNavBar::HandleSetCursor(TMessage& Message) {
 
 void TdxCustomNavBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_HINTSHOW: HandleHintShow(Message); return;
-    case CM_DIALOGCHAR: HandleDialogChar(Message); return;
-    case WM_SETCURSOR: HandleSetCursor(Message); return;
+    case CM_HINTSHOW:
+      HandleHintShow(Message);
+      return;
+    case CM_DIALOGCHAR:
+      HandleDialogChar(Message);
+      return;
+    case WM_SETCURSOR:
+      HandleSetCursor(Message);
+      return;
     case WM_GETDLGCODE:
       TcxControl::Dispatch(Message);
       Message.Result |= DLGC_WANTARROWS;
@@ -918,7 +967,8 @@ void TdxCustomNavBar::Dispatch(TMessage& Message) {
       if (FPainter) FPainter->GetViewInfo()->RefreshColors();
       InvalidateAll(ctRedraw);
       return;
-    default: break;
+    default:
+      break;
   }
   TcxControl::Dispatch(Message);
 }
@@ -933,9 +983,9 @@ using TSlotOf = D TdxNavBarCustomDrawEvents::*;
 
 template <class D>
 void PublishCustomDrawShortcut(TPublisher<TdxNavBar>& P, const char* Slot, TSlotOf<D> Member) {
-  P.EventAt<D>(std::string("OnCustomDraw") + Slot,
-               [Member](TdxNavBar* B) -> D& { return B->GetOnCustomDraw()->*Member; })
-      .Stored(false);
+  P.EventAt<D>(std::string("OnCustomDraw") + Slot, [Member](TdxNavBar* B) -> D& {
+     return B->GetOnCustomDraw()->*Member;
+   }).Stored(false);
 }
 
 }  // namespace
@@ -974,8 +1024,7 @@ SONVELT_PUBLISHED(TdxNavBar, P) {
   P.Boolean("ShowSpecialGroup", &B::GetShowSpecialGroup, &B::SetShowSpecialGroup).Stored(false);
   P.Integer("SpaceBetweenGroups", &B::GetSpaceBetweenGroups, &B::SetSpaceBetweenGroups).Stored(false);
   P.Boolean("AllowSelectLinks", &B::GetAllowSelectLinks, &B::SetAllowSelectLinks).Stored(false);
-  P.Boolean("EachGroupHasSelectedLink", &B::GetEachGroupHasSelectedLink, &B::SetEachGroupHasSelectedLink)
-      .Stored(false);
+  P.Boolean("EachGroupHasSelectedLink", &B::GetEachGroupHasSelectedLink, &B::SetEachGroupHasSelectedLink).Stored(false);
   P.Integer("NavigationPaneMaxVisibleGroups", &B::GetNavigationPaneMaxVisibleGroups,
             &B::SetNavigationPaneMaxVisibleGroups)
       .Stored(false);
@@ -988,9 +1037,9 @@ SONVELT_PUBLISHED(TdxNavBar, P) {
   P.Component("LargeImages", &B::GetLargeImages, &B::SetLargeImages).Stored(false);
   P.Component("SmallImages", &B::GetSmallImages, &B::SetSmallImages).Stored(false);
   P.Object("DefaultStyles", &B::GetDefaultStyles).Stored(false);
-  const char* const StyleNames[] = {"StyleBackground",       "StyleHint",         "StyleDropTargetGroup",
-                                    "StyleDropTargetLink",   "StyleButton",       "StyleButtonHotTracked",
-                                    "StyleButtonPressed",    "StyleNavigationPaneHeader"};
+  const char* const StyleNames[] = {
+      "StyleBackground",       "StyleHint",          "StyleDropTargetGroup",     "StyleDropTargetLink", "StyleButton",
+      "StyleButtonHotTracked", "StyleButtonPressed", "StyleNavigationPaneHeader"};
   for (int I = 0; I < 8; ++I)
     P.Component(
          StyleNames[I], [I](B* Bar) { return Bar->GetBarStyle(I); },

@@ -378,8 +378,7 @@ public:
 class TdxNavBarDragObject : public TObject {
   SONVELT_CLASS(TdxNavBarDragObject, TObject)
 public:
-  TdxNavBarDragObject(TdxCustomNavBar* ANavBar, TdxNavBarItem* AItem, TdxNavBarItemLink* ALink,
-                      TdxNavBarGroup* AGroup);
+  TdxNavBarDragObject(TdxCustomNavBar* ANavBar, TdxNavBarItem* AItem, TdxNavBarItemLink* ALink, TdxNavBarGroup* AGroup);
   virtual void ApplyActionToTarget();
   // The dragged item, or the dragged link's item while Ctrl is down (a copy).
   TdxNavBarItem* GetDragItem() const;

@@ -114,9 +114,12 @@ void TdxNavBarGroupCaptionPanelAccessibilityHelper::Click(WORD Key) {
     GetOwningNavBar()->DoGroupMouseUp(FGroup);
     return;
   }
-  if (Key == VK_ADD) FGroup->SetExpanded(true);
-  else if (Key == VK_SUBTRACT) FGroup->SetExpanded(false);
-  else FGroup->SetExpanded(!FGroup->GetExpanded());
+  if (Key == VK_ADD)
+    FGroup->SetExpanded(true);
+  else if (Key == VK_SUBTRACT)
+    FGroup->SetExpanded(false);
+  else
+    FGroup->SetExpanded(!FGroup->GetExpanded());
 }
 
 void TdxNavBarGroupCaptionPanelAccessibilityHelper::MakeVisible() {
@@ -126,8 +129,8 @@ void TdxNavBarGroupCaptionPanelAccessibilityHelper::MakeVisible() {
 
 // ---- link container
 
-TdxNavBarItemLinkContainerAccessibilityHelper::TdxNavBarItemLinkContainerAccessibilityHelper(
-    TdxNavBarGroup* AGroup, TdxCustomNavBar* ANavBar)
+TdxNavBarItemLinkContainerAccessibilityHelper::TdxNavBarItemLinkContainerAccessibilityHelper(TdxNavBarGroup* AGroup,
+                                                                                             TdxCustomNavBar* ANavBar)
     : TdxNavBarCustomAccessibilityHelper(AGroup, ANavBar), FGroup(AGroup) {}
 
 int TdxNavBarItemLinkContainerAccessibilityHelper::ChildCount() {
@@ -149,8 +152,7 @@ int TdxNavBarItemLinkContainerAccessibilityHelper::StateOf(int) {
   if (!Usable()) return STATE_SYSTEM_INVISIBLE;
   int S = ParentState(ParentHelper());
   TdxNavBarGroupViewInfo* G = GroupViewInfoOf(GetOwningNavBar(), FGroup);
-  if (!G || !G->IsItemsVisible() || (FGroup->GetUseControl() && FGroup->GetShowControl()))
-    S |= STATE_SYSTEM_INVISIBLE;
+  if (!G || !G->IsItemsVisible() || (FGroup->GetUseControl() && FGroup->GetShowControl())) S |= STATE_SYSTEM_INVISIBLE;
   return S;
 }
 
@@ -217,6 +219,8 @@ void TdxNavBarItemLinkAccessibilityHelper::MakeVisible() {
 void TdxNavBarItemLinkAccessibilityHelper::Unfocused() {
   TdxNavBarGroup* G = Usable() ? FLink->Group() : nullptr;
   TdxNavBarCustomAccessibilityHelper* Caption = G ? G->GetCaptionPanelAccessibilityHelper() : nullptr;
-  if (Caption && Caption->CanFocus(true)) GetOwningNavBar()->SetFocusedAccessibleObject(Caption);
-  else TdxNavBarCustomAccessibilityHelper::Unfocused();
+  if (Caption && Caption->CanFocus(true))
+    GetOwningNavBar()->SetFocusedAccessibleObject(Caption);
+  else
+    TdxNavBarCustomAccessibilityHelper::Unfocused();
 }

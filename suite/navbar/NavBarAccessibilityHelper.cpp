@@ -21,10 +21,18 @@ struct TCandidate {
 int DistanceTo(const RECT& Start, const RECT& C, TdxNavBarNavigationDirection Direction) {
   int D = 0;
   switch (Direction) {
-    case ndLeft: D = Start.left - C.right; break;
-    case ndRight: D = C.left - Start.right; break;
-    case ndUp: D = Start.top - C.bottom; break;
-    default: D = C.top - Start.bottom; break;
+    case ndLeft:
+      D = Start.left - C.right;
+      break;
+    case ndRight:
+      D = C.left - Start.right;
+      break;
+    case ndUp:
+      D = Start.top - C.bottom;
+      break;
+    default:
+      D = C.top - Start.bottom;
+      break;
   }
   return D < 0 ? INT_MAX : D;
 }

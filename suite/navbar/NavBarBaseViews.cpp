@@ -74,10 +74,9 @@ void TdxNavBarBaseViewInfo::MakeGroupVisible(TdxNavBarGroup* Group, bool, bool) 
 
 // ---- element painters
 
-void TdxNavBarBaseSelectionPainter::GetSelectionColors(TdxNavBarObjectStates State, TColor BackColor,
-                                                       TColor& FillColor, TColor& OuterTopLeft,
-                                                       TColor& OuterBottomRight, TColor& InnerTopLeft,
-                                                       TColor& InnerBottomRight) const {
+void TdxNavBarBaseSelectionPainter::GetSelectionColors(TdxNavBarObjectStates State, TColor BackColor, TColor& FillColor,
+                                                       TColor& OuterTopLeft, TColor& OuterBottomRight,
+                                                       TColor& InnerTopLeft, TColor& InnerBottomRight) const {
   TdxNavBarCustomSelectionPainter::GetSelectionColors(State, BackColor, FillColor, OuterTopLeft, OuterBottomRight,
                                                       InnerTopLeft, InnerBottomRight);
   if (IsPressedLook(State)) {
@@ -93,10 +92,10 @@ void DrawActiveCaptionLine(TcxCanvas* Canvas, const RECT& R, TdxNavBarObjectStat
   if (State & nsActive) Canvas->FillRectColor(RECT{R.left, R.bottom - 1, R.right, R.bottom}, clBlack);
 }
 
-void TdxNavBarBaseButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
-                                                    TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
-                                                    std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode,
-                                                    TColor BorderColor, TdxNavBarObjectStates State) const {
+void TdxNavBarBaseButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image, TColor Color1,
+                                                    TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
+                                                    TdxBarStyleGradientMode GradientMode, TColor BorderColor,
+                                                    TdxNavBarObjectStates State) const {
   TdxNavBarCustomButtonPainter::InternalDrawButton(Canvas, R, Image, Color1, Color2, AlphaBlend1, AlphaBlend2,
                                                    GradientMode, BorderColor, State);
   TColor C = Color1;
@@ -107,17 +106,19 @@ void TdxNavBarBaseButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const REC
   DrawActiveCaptionLine(Canvas, R, State);
 }
 
-void TdxNavBarFlatButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
-                                                    TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
-                                                    std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode,
-                                                    TColor BorderColor, TdxNavBarObjectStates State) const {
+void TdxNavBarFlatButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image, TColor Color1,
+                                                    TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
+                                                    TdxBarStyleGradientMode GradientMode, TColor BorderColor,
+                                                    TdxNavBarObjectStates State) const {
   TdxNavBarCustomButtonPainter::InternalDrawButton(Canvas, R, Image, Color1, Color2, AlphaBlend1, AlphaBlend2,
                                                    GradientMode, BorderColor, State);
   TColor C = Color1;
-  if (State & nsPressed) DrawTwoLineFrame(Canvas, R, DarkenColor20(C), LightenColor20(C), DarkenColor70(C), clNone);
+  if (State & nsPressed)
+    DrawTwoLineFrame(Canvas, R, DarkenColor20(C), LightenColor20(C), DarkenColor70(C), clNone);
   else if (State & nsHotTracked)
     DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor20(C), clNone, DarkenColor70(C));
-  else DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor70(C), clNone, clNone);
+  else
+    DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor70(C), clNone, clNone);
   DrawActiveCaptionLine(Canvas, R, State);
 }
 
@@ -160,10 +161,12 @@ void TdxNavBarBaseScrollButtonsPainter::InternalDrawBottomButton(
   DrawTriangle(Canvas, R, true, State);
 }
 
-void TdxNavBarBaseScrollButtonsPainter::InternalDrawTopButton(
-    TcxCanvas* Canvas, const RECT& R, const TdxNavBarCustomButtonPainter* ButtonPainter, TColor Color1, TColor Color2,
-    std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode, TColor BorderColor,
-    TdxNavBarObjectStates State) const {
+void TdxNavBarBaseScrollButtonsPainter::InternalDrawTopButton(TcxCanvas* Canvas, const RECT& R,
+                                                              const TdxNavBarCustomButtonPainter* ButtonPainter,
+                                                              TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
+                                                              std::uint8_t AlphaBlend2,
+                                                              TdxBarStyleGradientMode GradientMode, TColor BorderColor,
+                                                              TdxNavBarObjectStates State) const {
   ButtonPainter->DrawButton(Canvas, R, nullptr, Color1, Color2, AlphaBlend1, AlphaBlend2, GradientMode, BorderColor,
                             State);
   DrawTriangle(Canvas, R, false, State);

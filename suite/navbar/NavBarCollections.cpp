@@ -183,8 +183,10 @@ void TdxNavBarGroupExpansionOptions::SetExpanded(bool Value) {
   if (FExpanded == Value) return;
   FExpanded = Value;
   FGroup->NotifyChanged(true);
-  if (Value) FGroup->DoExpanded();
-  else FGroup->DoCollapsed();
+  if (Value)
+    FGroup->DoExpanded();
+  else
+    FGroup->DoCollapsed();
 }
 
 void TdxNavBarGroupExpansionOptions::SetShowExpandButton(bool Value) {
@@ -236,8 +238,10 @@ void TdxNavBarGroupControlOptions::SetUseControl(bool Value) {
   FUseControl = Value;
   if (!FGroup->IsLoading()) {
     FShowControl = Value;
-    if (Value) FGroup->BuildGroupControl();
-    else FGroup->DiscardGroupControl();
+    if (Value)
+      FGroup->BuildGroupControl();
+    else
+      FGroup->DiscardGroupControl();
   }
   FGroup->NotifyChanged(true);
 }
@@ -257,11 +261,9 @@ SONVELT_PUBLISHED(TdxNavBarGroupControlOptions, P) {
   P.Boolean("AllowControlResizing", &TdxNavBarGroupControlOptions::GetAllowControlResizing,
             &TdxNavBarGroupControlOptions::SetAllowControlResizing)
       .Default(false);
-  P.Boolean("ShowControl", &TdxNavBarGroupControlOptions::GetShowControl,
-            &TdxNavBarGroupControlOptions::SetShowControl)
+  P.Boolean("ShowControl", &TdxNavBarGroupControlOptions::GetShowControl, &TdxNavBarGroupControlOptions::SetShowControl)
       .Default(false);
-  P.Boolean("UseControl", &TdxNavBarGroupControlOptions::GetUseControl,
-            &TdxNavBarGroupControlOptions::SetUseControl)
+  P.Boolean("UseControl", &TdxNavBarGroupControlOptions::GetUseControl, &TdxNavBarGroupControlOptions::SetUseControl)
       .Default(false);
 }
 
@@ -308,8 +310,7 @@ void TdxNavBarGroup::Assign(TPersistent* Source) {
 void TdxNavBarGroup::SetName(const std::string& NewName) {
   std::string Old = GetName();
   TdxNavBarCustomItem::SetName(NewName);
-  if (FControl && GetComponentState().Contains(csDesigning) && !Old.empty() &&
-      FControl->GetName().rfind(Old, 0) == 0) {
+  if (FControl && GetComponentState().Contains(csDesigning) && !Old.empty() && FControl->GetName().rfind(Old, 0) == 0) {
     try {
       FControl->SetName(NewName + FControl->GetName().substr(Old.size()));
     } catch (...) {
@@ -346,8 +347,8 @@ TdxNavBarItemLink* TdxNavBarGroup::CreateLink(TdxNavBarItem* Item) {
   TComponent* MyBar = GetCollection() ? GetCollection()->GetParentComponent() : nullptr;
   TComponent* ItemBar = Item && Item->GetCollection() ? Item->GetCollection()->GetParentComponent() : nullptr;
   if (!Item || MyBar != ItemBar)
-    throw EdxException(Format(ResolveResourceString(sdxLinkToItemOfOtherBar),
-                              {Item ? Item->GetName() : std::string(), GetName()}));
+    throw EdxException(
+        Format(ResolveResourceString(sdxLinkToItemOfOtherBar), {Item ? Item->GetName() : std::string(), GetName()}));
   TdxNavBarItemLink* Link = FLinks->Add();
   Link->SetItem(Item);
   return Link;
@@ -358,8 +359,10 @@ void TdxNavBarGroup::RemoveLink(int Index) { FLinks->Delete(Index); }
 void TdxNavBarGroup::RemoveLinks(TdxNavBarItem* Item) {
   int I = 0;
   while (I < LinkCount()) {
-    if (Links(I)->GetItem() == Item) FLinks->Delete(I);
-    else ++I;
+    if (Links(I)->GetItem() == Item)
+      FLinks->Delete(I);
+    else
+      ++I;
   }
 }
 
@@ -377,11 +380,11 @@ void TdxNavBarGroup::SetAlign(TcxTopBottom Value) {
   NotifyChanged(true);
 }
 
-#define DX_GROUP_FLAG(Name, Field)                 \
-  void TdxNavBarGroup::Set##Name(bool Value) {     \
-    if (Field == Value) return;                     \
-    Field = Value;                                  \
-    NotifyChanged(false);                           \
+#define DX_GROUP_FLAG(Name, Field)             \
+  void TdxNavBarGroup::Set##Name(bool Value) { \
+    if (Field == Value) return;                \
+    Field = Value;                             \
+    NotifyChanged(false);                      \
   }
 DX_GROUP_FLAG(LinksUseSmallImages, FLinksUseSmallImages)
 DX_GROUP_FLAG(ShowAsIconView, FShowAsIconView)
@@ -450,8 +453,7 @@ void TdxNavBarGroup::WriteLinks(TWriter* Writer) { Writer->WriteCollection(FLink
 
 void TdxNavBarGroup::DefineProperties(TFiler* Filer) {
   TdxNavBarCustomItem::DefineProperties(Filer);
-  Filer->DefineProperty("Links", Bind(this, &TdxNavBarGroup::ReadLinks), Bind(this, &TdxNavBarGroup::WriteLinks),
-                        true);
+  Filer->DefineProperty("Links", Bind(this, &TdxNavBarGroup::ReadLinks), Bind(this, &TdxNavBarGroup::WriteLinks), true);
 }
 
 void TdxNavBarGroup::Notification(TComponent* AComponent, TOperation Operation) {
@@ -528,8 +530,7 @@ TcxComponentCollection* TdxNavBarGroup::CollectionOfParent(TComponent* ParentCom
 }
 
 SONVELT_PUBLISHED(TdxNavBarGroup, P) {
-  P.Enum("Align", &TdxNavBarGroup::GetAlign, &TdxNavBarGroup::SetAlign, {"vaTop", "vaBottom"})
-      .Default(vaTop);
+  P.Enum("Align", &TdxNavBarGroup::GetAlign, &TdxNavBarGroup::SetAlign, {"vaTop", "vaBottom"}).Default(vaTop);
   P.Boolean("LinksUseSmallImages", &TdxNavBarGroup::GetLinksUseSmallImages, &TdxNavBarGroup::SetLinksUseSmallImages)
       .Default(true);
   P.Object("OptionsExpansion", &TdxNavBarGroup::GetOptionsExpansion);
@@ -553,9 +554,9 @@ SONVELT_PUBLISHED(TdxNavBarGroup, P) {
       .Stored(false);
   P.Boolean("ShowControl", &TdxNavBarGroup::GetShowControl, &TdxNavBarGroup::SetShowControl).Stored(false);
   P.Boolean("UseControl", &TdxNavBarGroup::GetUseControl, &TdxNavBarGroup::SetUseControl).Stored(false);
-  PublishStyleShortcuts(P, {"StyleBackground", "StyleControl", "StyleHeader", "StyleHeaderActive",
-                            "StyleHeaderActiveHotTracked", "StyleHeaderActivePressed", "StyleHeaderHotTracked",
-                            "StyleHeaderPressed"});
+  PublishStyleShortcuts(
+      P, {"StyleBackground", "StyleControl", "StyleHeader", "StyleHeaderActive", "StyleHeaderActiveHotTracked",
+          "StyleHeaderActivePressed", "StyleHeaderHotTracked", "StyleHeaderPressed"});
   P.Event("OnClick", &TdxNavBarGroup::OnClick);
   P.Event("OnCollapsed", &TdxNavBarGroup::OnCollapsed);
   P.Event("OnExpanded", &TdxNavBarGroup::OnExpanded);
@@ -656,22 +657,28 @@ bool TdxNavBarItem::IsLinkedStored(int What) const {
   if (What == 1) return !FEnabled && (!FActionLink || !FActionLink->IsEnabledLinked());
   if (!FActionLink) return true;
   switch (What) {
-    case 0: return !FActionLink->IsCaptionLinked();
-    case 2: return !FActionLink->IsHintLinked();
-    case 3: return !FActionLink->IsImageIndexLinked();
-    default: return !FActionLink->IsVisibleLinked();
+    case 0:
+      return !FActionLink->IsCaptionLinked();
+    case 2:
+      return !FActionLink->IsHintLinked();
+    case 3:
+      return !FActionLink->IsImageIndexLinked();
+    default:
+      return !FActionLink->IsVisibleLinked();
   }
 }
 
 SONVELT_PUBLISHED(TdxNavBarItem, P) {
   P.Component("Action", &TdxNavBarItem::GetAction, &TdxNavBarItem::SetAction);
-  P.String("Caption", &TdxNavBarItem::GetCaption, &TdxNavBarItem::SetCaption)
-      .Stored([](TdxNavBarItem* I) { return I->IsLinkedStored(0); });
+  P.String("Caption", &TdxNavBarItem::GetCaption, &TdxNavBarItem::SetCaption).Stored([](TdxNavBarItem* I) {
+    return I->IsLinkedStored(0);
+  });
   P.Boolean("Enabled", &TdxNavBarItem::GetEnabled, &TdxNavBarItem::SetEnabled)
       .Stored([](TdxNavBarItem* I) { return I->IsLinkedStored(1); })
       .NoDefault();
-  P.String("Hint", &TdxNavBarItem::GetHint, &TdxNavBarItem::SetHint)
-      .Stored([](TdxNavBarItem* I) { return I->IsLinkedStored(2); });
+  P.String("Hint", &TdxNavBarItem::GetHint, &TdxNavBarItem::SetHint).Stored([](TdxNavBarItem* I) {
+    return I->IsLinkedStored(2);
+  });
   P.Integer("LargeImageIndex", &TdxNavBarItem::GetLargeImageIndex, &TdxNavBarItem::SetLargeImageIndex)
       .Default(-1)
       .Stored([](TdxNavBarItem* I) { return I->IsLinkedStored(3); });
@@ -773,7 +780,8 @@ void TdxNavBarItems::Assign(TPersistent* Source) {
     RemoveAll();
     for (int I = 0; I < S->NumberOfItems(); ++I) {
       TdxNavBarItem* Src = S->Items(I);
-      auto* New = static_cast<TdxNavBarItem*>(TClassOf<TdxNavBarItem>(Src->ClassType()).Create(GetParentComponent()->GetOwner()));
+      auto* New = static_cast<TdxNavBarItem*>(
+          TClassOf<TdxNavBarItem>(Src->ClassType()).Create(GetParentComponent()->GetOwner()));
       New->SetParentComponent(GetParentComponent());
       New->Assign(Src);
     }
@@ -913,7 +921,8 @@ void TdxNavBarGroupControl::Paint() {
       Bar->GetPainter()->DrawGroupControl(GetCanvas(), GetClientRect(), G);
   }
   RECT Grip = GripArea();
-  if (auto* P = Bar && !IsRectEmpty(&Grip) ? dynamic_cast<TdxNavBarNavigationPanePainter*>(Bar->GetPainter()) : nullptr) {
+  if (auto* P =
+          Bar && !IsRectEmpty(&Grip) ? dynamic_cast<TdxNavBarNavigationPanePainter*>(Bar->GetPainter()) : nullptr) {
     TOwned<TcxCanvas> Canvas(TcxCanvas::Create(GetCanvas()));
     P->DrawSizeGrip(Canvas.get(), Grip);
   }
@@ -956,7 +965,7 @@ SONVELT_PUBLISHED(TdxNavBarGroupControl, P) {
 
 namespace {
 const bool Registered = (RegisterClasses({TdxNavBarItemLink::StaticClass(), TdxNavBarItemLinks::StaticClass(),
-                                          TdxNavBarGroupControl::StaticClass(),
-                                          TdxNavBarGroup::StaticClass(), TdxNavBarItem::StaticClass()}),
+                                          TdxNavBarGroupControl::StaticClass(), TdxNavBarGroup::StaticClass(),
+                                          TdxNavBarItem::StaticClass()}),
                          true);
 }

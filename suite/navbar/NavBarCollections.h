@@ -308,6 +308,7 @@ protected:
 private:
   friend struct TdxNavBarItemPublishing;
   void StylesChanged(TObject* Sender, int ChangeKind);
+
 public:
   // Whether a value is stored: 0 caption, 1 enabled, 2 hint, 3 images, 4 visible.
   bool IsLinkedStored(int What) const;

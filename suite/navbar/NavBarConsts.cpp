@@ -49,9 +49,8 @@ struct TCursorEntry {
   int Slot;
   const wchar_t* Resource;
 };
-const TCursorEntry CursorEntries[] = {{dxcrDrag, L"DXNAVBARDRAGCURSOR"},
-                                      {dxcrDragCopy, L"DXNAVBARDRAGCOPYCURSOR"},
-                                      {dxcrLinks, L"DXNAVBARLINKSCURSOR"}};
+const TCursorEntry CursorEntries[] = {
+    {dxcrDrag, L"DXNAVBARDRAGCURSOR"}, {dxcrDragCopy, L"DXNAVBARDRAGCOPYCURSOR"}, {dxcrLinks, L"DXNAVBARLINKSCURSOR"}};
 HCURSOR LoadedCursors[3] = {};
 
 // The cursors are stored as plain data (hot spot, then the image) because the
@@ -62,9 +61,8 @@ HCURSOR LoadCursorData(const wchar_t* Name) {
   if (!Res) return nullptr;
   HGLOBAL Data = LoadResource(Module, Res);
   if (!Data) return nullptr;
-  return reinterpret_cast<HCURSOR>(CreateIconFromResourceEx(static_cast<PBYTE>(LockResource(Data)),
-                                                            SizeofResource(Module, Res), FALSE, 0x00030000, 32, 32,
-                                                            LR_DEFAULTCOLOR));
+  return reinterpret_cast<HCURSOR>(CreateIconFromResourceEx(
+      static_cast<PBYTE>(LockResource(Data)), SizeofResource(Module, Res), FALSE, 0x00030000, 32, 32, LR_DEFAULTCOLOR));
 }
 
 TSuiteUnit CursorsUnit(

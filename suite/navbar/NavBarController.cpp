@@ -29,9 +29,12 @@ void TdxNavBarController::SetPressedPart(const TdxNavBarPartRef& Part) {
 void TdxNavBarController::MouseDown(TMouseButton Button, TShiftState Shift, POINT P) {
   TdxCustomNavBar* Bar = FNavBar;
   if (Shift.Contains(ssLeft)) {
-    if (Bar->IsPtTopScrollButton(P)) Bar->DoTopScrollButtonDown();
-    else if (Bar->IsPtBottomScrollButton(P)) Bar->DoBottomScrollButtonDown();
-    else if (TdxNavBarGroup* G = Bar->GetGroupAtCaptionPos(P)) Bar->DoGroupMouseDown(G);
+    if (Bar->IsPtTopScrollButton(P))
+      Bar->DoTopScrollButtonDown();
+    else if (Bar->IsPtBottomScrollButton(P))
+      Bar->DoBottomScrollButtonDown();
+    else if (TdxNavBarGroup* G = Bar->GetGroupAtCaptionPos(P))
+      Bar->DoGroupMouseDown(G);
     else if (TdxNavBarItemLink* L = Bar->InDesignMode() ? Bar->GetLinkAtPos(P) : Bar->GetLinkAtSelectedPos(P))
       Bar->DoLinkMouseDown(L);
   } else if (Bar->GetHotTrackedGroup() || Bar->GetHotTrackedLink()) {
@@ -87,13 +90,18 @@ void TdxNavBarController::MouseMove(TShiftState Shift, POINT P) {
 void TdxNavBarController::DoLinkClick(TdxCustomNavBar* NavBar, TdxNavBarItemLink* Link) {
   TdxNavBarGroup* G = Link->Group();
   if (G) {
-    if (NavBar->GetAllowSelectLinks()) G->SetSelectedLinkIndex(Link->GetIndex());
-    else if (Link->IsSelected()) G->SetSelectedLinkIndex(-1);
+    if (NavBar->GetAllowSelectLinks())
+      G->SetSelectedLinkIndex(Link->GetIndex());
+    else if (Link->IsSelected())
+      G->SetSelectedLinkIndex(-1);
   }
   TdxNavBarItem* Item = Link->GetItem();
-  if (Item && Item->OnClick) Item->OnClick(Item);
-  else if (Item && Item->GetAction()) Item->GetActionLink()->Execute(Item);
-  else NavBar->OnLinkClick(NavBar, Link);
+  if (Item && Item->OnClick)
+    Item->OnClick(Item);
+  else if (Item && Item->GetAction())
+    Item->GetActionLink()->Execute(Item);
+  else
+    NavBar->OnLinkClick(NavBar, Link);
 }
 
 // ---- hints
@@ -161,13 +169,11 @@ void TdxNavBarController::MeasureHintRect(TObject* Object, RECT& R, const std::f
 }
 
 void TdxNavBarController::CalcGroupHintRect(TdxNavBarGroup* Group, RECT& R) {
-  MeasureHintRect(Group, R, [this, Group](RECT& Rc) {
-    FNavBar->OnCalcGroupHintRect(FNavBar, Group, FNavBar->GetViewInfo(), Rc);
-  });
+  MeasureHintRect(
+      Group, R, [this, Group](RECT& Rc) { FNavBar->OnCalcGroupHintRect(FNavBar, Group, FNavBar->GetViewInfo(), Rc); });
 }
 
 void TdxNavBarController::CalcLinkHintRect(TdxNavBarItemLink* Link, RECT& R) {
-  MeasureHintRect(Link, R, [this, Link](RECT& Rc) {
-    FNavBar->OnCalcLinkHintRect(FNavBar, Link, FNavBar->GetViewInfo(), Rc);
-  });
+  MeasureHintRect(Link, R,
+                  [this, Link](RECT& Rc) { FNavBar->OnCalcLinkHintRect(FNavBar, Link, FNavBar->GetViewInfo(), Rc); });
 }

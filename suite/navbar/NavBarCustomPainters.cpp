@@ -42,10 +42,18 @@ void PaintBlockGradient(HDC DC, const RECT& R, TColor Color1, TColor Color2, Tdx
       for (int K = 0; K < 3; ++K) {
         int D;
         switch (Mode) {
-          case gmHorizontal: D = Along(Ch1[K], Ch2[K], I, NX); break;
-          case gmVertical: D = Along(Ch1[K], Ch2[K], J, NY); break;
-          case gmForwardDiagonal: D = (Along(Ch1[K], Ch2[K], I, NX) + Along(Ch1[K], Ch2[K], J, NY)) / 2; break;
-          default: D = (Along(Ch1[K], Ch2[K], NX - 1 - I, NX) + Along(Ch1[K], Ch2[K], J, NY)) / 2; break;
+          case gmHorizontal:
+            D = Along(Ch1[K], Ch2[K], I, NX);
+            break;
+          case gmVertical:
+            D = Along(Ch1[K], Ch2[K], J, NY);
+            break;
+          case gmForwardDiagonal:
+            D = (Along(Ch1[K], Ch2[K], I, NX) + Along(Ch1[K], Ch2[K], J, NY)) / 2;
+            break;
+          default:
+            D = (Along(Ch1[K], Ch2[K], NX - 1 - I, NX) + Along(Ch1[K], Ch2[K], J, NY)) / 2;
+            break;
         }
         V[K] = std::clamp(Ch1[K] + D, 0, 255);
       }
@@ -122,9 +130,11 @@ void TdxNavBarCustomBackgroundPainter::InternalDrawBackground(TcxCanvas* Canvas,
   }
 }
 
-void TdxNavBarCustomGroupBackgroundPainter::InternalDrawGroupBackground(
-    TcxCanvas* Canvas, const RECT& R, TPicture* Image, TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
-    std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode) const {
+void TdxNavBarCustomGroupBackgroundPainter::InternalDrawGroupBackground(TcxCanvas* Canvas, const RECT& R,
+                                                                        TPicture* Image, TColor Color1, TColor Color2,
+                                                                        std::uint8_t AlphaBlend1,
+                                                                        std::uint8_t AlphaBlend2,
+                                                                        TdxBarStyleGradientMode GradientMode) const {
   TdxNavBarCustomBackgroundPainter::Instance()->DrawBackground(Canvas, R, Image, false, clNone, Color1, Color2,
                                                                AlphaBlend1, AlphaBlend2, GradientMode);
 }
@@ -143,17 +153,16 @@ void TdxNavBarCustomHintPainter::InternalDrawHint(TcxCanvas* Canvas, const RECT&
   DrawTextWithBrushStyle(Canvas->GetCanvas(), Text, T, DT_WORDBREAK | DT_NOPREFIX, -1, bsClear);
 }
 
-void TdxNavBarCustomButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
-                                                      TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
-                                                      std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode,
-                                                      TColor, TdxNavBarObjectStates) const {
+void TdxNavBarCustomButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image, TColor Color1,
+                                                      TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
+                                                      TdxBarStyleGradientMode GradientMode, TColor,
+                                                      TdxNavBarObjectStates) const {
   TdxNavBarCustomBackgroundPainter::Instance()->DrawBackground(Canvas, R, Image, false, clBtnFace, Color1, Color2,
                                                                AlphaBlend1, AlphaBlend2, GradientMode);
 }
 
 void TdxNavBarCustomDropTargetLinkPainter::InternalDrawDropTargetLink(TcxCanvas* Canvas, POINT A, POINT B, POINT C,
-                                                                      POINT D, POINT E, POINT F,
-                                                                      TColor Color) const {
+                                                                      POINT D, POINT E, POINT F, TColor Color) const {
   TCanvas* Cv = Canvas->GetCanvas();
   Cv->GetBrush()->SetStyle(bsSolid);
   Cv->GetBrush()->SetColor(Color);
@@ -162,9 +171,8 @@ void TdxNavBarCustomDropTargetLinkPainter::InternalDrawDropTargetLink(TcxCanvas*
   Cv->Polygon(P, 8);
 }
 
-void TdxNavBarCustomDropTargetGroupPainter::InternalDrawDropTargetGroup(TcxCanvas* Canvas, const RECT& R,
-                                                                        TColor Color1, TColor Color2,
-                                                                        std::uint8_t AlphaBlend1,
+void TdxNavBarCustomDropTargetGroupPainter::InternalDrawDropTargetGroup(TcxCanvas* Canvas, const RECT& R, TColor Color1,
+                                                                        TColor Color2, std::uint8_t AlphaBlend1,
                                                                         std::uint8_t AlphaBlend2,
                                                                         TdxBarStyleGradientMode GradientMode) const {
   if (NavBarGdiPlusAllowed()) {
@@ -257,9 +265,9 @@ void TdxNavBarElementPainter::DrawBottomScrollButton() {
 void TdxNavBarElementPainter::DrawTopScrollButton() {
   TdxNavBarViewInfo* V = GetViewInfo();
   TdxNavBarStyleValues S = V->TopScrollButtonValues();
-  ScrollButtonsPainterClass()->DrawTopButton(GetcxCanvas(), V->TopScrollButtonRect, ButtonPainterClass(),
-                                             S.BackColor, S.BackColor2, S.AlphaBlending, S.AlphaBlending2,
-                                             S.GradientMode, V->GetBorderColor(), V->GetTopScrollButtonState());
+  ScrollButtonsPainterClass()->DrawTopButton(GetcxCanvas(), V->TopScrollButtonRect, ButtonPainterClass(), S.BackColor,
+                                             S.BackColor2, S.AlphaBlending, S.AlphaBlending2, S.GradientMode,
+                                             V->GetBorderColor(), V->GetTopScrollButtonState());
   GetcxCanvas()->ExcludeRectFromClip(V->TopScrollButtonRect);
 }
 

@@ -14,11 +14,11 @@
 #include "suite/navbar/NavBarStyles.h"
 
 // The element painters hold nothing; each has one shared instance.
-#define DX_ELEMENT_PAINTER(Name)                \
-public:                                          \
-  static const Name* Instance() {                \
-    static const Name I;                         \
-    return &I;                                   \
+#define DX_ELEMENT_PAINTER(Name)  \
+public:                           \
+  static const Name* Instance() { \
+    static const Name I;          \
+    return &I;                    \
   }
 
 class TdxNavBarCustomImagePainter {
@@ -118,9 +118,9 @@ class TdxNavBarCustomHintPainter {
 class TdxNavBarCustomButtonPainter {
   DX_ELEMENT_PAINTER(TdxNavBarCustomButtonPainter)
   virtual ~TdxNavBarCustomButtonPainter() = default;
-  void DrawButton(TcxCanvas* Canvas, RECT R, TPicture* Image, TColor Color1, TColor Color2,
-                  std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode,
-                  TColor BorderColor, TdxNavBarObjectStates State) const {
+  void DrawButton(TcxCanvas* Canvas, RECT R, TPicture* Image, TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
+                  std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode, TColor BorderColor,
+                  TdxNavBarObjectStates State) const {
     InternalDrawButton(Canvas, R, Image, Color1, Color2, AlphaBlend1, AlphaBlend2, GradientMode, BorderColor, State);
   }
   virtual void InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image, TColor Color1, TColor Color2,
@@ -132,8 +132,8 @@ class TdxNavBarCustomButtonPainter {
 class TdxNavBarCustomScrollButtonsPainter {
   DX_ELEMENT_PAINTER(TdxNavBarCustomScrollButtonsPainter)
   virtual ~TdxNavBarCustomScrollButtonsPainter() = default;
-  void DrawBottomButton(TcxCanvas* Canvas, RECT R, const TdxNavBarCustomButtonPainter* ButtonPainter,
-                        TColor Color1, TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
+  void DrawBottomButton(TcxCanvas* Canvas, RECT R, const TdxNavBarCustomButtonPainter* ButtonPainter, TColor Color1,
+                        TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
                         TdxBarStyleGradientMode GradientMode, TColor BorderColor, TdxNavBarObjectStates State) const {
     InternalDrawBottomButton(Canvas, R, ButtonPainter, Color1, Color2, AlphaBlend1, AlphaBlend2, GradientMode,
                              BorderColor, State);
@@ -141,12 +141,12 @@ class TdxNavBarCustomScrollButtonsPainter {
   void DrawTopButton(TcxCanvas* Canvas, RECT R, const TdxNavBarCustomButtonPainter* ButtonPainter, TColor Color1,
                      TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
                      TdxBarStyleGradientMode GradientMode, TColor BorderColor, TdxNavBarObjectStates State) const {
-    InternalDrawTopButton(Canvas, R, ButtonPainter, Color1, Color2, AlphaBlend1, AlphaBlend2, GradientMode,
-                          BorderColor, State);
+    InternalDrawTopButton(Canvas, R, ButtonPainter, Color1, Color2, AlphaBlend1, AlphaBlend2, GradientMode, BorderColor,
+                          State);
   }
   virtual void InternalDrawBottomButton(TcxCanvas* Canvas, const RECT& R,
-                                        const TdxNavBarCustomButtonPainter* ButtonPainter, TColor Color1,
-                                        TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
+                                        const TdxNavBarCustomButtonPainter* ButtonPainter, TColor Color1, TColor Color2,
+                                        std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
                                         TdxBarStyleGradientMode GradientMode, TColor BorderColor,
                                         TdxNavBarObjectStates State) const {}
   virtual void InternalDrawTopButton(TcxCanvas* Canvas, const RECT& R,
@@ -159,8 +159,7 @@ class TdxNavBarCustomScrollButtonsPainter {
 class TdxNavBarCustomDropTargetLinkPainter {
   DX_ELEMENT_PAINTER(TdxNavBarCustomDropTargetLinkPainter)
   virtual ~TdxNavBarCustomDropTargetLinkPainter() = default;
-  void DrawDropTargetLink(TcxCanvas* Canvas, POINT A, POINT B, POINT C, POINT D, POINT E, POINT F,
-                          TColor Color) const {
+  void DrawDropTargetLink(TcxCanvas* Canvas, POINT A, POINT B, POINT C, POINT D, POINT E, POINT F, TColor Color) const {
     InternalDrawDropTargetLink(Canvas, A, B, C, D, E, F, Color);
   }
   virtual void InternalDrawDropTargetLink(TcxCanvas* Canvas, POINT A, POINT B, POINT C, POINT D, POINT E, POINT F,

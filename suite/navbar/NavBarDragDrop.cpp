@@ -120,9 +120,12 @@ void TdxCustomNavBar::DragOver(TObject* Source, int X, int Y, TDragState State, 
     // The target is computed in the bar that started the drag.
     if (D->SourceNavBar != this) D->SourceNavBar->FLastMousePoint = FLastMousePoint;
     D->ApplyActionToTarget();
-    if (D->GetDragItem() && AllowDropLink()) DoItemDragOver(D->GetDragItem(), Accept);
-    else if (D->DragLink && AllowDropLink()) DoLinkDragOver(D->DragLink, Accept);
-    else if (D->DragGroup && AllowDropGroup()) DoGroupDragOver(D->DragGroup, Accept);
+    if (D->GetDragItem() && AllowDropLink())
+      DoItemDragOver(D->GetDragItem(), Accept);
+    else if (D->DragLink && AllowDropLink())
+      DoLinkDragOver(D->DragLink, Accept);
+    else if (D->DragGroup && AllowDropGroup())
+      DoGroupDragOver(D->DragGroup, Accept);
   }
   if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
 }
@@ -184,9 +187,12 @@ void TdxCustomNavBar::DragDrop(TObject* Source, int X, int Y) {
   if (TdxNavBarDragObject* D = GlobalDragObject) {
     if (D->SourceNavBar != this) D->SourceNavBar->FLastMousePoint = FLastMousePoint;
     D->ApplyActionToTarget();
-    if (D->GetDragItem() && AllowDropLink()) DoItemDragDrop(D->GetDragItem());
-    else if (D->DragLink && AllowDropLink()) DoLinkDragDrop(D->DragLink);
-    else if (D->DragGroup && AllowDropGroup()) DoGroupDragDrop(D->DragGroup);
+    if (D->GetDragItem() && AllowDropLink())
+      DoItemDragDrop(D->GetDragItem());
+    else if (D->DragLink && AllowDropLink())
+      DoLinkDragDrop(D->DragLink);
+    else if (D->DragGroup && AllowDropGroup())
+      DoGroupDragDrop(D->DragGroup);
   }
   TcxControl::DragDrop(Source, X, Y);
   EndOfDrag();

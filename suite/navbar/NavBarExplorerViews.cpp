@@ -119,8 +119,8 @@ void TdxNavBarExplorerBarViewInfo::MakeGroupVisible(TdxNavBarGroup* Group, bool 
   }
   TdxNavBarGroupViewInfo* G = GetGroupViewInfoByGroup(Group);
   if (!G) return;
-  int Delta = AtTop || G->CaptionRect.top < 0 ? G->Rect.top - 2
-                                              : std::max<int>(0, G->CaptionRect.bottom - ClientHeight());
+  int Delta =
+      AtTop || G->CaptionRect.top < 0 ? G->Rect.top - 2 : std::max<int>(0, G->CaptionRect.bottom - ClientHeight());
   ScrollBy(Delta);
 }
 
@@ -206,8 +206,10 @@ TdxNavBarExplorerBarController::~TdxNavBarExplorerBarController() {
 void TdxNavBarExplorerBarController::GetPartAtPos(POINT P, TdxNavBarPartRef& Part) {
   auto* V = dynamic_cast<TdxNavBarExplorerBarViewInfo*>(GetNavBar()->GetViewInfo());
   int I = V ? V->GetControlSplitterIndexAtPos(P) : -1;
-  if (I >= 0) Part = TdxNavBarPartRef{3, I};
-  else TdxNavBarController::GetPartAtPos(P, Part);
+  if (I >= 0)
+    Part = TdxNavBarPartRef{3, I};
+  else
+    TdxNavBarController::GetPartAtPos(P, Part);
 }
 
 void TdxNavBarExplorerBarController::MouseDown(TMouseButton Button, TShiftState Shift, POINT P) {
@@ -303,8 +305,8 @@ void TdxNavBarExplorerBarSignPainter::DrawSignBackground(TcxCanvas* Canvas, cons
   }
 }
 
-void TdxNavBarExplorerBarSignPainter::InternalDrawSign(TcxCanvas* Canvas, const RECT& R, TColor ForeColor,
-                                                       TColor, TColor, TdxNavBarObjectStates State) const {
+void TdxNavBarExplorerBarSignPainter::InternalDrawSign(TcxCanvas* Canvas, const RECT& R, TColor ForeColor, TColor,
+                                                       TColor, TdxNavBarObjectStates State) const {
   DrawSignBackground(Canvas, R, State);
   TCanvas* C = Canvas->GetCanvas();
   C->GetPen()->SetColor(ForeColor);
@@ -337,7 +339,7 @@ void TdxNavBarAdvExplorerButtonPainter::InternalDrawButton(TcxCanvas* Canvas, co
                                                            TdxBarStyleGradientMode GradientMode, TColor BorderColor,
                                                            TdxNavBarObjectStates State) const {
   HDC DC = Canvas->DeviceContext();
-  POINT Corners[6] = {{R.left, R.top},      {R.left + 1, R.top},      {R.left, R.top + 1},
+  POINT Corners[6] = {{R.left, R.top},      {R.left + 1, R.top},  {R.left, R.top + 1},
                       {R.right - 1, R.top}, {R.right - 2, R.top}, {R.right - 1, R.top + 1}};
   for (POINT P : Corners) ExcludeClipRect(DC, P.x, P.y, P.x + 1, P.y + 1);
   TdxNavBarCustomButtonPainter::InternalDrawButton(Canvas, R, Image, Color1, Color2, AlphaBlend1, AlphaBlend2,
@@ -425,9 +427,9 @@ bool TdxNavBarAdvExplorerBarGroupViewInfo::CaptionFromTable() {
   return V.BackColor == clNone || V.BackColor2 == clNone;
 }
 
-#define DX_ADV_BACKGROUND(Getter, TableValue)                                                            \
-  auto TdxNavBarAdvExplorerBarGroupViewInfo::Getter()->decltype(TdxNavBarGroupViewInfo::Getter()) {     \
-    return BackgroundFromTable() ? TableValue : TdxNavBarExplorerBarGroupViewInfo::Getter();            \
+#define DX_ADV_BACKGROUND(Getter, TableValue)                                                       \
+  auto TdxNavBarAdvExplorerBarGroupViewInfo::Getter()->decltype(TdxNavBarGroupViewInfo::Getter()) { \
+    return BackgroundFromTable() ? TableValue : TdxNavBarExplorerBarGroupViewInfo::Getter();        \
   }
 DX_ADV_BACKGROUND(GetBackgroundBackColor, AdvExplorerBarColors().GroupBackground)
 DX_ADV_BACKGROUND(GetBackgroundBackColor2, AdvExplorerBarColors().GroupBackground)

@@ -51,14 +51,14 @@ void DrawTextWithBrushStyle(TCanvas* Canvas, const std::string& Text, RECT R, UI
   Canvas->GetBrush()->SetStyle(bsSolid);
 }
 
-void FillGradientGdiPlus(HDC DC, const RECT& R, TColor Color1, TColor Color2, std::uint8_t Alpha1,
-                         std::uint8_t Alpha2, TdxBarStyleGradientMode Mode) {
+void FillGradientGdiPlus(HDC DC, const RECT& R, TColor Color1, TColor Color2, std::uint8_t Alpha1, std::uint8_t Alpha2,
+                         TdxBarStyleGradientMode Mode) {
   if (!IsGdiPlusAvailable()) return;
   TOwned<TdxGPGraphics> G(TdxGPGraphics::CreateForDC(DC));
   Gdiplus::Rect BrushRect(R.left - 1, R.top - 1, R.right - R.left + 2, R.bottom - R.top + 2);
-  TOwned<TdxGPLinearGradientBrush> B(TdxGPLinearGradientBrush::CreateForRect(
-      BrushRect, ColorToARGB(Color1, Alpha1), ColorToARGB(Color2, Alpha2),
-      static_cast<Gdiplus::LinearGradientMode>(Mode)));
+  TOwned<TdxGPLinearGradientBrush> B(
+      TdxGPLinearGradientBrush::CreateForRect(BrushRect, ColorToARGB(Color1, Alpha1), ColorToARGB(Color2, Alpha2),
+                                              static_cast<Gdiplus::LinearGradientMode>(Mode)));
   G->FillRectWithBrush(B.get(), Gdiplus::Rect(R.left, R.top, R.right - R.left, R.bottom - R.top));
 }
 
@@ -79,7 +79,8 @@ using TShellStyleProc = HINSTANCE(WINAPI*)();
 HINSTANCE ShellStyleModule() {
   static HMODULE Shell = LoadLibraryW(L"shell32.dll");
   if (!Shell) return nullptr;
-  auto Proc = reinterpret_cast<TShellStyleProc>(reinterpret_cast<void*>(GetProcAddress(Shell, "SHGetShellStyleHInstance")));
+  auto Proc =
+      reinterpret_cast<TShellStyleProc>(reinterpret_cast<void*>(GetProcAddress(Shell, "SHGetShellStyleHInstance")));
   return Proc ? Proc() : nullptr;
 }
 }  // namespace
@@ -177,11 +178,15 @@ void TdxStyleSheetParser::ReadFont(TFont* Font, const std::string& Selector) con
   if (!Digits.empty()) Font->SetSize(std::stoi(Digits.substr(0, 6)));
   std::string Weight = UpperCase(GetValue(Line, "FONT-WEIGHT:"));
   TFontStyles S = Font->GetStyle();
-  if (Weight == "BOLD") S.Include(fsBold);
-  else if (Weight == "NORMAL") S.Exclude(fsBold);
+  if (Weight == "BOLD")
+    S.Include(fsBold);
+  else if (Weight == "NORMAL")
+    S.Exclude(fsBold);
   std::string Deco = UpperCase(GetValue(Line, "TEXT-DECORATION:"));
-  if (Deco == "UNDERLINE") S.Include(fsUnderline);
-  else if (Deco == "NONE") S.Exclude(fsUnderline);
+  if (Deco == "UNDERLINE")
+    S.Include(fsUnderline);
+  else if (Deco == "NONE")
+    S.Exclude(fsUnderline);
   Font->SetStyle(S);
   std::string Colour = GetValue(Line, "COLOR:");
   bool Ok = false;
@@ -245,19 +250,52 @@ TdxNavBarAdvExplorerBarColors AdvExplorerBarColorsFor(int Scheme) {
   TdxNavBarAdvExplorerBarColors C;
   switch (Scheme) {
     case 1:
-      C = {RGBc(123, 162, 231), RGBc(99, 117, 214), RGBc(214, 223, 247), RGBc(255, 255, 255), RGBc(198, 211, 247),
-           RGBc(0, 73, 181),    RGBc(41, 93, 206),  RGBc(33, 93, 198),   RGBc(66, 142, 255),  RGBc(0, 60, 165),
-           0, 0, RGBc(255, 255, 255), RGBc(66, 142, 255)};
+      C = {RGBc(123, 162, 231),
+           RGBc(99, 117, 214),
+           RGBc(214, 223, 247),
+           RGBc(255, 255, 255),
+           RGBc(198, 211, 247),
+           RGBc(0, 73, 181),
+           RGBc(41, 93, 206),
+           RGBc(33, 93, 198),
+           RGBc(66, 142, 255),
+           RGBc(0, 60, 165),
+           0,
+           0,
+           RGBc(255, 255, 255),
+           RGBc(66, 142, 255)};
       break;
     case 2:
-      C = {RGBc(204, 217, 173), RGBc(165, 189, 132), RGBc(246, 246, 236), RGBc(255, 252, 236), RGBc(224, 231, 184),
-           RGBc(119, 140, 64),  RGBc(150, 168, 103), RGBc(86, 102, 45),   RGBc(114, 146, 29),  RGBc(75, 103, 28),
-           0, 0, RGBc(255, 255, 255), RGBc(224, 231, 184)};
+      C = {RGBc(204, 217, 173),
+           RGBc(165, 189, 132),
+           RGBc(246, 246, 236),
+           RGBc(255, 252, 236),
+           RGBc(224, 231, 184),
+           RGBc(119, 140, 64),
+           RGBc(150, 168, 103),
+           RGBc(86, 102, 45),
+           RGBc(114, 146, 29),
+           RGBc(75, 103, 28),
+           0,
+           0,
+           RGBc(255, 255, 255),
+           RGBc(224, 231, 184)};
       break;
     case 3:
-      C = {RGBc(196, 200, 212), RGBc(177, 179, 200), RGBc(240, 241, 245), RGBc(255, 255, 255), RGBc(214, 215, 224),
-           RGBc(119, 119, 146), RGBc(180, 182, 199), RGBc(63, 61, 61),    RGBc(126, 124, 124), RGBc(49, 68, 115),
-           0, 0, RGBc(255, 255, 255), RGBc(230, 230, 230)};
+      C = {RGBc(196, 200, 212),
+           RGBc(177, 179, 200),
+           RGBc(240, 241, 245),
+           RGBc(255, 255, 255),
+           RGBc(214, 215, 224),
+           RGBc(119, 119, 146),
+           RGBc(180, 182, 199),
+           RGBc(63, 61, 61),
+           RGBc(126, 124, 124),
+           RGBc(49, 68, 115),
+           0,
+           0,
+           RGBc(255, 255, 255),
+           RGBc(230, 230, 230)};
       break;
     default:
       C.BackgroundColor1 = C.BackgroundColor2 = clInactiveCaption;
@@ -314,8 +352,8 @@ void DrawAdvExplorerBarSign(TCanvas* Canvas, const RECT& R, TBitmap* Glyph, TCol
         Out = Sign;
       } else {
         int Percent = MulDiv(255 - GetRValue(P), 100, 255);
-        Out = ColorToRGB(BlendColors(static_cast<TColor>(GetPixel(DC, R.left + X, R.top + Y)),
-                                     static_cast<TColor>(P), Percent));
+        Out = ColorToRGB(
+            BlendColors(static_cast<TColor>(GetPixel(DC, R.left + X, R.top + Y)), static_cast<TColor>(P), Percent));
       }
       SetPixelV(DC, R.left + X, R.top + Y, Out);
     }
@@ -371,19 +409,23 @@ TBitmap* Office11ExpandSign() { return Office11Expand; }
 TdxNavBarOffice11Colors Office11NavBarColorsFor(int Scheme) {
   switch (Scheme) {
     case 1:
-      return {RGBc(196, 218, 250), RGBc(74, 122, 201), RGBc(221, 236, 254), RGBc(186, 208, 241), RGBc(196, 219, 249),
-              RGBc(101, 143, 224), RGBc(255, 255, 255), RGBc(0, 45, 134), RGBc(0, 61, 178)};
+      return {RGBc(196, 218, 250), RGBc(74, 122, 201),  RGBc(221, 236, 254), RGBc(186, 208, 241), RGBc(196, 219, 249),
+              RGBc(101, 143, 224), RGBc(255, 255, 255), RGBc(0, 45, 134),    RGBc(0, 61, 178)};
     case 2:
       return {RGBc(243, 242, 231), RGBc(190, 198, 152), RGBc(255, 255, 255), RGBc(243, 242, 231), RGBc(210, 223, 174),
-              RGBc(161, 176, 128), RGBc(255, 255, 255), RGBc(90, 107, 70), RGBc(116, 134, 94)};
+              RGBc(161, 176, 128), RGBc(255, 255, 255), RGBc(90, 107, 70),   RGBc(116, 134, 94)};
     case 3:
       return {RGBc(238, 238, 244), RGBc(177, 176, 195), RGBc(251, 251, 252), RGBc(240, 240, 245), RGBc(208, 208, 223),
-              RGBc(169, 168, 191), RGBc(255, 255, 255), RGBc(92, 91, 121), RGBc(122, 121, 153)};
+              RGBc(169, 168, 191), RGBc(255, 255, 255), RGBc(92, 91, 121),   RGBc(122, 121, 153)};
     default:
-      return {BlendColors(clBtnFace, clWindow, 50), BlendColors(clBtnFace, clWindow, 100),
-              BlendColors(clBtnFace, clWindow, 15), BlendColors(clBtnFace, clWindow, 20),
-              BlendColors(clBtnFace, clWindow, 45), BlendColors(clBtnFace, clWindow, 70),
-              BlendColors(clBtnFace, clWindow, 5),  clBlack,
+      return {BlendColors(clBtnFace, clWindow, 50),
+              BlendColors(clBtnFace, clWindow, 100),
+              BlendColors(clBtnFace, clWindow, 15),
+              BlendColors(clBtnFace, clWindow, 20),
+              BlendColors(clBtnFace, clWindow, 45),
+              BlendColors(clBtnFace, clWindow, 70),
+              BlendColors(clBtnFace, clWindow, 5),
+              clBlack,
               RGBc(0, 0, 255)};
   }
 }

@@ -47,8 +47,8 @@ void DrawTwoLineFrame(TcxCanvas* Canvas, const RECT& R, TColor OuterTopLeft, TCo
 void DrawTextWithBrushStyle(TCanvas* Canvas, const std::string& Text, RECT R, UINT Format, int Count,
                             TBrushStyle BrushStyle);
 // A linear gradient with alpha over R; Mode in the style's order.
-void FillGradientGdiPlus(HDC DC, const RECT& R, TColor Color1, TColor Color2, std::uint8_t Alpha1,
-                         std::uint8_t Alpha2, TdxBarStyleGradientMode Mode);
+void FillGradientGdiPlus(HDC DC, const RECT& R, TColor Color1, TColor Color2, std::uint8_t Alpha1, std::uint8_t Alpha2,
+                         TdxBarStyleGradientMode Mode);
 // The system's message font (the default GUI font when it cannot be read).
 void MessageFont(TFont* Font);
 
@@ -96,8 +96,8 @@ void DrawAdvExplorerBarSign(TCanvas* Canvas, const RECT& R, TBitmap* Glyph, TCol
 
 // ---- the Office 2003 colour set of the Office 11 views
 struct TdxNavBarOffice11Colors {
-  TColor BackgroundColor1, BackgroundColor2, GroupBackgroundColor1, GroupBackgroundColor2, HeaderColor1,
-      HeaderColor2, GroupBorder, HeaderText, LinkText;
+  TColor BackgroundColor1, BackgroundColor2, GroupBackgroundColor1, GroupBackgroundColor2, HeaderColor1, HeaderColor2,
+      GroupBorder, HeaderText, LinkText;
 };
 TdxNavBarOffice11Colors Office11NavBarColorsFor(int Scheme);
 void AcquireOffice11NavBarColors();

@@ -14,10 +14,14 @@
 #include "suite/navbar/NavBar.h"
 
 namespace {
-const char* const BarStyleKeys[8] = {"StyleBackgroundStyleIndex",        "StyleButtonStyleIndex",
-                                     "StyleButtonHotTrackedStyleIndex",  "StyleButtonPressedStyleIndex",
-                                     "StyleDropTargetGroupStyleIndex",   "StyleDropTargetLinkStyleIndex",
-                                     "StyleHintStyleIndex",              "StyleNavigationPaneHeaderStyleIndex"};
+const char* const BarStyleKeys[8] = {"StyleBackgroundStyleIndex",
+                                     "StyleButtonStyleIndex",
+                                     "StyleButtonHotTrackedStyleIndex",
+                                     "StyleButtonPressedStyleIndex",
+                                     "StyleDropTargetGroupStyleIndex",
+                                     "StyleDropTargetLinkStyleIndex",
+                                     "StyleHintStyleIndex",
+                                     "StyleNavigationPaneHeaderStyleIndex"};
 const int BarStyleSlots[8] = {0, 4, 5, 6, 2, 3, 1, 7};
 const char* const ItemStyleKeys[4] = {"StyleStyleIndex", "StyleDisabledStyleIndex", "StyleHotTrackedStyleIndex",
                                       "StylePressedStyleIndex"};
@@ -37,7 +41,8 @@ bool IsLayoutSection(const std::string& Name) {
     std::string Prefix = P;
     if (Name.size() <= Prefix.size() || Name.compare(0, Prefix.size(), Prefix) != 0) continue;
     bool Digits = true;
-    for (size_t I = Prefix.size(); I < Name.size(); ++I) Digits &= std::isdigit(static_cast<unsigned char>(Name[I])) != 0;
+    for (size_t I = Prefix.size(); I < Name.size(); ++I)
+      Digits &= std::isdigit(static_cast<unsigned char>(Name[I])) != 0;
     if (Digits) return true;
   }
   return false;
@@ -111,9 +116,12 @@ void LoadStyle(TCustomIniFile* Ini, const std::string& S, TdxNavBarStyleItem* It
   St->SetBackColor2(Ini->ReadInteger(S, "BackColor2", St->GetBackColor2()));
   St->SetAlphaBlending(static_cast<std::uint8_t>(Ini->ReadInteger(S, "AlphaBlending", St->GetAlphaBlending())));
   St->SetAlphaBlending2(static_cast<std::uint8_t>(Ini->ReadInteger(S, "AlphaBlending2", St->GetAlphaBlending2())));
-  St->SetGradientMode(static_cast<TdxBarStyleGradientMode>(Ini->ReadInteger(S, "GradientMode", St->GetGradientMode()) & 3));
-  St->SetHAlignment(static_cast<TdxBarStyleHAlignment>(std::clamp(Ini->ReadInteger(S, "HAlignment", St->GetHAlignment()), 0, 2)));
-  St->SetVAlignment(static_cast<TdxBarStyleVAlignment>(std::clamp(Ini->ReadInteger(S, "VAlignment", St->GetVAlignment()), 0, 2)));
+  St->SetGradientMode(
+      static_cast<TdxBarStyleGradientMode>(Ini->ReadInteger(S, "GradientMode", St->GetGradientMode()) & 3));
+  St->SetHAlignment(
+      static_cast<TdxBarStyleHAlignment>(std::clamp(Ini->ReadInteger(S, "HAlignment", St->GetHAlignment()), 0, 2)));
+  St->SetVAlignment(
+      static_cast<TdxBarStyleVAlignment>(std::clamp(Ini->ReadInteger(S, "VAlignment", St->GetVAlignment()), 0, 2)));
   // Each font key on its own: a missing one keeps what the font has. A style
   // read as true is added; false takes none away.
   TFont* F = St->GetFont();
@@ -256,8 +264,8 @@ void TdxCustomNavBar::LoadLayoutFromIniFile(TCustomIniFile* Ini, bool LoadStyles
       int N = Ini->ReadInteger("Layout", "ItemCount", 0);
       for (int I = 0; I < N; ++I) {
         std::string S = Section("Item", I);
-        auto* It = FindOrAdd<TdxNavBarItem>(FItems.get(), Ini->ReadString(S, "Name", ""),
-                                            Ini->ReadString(S, "Caption", ""));
+        auto* It =
+            FindOrAdd<TdxNavBarItem>(FItems.get(), Ini->ReadString(S, "Name", ""), Ini->ReadString(S, "Caption", ""));
         It->SetCaption(Ini->ReadString(S, "Caption", It->GetCaption()));
         It->SetEnabled(Ini->ReadBool(S, "Enabled", It->GetEnabled()));
         It->SetHint(Ini->ReadString(S, "Hint", It->GetHint()));
@@ -283,8 +291,10 @@ void TdxCustomNavBar::LoadLayoutFromIniFile(TCustomIniFile* Ini, bool LoadStyles
       // Every control taken off its group goes back to it, or is freed, however the load ends.
       auto GiveBack = [&Controls] {
         for (auto& [G, C] : Controls) {
-          if (G->GetUseControl() && !G->GetControl()) G->AttachControl(C);
-          else Free(C);
+          if (G->GetUseControl() && !G->GetControl())
+            G->AttachControl(C);
+          else
+            Free(C);
         }
         Controls.clear();
       };
@@ -312,8 +322,7 @@ void TdxCustomNavBar::LoadLayoutFromIniFile(TCustomIniFile* Ini, bool LoadStyles
           if (Styles)
             for (int K = 0; K < 5; ++K)
               if (Ini->ValueExists(S, GroupStyleKeys[K]))
-                if (TdxNavBarStyleItem* St = StyleAt(R, Ini, S, GroupStyleKeys[K]))
-                  G->SetStyle(GroupStyleSlots[K], St);
+                if (TdxNavBarStyleItem* St = StyleAt(R, Ini, S, GroupStyleKeys[K])) G->SetStyle(GroupStyleSlots[K], St);
           G->SetTag(Ini->ReadInteger(S, "Tag", static_cast<int>(G->GetTag())));
           G->SetTopVisibleLinkIndex(Ini->ReadInteger(S, "TopVisibleLinkIndex", G->GetTopVisibleLinkIndex()));
           G->SetUseSmallImages(Ini->ReadBool(S, "UseSmallImages", G->GetUseSmallImages()));

@@ -12,8 +12,10 @@ TdxNavBarNavigationPaneController* PaneController(TdxCustomNavBar* Bar) {
 }  // namespace
 
 // The overflow panel's button at a position.
-class TdxNavBarNavigationPaneOverflowPanelItemAccessibilityHelper : public TdxNavBarItemCollectionItemAccessibilityHelper {
-  SONVELT_CLASS(TdxNavBarNavigationPaneOverflowPanelItemAccessibilityHelper, TdxNavBarItemCollectionItemAccessibilityHelper)
+class TdxNavBarNavigationPaneOverflowPanelItemAccessibilityHelper
+    : public TdxNavBarItemCollectionItemAccessibilityHelper {
+  SONVELT_CLASS(TdxNavBarNavigationPaneOverflowPanelItemAccessibilityHelper,
+                TdxNavBarItemCollectionItemAccessibilityHelper)
 public:
   using TdxNavBarItemCollectionItemAccessibilityHelper::TdxNavBarItemCollectionItemAccessibilityHelper;
   TdxNavBarOverflowPanelViewInfo* Panel() {
@@ -35,8 +37,10 @@ public:
 };
 
 // The chevron of the configuration menu.
-class TdxNavBarNavigationPaneOverflowPanelSignAccessibilityHelper : public TdxNavBarItemCollectionItemAccessibilityHelper {
-  SONVELT_CLASS(TdxNavBarNavigationPaneOverflowPanelSignAccessibilityHelper, TdxNavBarItemCollectionItemAccessibilityHelper)
+class TdxNavBarNavigationPaneOverflowPanelSignAccessibilityHelper
+    : public TdxNavBarItemCollectionItemAccessibilityHelper {
+  SONVELT_CLASS(TdxNavBarNavigationPaneOverflowPanelSignAccessibilityHelper,
+                TdxNavBarItemCollectionItemAccessibilityHelper)
 public:
   using TdxNavBarItemCollectionItemAccessibilityHelper::TdxNavBarItemCollectionItemAccessibilityHelper;
   TdxNavBarOverflowPanelViewInfo* Panel() {
@@ -114,7 +118,7 @@ void TdxNavBarItemCollectionAccessibilityHelper::Resynchronise() {
 TdxNavBarCustomAccessibilityHelper* TdxNavBarItemCollectionAccessibilityHelper::ItemHelper(int Index) {
   Resynchronise();
   return Index >= 0 && Index < static_cast<int>(FItems.size()) ? FItems[static_cast<size_t>(Index)]->GetNavBarHelper()
-                                                                : nullptr;
+                                                               : nullptr;
 }
 
 TdxNavBarCustomAccessibilityHelper* TdxNavBarItemCollectionAccessibilityHelper::ExtraHelper() {

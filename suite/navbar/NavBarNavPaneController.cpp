@@ -42,10 +42,14 @@ void TdxNavBarNavigationPaneController::GetPartAtPos(POINT P, TdxNavBarPartRef& 
   TdxNavBarNavigationPaneViewInfo* V = PaneViewInfo();
   if (!V) return;
   int B = V->GetOverflowPanel()->ButtonAtPos(P);
-  if (B >= 0) Part = TdxNavBarPartRef{npOverflowButton, B};
-  else if (V->IsPtOverflowSign(P)) Part = TdxNavBarPartRef{npChevron, -1};
-  else if (V->IsPtHeaderSign(P)) Part = TdxNavBarPartRef{npHeaderSign, -1};
-  else if (V->IsPtSplitter(P)) Part = TdxNavBarPartRef{npSplitter, -1};
+  if (B >= 0)
+    Part = TdxNavBarPartRef{npOverflowButton, B};
+  else if (V->IsPtOverflowSign(P))
+    Part = TdxNavBarPartRef{npChevron, -1};
+  else if (V->IsPtHeaderSign(P))
+    Part = TdxNavBarPartRef{npHeaderSign, -1};
+  else if (V->IsPtSplitter(P))
+    Part = TdxNavBarPartRef{npSplitter, -1};
   else if (V->IsCollapsed() && PtInRect(&V->GetItemPanel()->PanelBounds, P)) {
     int E = V->GetItemPanel()->EntryAtPos(P);
     Part = E >= 0 ? TdxNavBarPartRef{npCollapsedLink, E} : TdxNavBarPartRef{npCollapseBar, -1};
@@ -75,8 +79,7 @@ int TdxNavBarNavigationPaneController::PartPaintState(const TdxNavBarPartRef& Pa
 HCURSOR TdxNavBarNavigationPaneController::GetCursor() {
   for (const TdxNavBarPartRef& P : {GetPressedPart(), GetHotPart()}) {
     if (!IsPanePart(P)) continue;
-    if (P.Kind == npSplitter)
-      return Screen->GetCursors(GetNavBar()->GetShowGroupCaptions() ? crSizeNS : crDefault);
+    if (P.Kind == npSplitter) return Screen->GetCursors(GetNavBar()->GetShowGroupCaptions() ? crSizeNS : crDefault);
     return Screen->GetCursors(GetNavBar()->GetHotTrackedGroupCursor());
   }
   return TdxNavBarNavigationBarController::GetCursor();
@@ -163,8 +166,12 @@ void TdxNavBarNavigationPaneController::DoPartClick(const TdxNavBarPartRef& Part
       if (Part.Index >= 0 && Part.Index < V->GetItemPanel()->ItemCount())
         DoLinkClick(Bar, V->GetItemPanel()->Entries[static_cast<size_t>(Part.Index)].Link);
       break;
-    case npCollapseBar: OpenPopup(); break;
-    default: TdxNavBarNavigationBarController::DoPartClick(Part); break;
+    case npCollapseBar:
+      OpenPopup();
+      break;
+    default:
+      TdxNavBarNavigationBarController::DoPartClick(Part);
+      break;
   }
 }
 
@@ -195,8 +202,7 @@ void TdxNavBarNavigationPaneController::ShowHint(THintInfo& HintInfo) {
     TdxNavBarNavigationBarController::ShowHint(HintInfo);
     return;
   }
-  if (GetNavBar()->GetOptionsBehavior()->GetNavigationPane()->GetShowOverflowPanelHints())
-    ShowPartHint(HintInfo, Part);
+  if (GetNavBar()->GetOptionsBehavior()->GetNavigationPane()->GetShowOverflowPanelHints()) ShowPartHint(HintInfo, Part);
 }
 
 void TdxNavBarNavigationPaneController::ShowPartHint(THintInfo& HintInfo, const TdxNavBarPartRef& Part) {
@@ -211,10 +217,13 @@ void TdxNavBarNavigationPaneController::GetPartHintText(const TdxNavBarPartRef& 
   Text.clear();
   if (!V) return;
   switch (Part.Kind) {
-    case npChevron: Text = ResolveResourceString(sdxNavigationPaneOverflowPanelCustomizeHint); break;
+    case npChevron:
+      Text = ResolveResourceString(sdxNavigationPaneOverflowPanelCustomizeHint);
+      break;
     case npOverflowButton:
       if (Part.Index < V->GetOverflowPanel()->ItemCount())
-        Text = RemoveAccelMarks(V->GetOverflowPanel()->Buttons[static_cast<size_t>(Part.Index)].TargetGroup->GetCaption());
+        Text =
+            RemoveAccelMarks(V->GetOverflowPanel()->Buttons[static_cast<size_t>(Part.Index)].TargetGroup->GetCaption());
       break;
     case npHeaderSign:
       Text = ResolveResourceString(V->IsCollapsed() ? sdxNavigationPaneExpandNavPaneSignHint
@@ -226,8 +235,11 @@ void TdxNavBarNavigationPaneController::GetPartHintText(const TdxNavBarPartRef& 
         Text = RemoveAccelMarks(Text);
       }
       break;
-    case npCollapseBar: Text = ResolveResourceString(sdxNavigationPaneCollapseBarHint); break;
-    default: break;
+    case npCollapseBar:
+      Text = ResolveResourceString(sdxNavigationPaneCollapseBarHint);
+      break;
+    default:
+      break;
   }
 }
 
@@ -236,18 +248,25 @@ void TdxNavBarNavigationPaneController::GetPartHintArea(const TdxNavBarPartRef& 
   R = RECT{};
   if (!V) return;
   switch (Part.Kind) {
-    case npChevron: R = V->GetOverflowPanel()->SignBounds; break;
+    case npChevron:
+      R = V->GetOverflowPanel()->SignBounds;
+      break;
     case npOverflowButton:
       if (Part.Index < V->GetOverflowPanel()->ItemCount())
         R = V->GetOverflowPanel()->Buttons[static_cast<size_t>(Part.Index)].ButtonBounds;
       break;
-    case npHeaderSign: R = V->HeaderSignBounds; break;
+    case npHeaderSign:
+      R = V->HeaderSignBounds;
+      break;
     case npCollapsedLink:
       if (Part.Index < V->GetItemPanel()->ItemCount())
         R = V->GetItemPanel()->Entries[static_cast<size_t>(Part.Index)].EntryBounds;
       break;
-    case npCollapseBar: R = V->GetItemPanel()->CollapseBarBounds; break;
-    default: break;
+    case npCollapseBar:
+      R = V->GetItemPanel()->CollapseBarBounds;
+      break;
+    default:
+      break;
   }
 }
 
@@ -348,7 +367,9 @@ RECT TdxNavBarPopupControlViewInfo::ContentRect() {
 // ---- popup window
 
 TdxNavBarPopupControl::TdxNavBarPopupControl(TComponent* ABar)
-    : TcxCustomPopupWindow(ABar), FOwnerBar(static_cast<TdxCustomNavBar*>(ABar)), FPopupWidth(FOwnerBar->GetOriginalWidth()) {
+    : TcxCustomPopupWindow(ABar),
+      FOwnerBar(static_cast<TdxCustomNavBar*>(ABar)),
+      FPopupWidth(FOwnerBar->GetOriginalWidth()) {
   SetCaptureFocus(true);
 }
 
@@ -394,8 +415,10 @@ bool TdxNavBarPopupControl::PassClickThrough(HWND Window, UINT, POINT, TShiftSta
 }
 
 void TdxNavBarPopupControl::ComputePosition(POINT& P) {
-  if (FPopupViewInfo) FPopupViewInfo->GetPopupPosition(P);
-  else TcxCustomPopupWindow::ComputePosition(P);
+  if (FPopupViewInfo)
+    FPopupViewInfo->GetPopupPosition(P);
+  else
+    TcxCustomPopupWindow::ComputePosition(P);
 }
 
 void TdxNavBarPopupControl::DoShowed() {
@@ -424,8 +447,10 @@ void TdxNavBarPopupControl::CloseUp() {
 void TdxNavBarPopupControl::KeyDown(WORD& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     // Esc first gives up a sizing drag; only the next one closes.
-    if (FSizing) EndSizing(true);
-    else CloseUp();
+    if (FSizing)
+      EndSizing(true);
+    else
+      CloseUp();
     Key = 0;
     return;
   }
@@ -615,15 +640,16 @@ void TdxNavBarPopupInnerControlController::DoLinkClick(TdxCustomNavBar* NavBar, 
 void TdxNavBarPopupInnerControlController::MouseMove(TShiftState Shift, POINT P) {
   TdxNavBarViewInfo* V = GetNavBar()->GetViewInfo();
   auto* Pane = dynamic_cast<TdxNavBarNavigationPaneViewInfo*>(V);
-  FGripHot = Pane && !V->IsPtTopScrollButton(P) && !V->IsPtBottomScrollButton(P) &&
-             PtInRect(&Pane->SizeGripBounds, P);
+  FGripHot = Pane && !V->IsPtTopScrollButton(P) && !V->IsPtBottomScrollButton(P) && PtInRect(&Pane->SizeGripBounds, P);
   if (!FGripHot) TdxNavBarNavigationPaneController::MouseMove(Shift, P);
 }
 
 void TdxNavBarPopupInnerControlController::MouseDown(TMouseButton Button, TShiftState Shift, POINT P) {
   TdxNavBarPopupControl* Popup = FGripHot ? NavBarPopupOf(GetNavBar()) : nullptr;
-  if (Popup && Button == mbLeft) Popup->BeginSizing(GetNavBar(), P);
-  else TdxNavBarNavigationPaneController::MouseDown(Button, Shift, P);
+  if (Popup && Button == mbLeft)
+    Popup->BeginSizing(GetNavBar(), P);
+  else
+    TdxNavBarNavigationPaneController::MouseDown(Button, Shift, P);
 }
 
 HCURSOR TdxNavBarPopupInnerControlController::GetCursor() {

@@ -17,8 +17,14 @@ class TdxNavBarPopupControl;
 class TdxNavBarPopupInnerControl;
 
 // Pane part kinds.
-enum : int { npChevron = 0, npOverflowButton = 1, npHeaderSign = 2, npSplitter = 3, npCollapsedLink = 4,
-             npCollapseBar = 5 };
+enum : int {
+  npChevron = 0,
+  npOverflowButton = 1,
+  npHeaderSign = 2,
+  npSplitter = 3,
+  npCollapsedLink = 4,
+  npCollapseBar = 5
+};
 
 class TdxNavBarNavigationPaneController : public TdxNavBarNavigationBarController {
   SONVELT_CLASS(TdxNavBarNavigationPaneController, TdxNavBarNavigationBarController)

@@ -29,8 +29,8 @@ void TdxNavBarNavigationPaneButtonPainter::InternalDrawButton(TcxCanvas* Canvas,
   FrameAll(Canvas, R, BorderColor);
 }
 
-void TdxNavBarOffice11NavPaneGroupButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R,
-                                                                    TPicture* Image, TColor Color1, TColor Color2,
+void TdxNavBarOffice11NavPaneGroupButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
+                                                                    TColor Color1, TColor Color2,
                                                                     std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
                                                                     TdxBarStyleGradientMode GradientMode,
                                                                     TColor BorderColor,
@@ -72,16 +72,22 @@ TClassOf<TdxNavBarController> TdxNavBarNavigationPanePainter::GetControllerClass
 TdxNavBarCustomAccessibilityHelper* TdxNavBarNavigationPanePainter::PartAccessibilityHelper(
     const TdxNavBarPartRef& Part) {
   TdxNavBarNavigationPaneViewInfo* V = PaneViewInfo();
-  auto* Overflow = dynamic_cast<TdxNavBarItemCollectionAccessibilityHelper*>(
-      V->GetOverflowPanel()->ExistingAccessibilityHelper());
+  auto* Overflow =
+      dynamic_cast<TdxNavBarItemCollectionAccessibilityHelper*>(V->GetOverflowPanel()->ExistingAccessibilityHelper());
   auto* Items = dynamic_cast<TdxNavBarItemCollectionAccessibilityHelper*>(V->GetItemPanel()->GetAccessibilityHelper());
   switch (Part.Kind) {
-    case npChevron: return Overflow ? Overflow->ExtraHelper() : nullptr;
-    case npOverflowButton: return Overflow ? Overflow->ItemHelper(Part.Index) : nullptr;
-    case npHeaderSign: return V->GetHeaderSignAccessibilityHelper();
-    case npCollapsedLink: return Items ? Items->ItemHelper(Part.Index) : nullptr;
-    case npCollapseBar: return Items ? Items->ExtraHelper() : nullptr;
-    default: return nullptr;
+    case npChevron:
+      return Overflow ? Overflow->ExtraHelper() : nullptr;
+    case npOverflowButton:
+      return Overflow ? Overflow->ItemHelper(Part.Index) : nullptr;
+    case npHeaderSign:
+      return V->GetHeaderSignAccessibilityHelper();
+    case npCollapsedLink:
+      return Items ? Items->ItemHelper(Part.Index) : nullptr;
+    case npCollapseBar:
+      return Items ? Items->ExtraHelper() : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -98,10 +104,22 @@ int TdxNavBarNavigationPanePainter::PartPaintState(const TdxNavBarPartRef& Part)
 void TdxNavBarNavigationPanePainter::DrawPartBackground(TcxCanvas* Canvas, const RECT& R, int PaintState) {
   TColor C1, C2;
   switch (PaintState) {
-    case 1: C1 = Office11Color41; C2 = Office11Color42; break;
-    case 2: case 4: case 5: C1 = Office11Color45; C2 = Office11Color46; break;
-    case 3: C1 = Office11Color43; C2 = Office11Color44; break;
-    default: return;
+    case 1:
+      C1 = Office11Color41;
+      C2 = Office11Color42;
+      break;
+    case 2:
+    case 4:
+    case 5:
+      C1 = Office11Color45;
+      C2 = Office11Color46;
+      break;
+    case 3:
+      C1 = Office11Color43;
+      C2 = Office11Color44;
+      break;
+    default:
+      return;
   }
   BackgroundPainterClass()->DrawBackground(Canvas, R, nullptr, false, clNone, C1, C2, 255, 255, gmVertical);
 }
@@ -171,7 +189,8 @@ void TdxNavBarNavigationPanePainter::DrawSizeGrip(TcxCanvas* Canvas, const RECT&
 void TdxNavBarNavigationPanePainter::DoDrawHeader() {
   if (!PaneViewInfo()->IsHeaderShown()) return;
   bool Handled = false;
-  if (CustomDraw()->NavigationPaneHeader) CustomDraw()->NavigationPaneHeader(GetNavBar(), GetCanvas(), GetViewInfo(), Handled);
+  if (CustomDraw()->NavigationPaneHeader)
+    CustomDraw()->NavigationPaneHeader(GetNavBar(), GetCanvas(), GetViewInfo(), Handled);
   if (!Handled) PaintPaneHeader();
 }
 
@@ -421,8 +440,8 @@ void TdxNavBarNavigationPanePainter::DrawOverflowMenuItem(TCanvas* Canvas, const
   if (ImageList && ImageIndex >= 0 && ImageIndex < ImageList->GetCount())
     ImageList->Draw(Canvas, Col.left, Col.top, ImageIndex, !(State & 0x02));
   RECT T{R.left + 2 * Indent + ImageW + O->GetMenuTextIndent(), R.top, R.right, R.bottom};
-  Canvas->GetFont()->SetColor((State & 0x02)                           ? clGrayText
+  Canvas->GetFont()->SetColor((State & 0x02)                         ? clGrayText
                               : ((State & 0x20) && BtnFaceIsWhite()) ? clHighlightText
-                                                                       : clMenuText);
+                                                                     : clMenuText);
   DrawTextWithBrushStyle(Canvas, Caption, T, DT_SINGLELINE | DT_VCENTER, -1, bsClear);
 }

@@ -236,8 +236,7 @@ void TdxNavBarItemPanelViewInfo::Stretch(int DY) {
     MoveDown(E.CaptionBounds, Rest);
     MoveDown(E.IconBounds, Rest);
   }
-  if (auto* H = dynamic_cast<TdxNavBarItemCollectionAccessibilityHelper*>(GetAccessibilityHelper()))
-    H->Resynchronise();
+  if (auto* H = dynamic_cast<TdxNavBarItemCollectionAccessibilityHelper*>(GetAccessibilityHelper())) H->Resynchronise();
 }
 
 int TdxNavBarItemPanelViewInfo::EntryAtPos(POINT P) const {
@@ -363,8 +362,10 @@ void TdxNavBarNavigationPaneViewInfo::CalculateLargestImageSize() {
   for (int I = 0; I < Gs->Count(); ++I) {
     TOwned<TdxNavBarGroupViewInfo> T(GetPainter()->CreateGroupViewInfo(this, Gs->Items(I), true, false));
     int W = T->GetImageWidth(), H = T->GetImageHeight();
-    if (First < 0) First = H;
-    else if (H != First) UniformGroupImageHeights = false;
+    if (First < 0)
+      First = H;
+    else if (H != First)
+      UniformGroupImageHeights = false;
     LargestImageSize.cx = std::max<LONG>(LargestImageSize.cx, W);
     LargestImageSize.cy = std::max<LONG>(LargestImageSize.cy, H);
   }
@@ -534,18 +535,24 @@ TColor TdxNavBarNavigationPaneViewInfo::GetBorderColor() { return Office11Color3
 TdxNavBarStyleValues TdxNavBarNavigationPaneViewInfo::TopScrollButtonValues() {
   TdxNavBarStyleValues V = TdxNavBarOffice3ViewInfo::TopScrollButtonValues();
   TdxNavBarObjectStates S = GetTopScrollButtonState();
-  if (S & nsPressed) ApplyPaneColors(V, Office11Color43, Office11Color44);
-  else if (S & nsHotTracked) ApplyPaneColors(V, Office11Color41, Office11Color42);
-  else ApplyPaneColors(V, Office11Color39, Office11Color40);
+  if (S & nsPressed)
+    ApplyPaneColors(V, Office11Color43, Office11Color44);
+  else if (S & nsHotTracked)
+    ApplyPaneColors(V, Office11Color41, Office11Color42);
+  else
+    ApplyPaneColors(V, Office11Color39, Office11Color40);
   return V;
 }
 
 TdxNavBarStyleValues TdxNavBarNavigationPaneViewInfo::BottomScrollButtonValues() {
   TdxNavBarStyleValues V = TdxNavBarOffice3ViewInfo::BottomScrollButtonValues();
   TdxNavBarObjectStates S = GetBottomScrollButtonState();
-  if (S & nsPressed) ApplyPaneColors(V, Office11Color43, Office11Color44);
-  else if (S & nsHotTracked) ApplyPaneColors(V, Office11Color41, Office11Color42);
-  else ApplyPaneColors(V, Office11Color39, Office11Color40);
+  if (S & nsPressed)
+    ApplyPaneColors(V, Office11Color43, Office11Color44);
+  else if (S & nsHotTracked)
+    ApplyPaneColors(V, Office11Color41, Office11Color42);
+  else
+    ApplyPaneColors(V, Office11Color39, Office11Color40);
   return V;
 }
 
@@ -674,7 +681,8 @@ TdxNavBarItemLink* TdxNavBarNavigationPaneViewInfo::FindLinkWithAccel(wchar_t Ch
 void TdxNavBarNavigationPaneViewInfo::AddMenuArrowImage(const char* Name) {
   TBitmap* Src = LoadNavBarGlyph(Name);
   int W = FMenuArrowImages->GetWidth(), H = FMenuArrowImages->GetHeight();
-  TColor Key = FMenuArrowImages->GetBkColor() == clNone ? static_cast<TColor>(0xFF00FF) : FMenuArrowImages->GetBkColor();
+  TColor Key =
+      FMenuArrowImages->GetBkColor() == clNone ? static_cast<TColor>(0xFF00FF) : FMenuArrowImages->GetBkColor();
   TBitmap* B = TBitmap::Create();
   B->SetSize(W, H);
   RECT R{0, 0, W, H};

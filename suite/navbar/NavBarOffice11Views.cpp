@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "framework/Screen.h"
 #include "suite/common/Office11Colors.h"
 #include "suite/common/UnitLifetime.h"
 #include "suite/navbar/NavBar.h"
-#include "framework/Screen.h"
 #include "suite/navbar/NavBarGraphics.h"
 #include "suite/navbar/NavBarNavPaneController.h"
 #include "suite/navbar/NavBarNavPanePainter.h"
@@ -108,8 +108,10 @@ void TdxNavBarOffice11ExplorerBarController::MouseMove(TShiftState Shift, POINT 
 void TdxNavBarOffice11ExplorerBarController::MouseDown(TMouseButton Button, TShiftState Shift, POINT P) {
   RECT Grip;
   TdxNavBarPopupControl* Popup = FGripHot && Button == mbLeft ? Office11PopupGrip(GetNavBar(), Grip) : nullptr;
-  if (Popup) Popup->BeginSizing(GetNavBar(), P);
-  else TdxNavBarExplorerBarController::MouseDown(Button, Shift, P);
+  if (Popup)
+    Popup->BeginSizing(GetNavBar(), P);
+  else
+    TdxNavBarExplorerBarController::MouseDown(Button, Shift, P);
 }
 
 HCURSOR TdxNavBarOffice11ExplorerBarController::GetCursor() {
@@ -152,7 +154,8 @@ void TdxNavBarOffice11ViewInfo::ReleaseColors() {
 
 bool TdxNavBarOffice11ViewInfo::Unassigned() { return Unset(BackgroundValues()); }
 TColor TdxNavBarOffice11ViewInfo::GetBackgroundBackColor() {
-  return Unassigned() ? Office11NavBarColors().BackgroundColor1 : TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor();
+  return Unassigned() ? Office11NavBarColors().BackgroundColor1
+                      : TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor();
 }
 TColor TdxNavBarOffice11ViewInfo::GetBackgroundBackColor2() {
   return Unassigned() ? Office11NavBarColors().BackgroundColor2
@@ -188,7 +191,8 @@ bool TdxNavBarOffice11GroupViewInfo::CaptionUnassigned() { return Unset(CaptionV
 bool TdxNavBarOffice11GroupViewInfo::ClientUnassigned() { return Unset(BackgroundValues()); }
 
 TColor TdxNavBarOffice11GroupViewInfo::GetCaptionBackColor() {
-  return CaptionUnassigned() ? Office11NavBarColors().HeaderColor1 : TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor();
+  return CaptionUnassigned() ? Office11NavBarColors().HeaderColor1
+                             : TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor();
 }
 TColor TdxNavBarOffice11GroupViewInfo::GetCaptionBackColor2() {
   return CaptionUnassigned() ? Office11NavBarColors().HeaderColor2

@@ -75,9 +75,7 @@ class TdxNavBarOffice11ExplorerBarPainter : public TdxNavBarExplorerBarPainter {
   SONVELT_CLASS(TdxNavBarOffice11ExplorerBarPainter, TdxNavBarExplorerBarPainter)
 public:
   using TdxNavBarExplorerBarPainter::TdxNavBarExplorerBarPainter;
-  TClassOf<TdxNavBarViewInfo> ViewInfoClassOf() override {
-    return TdxNavBarOffice11ExplorerBarViewInfo::StaticClass();
-  }
+  TClassOf<TdxNavBarViewInfo> ViewInfoClassOf() override { return TdxNavBarOffice11ExplorerBarViewInfo::StaticClass(); }
   TClass GetGroupViewInfoClass() override { return TdxNavBarOffice11ExplorerBarGroupViewInfo::StaticClass(); }
   TdxNavBarGroupViewInfo* CreateGroupViewInfo(TdxNavBarViewInfo* V, TdxNavBarGroup* Group, bool CaptionVisible,
                                               bool ItemsVisible) override {

@@ -40,17 +40,19 @@ void TdxNavBarOffice3ViewInfo::AssignDefaultItemPressedStyle(TdxNavBarBaseStyle*
   if (BtnFaceIsWhite()) S->GetFont()->SetColor(clHighlightText);
 }
 
-void TdxNavBarOfficeButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
-                                                      TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
-                                                      std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode,
-                                                      TColor BorderColor, TdxNavBarObjectStates State) const {
+void TdxNavBarOfficeButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image, TColor Color1,
+                                                      TColor Color2, std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
+                                                      TdxBarStyleGradientMode GradientMode, TColor BorderColor,
+                                                      TdxNavBarObjectStates State) const {
   TdxNavBarCustomButtonPainter::InternalDrawButton(Canvas, R, Image, Color1, Color2, AlphaBlend1, AlphaBlend2,
                                                    GradientMode, BorderColor, State);
   TColor C = Color1;
-  if (State & nsPressed) DrawTwoLineFrame(Canvas, R, DarkenColor20(C), LightenColor20(C), DarkenColor70(C), clNone);
+  if (State & nsPressed)
+    DrawTwoLineFrame(Canvas, R, DarkenColor20(C), LightenColor20(C), DarkenColor70(C), clNone);
   else if (State & nsHotTracked)
     DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor20(C), LightenColor70(C), DarkenColor70(C));
-  else DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor20(C), clNone, clNone);
+  else
+    DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor20(C), clNone, clNone);
   DrawActiveCaptionLine(Canvas, R, State);
 }
 

@@ -47,9 +47,7 @@ class TdxNavBarOffice1Painter : public TdxNavBarBasePainter {
 public:
   using TdxNavBarBasePainter::TdxNavBarBasePainter;
   TClassOf<TdxNavBarViewInfo> ViewInfoClassOf() override { return TdxNavBarOffice1ViewInfo::StaticClass(); }
-  const TdxNavBarCustomButtonPainter* ButtonPainterClass() override {
-    return TdxNavBarOfficeButtonPainter::Instance();
-  }
+  const TdxNavBarCustomButtonPainter* ButtonPainterClass() override { return TdxNavBarOfficeButtonPainter::Instance(); }
 };
 
 class TdxNavBarOffice2Painter : public TdxNavBarOffice1Painter {

@@ -29,8 +29,10 @@ void TdxNavBarCommonViewOptions::SetShowGroupCaptions(bool Value) {
 }
 
 void TdxNavBarCommonViewOptions::Assign(TPersistent* Source) {
-  if (auto* S = SameClass<TdxNavBarCommonViewOptions>(Source)) SetShowGroupCaptions(S->FShowGroupCaptions);
-  else TdxNavBarPersistent::Assign(Source);
+  if (auto* S = SameClass<TdxNavBarCommonViewOptions>(Source))
+    SetShowGroupCaptions(S->FShowGroupCaptions);
+  else
+    TdxNavBarPersistent::Assign(Source);
 }
 
 SONVELT_PUBLISHED(TdxNavBarCommonViewOptions, P) {
@@ -77,11 +79,11 @@ void TdxNavBarNavigationPaneViewOptions::SetMaxVisibleGroups(int Value) {
   Request(ctRecreate);
 }
 
-#define DX_PANE_FLAG(Name, Field, Change)                               \
-  void TdxNavBarNavigationPaneViewOptions::Set##Name(bool Value) {      \
-    if (Field == Value) return;                                          \
-    Field = Value;                                                       \
-    Request(Change);                                                     \
+#define DX_PANE_FLAG(Name, Field, Change)                          \
+  void TdxNavBarNavigationPaneViewOptions::Set##Name(bool Value) { \
+    if (Field == Value) return;                                    \
+    Field = Value;                                                 \
+    Request(Change);                                               \
   }
 DX_PANE_FLAG(OverflowPanelUseSmallImages, FOverflowPanelUseSmallImages, ctRecreate)
 DX_PANE_FLAG(ShowActiveGroupCaptionWhenCollapsed, FShowActiveGroupCaptionWhenCollapsed, ctRecalc)
@@ -332,7 +334,9 @@ void TdxNavBarCursors::Assign(TPersistent* Source) {
 SONVELT_PUBLISHED(TdxNavBarCursors, P) {
   using O = TdxNavBarCursors;
   P.Integer("Cursor", &O::GetCursor, &O::SetCursor).Default(crDefault).Idents(NavBarCursorIdent, NavBarIdentCursor);
-  P.Integer("DragCursor", &O::GetDragCursor, &O::SetDragCursor).Default(dxcrDrag).Idents(NavBarCursorIdent, NavBarIdentCursor);
+  P.Integer("DragCursor", &O::GetDragCursor, &O::SetDragCursor)
+      .Default(dxcrDrag)
+      .Idents(NavBarCursorIdent, NavBarIdentCursor);
   P.Integer("DragCopyCursor", &O::GetDragCopyCursor, &O::SetDragCopyCursor)
       .Default(dxcrDragCopy)
       .Idents(NavBarCursorIdent, NavBarIdentCursor);

@@ -99,8 +99,8 @@ private:
   TOwned<TdxNavBarNavigationPaneViewOptions> FNavigationPane;
 };
 
-inline constexpr TdxNavBarDragDropFlags dxNavBarDefaultDragDropFlags{fAllowDragLink, fAllowDropLink,
-                                                                      fAllowDragGroup, fAllowDropGroup};
+inline constexpr TdxNavBarDragDropFlags dxNavBarDefaultDragDropFlags{fAllowDragLink, fAllowDropLink, fAllowDragGroup,
+                                                                     fAllowDropGroup};
 
 class TdxNavBarCommonBehaviorOptions : public TdxNavBarPersistent {
   SONVELT_CLASS(TdxNavBarCommonBehaviorOptions, TdxNavBarPersistent)

@@ -59,9 +59,14 @@ TcxCanvas* TdxNavBarPainter::GetcxCanvas() {
 
 void TdxNavBarPainter::SetChanged(TdxNavBarChangeType Change) {
   switch (Change) {
-    case ctRecreate: FRecreatePending = true; [[fallthrough]];
-    case ctRecalc: FRecalcPending = true; [[fallthrough]];
-    case ctRedraw: FRedrawPending = true;
+    case ctRecreate:
+      FRecreatePending = true;
+      [[fallthrough]];
+    case ctRecalc:
+      FRecalcPending = true;
+      [[fallthrough]];
+    case ctRedraw:
+      FRedrawPending = true;
   }
 }
 
@@ -136,8 +141,7 @@ void TdxNavBarPainter::DrawGroup(TdxNavBarGroupViewInfo* G) {
 
 void TdxNavBarPainter::DrawGroupClient(TdxNavBarGroupViewInfo* G) {
   bool Handled = false;
-  if (CustomDraw()->GroupClientBackground)
-    CustomDraw()->GroupClientBackground(GetNavBar(), GetCanvas(), G, Handled);
+  if (CustomDraw()->GroupClientBackground) CustomDraw()->GroupClientBackground(GetNavBar(), GetCanvas(), G, Handled);
   if (!Handled) {
     DrawGroupClientBackground(G);
     RECT E;
@@ -147,8 +151,7 @@ void TdxNavBarPainter::DrawGroupClient(TdxNavBarGroupViewInfo* G) {
   }
   if (G->GetControl()) return;
   Handled = false;
-  if (CustomDraw()->GroupClientForeground)
-    CustomDraw()->GroupClientForeground(GetNavBar(), GetCanvas(), G, Handled);
+  if (CustomDraw()->GroupClientForeground) CustomDraw()->GroupClientForeground(GetNavBar(), GetCanvas(), G, Handled);
   if (!Handled) DrawGroupItems(G);
 }
 
@@ -159,8 +162,10 @@ void TdxNavBarPainter::DrawGroupItems(TdxNavBarGroupViewInfo* G) {
   for (int I = 0; I < G->LinkCount(); ++I) {
     TdxNavBarLinkViewInfo* L = G->Links(I);
     if (L->Rect.top < G->ClientRect.top || L->Rect.top > G->ClientRect.bottom) continue;
-    if (L->GetItem()) L->GetItem()->DrawLink(this, L);
-    else DrawLink(L);
+    if (L->GetItem())
+      L->GetItem()->DrawLink(this, L);
+    else
+      DrawLink(L);
   }
   C->PopClipRegion();
 }
@@ -199,8 +204,8 @@ void TdxNavBarPainter::DrawLink(TdxNavBarLinkViewInfo* L) {
     DrawLinkSelection(L);
     TCustomImageList* List = L->GetImageList();
     int Index = L->GetImageIndex();
-    if (List && Index >= 0 && Index < List->GetCount() && L->IsImageVisibleFlag() &&
-        L->ImageRect.left > L->Rect.left && L->ImageRect.right < L->Rect.right)
+    if (List && Index >= 0 && Index < List->GetCount() && L->IsImageVisibleFlag() && L->ImageRect.left > L->Rect.left &&
+        L->ImageRect.right < L->Rect.right)
       DrawLinkImage(L);
     DrawLinkCaption(L);
   }
@@ -232,7 +237,8 @@ void TdxNavBarPainter::DrawSeparator(TdxNavBarLinkViewInfo* L) {
 void TdxNavBarPainter::DrawScrollButtons() {
   bool Handled = false;
   if (FViewInfo->IsTopScrollButtonVisible()) {
-    if (CustomDraw()->TopScrollButton) CustomDraw()->TopScrollButton(GetNavBar(), GetCanvas(), FViewInfo.get(), Handled);
+    if (CustomDraw()->TopScrollButton)
+      CustomDraw()->TopScrollButton(GetNavBar(), GetCanvas(), FViewInfo.get(), Handled);
     if (!Handled) DrawTopScrollButton();
   }
   if (FViewInfo->IsBottomScrollButtonVisible()) {
@@ -246,9 +252,12 @@ void TdxNavBarPainter::DrawScrollButtons() {
 void TdxNavBarPainter::DrawHintWindow(THintWindow* HintWindow) {
   TdxCustomNavBar* Bar = GetNavBar();
   RECT R = HintWindow->GetClientRect();
-  if (Bar->GetHotTrackedGroup()) DrawGroupHint(HintWindow->GetCanvas(), R);
-  else if (Bar->GetHotTrackedLink()) DrawLinkHint(HintWindow->GetCanvas(), R);
-  else DrawHint(HintWindow->GetCanvas(), R);
+  if (Bar->GetHotTrackedGroup())
+    DrawGroupHint(HintWindow->GetCanvas(), R);
+  else if (Bar->GetHotTrackedLink())
+    DrawLinkHint(HintWindow->GetCanvas(), R);
+  else
+    DrawHint(HintWindow->GetCanvas(), R);
 }
 
 void TdxNavBarPainter::DrawGroupHint(TCanvas* Canvas, const RECT& R) {

@@ -66,15 +66,30 @@ void TdxNavBarScrollBar::SetVisible(bool Value) {
 void TdxNavBarScrollBar::Scroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos) {
   int P = FPosition;
   switch (ScrollCode) {
-    case scLineUp: P -= FSmallChange; break;
-    case scLineDown: P += FSmallChange; break;
-    case scPageUp: P -= FLargeChange; break;
-    case scPageDown: P += FLargeChange; break;
+    case scLineUp:
+      P -= FSmallChange;
+      break;
+    case scLineDown:
+      P += FSmallChange;
+      break;
+    case scPageUp:
+      P -= FLargeChange;
+      break;
+    case scPageDown:
+      P += FLargeChange;
+      break;
     case scPosition:
-    case scTrack: P = ScrollPos; break;
-    case scTop: P = FMin; break;
-    case scBottom: P = FMax; break;
-    default: break;
+    case scTrack:
+      P = ScrollPos;
+      break;
+    case scTop:
+      P = FMin;
+      break;
+    case scBottom:
+      P = FMax;
+      break;
+    default:
+      break;
   }
   SetPosition(P);
   ScrollPos = FPosition;
@@ -116,6 +131,8 @@ void TdxNavBarHintWindow::ActivateHintData(RECT Rect, const std::string& AHint, 
 
 void TdxNavBarHintWindow::Paint() {
   TdxCustomNavBar* Bar = GetNavBar();
-  if (Bar && Bar->HasPainter()) Bar->GetPainter()->DrawHintWindow(this);
-  else TcxBaseHintWindow::Paint();
+  if (Bar && Bar->HasPainter())
+    Bar->GetPainter()->DrawHintWindow(this);
+  else
+    TcxBaseHintWindow::Paint();
 }

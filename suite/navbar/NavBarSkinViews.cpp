@@ -14,7 +14,9 @@
 namespace {
 std::string DefaultScheme = "Blue";
 const char* const Schemes[] = {"Blue", "Black", "Silver"};
-RECT Grown(RECT R, const RECT& M) { return RECT{R.left - M.left, R.top - M.top, R.right + M.right, R.bottom + M.bottom}; }
+RECT Grown(RECT R, const RECT& M) {
+  return RECT{R.left - M.left, R.top - M.top, R.right + M.right, R.bottom + M.bottom};
+}
 bool IsEmpty(const RECT& R) { return R.right <= R.left || R.bottom <= R.top; }
 }  // namespace
 
@@ -36,8 +38,10 @@ bool DrawSkinDropMark(TcxCanvas* Canvas, TdxSkinElement* Element, TdxNavBarLinkV
   if (!Element || (!Before && !After)) return false;
   int H = Element->GetImage()->CellSize().cy;
   RECT R = Before ? Before->Rect : After->Rect;
-  if (Before) R.top = R.bottom - H;
-  else R.bottom = R.top + H;
+  if (Before)
+    R.top = R.bottom - H;
+  else
+    R.bottom = R.top + H;
   return DrawSkinElement(Canvas, Element, R, esNormal);
 }
 
@@ -50,12 +54,18 @@ TdxSkinElementState SkinStateOf(TdxNavBarObjectStates S) {
 
 TdxSkinElementState SkinStateOfPaintState(int PaintState) {
   switch (PaintState) {
-    case 1: return esHot;
-    case 2: return esPressed;
-    case 3: return esChecked;
-    case 4: return esHotCheck;
-    case 5: return esDroppedDown;
-    default: return esNormal;
+    case 1:
+      return esHot;
+    case 2:
+      return esPressed;
+    case 3:
+      return esChecked;
+    case 4:
+      return esHotCheck;
+    case 5:
+      return esDroppedDown;
+    default:
+      return esNormal;
   }
 }
 
@@ -155,11 +165,13 @@ TdxSkinScrollInfo TdxNavBarcxOffice12ScrollBar::EntryOf(TcxScrollBarPaintPart Pa
 }
 
 void TdxNavBarcxOffice12ScrollBar::DrawPart(TcxCanvas* Canvas, const RECT& R, TcxPaintButtonState State,
-                                             TcxScrollBarPaintPart Part) {
+                                            TcxScrollBarPaintPart Part) {
   // Without a thumb the whole bar is track.
   TdxSkinScrollInfo E = EntryOf(Part == sppThumb && !GetViewInfo()->HasThumb() ? sppPageUp : Part);
-  TdxSkinElementState S = State == pbsHot ? esHot : State == pbsPressed ? esPressed : State == pbsDisabled ? esDisabled
-                                                                                                           : esNormal;
+  TdxSkinElementState S = State == pbsHot        ? esHot
+                          : State == pbsPressed  ? esPressed
+                          : State == pbsDisabled ? esDisabled
+                                                 : esNormal;
   if (!DrawSkinElement(Canvas, E.Element, R, S, E.ImageIndex)) TcxControlScrollBar::DrawPart(Canvas, R, State, Part);
 }
 
@@ -258,15 +270,16 @@ void TdxNavBarSkinBasedExplorerBarPainter::DrawDropTargetLinkMark(TdxNavBarGroup
 void TdxNavBarSkinBasedExplorerBarPainter::DrawGroupControlSplitter(TdxNavBarGroupViewInfo* G) {
   auto* E = dynamic_cast<TdxNavBarExplorerBarGroupViewInfo*>(G);
   if (E && !IsEmpty(E->ControlSplitterRect) &&
-      DrawSkinElement(GetcxCanvas(), FHelper->NavPaneSplitter(), E->ControlSplitterRect, esNormal,
-                      0, true))
+      DrawSkinElement(GetcxCanvas(), FHelper->NavPaneSplitter(), E->ControlSplitterRect, esNormal, 0, true))
     return;
   TdxNavBarOffice11ExplorerBarPainter::DrawGroupControlSplitter(G);
 }
 
 void TdxNavBarOffice12ExplorerBarPainter::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TdxNavBarOffice12ExplorerBarPainter*>(Source)) SetColorSchemeName(S->GetColorSchemeName());
-  else TdxNavBarSkinBasedExplorerBarPainter::Assign(Source);
+  if (auto* S = dynamic_cast<TdxNavBarOffice12ExplorerBarPainter*>(Source))
+    SetColorSchemeName(S->GetColorSchemeName());
+  else
+    TdxNavBarSkinBasedExplorerBarPainter::Assign(Source);
 }
 
 SONVELT_PUBLISHED(TdxNavBarOffice12ExplorerBarPainter, P) {
@@ -280,9 +293,7 @@ bool TdxNavBarOffice12ExplorerBarPainter::ExtendsGroupCaption(TdxNavBarGroupView
 
 // ---- Vista
 
-void TdxNavBarVistaExplorerBarViewInfo::GetGroupsOffset(POINT& P) {
-  P = UxIsThemeActive() ? POINT{1, 1} : POINT{0, 0};
-}
+void TdxNavBarVistaExplorerBarViewInfo::GetGroupsOffset(POINT& P) { P = UxIsThemeActive() ? POINT{1, 1} : POINT{0, 0}; }
 
 void TdxNavBarVistaExplorerBarViewInfo::AssignDefaultItemHotTrackedStyle(TdxNavBarBaseStyle* S) {
   TdxNavBarExplorerBarViewInfo::AssignDefaultItemHotTrackedStyle(S);
@@ -327,9 +338,9 @@ TColor TdxNavBarVistaExplorerBarLinkViewInfo::GetFontColor() {
 }
 
 void TdxNavBarVistaExplorerBarSelectionPainter::GetSelectionColors(TdxNavBarObjectStates State, TColor BackColor,
-                                                                  TColor& FillColor, TColor& OuterTopLeft,
-                                                                  TColor& OuterBottomRight, TColor& InnerTopLeft,
-                                                                  TColor& InnerBottomRight) const {
+                                                                   TColor& FillColor, TColor& OuterTopLeft,
+                                                                   TColor& OuterBottomRight, TColor& InnerTopLeft,
+                                                                   TColor& InnerBottomRight) const {
   TdxNavBarCustomSelectionPainter::GetSelectionColors(State, BackColor, FillColor, OuterTopLeft, OuterBottomRight,
                                                       InnerTopLeft, InnerBottomRight);
   FillColor = clActiveCaption;
@@ -392,8 +403,10 @@ TdxNavBarSkinBasedPainterHelper* PaneHelper(TdxNavBarNavigationPaneViewInfo* V) 
 void TdxNavBarSkinBasedOverflowPanelViewInfo::GetMargins(RECT& R) {
   TdxNavBarSkinBasedPainterHelper* H = PaneHelper(GetPaneViewInfo());
   TdxSkinElement* E = H ? H->NavPaneOverflowPanel() : nullptr;
-  if (E) R = E->GetContentOffset();
-  else TdxNavBarOverflowPanelViewInfo::GetMargins(R);
+  if (E)
+    R = E->GetContentOffset();
+  else
+    TdxNavBarOverflowPanelViewInfo::GetMargins(R);
 }
 
 int TdxNavBarSkinBasedOverflowPanelViewInfo::GetSignWidth() {
@@ -406,13 +419,17 @@ int TdxNavBarSkinBasedOverflowPanelViewInfo::GetSignWidth() {
 void TdxNavBarSkinBasedPopupControlViewInfo::GetMargins(RECT& R) {
   TdxNavBarSkinBasedPainterHelper* H = PaneHelper(GetPaneViewInfo());
   TdxNavBarSkinInfo* S = H ? H->GetSkinInfo() : nullptr;
-  if (S && S->NavPanePopupBorder) R = S->NavPanePopupBorder->GetContentOffset();
-  else TdxNavBarPopupControlViewInfo::GetMargins(R);
+  if (S && S->NavPanePopupBorder)
+    R = S->NavPanePopupBorder->GetContentOffset();
+  else
+    TdxNavBarPopupControlViewInfo::GetMargins(R);
 }
 
 void TdxNavBarSkinBasedNavPaneViewInfo::GetGroupsOffset(POINT& P) {
-  if (PaneSkin(this)) P = POINT{0, 0};
-  else TdxNavBarNavigationPaneViewInfo::GetGroupsOffset(P);
+  if (PaneSkin(this))
+    P = POINT{0, 0};
+  else
+    TdxNavBarNavigationPaneViewInfo::GetGroupsOffset(P);
 }
 
 TColor TdxNavBarSkinBasedNavPaneViewInfo::GetBorderColor() {
@@ -484,15 +501,16 @@ TdxNavBarSkinBasedPainterHelper* TdxNavBarSkinBasedNavPanePainter::CreatePainter
 }
 
 void TdxNavBarOffice12NavPanePainter::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TdxNavBarOffice12NavPanePainter*>(Source)) SetColorSchemeName(S->GetColorSchemeName());
-  else TdxNavBarSkinBasedNavPanePainter::Assign(Source);
+  if (auto* S = dynamic_cast<TdxNavBarOffice12NavPanePainter*>(Source))
+    SetColorSchemeName(S->GetColorSchemeName());
+  else
+    TdxNavBarSkinBasedNavPanePainter::Assign(Source);
 }
 
 SONVELT_PUBLISHED(TdxNavBarOffice12NavPanePainter, P) {
   using B = TdxNavBarOffice12NavPanePainter;
   P.String("ColorSchemeName", &B::GetColorSchemeName, &B::SetColorSchemeName);
 }
-
 
 void TdxNavBarSkinBasedNavPanePainter::DrawGroupCaptionButton(TdxNavBarGroupViewInfo* G) {
   TdxSkinElement* E = FHelper->NavPaneGroupButton((G->GetState() & nsActive) != 0);
@@ -630,8 +648,9 @@ void TdxNavBarSkinBasedNavPanePainter::DrawOverflowMenuItem(TCanvas* Canvas, con
   TCanvas* C = Buffer->GetCanvas();
   C->GetFont()->Assign(Canvas->GetFont());
   HDC DC = C->GetHandle();
-  Menu->Draw(DC, RECT{-Menu->GetBorder(0)->GetThin(), -Menu->GetBorder(1)->GetThin(), W + Menu->GetBorder(2)->GetThin(),
-                      H + Menu->GetBorder(3)->GetThin()},
+  Menu->Draw(DC,
+             RECT{-Menu->GetBorder(0)->GetThin(), -Menu->GetBorder(1)->GetThin(), W + Menu->GetBorder(2)->GetThin(),
+                  H + Menu->GetBorder(3)->GetThin()},
              esNormal);
   SideStrip->Draw(DC, RECT{0, 0, Strip + 2, H}, esNormal);
   if (Caption == "-") {

@@ -144,8 +144,8 @@ const std::string& Office12DefaultColorScheme();
 // Element drawing shared by the skin-based painters: nothing (false) without an
 // element; otherwise clipped to R, over R grown by the element's content margins
 // when Grow.
-bool DrawSkinElement(TcxCanvas* Canvas, TdxSkinElement* Element, RECT R, TdxSkinElementState State,
-                     int ImageIndex = 0, bool Grow = false);
+bool DrawSkinElement(TcxCanvas* Canvas, TdxSkinElement* Element, RECT R, TdxSkinElementState State, int ImageIndex = 0,
+                     bool Grow = false);
 // The drop mark between two links: a band as high as the element's cell, ending
 // at the bottom of the link before (or starting at the top of the link after).
 bool DrawSkinDropMark(TcxCanvas* Canvas, TdxSkinElement* Element, TdxNavBarLinkViewInfo* Before,

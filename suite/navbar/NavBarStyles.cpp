@@ -34,12 +34,12 @@ void TdxNavBarBaseStyle::ImageChanged(TObject*) {
   Changed(1);
 }
 
-#define DX_STYLE_SETTER(Name, Type, Field, Flag) \
+#define DX_STYLE_SETTER(Name, Type, Field, Flag)   \
   void TdxNavBarBaseStyle::Set##Name(Type Value) { \
-    if (Field == Value) return;                     \
-    Field = Value;                                  \
-    Track(Flag);                                    \
-    Changed(2);                                     \
+    if (Field == Value) return;                    \
+    Field = Value;                                 \
+    Track(Flag);                                   \
+    Changed(2);                                    \
   }
 DX_STYLE_SETTER(AlphaBlending, std::uint8_t, FAlphaBlending, savAlphaBlending)
 DX_STYLE_SETTER(AlphaBlending2, std::uint8_t, FAlphaBlending2, savAlphaBlending2)
@@ -107,8 +107,7 @@ const std::vector<std::string>& GradientModeNames() {
 }
 
 SONVELT_PUBLISHED(TdxNavBarBaseStyle, P) {
-  P.Integer("AlphaBlending", &TdxNavBarBaseStyle::GetAlphaBlending, &TdxNavBarBaseStyle::SetAlphaBlending)
-      .Default(255);
+  P.Integer("AlphaBlending", &TdxNavBarBaseStyle::GetAlphaBlending, &TdxNavBarBaseStyle::SetAlphaBlending).Default(255);
   P.Integer("AlphaBlending2", &TdxNavBarBaseStyle::GetAlphaBlending2, &TdxNavBarBaseStyle::SetAlphaBlending2)
       .Default(255);
   P.Integer("BackColor", &TdxNavBarBaseStyle::GetBackColor, &TdxNavBarBaseStyle::SetBackColor)
@@ -197,17 +196,33 @@ void TdxNavBarDefaultStyles::ResetToDefaults(bool OnlyUnchanged) {
 }
 
 namespace {
-const char* const DefaultStyleNames[dxNavBarDefaultStyleCount] = {
-    "Background", "Button", "ButtonPressed", "ButtonHotTracked", "GroupBackground", "GroupControl", "GroupHeader",
-    "GroupHeaderActive", "GroupHeaderActiveHotTracked", "GroupHeaderActivePressed", "GroupHeaderHotTracked",
-    "GroupHeaderPressed", "Hint", "Item", "ItemDisabled", "ItemHotTracked", "ItemPressed", "DropTargetGroup",
-    "DropTargetLink", "NavigationPaneHeader"};
+const char* const DefaultStyleNames[dxNavBarDefaultStyleCount] = {"Background",
+                                                                  "Button",
+                                                                  "ButtonPressed",
+                                                                  "ButtonHotTracked",
+                                                                  "GroupBackground",
+                                                                  "GroupControl",
+                                                                  "GroupHeader",
+                                                                  "GroupHeaderActive",
+                                                                  "GroupHeaderActiveHotTracked",
+                                                                  "GroupHeaderActivePressed",
+                                                                  "GroupHeaderHotTracked",
+                                                                  "GroupHeaderPressed",
+                                                                  "Hint",
+                                                                  "Item",
+                                                                  "ItemDisabled",
+                                                                  "ItemHotTracked",
+                                                                  "ItemPressed",
+                                                                  "DropTargetGroup",
+                                                                  "DropTargetLink",
+                                                                  "NavigationPaneHeader"};
 }
 
 SONVELT_PUBLISHED(TdxNavBarDefaultStyles, P) {
   for (int I = 0; I < dxNavBarDefaultStyleCount; ++I)
-    P.Object(DefaultStyleNames[I], [I](TdxNavBarDefaultStyles* S) { return S->GetIndexedStyle(I); })
-        .Stored([I](TdxNavBarDefaultStyles* S) { return S->StyleStoredAt(I); });
+    P.Object(DefaultStyleNames[I], [I](TdxNavBarDefaultStyles* S) {
+       return S->GetIndexedStyle(I);
+     }).Stored([I](TdxNavBarDefaultStyles* S) { return S->StyleStoredAt(I); });
 }
 
 // ---- style items
@@ -310,8 +325,7 @@ void PublishSlots(TPublisher<C>& P, std::initializer_list<const char*> Names) {
   int I = 0;
   for (const char* N : Names) {
     P.Component(
-        N, [I](C* S) { return S->StyleSlotAt(I); },
-        [I](C* S, TdxNavBarStyleItem* V) { S->AssignStyleSlot(I, V); });
+        N, [I](C* S) { return S->StyleSlotAt(I); }, [I](C* S, TdxNavBarStyleItem* V) { S->AssignStyleSlot(I, V); });
     ++I;
   }
 }
@@ -322,8 +336,8 @@ SONVELT_PUBLISHED(TdxNavBarCustomStyles, P) {
                    "ButtonPressed", "NavigationPaneHeader"});
 }
 SONVELT_PUBLISHED(TdxNavBarGroupCustomStyles, P) {
-  PublishSlots(P, {"Background", "Control", "Header", "HeaderActive", "HeaderActiveHotTracked",
-                   "HeaderActivePressed", "HeaderHotTracked", "HeaderPressed"});
+  PublishSlots(P, {"Background", "Control", "Header", "HeaderActive", "HeaderActiveHotTracked", "HeaderActivePressed",
+                   "HeaderHotTracked", "HeaderPressed"});
 }
 SONVELT_PUBLISHED(TdxNavBarItemCustomStyles, P) {
   PublishSlots(P, {"Item", "ItemDisabled", "ItemHotTracked", "ItemPressed"});

@@ -24,8 +24,15 @@ enum TdxBarStyleGradientMode : std::uint8_t { gmHorizontal, gmVertical, gmForwar
 // The gradient modes' names in form data, by ordinal.
 const std::vector<std::string>& GradientModeNames();
 enum TdxBarStyleAssignedValue : std::uint8_t {
-  savAlphaBlending, savAlphaBlending2, savBackColor, savBackColor2, savFont, savGradientMode, savHAlignment,
-  savVAlignment, savImage
+  savAlphaBlending,
+  savAlphaBlending2,
+  savBackColor,
+  savBackColor2,
+  savFont,
+  savGradientMode,
+  savHAlignment,
+  savVAlignment,
+  savImage
 };
 using TdxBarStyleAssignedValues = TSet<TdxBarStyleAssignedValue>;
 
@@ -118,10 +125,26 @@ private:
 };
 
 enum TdxNavBarDefaultStyleIndex : std::uint8_t {
-  dsBackground, dsButton, dsButtonPressed, dsButtonHotTracked, dsGroupBackground, dsGroupControl, dsGroupHeader,
-  dsGroupHeaderActive, dsGroupHeaderActiveHotTracked, dsGroupHeaderActivePressed, dsGroupHeaderHotTracked,
-  dsGroupHeaderPressed, dsHint, dsItem, dsItemDisabled, dsItemHotTracked, dsItemPressed, dsDropTargetGroup,
-  dsDropTargetLink, dsNavigationPaneHeader
+  dsBackground,
+  dsButton,
+  dsButtonPressed,
+  dsButtonHotTracked,
+  dsGroupBackground,
+  dsGroupControl,
+  dsGroupHeader,
+  dsGroupHeaderActive,
+  dsGroupHeaderActiveHotTracked,
+  dsGroupHeaderActivePressed,
+  dsGroupHeaderHotTracked,
+  dsGroupHeaderPressed,
+  dsHint,
+  dsItem,
+  dsItemDisabled,
+  dsItemHotTracked,
+  dsItemPressed,
+  dsDropTargetGroup,
+  dsDropTargetLink,
+  dsNavigationPaneHeader
 };
 inline constexpr int dxNavBarDefaultStyleCount = 20;
 

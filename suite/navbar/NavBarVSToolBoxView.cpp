@@ -94,14 +94,15 @@ void TdxNavBarVSToolBoxSelectionPainter::GetSelectionColors(TdxNavBarObjectState
 
 void TdxNavBarVSToolBoxButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
                                                          TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
-                                                         std::uint8_t AlphaBlend2,
-                                                         TdxBarStyleGradientMode GradientMode, TColor BorderColor,
-                                                         TdxNavBarObjectStates State) const {
+                                                         std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode,
+                                                         TColor BorderColor, TdxNavBarObjectStates State) const {
   TdxNavBarCustomButtonPainter::InternalDrawButton(Canvas, R, Image, Color1, Color2, AlphaBlend1, AlphaBlend2,
                                                    GradientMode, BorderColor, State);
   TColor C = Color1;
-  if (State & nsPressed) DrawTwoLineFrame(Canvas, R, DarkenColor20(C), LightenColor20(C), DarkenColor70(C), clNone);
-  else DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor20(C), LightenColor70(C), clNone);
+  if (State & nsPressed)
+    DrawTwoLineFrame(Canvas, R, DarkenColor20(C), LightenColor20(C), DarkenColor70(C), clNone);
+  else
+    DrawTwoLineFrame(Canvas, R, LightenColor20(C), DarkenColor20(C), LightenColor70(C), clNone);
 }
 
 void TdxNavBarVSToolBoxPainter::DrawLinkHint(TCanvas* Canvas, const RECT& Rect) {
@@ -118,10 +119,9 @@ void TdxNavBarVSToolBoxPainter::DrawLinkHint(TCanvas* Canvas, const RECT& Rect) 
   if (D > 0) R.right += D;
   TOwned<TcxCanvas> C(TcxCanvas::Create(Canvas));
   TdxNavBarGroupViewInfo* G = L->GetGroupViewInfo();
-  BackgroundPainterClass()->DrawBackground(C.get(), R, G->GetBackgroundImage(), false, clBtnFace,
-                                           G->GetBackgroundBackColor(), G->GetBackgroundBackColor2(),
-                                           G->GetBackgroundAlphaBlending(), G->GetBackgroundAlphaBlending2(),
-                                           G->GetBackgroundGradientMode());
+  BackgroundPainterClass()->DrawBackground(
+      C.get(), R, G->GetBackgroundImage(), false, clBtnFace, G->GetBackgroundBackColor(), G->GetBackgroundBackColor2(),
+      G->GetBackgroundAlphaBlending(), G->GetBackgroundAlphaBlending2(), G->GetBackgroundGradientMode());
   SelectionPainterClass()->DrawSelection(C.get(), R, G->GetBackgroundBackColor(), nsHotTracked);
   RECT Img = L->ImageRect;
   OffsetRect(&Img, -S.left, -S.top);

@@ -84,9 +84,7 @@ TdxNavBarCustomViewInfo::TdxNavBarCustomViewInfo(TdxNavBarPainter* APainter)
   FScaleFactor = std::max(1.0, NavBarTextMetrics()->PixelsPerInch() / 96.0);
 }
 
-int TdxNavBarCustomViewInfo::ScaleValue(int N) const {
-  return static_cast<int>(std::nearbyint(N * FScaleFactor));
-}
+int TdxNavBarCustomViewInfo::ScaleValue(int N) const { return static_cast<int>(std::nearbyint(N * FScaleFactor)); }
 
 // ---- item view infos
 
@@ -103,13 +101,13 @@ TdxNavBarCustomItemViewInfo::~TdxNavBarCustomItemViewInfo() = default;
 bool TdxNavBarCustomItemViewInfo::UseDisabledImages() {
   TdxCustomNavBar* Bar = GetNavBar();
   return !IsEnabled() && Bar->GetImageList(UseLargeImages() ? TdxNavBarImageOptions::ikDisabledLarge
-                                                             : TdxNavBarImageOptions::ikDisabledSmall);
+                                                            : TdxNavBarImageOptions::ikDisabledSmall);
 }
 
 bool TdxNavBarCustomItemViewInfo::UseHotImages() {
   TdxCustomNavBar* Bar = GetNavBar();
-  return IsHighlighted() && Bar->GetImageList(UseLargeImages() ? TdxNavBarImageOptions::ikHotLarge
-                                                                : TdxNavBarImageOptions::ikHotSmall);
+  return IsHighlighted() &&
+         Bar->GetImageList(UseLargeImages() ? TdxNavBarImageOptions::ikHotLarge : TdxNavBarImageOptions::ikHotSmall);
 }
 
 TCustomImageList* TdxNavBarCustomItemViewInfo::GetImageList() {
@@ -251,14 +249,24 @@ int TdxNavBarGroupViewInfo::GetCaptionHeight() {
 UINT TdxNavBarGroupViewInfo::GetCaptionFlags() {
   UINT F = DT_SINGLELINE | DT_END_ELLIPSIS;
   switch (GetCaptionHAlignment()) {
-    case haCenter: F |= DT_CENTER; break;
-    case haRight: F |= DT_RIGHT; break;
-    default: break;
+    case haCenter:
+      F |= DT_CENTER;
+      break;
+    case haRight:
+      F |= DT_RIGHT;
+      break;
+    default:
+      break;
   }
   switch (GetCaptionVAlignment()) {
-    case svaCenter: F |= DT_VCENTER; break;
-    case svaBottom: F |= DT_BOTTOM; break;
-    default: break;
+    case svaCenter:
+      F |= DT_VCENTER;
+      break;
+    case svaBottom:
+      F |= DT_BOTTOM;
+      break;
+    default:
+      break;
   }
   return F;
 }
@@ -282,8 +290,9 @@ TdxNavBarBaseStyle* TdxNavBarGroupViewInfo::GetCaptionDefaultStyle() {
   bool Pressed = S & nsPressed, Hot = S & nsHotTracked;
   TdxNavBarViewInfo* V = GetViewInfo();
   if (S & (nsActive | nsSpecial))
-    return V->DefaultStyle(Pressed ? dsGroupHeaderActivePressed : Hot ? dsGroupHeaderActiveHotTracked
-                                                                      : dsGroupHeaderActive);
+    return V->DefaultStyle(Pressed ? dsGroupHeaderActivePressed
+                           : Hot   ? dsGroupHeaderActiveHotTracked
+                                   : dsGroupHeaderActive);
   return V->DefaultStyle(Pressed ? dsGroupHeaderPressed : Hot ? dsGroupHeaderHotTracked : dsGroupHeader);
 }
 
@@ -494,8 +503,10 @@ TdxNavBarBaseStyle* TdxNavBarLinkViewInfo::GetDefaultStyle() {
 
 TFont* TdxNavBarLinkViewInfo::GetFont() {
   TdxNavBarStyleItem* I = GetStyleItem();
-  if (I && I->GetStyle()->GetAssignedValues().Contains(savFont)) CaptionFontObject()->Assign(I->GetStyle()->GetFont());
-  else CaptionFontObject()->Assign(GetDefaultStyle()->GetFont());
+  if (I && I->GetStyle()->GetAssignedValues().Contains(savFont))
+    CaptionFontObject()->Assign(I->GetStyle()->GetFont());
+  else
+    CaptionFontObject()->Assign(GetDefaultStyle()->GetFont());
   return CaptionFontObject();
 }
 
@@ -515,8 +526,10 @@ void TdxNavBarLinkViewInfo::GetSeparatorRect(RECT& R) {
 }
 
 void TdxNavBarLinkViewInfo::CalculateBounds(int X, int Y) {
-  if (FItem) FItem->CalculateLinkBounds(X, Y, this);
-  else TdxNavBarItemCalculator::CalculateBounds(X, Y, this);
+  if (FItem)
+    FItem->CalculateLinkBounds(X, Y, this);
+  else
+    TdxNavBarItemCalculator::CalculateBounds(X, Y, this);
 }
 
 void TdxNavBarItemCalculator::CalculateBounds(int X, int Y, TdxNavBarLinkViewInfo* L) {
@@ -670,10 +683,14 @@ int TdxNavBarViewInfo::GetSpaceBetweenGroups() {
 UINT TdxNavBarViewInfo::GetNavigationPaneHeaderTextFlags() {
   TdxNavBarStyleValues V = NavigationPaneHeaderValues();
   UINT F = DT_SINGLELINE | DT_END_ELLIPSIS;
-  if (V.HAlignment == haCenter) F |= DT_CENTER;
-  else if (V.HAlignment == haRight) F |= DT_RIGHT;
-  if (V.VAlignment == svaCenter) F |= DT_VCENTER;
-  else if (V.VAlignment == svaBottom) F |= DT_BOTTOM;
+  if (V.HAlignment == haCenter)
+    F |= DT_CENTER;
+  else if (V.HAlignment == haRight)
+    F |= DT_RIGHT;
+  if (V.VAlignment == svaCenter)
+    F |= DT_VCENTER;
+  else if (V.VAlignment == svaBottom)
+    F |= DT_BOTTOM;
   return F;
 }
 
@@ -764,13 +781,17 @@ void TdxNavBarViewInfo::CalculateBottomScrollButtonRect(RECT& R) {
 bool TdxNavBarViewInfo::IsGroupClientVisible(TdxNavBarGroup* Group) { return Group == GetNavBar()->GetActiveGroup(); }
 
 void TdxNavBarViewInfo::ToggleGroup(TdxNavBarGroup* Group) {
-  if (IsGroupExpanded(Group)) CollapseGroup(Group);
-  else ExpandGroup(Group);
+  if (IsGroupExpanded(Group))
+    CollapseGroup(Group);
+  else
+    ExpandGroup(Group);
 }
 
 // ---- appearance
 
-TdxNavBarStyleValues TdxNavBarViewInfo::BackgroundValues() { return ResolveStyle(BarStyle(0), DefaultStyle(dsBackground)); }
+TdxNavBarStyleValues TdxNavBarViewInfo::BackgroundValues() {
+  return ResolveStyle(BarStyle(0), DefaultStyle(dsBackground));
+}
 TPicture* TdxNavBarViewInfo::GetBackgroundImage() { return BackgroundValues().Image; }
 TColor TdxNavBarViewInfo::GetBackgroundBackColor() { return BackgroundValues().BackColor; }
 TColor TdxNavBarViewInfo::GetBackgroundBackColor2() { return BackgroundValues().BackColor2; }
@@ -834,9 +855,7 @@ void TdxNavBarViewInfo::AssignDefaultButtonStyle(TdxNavBarBaseStyle* S) {
   S->SetBackColor2(clBtnFace);
 }
 void TdxNavBarViewInfo::AssignDefaultButtonPressedStyle(TdxNavBarBaseStyle* S) { S->Assign(DefaultStyle(dsButton)); }
-void TdxNavBarViewInfo::AssignDefaultButtonHotTrackedStyle(TdxNavBarBaseStyle* S) {
-  S->Assign(DefaultStyle(dsButton));
-}
+void TdxNavBarViewInfo::AssignDefaultButtonHotTrackedStyle(TdxNavBarBaseStyle* S) { S->Assign(DefaultStyle(dsButton)); }
 void TdxNavBarViewInfo::AssignDefaultGroupControlStyle(TdxNavBarBaseStyle* S) {
   S->Reset();
   S->SetBackColor(clNone);
@@ -902,27 +921,68 @@ void TdxNavBarViewInfo::AssignDefaultNavigationPaneHeaderStyle(TdxNavBarBaseStyl
 
 void TdxNavBarViewInfo::AssignDefaultStyle(int Index, TdxNavBarBaseStyle* S) {
   switch (Index) {
-    case dsBackground: AssignDefaultBackgroundStyle(S); break;
-    case dsButton: AssignDefaultButtonStyle(S); break;
-    case dsButtonPressed: AssignDefaultButtonPressedStyle(S); break;
-    case dsButtonHotTracked: AssignDefaultButtonHotTrackedStyle(S); break;
-    case dsGroupBackground: AssignDefaultGroupBackgroundStyle(S); break;
-    case dsGroupControl: AssignDefaultGroupControlStyle(S); break;
-    case dsGroupHeader: AssignDefaultGroupHeaderStyle(S); break;
-    case dsGroupHeaderActive: AssignDefaultGroupHeaderActiveStyle(S); break;
-    case dsGroupHeaderActiveHotTracked: AssignDefaultGroupHeaderActiveHotTrackedStyle(S); break;
-    case dsGroupHeaderActivePressed: AssignDefaultGroupHeaderActivePressedStyle(S); break;
-    case dsGroupHeaderHotTracked: AssignDefaultGroupHeaderHotTrackedStyle(S); break;
-    case dsGroupHeaderPressed: AssignDefaultGroupHeaderPressedStyle(S); break;
-    case dsHint: AssignDefaultHintStyle(S); break;
-    case dsItem: AssignDefaultItemStyle(S); break;
-    case dsItemDisabled: AssignDefaultItemDisabledStyle(S); break;
-    case dsItemHotTracked: AssignDefaultItemHotTrackedStyle(S); break;
-    case dsItemPressed: AssignDefaultItemPressedStyle(S); break;
-    case dsDropTargetGroup: AssignDefaultDropTargetGroupStyle(S); break;
-    case dsDropTargetLink: AssignDefaultDropTargetLinkStyle(S); break;
-    case dsNavigationPaneHeader: AssignDefaultNavigationPaneHeaderStyle(S); break;
-    default: break;
+    case dsBackground:
+      AssignDefaultBackgroundStyle(S);
+      break;
+    case dsButton:
+      AssignDefaultButtonStyle(S);
+      break;
+    case dsButtonPressed:
+      AssignDefaultButtonPressedStyle(S);
+      break;
+    case dsButtonHotTracked:
+      AssignDefaultButtonHotTrackedStyle(S);
+      break;
+    case dsGroupBackground:
+      AssignDefaultGroupBackgroundStyle(S);
+      break;
+    case dsGroupControl:
+      AssignDefaultGroupControlStyle(S);
+      break;
+    case dsGroupHeader:
+      AssignDefaultGroupHeaderStyle(S);
+      break;
+    case dsGroupHeaderActive:
+      AssignDefaultGroupHeaderActiveStyle(S);
+      break;
+    case dsGroupHeaderActiveHotTracked:
+      AssignDefaultGroupHeaderActiveHotTrackedStyle(S);
+      break;
+    case dsGroupHeaderActivePressed:
+      AssignDefaultGroupHeaderActivePressedStyle(S);
+      break;
+    case dsGroupHeaderHotTracked:
+      AssignDefaultGroupHeaderHotTrackedStyle(S);
+      break;
+    case dsGroupHeaderPressed:
+      AssignDefaultGroupHeaderPressedStyle(S);
+      break;
+    case dsHint:
+      AssignDefaultHintStyle(S);
+      break;
+    case dsItem:
+      AssignDefaultItemStyle(S);
+      break;
+    case dsItemDisabled:
+      AssignDefaultItemDisabledStyle(S);
+      break;
+    case dsItemHotTracked:
+      AssignDefaultItemHotTrackedStyle(S);
+      break;
+    case dsItemPressed:
+      AssignDefaultItemPressedStyle(S);
+      break;
+    case dsDropTargetGroup:
+      AssignDefaultDropTargetGroupStyle(S);
+      break;
+    case dsDropTargetLink:
+      AssignDefaultDropTargetLinkStyle(S);
+      break;
+    case dsNavigationPaneHeader:
+      AssignDefaultNavigationPaneHeaderStyle(S);
+      break;
+    default:
+      break;
   }
 }
 
@@ -953,8 +1013,10 @@ TdxNavBarLinkViewInfo* TdxNavBarViewInfo::GetLinkViewInfoAtSelectedPos(POINT P) 
   if (IsWholeLinkSensitive()) return L;
   if (Holds(L->ImageRect, P)) return L;
   RECT C = L->CaptionRect;
-  if (L->UseLargeImages()) C.top = L->ImageRect.bottom;
-  else C.left = L->ImageRect.right;
+  if (L->UseLargeImages())
+    C.top = L->ImageRect.bottom;
+  else
+    C.left = L->ImageRect.right;
   return Holds(C, P) ? L : nullptr;
 }
 
@@ -1015,8 +1077,10 @@ int TdxNavBarViewInfo::GetViewInfoAtDragPosition(POINT P, TdxNavBarGroupViewInfo
       if (I + 1 < G->LinkCount()) Next = G->Links(I + 1);
     }
   } else if (G->LinkCount() > 0) {
-    if (P.y < G->Links(0)->Rect.top) Next = G->Links(0);
-    else Prev = G->Links(G->LinkCount() - 1);
+    if (P.y < G->Links(0)->Rect.top)
+      Next = G->Links(0);
+    else
+      Prev = G->Links(G->LinkCount() - 1);
   }
   if (Prev && Next) return Next->GetLink()->GetIndex();
   if (Prev) return G->GetGroup()->LinkCount();
@@ -1039,8 +1103,10 @@ int TdxNavBarViewInfo::GetViewInfoAtDragPositionWhenIconView(POINT P, TdxNavBarG
       if (I + 1 < N) Next = G->Links(I + 1);
     }
   } else if (N > 0) {
-    if (P.y < G->Links(0)->Rect.top) Next = G->Links(0);
-    else if (P.y > G->Links(N - 1)->Rect.top) Prev = G->Links(N - 1);
+    if (P.y < G->Links(0)->Rect.top)
+      Next = G->Links(0);
+    else if (P.y > G->Links(N - 1)->Rect.top)
+      Prev = G->Links(N - 1);
     else
       for (int I = 0; I < N; ++I) {
         TdxNavBarLinkViewInfo* C = G->Links(I);

@@ -17,8 +17,8 @@
 #include "framework/OwnedObject.h"
 #include "framework/Picture.h"
 #include "suite/common/ListIndex.h"
-#include "suite/navbar/NavBarStyles.h"
 #include "suite/navbar/NavBarCollections.h"
+#include "suite/navbar/NavBarStyles.h"
 #include "suite/navbar/NavBarTypes.h"
 
 class TdxNavBarStyleItem;
@@ -380,8 +380,8 @@ public:
   virtual TdxNavBarItemLink* GetLinkAtPos(POINT P);
   virtual int GetViewInfoAtDragPosition(POINT P, TdxNavBarGroupViewInfo*& G, TdxNavBarLinkViewInfo*& Next,
                                         TdxNavBarLinkViewInfo*& Prev);
-  virtual int GetViewInfoAtDragPositionWhenIconView(POINT P, TdxNavBarGroupViewInfo*& G,
-                                                    TdxNavBarLinkViewInfo*& Next, TdxNavBarLinkViewInfo*& Prev);
+  virtual int GetViewInfoAtDragPositionWhenIconView(POINT P, TdxNavBarGroupViewInfo*& G, TdxNavBarLinkViewInfo*& Next,
+                                                    TdxNavBarLinkViewInfo*& Prev);
   virtual TdxNavBarGroup* FindGroupWithAccel(wchar_t CharCode);
   virtual TdxNavBarItemLink* FindLinkWithAccel(wchar_t CharCode);
 

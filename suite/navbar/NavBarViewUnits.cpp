@@ -4,9 +4,9 @@
 
 namespace {
 TSuiteUnit* const* Units() {
-  static TSuiteUnit* const List[] = {&NavBarBaseViewsUnit(), &NavBarOfficeViewsUnit(), &NavBarVSToolBoxViewsUnit(),
-                                     &NavBarExplorerViewsUnit(), &NavBarOffice11ViewsUnit(), &NavBarXPViewsUnit(),
-                                     &NavBarSkinViewsUnit(), nullptr};
+  static TSuiteUnit* const List[] = {
+      &NavBarBaseViewsUnit(),     &NavBarOfficeViewsUnit(), &NavBarVSToolBoxViewsUnit(), &NavBarExplorerViewsUnit(),
+      &NavBarOffice11ViewsUnit(), &NavBarXPViewsUnit(),     &NavBarSkinViewsUnit(),      nullptr};
   return List;
 }
 }  // namespace

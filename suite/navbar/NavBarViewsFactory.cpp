@@ -8,9 +8,7 @@
 #include "suite/navbar/NavBarConsts.h"
 #include "suite/navbar/NavBarViewUnits.h"
 
-int TdxNavBarViewsFactory::IDs(int Index) const {
-  return Index >= 0 && Index < Count() ? FItems[Index].ID : -1;
-}
+int TdxNavBarViewsFactory::IDs(int Index) const { return Index >= 0 && Index < Count() ? FItems[Index].ID : -1; }
 
 std::string TdxNavBarViewsFactory::Names(int Index) const {
   return Index >= 0 && Index < Count() ? FItems[Index].Name : std::string();

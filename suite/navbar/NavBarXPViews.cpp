@@ -33,8 +33,20 @@ TColor ThemeColor(HTHEME T, int Part, int State, int Property, TColor Fallback) 
 HTHEME ExplorerTheme() { return ThemeHandleFor(tokExplorerBar); }
 
 // ---- the shell style's pictures, fonts and border colour (absent under Wine)
-enum { sbCollapse, sbCollapseHot, sbExpand, sbExpandHot, sbSpecialCollapse, sbSpecialCollapseHot, sbSpecialExpand,
-       sbSpecialExpandHot, sbSpecialHeader, sbHeader, sbBackground, sbCount };
+enum {
+  sbCollapse,
+  sbCollapseHot,
+  sbExpand,
+  sbExpandHot,
+  sbSpecialCollapse,
+  sbSpecialCollapseHot,
+  sbSpecialExpand,
+  sbSpecialExpandHot,
+  sbSpecialHeader,
+  sbHeader,
+  sbBackground,
+  sbCount
+};
 constexpr int ShellIDs[sbCount] = {100, 101, 102, 103, 104, 105, 106, 107, 110, 112, 114};
 int ShellCount = 0;
 std::array<TBitmap*, sbCount> ShellBitmaps{};
@@ -138,9 +150,9 @@ void TdxNavBarXP1ViewInfo::AssignDefaultItemDisabledStyle(TdxNavBarBaseStyle* S)
   S->GetFont()->SetColor(clBtnShadow);
 }
 
-#define DX_XP1_VALUE(Getter, Values, Value)                                                            \
-  auto TdxNavBarXP1GroupViewInfo::Getter()->decltype(TdxNavBarGroupViewInfo::Getter()) {               \
-    return Unset(Values()) ? (Value) : TdxNavBarExplorerBarGroupViewInfo::Getter();                   \
+#define DX_XP1_VALUE(Getter, Values, Value)                                              \
+  auto TdxNavBarXP1GroupViewInfo::Getter()->decltype(TdxNavBarGroupViewInfo::Getter()) { \
+    return Unset(Values()) ? (Value) : TdxNavBarExplorerBarGroupViewInfo::Getter();      \
   }
 DX_XP1_VALUE(GetBackgroundBackColor, BackgroundValues, LightenColor(clInactiveCaption, 40))
 DX_XP1_VALUE(GetBackgroundBackColor2, BackgroundValues, clInactiveCaption)
@@ -179,8 +191,8 @@ void TdxNavBarXPBackgroundPainter::InternalDrawBackground(TcxCanvas* Canvas, con
                                                            Color2, AlphaBlend1, AlphaBlend2, GradientMode);
 }
 
-void TdxNavBarXPGroupBackgroundPainter::InternalDrawGroupBackground(TcxCanvas* Canvas, const RECT& R,
-                                                                    TPicture* Image, TColor Color1, TColor Color2,
+void TdxNavBarXPGroupBackgroundPainter::InternalDrawGroupBackground(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
+                                                                    TColor Color1, TColor Color2,
                                                                     std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
                                                                     TdxBarStyleGradientMode GradientMode) const {
   if (ThemeHandleFor(tokTab)) {
@@ -215,10 +227,12 @@ void TdxNavBarXPButtonPainter::InternalDrawButton(TcxCanvas* Canvas, const RECT&
                                                    GradientMode, BorderColor, State);
 }
 
-void TdxNavBarXPScrollButtonsPainter::InternalDrawBottomButton(
-    TcxCanvas* Canvas, const RECT& R, const TdxNavBarCustomButtonPainter* ButtonPainter, TColor Color1, TColor Color2,
-    std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode, TColor BorderColor,
-    TdxNavBarObjectStates State) const {
+void TdxNavBarXPScrollButtonsPainter::InternalDrawBottomButton(TcxCanvas* Canvas, const RECT& R,
+                                                               const TdxNavBarCustomButtonPainter* ButtonPainter,
+                                                               TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
+                                                               std::uint8_t AlphaBlend2,
+                                                               TdxBarStyleGradientMode GradientMode, TColor BorderColor,
+                                                               TdxNavBarObjectStates State) const {
   if (HTHEME T = ThemeHandleFor(tokScrollBar)) {
     int S = (State & nsPressed) ? 7 : (State & nsHotTracked) ? 6 : 5;
     UxDrawThemeBackground(T, Canvas->DeviceContext(), SBP_ARROWBTN_, S, R, nullptr);
@@ -229,10 +243,12 @@ void TdxNavBarXPScrollButtonsPainter::InternalDrawBottomButton(
                                                               AlphaBlend2, GradientMode, BorderColor, State);
 }
 
-void TdxNavBarXPScrollButtonsPainter::InternalDrawTopButton(
-    TcxCanvas* Canvas, const RECT& R, const TdxNavBarCustomButtonPainter* ButtonPainter, TColor Color1, TColor Color2,
-    std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2, TdxBarStyleGradientMode GradientMode, TColor BorderColor,
-    TdxNavBarObjectStates State) const {
+void TdxNavBarXPScrollButtonsPainter::InternalDrawTopButton(TcxCanvas* Canvas, const RECT& R,
+                                                            const TdxNavBarCustomButtonPainter* ButtonPainter,
+                                                            TColor Color1, TColor Color2, std::uint8_t AlphaBlend1,
+                                                            std::uint8_t AlphaBlend2,
+                                                            TdxBarStyleGradientMode GradientMode, TColor BorderColor,
+                                                            TdxNavBarObjectStates State) const {
   if (HTHEME T = ThemeHandleFor(tokScrollBar)) {
     int S = (State & nsPressed) ? 3 : (State & nsHotTracked) ? 2 : 1;
     UxDrawThemeBackground(T, Canvas->DeviceContext(), SBP_ARROWBTN_, S, R, nullptr);
@@ -259,18 +275,22 @@ int TdxNavBarXPExplorerBarViewInfo::GroupCaptionHeightAddon() {
   return ExplorerTheme() ? 12 : TdxNavBarExplorerBarViewInfo::GroupCaptionHeightAddon();
 }
 void TdxNavBarXPExplorerBarViewInfo::GetGroupSignSize(SIZE& S) {
-  if (ExplorerTheme()) S = SIZE{22, 22};
-  else TdxNavBarExplorerBarViewInfo::GetGroupSignSize(S);
+  if (ExplorerTheme())
+    S = SIZE{22, 22};
+  else
+    TdxNavBarExplorerBarViewInfo::GetGroupSignSize(S);
 }
 
 TColor TdxNavBarXPExplorerBarViewInfo::GetBackgroundBackColor() {
   HTHEME T = ExplorerTheme();
-  return T ? ThemeColor(T, EBP_HEADERBACKGROUND_, -1, TMT_GRADIENTCOLOR1_, TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor())
+  return T ? ThemeColor(T, EBP_HEADERBACKGROUND_, -1, TMT_GRADIENTCOLOR1_,
+                        TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor())
            : TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor();
 }
 TColor TdxNavBarXPExplorerBarViewInfo::GetBackgroundBackColor2() {
   HTHEME T = ExplorerTheme();
-  return T ? ThemeColor(T, EBP_HEADERBACKGROUND_, -1, TMT_GRADIENTCOLOR2_, TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor2())
+  return T ? ThemeColor(T, EBP_HEADERBACKGROUND_, -1, TMT_GRADIENTCOLOR2_,
+                        TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor2())
            : TdxNavBarExplorerBarViewInfo::GetBackgroundBackColor2();
 }
 std::uint8_t TdxNavBarXPExplorerBarViewInfo::GetBackgroundAlphaBlending() {
@@ -287,7 +307,8 @@ TColor TdxNavBarXPExplorerBarGroupViewInfo::GetBorderColor() {
   HTHEME T = ExplorerTheme();
   if (!T) return TdxNavBarExplorerBarGroupViewInfo::GetBorderColor();
   if (ShellBorder != clNone) return ShellBorder;
-  return ThemeColor(T, EBP_NORMALGROUPBACKGROUND_, 0, TMT_BORDERCOLOR_, TdxNavBarExplorerBarGroupViewInfo::GetBorderColor());
+  return ThemeColor(T, EBP_NORMALGROUPBACKGROUND_, 0, TMT_BORDERCOLOR_,
+                    TdxNavBarExplorerBarGroupViewInfo::GetBorderColor());
 }
 
 TColor TdxNavBarXPExplorerBarGroupViewInfo::GetBackgroundBackColor() {
@@ -321,14 +342,18 @@ TColor TdxNavBarXPExplorerBarGroupViewInfo::GetCaptionBackColor() {
   if (!T) return TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor();
   int Part = (GetState() & nsSpecial) ? EBP_SPECIALGROUPHEAD_ : EBP_NORMALGROUPHEAD_;
   TColor Fill = ThemeColor(T, Part, 0, TMT_FILLCOLOR_, clNone);
-  return Fill != clNone ? Fill : ThemeColor(T, Part, 0, TMT_GRADIENTCOLOR1_, TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor());
+  return Fill != clNone
+             ? Fill
+             : ThemeColor(T, Part, 0, TMT_GRADIENTCOLOR1_, TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor());
 }
 TColor TdxNavBarXPExplorerBarGroupViewInfo::GetCaptionBackColor2() {
   HTHEME T = ExplorerTheme();
   if (!T) return TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor2();
   int Part = (GetState() & nsSpecial) ? EBP_SPECIALGROUPHEAD_ : EBP_NORMALGROUPHEAD_;
   TColor Fill = ThemeColor(T, Part, 0, TMT_FILLCOLOR_, clNone);
-  return Fill != clNone ? Fill : ThemeColor(T, Part, 0, TMT_GRADIENTCOLOR2_, TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor2());
+  return Fill != clNone
+             ? Fill
+             : ThemeColor(T, Part, 0, TMT_GRADIENTCOLOR2_, TdxNavBarExplorerBarGroupViewInfo::GetCaptionBackColor2());
 }
 std::uint8_t TdxNavBarXPExplorerBarGroupViewInfo::GetCaptionAlphaBlending() {
   return ExplorerTheme() ? 255 : TdxNavBarExplorerBarGroupViewInfo::GetCaptionAlphaBlending();
@@ -377,16 +402,15 @@ TColor TdxNavBarXPExplorerBarLinkViewInfo::GetFontColor() {
 namespace {
 void StretchKeyed(TcxCanvas* Canvas, const RECT& R, TBitmap* B) {
   HDC S = B->GetCanvas()->GetHandle();
-  GdiTransparentBlt(Canvas->DeviceContext(), R.left, R.top, R.right - R.left, R.bottom - R.top, S, 0, 0,
-                    B->GetWidth(), B->GetHeight(), RGB(255, 0, 255));
+  GdiTransparentBlt(Canvas->DeviceContext(), R.left, R.top, R.right - R.left, R.bottom - R.top, S, 0, 0, B->GetWidth(),
+                    B->GetHeight(), RGB(255, 0, 255));
 }
 }  // namespace
 
-void TdxNavBarXPExplorerBarBackgroundPainter::InternalDrawBackground(TcxCanvas* Canvas, const RECT& R,
-                                                                     TPicture* Image, bool EraseBackground,
-                                                                     TColor EraseColor, TColor Color1, TColor Color2,
-                                                                     std::uint8_t AlphaBlend1,
-                                                                     std::uint8_t AlphaBlend2,
+void TdxNavBarXPExplorerBarBackgroundPainter::InternalDrawBackground(TcxCanvas* Canvas, const RECT& R, TPicture* Image,
+                                                                     bool EraseBackground, TColor EraseColor,
+                                                                     TColor Color1, TColor Color2,
+                                                                     std::uint8_t AlphaBlend1, std::uint8_t AlphaBlend2,
                                                                      TdxBarStyleGradientMode GradientMode) const {
   if (ExplorerTheme() && Shell(sbBackground)) {
     StretchKeyed(Canvas, R, Shell(sbBackground));
@@ -424,8 +448,10 @@ void TdxNavBarXPExplorerBarSignPainter::InternalDrawSign(TcxCanvas* Canvas, cons
     TdxNavBarExplorerBarSignPainter::InternalDrawSign(Canvas, R, ForeColor, BackColor1, BackColor2, State);
     return;
   }
-  if (Shell(sbHeader) || Shell(sbSpecialHeader)) AlphaBlendSign(Canvas->DeviceContext(), B, R.left, R.top);
-  else StretchKeyed(Canvas, R, B);
+  if (Shell(sbHeader) || Shell(sbSpecialHeader))
+    AlphaBlendSign(Canvas->DeviceContext(), B, R.left, R.top);
+  else
+    StretchKeyed(Canvas, R, B);
 }
 
 TSuiteUnit& NavBarXPViewsUnit() {

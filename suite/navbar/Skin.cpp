@@ -111,8 +111,8 @@ int TdxSkinPartStream::Write(const void* Buffer, int Count) {
 
 std::int64_t TdxSkinPartStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
   std::int64_t P = Origin == soBeginning ? FStart + Offset
-                   : Origin == soEnd    ? FEnd + Offset
-                                        : FSource->GetPosition() + Offset;
+                   : Origin == soEnd     ? FEnd + Offset
+                                         : FSource->GetPosition() + Offset;
   P = std::clamp(P, FStart, FEnd);
   FSource->SetPosition(P);
   return P - FStart;
@@ -125,10 +125,10 @@ TdxSkinElement* EmptyElement = nullptr;
 
 // The classes form data may name; the property classes are what the skin stream names.
 TClass StreamedSkinClass(int Index) {
-  const TClass Classes[] = {TdxSkinControlGroup::StaticClass(),   TdxSkinElement::StaticClass(),
-                            TdxSkinImage::StaticClass(),          TdxSkinIntegerProperty::StaticClass(),
-                            TdxSkinColor::StaticClass(),          TdxSkinRectProperty::StaticClass(),
-                            TdxSkinSizeProperty::StaticClass(),   TdxSkinBooleanProperty::StaticClass(),
+  const TClass Classes[] = {TdxSkinControlGroup::StaticClass(),  TdxSkinElement::StaticClass(),
+                            TdxSkinImage::StaticClass(),         TdxSkinIntegerProperty::StaticClass(),
+                            TdxSkinColor::StaticClass(),         TdxSkinRectProperty::StaticClass(),
+                            TdxSkinSizeProperty::StaticClass(),  TdxSkinBooleanProperty::StaticClass(),
                             TdxSkinStringProperty::StaticClass()};
   return Index < static_cast<int>(std::size(Classes)) ? Classes[Index] : nullptr;
 }
@@ -202,34 +202,39 @@ void TdxSkinProperty::Assign(TPersistent* Source) {
 TdxSkinProperty* TdxSkinProperty::CreateOfKind(TdxSkinStreamPropertyKind Kind, TPersistent* Owner,
                                                const std::string& Name) {
   switch (Kind) {
-    case spkInteger: return TdxSkinIntegerProperty::Create(Owner, Name);
-    case spkBoolean: return TdxSkinBooleanProperty::Create(Owner, Name);
-    case spkColor: return TdxSkinColor::Create(Owner, Name);
-    case spkRect: return TdxSkinRectProperty::Create(Owner, Name);
-    case spkSize: return TdxSkinSizeProperty::Create(Owner, Name);
-    case spkString: return TdxSkinStringProperty::Create(Owner, Name);
+    case spkInteger:
+      return TdxSkinIntegerProperty::Create(Owner, Name);
+    case spkBoolean:
+      return TdxSkinBooleanProperty::Create(Owner, Name);
+    case spkColor:
+      return TdxSkinColor::Create(Owner, Name);
+    case spkRect:
+      return TdxSkinRectProperty::Create(Owner, Name);
+    case spkSize:
+      return TdxSkinSizeProperty::Create(Owner, Name);
+    case spkString:
+      return TdxSkinStringProperty::Create(Owner, Name);
   }
   return nullptr;
 }
 
 #define DX_SKIN_PROPERTY_BODY(Class, Compare, ToStmt, FromStmt) \
-  void Class::SetValue(const decltype(FValue)& V) {            \
-    if (Compare) return;                                       \
-    FValue = V;                                                \
-    ValueChanged();                                            \
-  }                                                            \
-  void Class::ToData(TdxSkinStreamProperty& P) const {         \
-    P.Kind = Kind();                                           \
-    P.Name = GetName();                                        \
-    ToStmt;                                                    \
-  }                                                            \
+  void Class::SetValue(const decltype(FValue)& V) {             \
+    if (Compare) return;                                        \
+    FValue = V;                                                 \
+    ValueChanged();                                             \
+  }                                                             \
+  void Class::ToData(TdxSkinStreamProperty& P) const {          \
+    P.Kind = Kind();                                            \
+    P.Name = GetName();                                         \
+    ToStmt;                                                     \
+  }                                                             \
   void Class::FromData(const TdxSkinStreamProperty& P) { FromStmt; }
 DX_SKIN_PROPERTY_BODY(TdxSkinIntegerProperty, V == FValue, P.Integer = FValue, SetValue(P.Integer))
 DX_SKIN_PROPERTY_BODY(TdxSkinBooleanProperty, V == FValue, P.Integer = FValue ? 1 : 0, SetValue(P.Integer != 0))
 DX_SKIN_PROPERTY_BODY(TdxSkinColor, V == FValue, P.Integer = FromColor(FValue), SetValue(ToColor(P.Integer)))
 DX_SKIN_PROPERTY_BODY(TdxSkinSizeProperty, V.cx == FValue.cx && V.cy == FValue.cy,
-                      (P.Rect.Left = FValue.cx, P.Rect.Top = FValue.cy),
-                      SetValue(SIZE{P.Rect.Left, P.Rect.Top}))
+                      (P.Rect.Left = FValue.cx, P.Rect.Top = FValue.cy), SetValue(SIZE{P.Rect.Left, P.Rect.Top}))
 DX_SKIN_PROPERTY_BODY(TdxSkinStringProperty, V == FValue, P.Text = FValue, SetValue(P.Text))
 #undef DX_SKIN_PROPERTY_BODY
 
@@ -261,11 +266,17 @@ SONVELT_PUBLISHED(TdxSkinColor, P) {
 }
 SONVELT_PUBLISHED(TdxSkinSizeProperty, P) {
   using S = TdxSkinSizeProperty;
-  P.Integer("cx", [](S* Size) { return static_cast<int>(Size->GetValue().cx); },
-            [](S* Size, int V) { Size->SetValue(SIZE{V, Size->GetValue().cy}); })
+  P.Integer(
+       "cx", [](S* Size) { return static_cast<int>(Size->GetValue().cx); },
+       [](S* Size, int V) {
+         Size->SetValue(SIZE{V, Size->GetValue().cy});
+       })
       .Default(0);
-  P.Integer("cy", [](S* Size) { return static_cast<int>(Size->GetValue().cy); },
-            [](S* Size, int V) { Size->SetValue(SIZE{Size->GetValue().cx, V}); })
+  P.Integer(
+       "cy", [](S* Size) { return static_cast<int>(Size->GetValue().cy); },
+       [](S* Size, int V) {
+         Size->SetValue(SIZE{Size->GetValue().cx, V});
+       })
       .Default(0);
 }
 SONVELT_PUBLISHED(TdxSkinStringProperty, P) {
@@ -296,10 +307,11 @@ SONVELT_PUBLISHED(TdxSkinImage, P) {
   P.Enum("ImageLayout", &I::GetImageLayout, &I::SetImageLayout, {"ilHorizontal", "ilVertical"}).Default(ilHorizontal);
   P.Object("Margins", &I::GetMarginsObject);
   P.Event("OnChange", &I::OnChange);
-  P.Set("States", [](I* Image) { return TSet<TdxSkinElementState>::FromBits(Image->GetStates()); },
-        [](I* Image, TSet<TdxSkinElementState> V) { Image->SetStates(static_cast<TdxSkinElementStates>(V.Bits())); },
-        {"esNormal", "esHot", "esPressed", "esDisabled", "esActive", "esFocused", "esDroppedDown", "esChecked",
-         "esHotCheck", "esActiveDisabled", "esCheckPressed"})
+  P.Set(
+       "States", [](I* Image) { return TSet<TdxSkinElementState>::FromBits(Image->GetStates()); },
+       [](I* Image, TSet<TdxSkinElementState> V) { Image->SetStates(static_cast<TdxSkinElementStates>(V.Bits())); },
+       {"esNormal", "esHot", "esPressed", "esDisabled", "esActive", "esFocused", "esDroppedDown", "esChecked",
+        "esHotCheck", "esActiveDisabled", "esCheckPressed"})
       .Default(TSet<TdxSkinElementState>());
   P.Enum("Stretch", &I::GetStretch, &I::SetStretch, {"smStretch", "smTile", "smNoResize"}).Default(smStretch);
 }
@@ -558,8 +570,10 @@ void TdxSkinImage::FromData(const TdxSkinStreamImage& D) {
   FGradientBeginColor = ToColor(D.GradientBeginColor);
   FGradientEndColor = ToColor(D.GradientEndColor);
   FGradient = static_cast<TdxSkinGradientMode>(D.Gradient);
-  if (auto* P = dynamic_cast<TPngPicture*>(D.Picture.get())) FPicture->Assign(P->Image.get());
-  else FPicture->ReplaceImage(nullptr);
+  if (auto* P = dynamic_cast<TPngPicture*>(D.Picture.get()))
+    FPicture->Assign(P->Image.get());
+  else
+    FPicture->ReplaceImage(nullptr);
   FDirty = true;
 }
 
@@ -618,11 +632,10 @@ void TdxSkinElement::Assign(TPersistent* Source) {
 }
 
 bool TdxSkinElement::IsEqual(TdxSkinElement* O) {
-  if (!O || O->GetName() != GetName() || O->FColor != FColor || O->FAlpha != FAlpha ||
-      O->FImageCount != FImageCount || O->FTextColor != FTextColor ||
-      !SameRect(O->GetContentOffset(), GetContentOffset()) || O->GetMinSize().cx != GetMinSize().cx ||
-      O->GetMinSize().cy != GetMinSize().cy || O->PropertyCount() != PropertyCount() ||
-      !FBorders->IsEqual(O->FBorders.get()))
+  if (!O || O->GetName() != GetName() || O->FColor != FColor || O->FAlpha != FAlpha || O->FImageCount != FImageCount ||
+      O->FTextColor != FTextColor || !SameRect(O->GetContentOffset(), GetContentOffset()) ||
+      O->GetMinSize().cx != GetMinSize().cx || O->GetMinSize().cy != GetMinSize().cy ||
+      O->PropertyCount() != PropertyCount() || !FBorders->IsEqual(O->FBorders.get()))
     return false;
   for (int I = 0; I < PropertyCount(); ++I)
     if (!Properties(I)->IsEqual(O->Properties(I))) return false;
@@ -765,7 +778,8 @@ void TdxSkin::Clear() {
 }
 
 void TdxSkin::DeleteItem(TObject* Item) {
-  auto It = std::find_if(FColors.begin(), FColors.end(), [Item](const TOwned<TdxSkinColor>& C) { return C.get() == Item; });
+  auto It =
+      std::find_if(FColors.begin(), FColors.end(), [Item](const TOwned<TdxSkinColor>& C) { return C.get() == Item; });
   if (It != FColors.end()) {
     FColors.erase(It);
     Changed();

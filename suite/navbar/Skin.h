@@ -26,8 +26,17 @@
 SONVELT_EXCEPTION(EdxSkin, EdxException)
 
 enum TdxSkinElementState : std::uint8_t {
-  esNormal, esHot, esPressed, esDisabled, esActive, esFocused, esDroppedDown, esChecked, esHotCheck,
-  esActiveDisabled, esCheckPressed
+  esNormal,
+  esHot,
+  esPressed,
+  esDisabled,
+  esActive,
+  esFocused,
+  esDroppedDown,
+  esChecked,
+  esHotCheck,
+  esActiveDisabled,
+  esCheckPressed
 };
 // Bit n stands for state n.
 using TdxSkinElementStates = std::uint16_t;
@@ -49,8 +58,7 @@ class TdxSkinCustomPersistentObject : public TPersistent {
 public:
   using TCreateArg = const TdxSkinObjectCreateArgs*;
   TdxSkinCustomPersistentObject(TPersistent* AOwner, const std::string& AName) : FOwner(AOwner), FName(AName) {}
-  explicit TdxSkinCustomPersistentObject(TCreateArg Args)
-      : TdxSkinCustomPersistentObject(Args->Owner, Args->Name) {}
+  explicit TdxSkinCustomPersistentObject(TCreateArg Args) : TdxSkinCustomPersistentObject(Args->Owner, Args->Name) {}
   // A new object of this class with the same name and no owner, assigned from this one.
   virtual TdxSkinCustomPersistentObject* Clone() const;
   const std::string& GetName() const { return FName; }
@@ -87,20 +95,20 @@ protected:
   void ValueChanged() { DoChange(); }
 };
 
-#define DX_SKIN_PROPERTY(Class, KindValue, Type, Default)                                     \
-  class Class : public TdxSkinProperty {                                                     \
-    SONVELT_CLASS(Class, TdxSkinProperty)                                                     \
-  public:                                                                                    \
-    using TdxSkinProperty::TdxSkinProperty;                                                  \
-    TdxSkinStreamPropertyKind Kind() const override { return KindValue; }                    \
-    const Type& GetValue() const { return FValue; }                                          \
-    void SetValue(const Type& V);                                                            \
-    void ToData(TdxSkinStreamProperty& P) const override;                                    \
-    void FromData(const TdxSkinStreamProperty& P) override;                                  \
-    static void Publish(TPublisher<Class>& P);                                               \
-                                                                                             \
-  private:                                                                                   \
-    Type FValue = Default;                                                                   \
+#define DX_SKIN_PROPERTY(Class, KindValue, Type, Default)                 \
+  class Class : public TdxSkinProperty {                                  \
+    SONVELT_CLASS(Class, TdxSkinProperty)                                 \
+  public:                                                                 \
+    using TdxSkinProperty::TdxSkinProperty;                               \
+    TdxSkinStreamPropertyKind Kind() const override { return KindValue; } \
+    const Type& GetValue() const { return FValue; }                       \
+    void SetValue(const Type& V);                                         \
+    void ToData(TdxSkinStreamProperty& P) const override;                 \
+    void FromData(const TdxSkinStreamProperty& P) override;               \
+    static void Publish(TPublisher<Class>& P);                            \
+                                                                          \
+  private:                                                                \
+    Type FValue = Default;                                                \
   };
 DX_SKIN_PROPERTY(TdxSkinIntegerProperty, spkInteger, int, 0)
 DX_SKIN_PROPERTY(TdxSkinBooleanProperty, spkBoolean, bool, false)

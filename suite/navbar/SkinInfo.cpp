@@ -199,20 +199,19 @@ void TdxSkinInfo::BindAll() {
     for (const char* N : Names) Bind(Group, N);
   };
 
-  for (const char* Name : {"Bars", "Common", "Docking", "Editors", "Ribbon", "Form", "Grid", "PageControl",
-                           "Scheduler", "VerticalGrid", "NavBar", "NavPane"})
+  for (const char* Name : {"Bars", "Common", "Docking", "Editors", "Ribbon", "Form", "Grid", "PageControl", "Scheduler",
+                           "VerticalGrid", "NavBar", "NavPane"})
     FGroups[Name] = GroupByName(Name);
 
   // Bars (the screen tips come near the end).
-  Elements("Bars", {"Bar", "BarCustomize", "BarCustomizeVertical", "BarDragGrip", "BarDragGripVertical",
-                    "BarSeparator", "BarVertical", "BarSeparatorVertical", "Dock", "FloatBar", "LinkStatic",
-                    "LinkSelected", "MainMenu"});
+  Elements("Bars",
+           {"Bar", "BarCustomize", "BarCustomizeVertical", "BarDragGrip", "BarDragGripVertical", "BarSeparator",
+            "BarVertical", "BarSeparatorVertical", "Dock", "FloatBar", "LinkStatic", "LinkSelected", "MainMenu"});
   Bind("Bars", "MainMenuCustomize", false);
   Bind("Bars", "MainMenuDrag", false);
-  Elements("Bars", {"MainMenuLinkSelected", "MainMenuVertical", "PopupMenu", "PopupMenuCheck",
-                    "PopupMenuExpandButton", "PopupMenuLinkSelected", "PopupMenuSeparator", "PopupMenuSideStrip",
-                    "PopupMenuSideStripNonRecent", "PopupMenuDropDownButtonLabel", "PopupMenuDropDownButtonArrow",
-                    "StatusBar"});
+  Elements("Bars", {"MainMenuLinkSelected", "MainMenuVertical", "PopupMenu", "PopupMenuCheck", "PopupMenuExpandButton",
+                    "PopupMenuLinkSelected", "PopupMenuSeparator", "PopupMenuSideStrip", "PopupMenuSideStripNonRecent",
+                    "PopupMenuDropDownButtonLabel", "PopupMenuDropDownButtonArrow", "StatusBar"});
   BindColors("Bars", "", {"DisabledTextColor"});
 
   // Form.
@@ -240,12 +239,12 @@ void TdxSkinInfo::BindAll() {
   // Editors: check box, clock, buttons and labels.
   Bind("Editors", "Checkbox");
   Elements("Editors", {"ClockFace", "ClockGlass", "LabelLine", "LabelLineVert", "EditorButton", "CloseButton"});
-  const char* const Buttons[8] = {"CloseButton", "ComboButtonGlyph", "EditorButton", "EditorButton",
+  const char* const Buttons[8] = {"CloseButton", "ComboButtonGlyph", "EditorButton",  "EditorButton",
                                   "SpinUpGlyph", "SpinDownGlyph",    "SpinLeftGlyph", "SpinRightGlyph"};
   for (int I = 0; I < 8; ++I) EditorButtons[I] = Bind("Editors", Buttons[I]);
-  BindColors("Editors", "", {"TextColor", "BackgroundColor", "TextDisabledColor", "BackgroundDisabledColor",
-                             "TextInactiveColor", "BackgroundInactiveColor", "TextReadOnlyColor",
-                             "BackgroundReadOnlyColor"});
+  BindColors("Editors", "",
+             {"TextColor", "BackgroundColor", "TextDisabledColor", "BackgroundDisabledColor", "TextInactiveColor",
+              "BackgroundInactiveColor", "TextReadOnlyColor", "BackgroundReadOnlyColor"});
 
   // Common group panels; grid lines; the grid's indicator images.
   Elements("Common", {"GroupPanelNoBorder", "GroupPanelTop", "GroupPanelBottom", "GroupPanelLeft", "GroupPanelRight",
@@ -308,8 +307,9 @@ void TdxSkinInfo::BindAll() {
   for (const char* N : {"TabButtonHorz", "TabButtonVert"})
     if (TdxSkinElement* E = Bind("PageControl", N); E && FormContent) E->SetColor(FormContent->GetColor());
   Bind("PageControl", "TabPane");
-  BindIntegers("PageControl", "", {"RowIndentFar", "RowIndentNear", "SelectedHeaderDownGrow",
-                                   "SelectedHeaderHGrow", "SelectedHeaderUpGrow", "HeaderDownGrow"});
+  BindIntegers("PageControl", "",
+               {"RowIndentFar", "RowIndentNear", "SelectedHeaderDownGrow", "SelectedHeaderHGrow",
+                "SelectedHeaderUpGrow", "HeaderDownGrow"});
 
   // Editors progress and radio button; the scroll parts.
   Elements("Editors", {"ProgressBorder", "ProgressBorderVert", "ProgressChunk", "ProgressChunkVert", "RadioButton"});
@@ -326,11 +326,27 @@ void TdxSkinInfo::BindAll() {
                       "DialogFrameRight"});
   Bind("Ribbon", "Tab");
   BindColors("Ribbon", "Tab", {"TextColorSelected"});
-  Elements("Ribbon", {"TabPanel", "TabGroupButton", "TabGroup", "TabGroupCaption", "DropDownGalleryBackground",
-                      "InRibbonGalleryButtonDown", "InRibbonGalleryButtonDropDown", "InRibbonGalleryButtonUp",
-                      "DropDownGalleryGroupHeader", "InRibbonGalleryPane", "DropDownGallerySizePanel",
-                      "DropDownGallerySizeGrip", "TabBackground", "Button", "SplitButtonLeft", "SplitButtonRight",
-                      "LargeButton", "LargeSplitButtonTop", "LargeSplitButtonBottom", "ButtonArrow", "ButtonGroup",
+  Elements("Ribbon", {"TabPanel",
+                      "TabGroupButton",
+                      "TabGroup",
+                      "TabGroupCaption",
+                      "DropDownGalleryBackground",
+                      "InRibbonGalleryButtonDown",
+                      "InRibbonGalleryButtonDropDown",
+                      "InRibbonGalleryButtonUp",
+                      "DropDownGalleryGroupHeader",
+                      "InRibbonGalleryPane",
+                      "DropDownGallerySizePanel",
+                      "DropDownGallerySizeGrip",
+                      "TabBackground",
+                      "Button",
+                      "SplitButtonLeft",
+                      "SplitButtonRight",
+                      "LargeButton",
+                      "LargeSplitButtonTop",
+                      "LargeSplitButtonBottom",
+                      "ButtonArrow",
+                      "ButtonGroup",
                       "StatusBarBackground"});
   Bind("Ribbon", "StatusBarButton");
   BindColors("Ribbon", "StatusBarButton", {"TextColor", "TextColorHot", "TextColorDisabled"});
@@ -338,9 +354,8 @@ void TdxSkinInfo::BindAll() {
   Bind("Ribbon", "QATInRibbonBackground");
   BindIntegers("Ribbon", "QATInRibbonBackground", {"Offset"});
   Bind("Ribbon", "QATAboveBackground");
-  Elements("Ribbon", {"QATBelowBackground", "QATButtonGlyph", "QATOverflow", "QATCustomizeButton",
-                      "ButtonGroupButton", "ButtonGroupSeparator", "TabGroupLeftScrollButton",
-                      "TabGroupRightScrollButton"});
+  Elements("Ribbon", {"QATBelowBackground", "QATButtonGlyph", "QATOverflow", "QATCustomizeButton", "ButtonGroupButton",
+                      "ButtonGroupSeparator", "TabGroupLeftScrollButton", "TabGroupRightScrollButton"});
   for (const char* Name : {"QATAboveBackground", "QATInRibbonBackground"}) {
     BindBoolean("Ribbon", Name, "DisplayCustomizeButtonOutsideQAT");
     BindIntegers("Ribbon", Name, {"IndentBeforeCustomizeButton"});
@@ -381,8 +396,8 @@ void TdxSkinInfo::BindFormFrames() {
       FormFrames[Set][K] = E;
       // Frames are drawn in the active states only.
       TdxSkinImage* I = E->GetImage();
-      I->SetStates(static_cast<TdxSkinElementStates>((I->GetStates() | StateBit(esActive) | StateBit(esActiveDisabled)) &
-                                                     ~StateBit(esNormal)));
+      I->SetStates(static_cast<TdxSkinElementStates>(
+          (I->GetStates() | StateBit(esActive) | StateBit(esActiveDisabled)) & ~StateBit(esNormal)));
     }
     TdxSkinImage* Left = FormFrames[Set][0]->GetImage();
     TdxSkinImage* Right = FormFrames[Set][2]->GetImage();

@@ -89,7 +89,6 @@ public:
   // A bound integer or Boolean (0 or 1) in the same way; 0 when the skin has none.
   int Integer(const std::string& Group, const std::string& Element, const std::string& Name) const;
 
-
 protected:
   int FPlaceholders = 0;
 

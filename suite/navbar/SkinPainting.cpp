@@ -173,8 +173,10 @@ RECT TdxSkinImage::SourceCell(TdxSkinElementState State, int ImageIndex) {
   if (S >= dxSkinStateCount) S = 0;
   int Ordinal = FStateOrdinal[S] + std::max(0, ImageIndex) * std::max(1, FStateCount);
   RECT C{0, 0, FCellSize.cx, FCellSize.cy};
-  if (FImageLayout == ilHorizontal) OffsetRect(&C, Ordinal * FCellSize.cx, 0);
-  else OffsetRect(&C, 0, Ordinal * FCellSize.cy);
+  if (FImageLayout == ilHorizontal)
+    OffsetRect(&C, Ordinal * FCellSize.cx, 0);
+  else
+    OffsetRect(&C, 0, Ordinal * FCellSize.cy);
   return C;
 }
 
@@ -206,10 +208,14 @@ void TdxSkinImage::DrawEx(TdxSkinCanvas* Canvas, const RECT& R, TdxSkinElementSt
   SkinNineParts(R, GetMargins(), true, Dest, Flags);
   for (int I = 0; I < 9; ++I) {
     if (!Drawable(Src[I]) || !Drawable(Dest[I])) continue;
-    if (I == 4 && FGradientBeginColor != clNone) Canvas->Gradient(Dest[I], FGradientBeginColor, FGradient, FGradientEndColor);
-    else if (Flags[I] == 0) Canvas->DrawNatural(FPicture.get(), Dest[I], Src[I]);
-    else if (FStretch == smTile) Canvas->DrawTiled(FPicture.get(), Dest[I], Src[I]);
-    else Canvas->DrawStretched(FPicture.get(), Dest[I], Src[I]);
+    if (I == 4 && FGradientBeginColor != clNone)
+      Canvas->Gradient(Dest[I], FGradientBeginColor, FGradient, FGradientEndColor);
+    else if (Flags[I] == 0)
+      Canvas->DrawNatural(FPicture.get(), Dest[I], Src[I]);
+    else if (FStretch == smTile)
+      Canvas->DrawTiled(FPicture.get(), Dest[I], Src[I]);
+    else
+      Canvas->DrawStretched(FPicture.get(), Dest[I], Src[I]);
   }
 }
 
@@ -260,8 +266,10 @@ void TdxSkinElement::Draw(HDC DC, const RECT& R, TdxSkinElementState State, int 
   try {
     bool Translucent = FImage->Empty() ? FAlpha < 255 : FImage->GetPicture()->UsesAlpha();
     if (HasColor() && (FImage->Empty() || FImage->GetStretch() == smNoResize || Translucent)) {
-      if (FAlpha == 255) C.Fill(R, FColor);
-      else C.FillAlpha(R, FColor, FAlpha);
+      if (FAlpha == 255)
+        C.Fill(R, FColor);
+      else
+        C.FillAlpha(R, FColor, FAlpha);
     }
     FImage->DrawEx(&C, R, State, ImageIndex);
     FBorders->Draw(&C, R);

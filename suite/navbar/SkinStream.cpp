@@ -80,11 +80,23 @@ public:
   }
   void Value(TdxSkinStreamProperty& P) {
     switch (P.Kind) {
-      case spkInteger: case spkColor: P.Integer = Int(); break;
-      case spkBoolean: P.Integer = Byte() != 0; break;
-      case spkRect: P.Rect = Rect(); break;
-      case spkSize: P.Rect.Left = Int(); P.Rect.Top = Int(); break;
-      case spkString: P.Text = Text(); break;
+      case spkInteger:
+      case spkColor:
+        P.Integer = Int();
+        break;
+      case spkBoolean:
+        P.Integer = Byte() != 0;
+        break;
+      case spkRect:
+        P.Rect = Rect();
+        break;
+      case spkSize:
+        P.Rect.Left = Int();
+        P.Rect.Top = Int();
+        break;
+      case spkString:
+        P.Text = Text();
+        break;
     }
   }
   std::vector<TdxSkinStreamProperty> Properties() {
@@ -214,11 +226,23 @@ public:
     Text(SkinPropertyClassName(P.Kind));
     Text(P.Name);
     switch (P.Kind) {
-      case spkInteger: case spkColor: Int(P.Integer); break;
-      case spkBoolean: Byte(P.Integer ? 1 : 0); break;
-      case spkRect: Rect(P.Rect); break;
-      case spkSize: Int(P.Rect.Left); Int(P.Rect.Top); break;
-      case spkString: Text(P.Text); break;
+      case spkInteger:
+      case spkColor:
+        Int(P.Integer);
+        break;
+      case spkBoolean:
+        Byte(P.Integer ? 1 : 0);
+        break;
+      case spkRect:
+        Rect(P.Rect);
+        break;
+      case spkSize:
+        Int(P.Rect.Left);
+        Int(P.Rect.Top);
+        break;
+      case spkString:
+        Text(P.Text);
+        break;
     }
   }
   void Properties(const std::vector<TdxSkinStreamProperty>& L) {

@@ -53,9 +53,9 @@ public:
 
 struct TdxSkinStreamImage {
   TdxSkinStreamRect Margins;
-  std::uint8_t Layout = 0;    // 0 horizontal, 1 vertical
-  std::uint16_t States = 0;   // bit n: state n
-  std::uint8_t Stretch = 0;   // 0 stretch, 1 tile, 2 no resize
+  std::uint8_t Layout = 0;   // 0 horizontal, 1 vertical
+  std::uint16_t States = 0;  // bit n: state n
+  std::uint8_t Stretch = 0;  // 0 stretch, 1 tile, 2 no resize
   std::int32_t GradientBeginColor = dxSkinColorNone;
   std::int32_t GradientEndColor = dxSkinColorNone;
   std::uint8_t Gradient = 0;  // 0 horizontal, 1 vertical, 2 and 3 diagonal
@@ -128,8 +128,7 @@ private:
 class TdxSkinPngDecoder {
 public:
   virtual ~TdxSkinPngDecoder() = default;
-  virtual void Decode(TdxSkinByteSource& Source, std::int64_t Offset, std::int64_t Size,
-                      TdxSkinStreamImage& Image) = 0;
+  virtual void Decode(TdxSkinByteSource& Source, std::int64_t Offset, std::int64_t Size, TdxSkinStreamImage& Image) = 0;
 };
 
 // Keeps the block's bytes as they are (no decoding).

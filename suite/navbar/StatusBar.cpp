@@ -9,8 +9,8 @@
 #include "framework/Published.h"
 #include "suite/common/AutoWidth.h"
 #include "suite/common/Geometry.h"
-#include "suite/common/Office11Colors.h"
 #include "suite/common/ObjectLinks.h"
+#include "suite/common/Office11Colors.h"
 #include "suite/common/cxCanvas.h"
 #include "suite/navbar/StatusBarConsts.h"
 #include "suite/navbar/StatusBarContainer.h"
@@ -170,20 +170,26 @@ TdxStatusBarPaintStyle TdxCustomStatusBar::ResolvePaintStyle() {
   TcxLookAndFeel* L = GetLookAndFeel();
   if (L->GetNativeStyle() && FStatusThemesAvailable) return stpsXP;
   switch (L->GetKind()) {
-    case lfUltraFlat: return stpsFlat;
-    case lfOffice11: return stpsOffice11;
-    default: return stpsStandard;
+    case lfUltraFlat:
+      return stpsFlat;
+    case lfOffice11:
+      return stpsOffice11;
+    default:
+      return stpsStandard;
   }
 }
 
 TdxStatusBarPainterClass TdxCustomStatusBar::GetPainterClass() {
   switch (ResolvePaintStyle()) {
-    case stpsFlat: return TdxStatusBarFlatPainter::Instance();
+    case stpsFlat:
+      return TdxStatusBarFlatPainter::Instance();
     case stpsXP:
       if (FStatusThemesAvailable) return TdxStatusBarXPPainter::Instance();
       return TdxStatusBarStandardPainter::Instance();
-    case stpsOffice11: return TdxStatusBarOffice11Painter::Instance();
-    default: return TdxStatusBarStandardPainter::Instance();
+    case stpsOffice11:
+      return TdxStatusBarOffice11Painter::Instance();
+    default:
+      return TdxStatusBarStandardPainter::Instance();
   }
 }
 
@@ -345,7 +351,9 @@ void TdxCustomStatusBar::HandleNCHitTest(TMessage& Message) {
 
 void TdxCustomStatusBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_NCHITTEST: HandleNCHitTest(Message); return;
+    case WM_NCHITTEST:
+      HandleNCHitTest(Message);
+      return;
     case WM_NCLBUTTONDOWN:
       // The corner answers as the form's sizing corner; the window system would
       // size the bar itself, so the form is asked to size.
@@ -377,7 +385,8 @@ void TdxCustomStatusBar::Dispatch(TMessage& Message) {
       TcxControl::Dispatch(Message);
       Invalidate();
       return;
-    default: break;
+    default:
+      break;
   }
   TcxControl::Dispatch(Message);
 }
@@ -385,7 +394,8 @@ void TdxCustomStatusBar::Dispatch(TMessage& Message) {
 SONVELT_PUBLISHED(TdxStatusBar, P) {
   using B = TdxStatusBar;
   // The bar stays at the bottom: its alignment is not stored.
-  P.Enum("Align", &B::GetAlign, &B::SetAlign, {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"})
+  P.Enum("Align", &B::GetAlign, &B::SetAlign,
+         {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"})
       .Stored(false);
   P.Integer("Color", &B::GetColor, &B::SetColor)
       .Idents(ColorToIdent, IdentToColor)

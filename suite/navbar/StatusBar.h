@@ -107,7 +107,10 @@ public:
   virtual bool SizeGripVisible();
   virtual void ThemeChanged() { PainterChanged(); }
   virtual void LayoutChanged();
-  virtual bool CanUsePanelStyleClass(TClass Class) { (void)Class; return true; }
+  virtual bool CanUsePanelStyleClass(TClass Class) {
+    (void)Class;
+    return true;
+  }
   virtual TdxStatusBarPanel* PanelAtPoint(int X, int Y);
 
   void Dispatch(TMessage& Message) override;

@@ -27,8 +27,10 @@ void TdxStatusBarContainerControl::BeforeDestruction() {
 void TdxStatusBarContainerControl::Paint() {
   TcxControl::Paint();
   TdxCustomStatusBar* Bar = FPanelStyle ? FPanelStyle->GetStatusBar() : nullptr;
-  if (Bar && Bar->GetPainter()) Bar->GetPainter()->DrawContainerControl(FPanelStyle);
-  else GetCxCanvas()->FillRectColor(GetClientRect(), clBtnFace);
+  if (Bar && Bar->GetPainter())
+    Bar->GetPainter()->DrawContainerControl(FPanelStyle);
+  else
+    GetCxCanvas()->FillRectColor(GetClientRect(), clBtnFace);
   if (!InDesignMode()) return;
   TCanvas* C = GetCanvas();
   C->GetPen()->SetColor(clBtnShadow);

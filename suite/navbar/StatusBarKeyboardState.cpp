@@ -28,9 +28,9 @@ bool StatusBarKeyToggled(int VirtualKey) { return (ReadKeyState(VirtualKey) & 1)
 // ---- appearance
 
 TdxStatusBarKeyStateAppearance::TdxStatusBarKeyStateAppearance(TdxStatusBarKeyboardState State, int Code,
-                                                               TColor ActiveFontColor,
-                                                               const std::string& ActiveCaption,
-                                                               const std::string& InactiveCaption, TNotifyEvent OnChange)
+                                                               TColor ActiveFontColor, const std::string& ActiveCaption,
+                                                               const std::string& InactiveCaption,
+                                                               TNotifyEvent OnChange)
     : FState(State),
       FCode(Code),
       FActiveFontColor(ActiveFontColor),

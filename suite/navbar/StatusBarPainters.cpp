@@ -91,8 +91,10 @@ void TdxStatusBarPainter::DrawPanel(TdxCustomStatusBar* Bar, TdxStatusBarPanel* 
     Panel->OnDrawPanel(Panel, Canvas, R, Done);
     if (Done) return;
   }
-  if (Style) Style->DrawContent(Canvas, R, this);
-  else FillBackground(Bar, Panel, R, Canvas);
+  if (Style)
+    Style->DrawContent(Canvas, R, this);
+  else
+    FillBackground(Bar, Panel, R, Canvas);
 }
 
 RECT TdxStatusBarPainter::GripRect(RECT Q) const {
@@ -178,8 +180,7 @@ const TdxStatusBarStandardPainter* TdxStatusBarStandardPainter::Instance() {
 void TdxStatusBarStandardPainter::DrawPanelBorder(TdxCustomStatusBar* Bar, TdxStatusBarPanelBevel Bevel, RECT& R,
                                                   TcxCanvas* Canvas) const {
   if (Bevel == dxpbNone) return;
-  DrawEdge(Canvas->DeviceContext(), &R, Bevel == dxpbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER,
-           BF_RECT | BF_ADJUST);
+  DrawEdge(Canvas->DeviceContext(), &R, Bevel == dxpbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
 }
 
 void TdxStatusBarStandardPainter::DrawSeparator(TdxCustomStatusBar* Bar, TcxCanvas* Canvas, RECT R) const {

@@ -8,8 +8,7 @@
 
 // ---- base
 
-TdxStatusBarPanelStyle::TdxStatusBarPanelStyle(TdxStatusBarPanel* AOwner)
-    : FOwner(AOwner), FFont(TFont::Create()) {
+TdxStatusBarPanelStyle::TdxStatusBarPanelStyle(TdxStatusBarPanel* AOwner) : FOwner(AOwner), FFont(TFont::Create()) {
   FFont->OnChange = Bind(this, &TdxStatusBarPanelStyle::FontChanged);
   TdxStatusBarPanelStyle::ParentFontChanged();
 }
@@ -188,8 +187,10 @@ void TdxStatusBarTextPanelStyle::DrawContent(TcxCanvas* Canvas, RECT R, TdxStatu
   OnGetText(this, TextR, Text);
   TcxTextFlags Flags = cxAlignVCenter | cxSingleLine;
   Flags |= GetAlignment() == taRightJustify ? cxAlignRight : GetAlignment() == taCenter ? cxAlignHCenter : cxAlignLeft;
-  if (FEllipsisType == dxetTruncate) Flags |= cxShowEndEllipsis;
-  else if (FEllipsisType == dxetSmartPath) Flags |= cxShowPathEllipsis;
+  if (FEllipsisType == dxetTruncate)
+    Flags |= cxShowEndEllipsis;
+  else if (FEllipsisType == dxetSmartPath)
+    Flags |= cxShowPathEllipsis;
   Canvas->DrawTextFlags(Text, TextR, Flags, Bar->GetEnabled());
   Canvas->BrushObject()->SetStyle(bsSolid);
 }

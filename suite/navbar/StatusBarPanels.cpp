@@ -28,9 +28,9 @@ TSuiteUnit PanelStylesUnit(
                                                   ResolveResourceString(sdxStateIndicatorPanelStyle));
     },
     [] {
-      for (TClass C : {TdxStatusBarTextPanelStyle::StaticClass(), TdxStatusBarContainerPanelStyle::StaticClass(),
-                       TdxStatusBarKeyboardStatePanelStyle::StaticClass(),
-                       TdxStatusBarStateIndicatorPanelStyle::StaticClass()})
+      for (TClass C :
+           {TdxStatusBarTextPanelStyle::StaticClass(), TdxStatusBarContainerPanelStyle::StaticClass(),
+            TdxStatusBarKeyboardStatePanelStyle::StaticClass(), TdxStatusBarStateIndicatorPanelStyle::StaticClass()})
         PanelStyleRegistry->UnregisterClassEntry(C);
       FreeAndNil(PanelStyleRegistry);
     });
@@ -277,8 +277,8 @@ SONVELT_PUBLISHED(TdxStatusBarPanel, P) {
 
 // The bar is whole when it makes its collection: its panel class is the final one.
 TdxStatusBarPanels::TdxStatusBarPanels(TdxCustomStatusBar* Owner)
-    : TOwnedCollection(Owner, TClassOf<TdxStatusBarPanel>(Owner ? Owner->PanelClass()
-                                                                : TdxStatusBarPanel::StaticClass()).Get()),
+    : TOwnedCollection(
+          Owner, TClassOf<TdxStatusBarPanel>(Owner ? Owner->PanelClass() : TdxStatusBarPanel::StaticClass()).Get()),
       FStatusBar(Owner) {}
 
 void TdxStatusBarPanels::Update(TCollectionItem* Item) {

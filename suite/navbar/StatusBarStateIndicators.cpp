@@ -5,15 +5,13 @@
 #include "suite/navbar/StatusBar.h"
 
 namespace {
-const char* const LampResources[] = {"DXSTATUSBAR_GRAY", "DXSTATUSBAR_YELLOW", "DXSTATUSBAR_BLUE",
-                                     "DXSTATUSBAR_GREEN", "DXSTATUSBAR_RED",    "DXSTATUSBAR_TEAL",
-                                     "DXSTATUSBAR_PURPLE"};
+const char* const LampResources[] = {"DXSTATUSBAR_GRAY", "DXSTATUSBAR_YELLOW", "DXSTATUSBAR_BLUE",  "DXSTATUSBAR_GREEN",
+                                     "DXSTATUSBAR_RED",  "DXSTATUSBAR_TEAL",   "DXSTATUSBAR_PURPLE"};
 }  // namespace
 
 // ---- items
 
-TdxStatusBarStateIndicatorItem::TdxStatusBarStateIndicatorItem(TCollection* Collection)
-    : TCollectionItem(Collection) {
+TdxStatusBarStateIndicatorItem::TdxStatusBarStateIndicatorItem(TCollection* Collection) : TCollectionItem(Collection) {
   LoadBitmap();
 }
 

@@ -31,12 +31,10 @@ TEST_F(BatchFixture, ASourceChangedWhileTheRunReadsItHasNoOutputAndIsToldAsTheEd
     const char* Done;    // what the box says was done to it; empty: nothing is told
   } Rows[] = {
       {"a Windows program's copy over it", "", ""},
-      {"replaced from outside at the same size", "cp '" + UnixPathOf(Other) + "' '" + UnixPathOf(One) + "'",
-       "changed"},
+      {"replaced from outside at the same size", "cp '" + UnixPathOf(Other) + "' '" + UnixPathOf(One) + "'", "changed"},
       {"cut short from outside", "truncate -s 100000 '" + UnixPathOf(One) + "'", "cut short"},
       {"a kilobyte changed in its middle from outside",
-       "dd if=/dev/urandom of='" + UnixPathOf(One) + "' bs=1024 seek=300 count=1 conv=notrunc status=none",
-       "changed"},
+       "dd if=/dev/urandom of='" + UnixPathOf(One) + "' bs=1024 seek=300 count=1 conv=notrunc status=none", "changed"},
   };
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);

@@ -35,8 +35,8 @@ void SetDistinctDefaults() {
   G.DefAmplify = 150;
   G.DefNormalize = 87;
   G.DefHighPass = 321;
-  int32_t* Bands[] = {&G.EqualizerBuf1, &G.EqualizerBuf2, &G.EqualizerBuf3,  &G.EqualizerBuf4,
-                      &G.EqualizerBuf5, &G.EqualizerBuf6, &G.EqualizerBuf7,  &G.EqualizerBuf8,
+  int32_t* Bands[] = {&G.EqualizerBuf1, &G.EqualizerBuf2,  &G.EqualizerBuf3,  &G.EqualizerBuf4,
+                      &G.EqualizerBuf5, &G.EqualizerBuf6,  &G.EqualizerBuf7,  &G.EqualizerBuf8,
                       &G.EqualizerBuf9, &G.EqualizerBuf10, &G.EqualizerBuf11, &G.EqualizerBuf12};
   for (int I = 0; I < 12; ++I) *Bands[I] = (I + 1) * 10;
   G.DefEchoDelayTime = 210, G.DefEchoMixDepth = 71, G.DefEchoFeedbackGain = 41;
@@ -55,9 +55,8 @@ void SetDistinctDefaults() {
 }
 
 const std::vector<const char*> Delay = {"ImageSliderDelayTime", "ImageSliderMixDepth", "ImageSliderFeedbackGain"};
-const std::vector<const char*> Modulation = {"ImageSliderDelayRate",  "ImageSliderMixDepth",
-                                             "ImageSliderFeedbackGain", "ImageSliderSweepDepth",
-                                             "ImageSliderSweepRate",  "ImageSliderSweepPhase"};
+const std::vector<const char*> Modulation = {"ImageSliderDelayRate",  "ImageSliderMixDepth",  "ImageSliderFeedbackGain",
+                                             "ImageSliderSweepDepth", "ImageSliderSweepRate", "ImageSliderSweepPhase"};
 const char* const EqualizerText = "Click on Settings to view or change.";
 
 struct TCommandCase {
@@ -71,22 +70,37 @@ struct TCommandCase {
 
 const std::vector<TCommandCase>& Cases() {
   static const std::vector<TCommandCase> C = {
-      {"Insert Silence At The Start", "TInsertSilenceForm", {"EditSilenceTime"}, "Silence Time (ms) = 1234", {50},
+      {"Insert Silence At The Start",
+       "TInsertSilenceForm",
+       {"EditSilenceTime"},
+       "Silence Time (ms) = 1234",
+       {50},
        "Silence Time (ms) = 50"},
-      {"Insert Silence At The End", "TInsertSilenceForm", {"EditSilenceTime"}, "Silence Time (ms) = 1234", {2500},
+      {"Insert Silence At The End",
+       "TInsertSilenceForm",
+       {"EditSilenceTime"},
+       "Silence Time (ms) = 1234",
+       {2500},
        "Silence Time (ms) = 2500"},
       {"Amplify", "TAmplifyForm", {"EditAmplify"}, "Amplify Gain (%) = 150", {75}, "Amplify Gain (%) = 75"},
-      {"Normalize", "TNormalizeForm", {"EditNormalizePeak"}, "Normalize Peak Level (%) = 87", {60},
+      {"Normalize",
+       "TNormalizeForm",
+       {"EditNormalizePeak"},
+       "Normalize Peak Level (%) = 87",
+       {60},
        "Normalize Peak Level (%) = 60"},
-      {"High-Pass Filter", "THighPassForm", {"EditFrequency"}, "Frequency (Hz) = 321", {4000},
-       "Frequency (Hz) = 4000"},
+      {"High-Pass Filter", "THighPassForm", {"EditFrequency"}, "Frequency (Hz) = 321", {4000}, "Frequency (Hz) = 4000"},
       {"Equalizer",
        "TEqualizerForm",
        {"Band1", "Band2", "Band3", "Band4", "Band5", "Band6", "Band7", "Band8", "Band9", "Band10", "Band11", "Band12"},
        EqualizerText,
        {-180, -150, -120, -90, -60, -30, 0, 30, 60, 90, 120, 180},
        EqualizerText},
-      {"Echo", "TEchoForm", Delay, "Delay Time (ms) = 210, Mix Depth (%) = 71, Feedback Gain (%) = 41", {400, 20, 5},
+      {"Echo",
+       "TEchoForm",
+       Delay,
+       "Delay Time (ms) = 210, Mix Depth (%) = 71, Feedback Gain (%) = 41",
+       {400, 20, 5},
        "Delay Time (ms) = 400, Mix Depth (%) = 20, Feedback Gain (%) = 5"},
       {"Reverb",
        "TReverbForm",
@@ -103,14 +117,30 @@ const std::vector<TCommandCase>& Cases() {
        "Threshold (dB) = -50, Rate (%) = 70, Root-Mean-Square Time (ms) = 90",
        {-20, 40, 500},
        "Threshold (dB) = -20, Rate (%) = 40, Root-Mean-Square Time (ms) = 500"},
-      {"Speed Change", "TSpeedChangeForm", {"EditSpeedAdjust"}, "Speed Adjust (%) = 130", {70},
+      {"Speed Change",
+       "TSpeedChangeForm",
+       {"EditSpeedAdjust"},
+       "Speed Adjust (%) = 130",
+       {70},
        "Speed Adjust (%) = 70"},
-      {"Pitch Change", "TPitchChangeForm", {"EditPitchAdjust"}, "Pitch Adjust (%) = 140", {80},
+      {"Pitch Change",
+       "TPitchChangeForm",
+       {"EditPitchAdjust"},
+       "Pitch Adjust (%) = 140",
+       {80},
        "Pitch Adjust (%) = 80"},
-      {"Dynamic Range Compressor", "TDynamicRangeCompressorForm", {"ImageSliderThreshold", "ImageSliderRate"},
-       "Threshold (dB) = -12, Rate (%) = 45", {-30, 90}, "Threshold (dB) = -30, Rate (%) = 90"},
-      {"Convert Sample Rate And Channel", "TConvertSampleRateForm", {},
-       "Convert Sample Rate = 44100, Convert Channel = Stereo", {}, ""},
+      {"Dynamic Range Compressor",
+       "TDynamicRangeCompressorForm",
+       {"ImageSliderThreshold", "ImageSliderRate"},
+       "Threshold (dB) = -12, Rate (%) = 45",
+       {-30, 90},
+       "Threshold (dB) = -30, Rate (%) = 90"},
+      {"Convert Sample Rate And Channel",
+       "TConvertSampleRateForm",
+       {},
+       "Convert Sample Rate = 44100, Convert Channel = Stereo",
+       {},
+       ""},
       {"Mix Stereo Channels",
        "TMixStereoForm",
        {"ImageSliderNewLeftChannelLeft", "ImageSliderNewLeftChannelRight", "ImageSliderNewRightChannelLeft",
@@ -120,15 +150,23 @@ const std::vector<TCommandCase>& Cases() {
        {100, 0, 0, 100},
        "New Left Channel, Left (%) = 100, New Left Channel, Right (%) = 0, New Right Channel, Left (%) = 0, New Right "
        "Channel, Right (%) = 100"},
-      {"Phaser", "TPhaserForm", Delay, "Delay Time (ms) = 301, Mix Depth (%) = 31, Feedback Gain (%) = 46",
-       {60, 30, 60}, "Delay Time (ms) = 60, Mix Depth (%) = 30, Feedback Gain (%) = 60"},
-      {"Flanger", "TFlangerForm", Modulation,
+      {"Phaser",
+       "TPhaserForm",
+       Delay,
+       "Delay Time (ms) = 301, Mix Depth (%) = 31, Feedback Gain (%) = 46",
+       {60, 30, 60},
+       "Delay Time (ms) = 60, Mix Depth (%) = 30, Feedback Gain (%) = 60"},
+      {"Flanger",
+       "TFlangerForm",
+       Modulation,
        "Delay Rate (%) = 15, Mix Depth (%) = 51, Feedback Gain (%) = 31, Sweep Depth (%) = 98, Sweep Rate (%) = 17, "
        "Sweep Phase (Deg) = 41",
        {1, 2, 3, 4, 5, 6},
        "Delay Rate (%) = 1, Mix Depth (%) = 2, Feedback Gain (%) = 3, Sweep Depth (%) = 4, Sweep Rate (%) = 5, Sweep "
        "Phase (Deg) = 6"},
-      {"Chorus", "TChorusForm", Modulation,
+      {"Chorus",
+       "TChorusForm",
+       Modulation,
        "Delay Rate (%) = 11, Mix Depth (%) = 21, Feedback Gain (%) = 61, Sweep Depth (%) = 5, Sweep Rate (%) = 6, "
        "Sweep Phase (Deg) = 91",
        {100, 99, 98, 97, 96, 359},
@@ -149,8 +187,10 @@ int ShownValue(TCustomForm* Dialog, const char* Name) {
 
 void Enter(TCustomForm* Dialog, const char* Name, int Value) {
   TComponent* C = Dialog->FindComponent(Name);
-  if (auto* Slider = dynamic_cast<TImageSlider*>(C)) Slider->SetValue(Value);
-  else if (auto* Edit = dynamic_cast<TCustomEdit*>(C)) Edit->SetText(IntToStr(Value));
+  if (auto* Slider = dynamic_cast<TImageSlider*>(C))
+    Slider->SetValue(Value);
+  else if (auto* Edit = dynamic_cast<TCustomEdit*>(C))
+    Edit->SetText(IntToStr(Value));
 }
 
 // The OK and Cancel buttons of any of the dialogs.
@@ -225,10 +265,12 @@ TEST_F(BatchFixture, EveryCommandTakesTheStoredDefaultsAndIsEditedThroughItsOwnD
 TEST_F(BatchFixture, AnEmptiedFieldKeepsTheCommandDialogOpenUntilItHoldsANumber) {
   SetDistinctDefaults();
   NewForm(true);
-  const std::pair<int, std::string> Fields[] = {
-      {bcInsertSilenceAtTheStart, "Silence Time (ms)"}, {bcAmplify, "Amplify Gain (%)"},
-      {bcNormalize, "Normalize Peak Level"},            {bcHighPass, "Frequency (Hz)"},
-      {bcSpeedChange, "Speed Adjust (%)"},              {bcPitchChange, "Pitch Adjust (%)"}};
+  const std::pair<int, std::string> Fields[] = {{bcInsertSilenceAtTheStart, "Silence Time (ms)"},
+                                                {bcAmplify, "Amplify Gain (%)"},
+                                                {bcNormalize, "Normalize Peak Level"},
+                                                {bcHighPass, "Frequency (Hz)"},
+                                                {bcSpeedChange, "Speed Adjust (%)"},
+                                                {bcPitchChange, "Pitch Adjust (%)"}};
   for (const auto& [Kind, Field] : Fields) {
     const TCommandCase& C = Cases()[static_cast<size_t>(Kind)];
     SCOPED_TRACE(C.Caption);
@@ -270,8 +312,8 @@ TEST_F(BatchFixture, ConvertSampleRateCommandKeepsTheListIndexes) {
     auto* D = static_cast<TConvertSampleRateForm*>(Dialog);
     EXPECT_EQ("44100 Hz", D->ComboBoxRate->GetText());
     EXPECT_EQ(1, D->GroupBoxSChannels->GetItemIndex());  // "Stereo"
-    ChooseItem(D->ComboBoxRate, 8);                        // "8000 Hz"
-    D->GroupBoxSChannels->SetItemIndex(0);                // "Mono"
+    ChooseItem(D->ComboBoxRate, 8);                      // "8000 Hz"
+    D->GroupBoxSChannels->SetItemIndex(0);               // "Mono"
     ClickButton(D->ButtonOK);
   });
   ASSERT_TRUE(Form->EditCommand(Item));

@@ -20,28 +20,28 @@
 #include "app/GlobalVars.h"
 #include "app/dialogs/FilterEffectForms.h"
 #include "app/dialogs/Mp3FormatForm.h"
+#include "engine/document/AudioEditorEffects.h"
+#include "engine/document/TAudioEditor2.h"
 #include "engine/effects/AudioEffects.h"
 #include "engine/files/AudioLameEnc.h"
-#include "engine/document/TAudioEditor2.h"
-#include "engine/document/AudioEditorEffects.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/files/WavFile.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
-#include "framework/OwnedObject.h"
 #include "framework/ListView.h"
+#include "framework/OwnedObject.h"
 #include "framework/PageControl.h"
-#include "framework/StringUtils.h"
 #include "framework/Panel.h"
+#include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/app_main/EqualizerProbe.h"
 #include "tests/app_main/Mp3QualityAgainstCommandLine.h"
 #include "tests/app_main/StoredMp3Settings.h"
-#include "tests/app_main/EqualizerProbe.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
@@ -116,7 +116,8 @@ void MakeWideWav(const std::string& Path, int Rate, int Channels, int Bits, bool
 
 TEST_F(BatchFixture, FilesThatAllConvertCloseTheWindowAndKeepTheirFormatsAndTags) {
   const TAudioTags StereoTags{"Stereo Song", "Band", "First", "stereo comment", 2001, -1};
-  MakeWav(Folder + "Stereo.wav", 44100, 2, 110250, [](int64_t F, int C) { return Music(F, C, 44100); }, StereoTags);
+  MakeWav(
+      Folder + "Stereo.wav", 44100, 2, 110250, [](int64_t F, int C) { return Music(F, C, 44100); }, StereoTags);
   MakeWav(Folder + "LOUD.WAV", 22050, 1, 26460, [](int64_t F, int C) { return Music(F, C, 22050); },
           {"Loud", "Shouter", "", "", 0, -1});
   MakeCoded(Folder + "Music.mp3", TCoded::Mp3, 44100, 2, 88200, 128, {"Mp3 Song", "Singer", "Album", "", 1999, -1});
@@ -136,15 +137,15 @@ TEST_F(BatchFixture, FilesThatAllConvertCloseTheWindowAndKeepTheirFormatsAndTags
   EXPECT_EQ(0, Form->ListViewFiles->GetItems()->GetCount());
 
   // Beside each input under a new name, in its own format ("LOUD.WAV" is a WAV file).
-  const std::vector<std::string> Outputs = {"LOUD(1).wav", "Loud(1).wma",  "Music(1).mp3",
+  const std::vector<std::string> Outputs = {"LOUD(1).wav",   "Loud(1).wma", "Music(1).mp3",
                                             "Stereo(1).wav", "Talk(1).wma", "Voice(1).ogg"};
   std::vector<std::string> Expected = Inputs;
   Expected.insert(Expected.end(), Outputs.begin(), Outputs.end());
-  std::sort(Expected.begin(), Expected.end(), [](const std::string& A, const std::string& B) {
-    return CompareText(A, B) < 0;
-  });
+  std::sort(Expected.begin(), Expected.end(),
+            [](const std::string& A, const std::string& B) { return CompareText(A, B) < 0; });
   std::vector<std::string> Found = FilesIn(Folder);
-  std::sort(Found.begin(), Found.end(), [](const std::string& A, const std::string& B) { return CompareText(A, B) < 0; });
+  std::sort(Found.begin(), Found.end(),
+            [](const std::string& A, const std::string& B) { return CompareText(A, B) < 0; });
   EXPECT_EQ(Expected, Found);
 
   for (size_t I = 0; I < Inputs.size(); ++I) {
@@ -175,13 +176,13 @@ TEST_F(BatchFixture, AFileThatCannotBeReadStaysListedAndTheOthersConvert) {
   NewForm();
   Form->AddBatchFiles({Folder + "a.wav", Folder + "b.wav", Folder + "c.wav"});
   EXPECT_EQ(mrCancel, Finish(Form));
-  EXPECT_EQ((std::vector<std::string>{
-                "An error occurred while transforming file:\r\n\r\nThe file \"" + Folder +
-                    "b.wav\" is damaged or is no WAV file: Sonvelt finds no audio it can read in it.",
-                "Something wasn't as expected! At least one error occurred while processing file: \"" + Folder +
-                    "b.wav\"",
-                "Encoding finished. 1 file(s) not been encoded."}),
-            Form->Boxes);
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "An error occurred while transforming file:\r\n\r\nThe file \"" + Folder +
+              "b.wav\" is damaged or is no WAV file: Sonvelt finds no audio it can read in it.",
+          "Something wasn't as expected! At least one error occurred while processing file: \"" + Folder + "b.wav\"",
+          "Encoding finished. 1 file(s) not been encoded."}),
+      Form->Boxes);
   EXPECT_EQ(std::vector<std::string>{Folder + "b.wav"}, ListedFiles());
   EXPECT_EQ(0, Form->PageControl->GetActivePageIndex());
   EXPECT_EQ((std::vector<std::string>{"a(1).wav", "a.wav", "b.wav", "c(1).wav", "c.wav"}), FilesIn(Folder));
@@ -268,10 +269,10 @@ TEST_F(BatchFixture, AnOutputFolderThatCannotBeWrittenIsRefusedOnceBeforeTheRun)
       EXPECT_TRUE(FileExists(C.Written));
     } else {
       EXPECT_EQ(mrCancel, Result);
-      EXPECT_EQ(std::vector<std::string>{"No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n" +
-                                         C.Refusal +
-                                         "\r\n\r\nChoose a folder you can write to, then click Finish again."},
-                Form->Boxes);
+      EXPECT_EQ(
+          std::vector<std::string>{"No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n" +
+                                   C.Refusal + "\r\n\r\nChoose a folder you can write to, then click Finish again."},
+          Form->Boxes);
       EXPECT_EQ(0, Blocks) << "no file was read";
       EXPECT_EQ(3u, ListedFiles().size());
       EXPECT_EQ(2, Form->PageControl->GetActivePageIndex());
@@ -280,8 +281,7 @@ TEST_F(BatchFixture, AnOutputFolderThatCannotBeWrittenIsRefusedOnceBeforeTheRun)
     Free(Form);
     Form = nullptr;
   }
-  EXPECT_EQ((std::vector<std::string>{"a(1).wav", "a.wav", "b(1).wav", "b.wav", "c(1).wav", "c.wav"}),
-            FilesIn(Folder));
+  EXPECT_EQ((std::vector<std::string>{"a(1).wav", "a.wav", "b(1).wav", "b.wav", "c(1).wav", "c.wav"}), FilesIn(Folder));
 }
 
 // Outputs whose name a file in the output folder holds already are written
@@ -301,10 +301,12 @@ TEST_F(BatchFixture, OutputsWrittenUnderAnotherNameAreToldAtTheEnd) {
   Form->AddBatchFiles({Folder + "first.wav", Folder + "second.wav", Folder + "third.wav"});
   EXPECT_EQ(mrOk, Finish(Form));
   EXPECT_EQ(std::vector<std::string>{"A file of their name was there already, so these outputs were written under "
-                                     "another name:\r\n\r\n\"" + Out + "second.WAV\" as \"second(1).wav\"\r\n\"" +
-                                     Out + "third.wav\" as \"third(2).wav\""},
+                                     "another name:\r\n\r\n\"" +
+                                     Out + "second.WAV\" as \"second(1).wav\"\r\n\"" + Out +
+                                     "third.wav\" as \"third(2).wav\""},
             Form->Boxes);
-  for (const char* Name : {"first.wav", "second(1).wav", "third(2).wav"}) EXPECT_EQ(4000, ReadAudio(Out + Name).Frames) << Name;
+  for (const char* Name : {"first.wav", "second(1).wav", "third(2).wav"})
+    EXPECT_EQ(4000, ReadAudio(Out + Name).Frames) << Name;
   EXPECT_EQ(10, ReadAudio(Out + "second.WAV").Frames);
 }
 
@@ -335,8 +337,7 @@ TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
   EXPECT_EQ(mrOk, Finish(Form));
   EXPECT_EQ((std::vector<std::string>{"Some files are damaged; what they hold was converted:\r\n\r\nThe file \"" +
                                       Folder + "cut.wav\" is truncated: its audio data should be " +
-                                      std::to_string(Promised) + " bytes long but only " +
-                                      std::to_string(2 * Frames) +
+                                      std::to_string(Promised) + " bytes long but only " + std::to_string(2 * Frames) +
                                       " are there. The audio that is there has been converted."}),
             Form->Boxes);
   const TAudioContents Cut = ReadAudio(Folder + "cut(1).wav"), Whole = ReadAudio(Folder + "whole.wav");
@@ -357,7 +358,9 @@ TEST_F(BatchFixture, AVorbisCommentWithoutANameIsToldAsLeftInItsFileNotAsDamage)
   Form->AddBatchFiles({Path});
   EXPECT_EQ(mrOk, Finish(Form));
   EXPECT_EQ((std::vector<std::string>{"Some files have tags that the format written has no place for:\r\n\r\nA Vorbis "
-                                      "comment of \"" + Path + "\" has no field's name, and so no place in another "
+                                      "comment of \"" +
+                                      Path +
+                                      "\" has no field's name, and so no place in another "
                                       "kind of tag: it is in that file alone, as it was."}),
             Form->Boxes);
   EXPECT_EQ(44100, ReadAudio(Out + "nameless.wav").Frames);
@@ -436,10 +439,10 @@ TEST_F(BatchFixture, AFloatWavKeepsWhatLiesBeyondFullScale) {
 TEST_F(BatchFixture, TheChosenOutputFormatIsWrittenAsItsSettingsSay) {
   MakeWav(Folder + "in.wav", 32000, 2, 32000, [](int64_t F, int C) { return Music(F, C, 32000); });
   TGlobalVars& G = *GlobalVarsRecord;
-  G.OutputWAVType = 0, G.OutputWAVPersets = 0;                              // 22050 Hz stereo
-  G.OutputMP3Type = 1, G.OutputMP3CBR = true, G.OutputMP3Mode = 3;          // mono CBR
-  G.OutputOGGType = 0, G.OutputOGGPresets = 0;                              // 64 kbit/s mono
-  G.OutputWMAPresets = 4;                                                   // profile 11
+  G.OutputWAVType = 0, G.OutputWAVPersets = 0;                      // 22050 Hz stereo
+  G.OutputMP3Type = 1, G.OutputMP3CBR = true, G.OutputMP3Mode = 3;  // mono CBR
+  G.OutputOGGType = 0, G.OutputOGGPresets = 0;                      // 64 kbit/s mono
+  G.OutputWMAPresets = 4;                                           // profile 11
   struct TCase {
     int Index;
     const char* Output;
@@ -481,7 +484,8 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
       {"128 kbit/s in stereo with Checksum ticked", 1, 0, true, 0, 8, 0, 0, false, 0, true,
        "MPEG 1, Layer 3, 128kbps, Stereo, Checksum on"},
       {"64 kbit/s in dual channels", 1, 0, true, 2, 4, 0, 0, false, 0, false, "MPEG 1, Layer 3, 64kbps, Dual Channels"},
-      {"192 kbit/s in joint stereo", 1, 0, true, 1, 10, 0, 0, false, 0, false, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
+      {"192 kbit/s in joint stereo", 1, 0, true, 1, 10, 0, 0, false, 0, false,
+       "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
       {"96 kbit/s in mono", 1, 0, true, 3, 6, 0, 0, false, 0, true, "MPEG 1, Layer 3, 96kbps, Mono, Checksum on"},
       {"variable by quality in stereo with a checksum", 1, 0, false, 0, 0, 8, 12, true, 0, true,
        "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Stereo, XING compatible variable bit rate header, "
@@ -489,8 +493,7 @@ TEST_F(BatchFixture, TheMp3DialogSaysWhatTheRunWrites) {
       {"variable by an average above its bounds in dual channels", 1, 0, false, 2, 0, 4, 4, false, 10, false,
        "MPEG 1, Layer 3, Variable 64kbps - 80kbps, Average 80kbps, Dual Channels, XING compatible variable bit "
        "rate header"},
-      {"voice preset with Checksum ticked", 0, 4, true, 0, 0, 0, 0, false, 0, true,
-       "[MPEG 1, Layer 3, 64kbps, Mono]"},
+      {"voice preset with Checksum ticked", 0, 4, true, 0, 0, 0, 0, false, 0, true, "[MPEG 1, Layer 3, 64kbps, Mono]"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -632,16 +635,18 @@ TEST_F(BatchFixture, EveryCommandGivesTheEditorsSamplesWhateverTheBlocks) {
       {"amplify", {{bcAmplify, {170}}}, {Effects([](auto& X) { X.Amplify(170); })}},
       {"normalize", {{bcNormalize, {90}}}, {Effects([](auto& X) { X.Normalize(90, -1); })}},
       {"high-pass", {{bcHighPass, {400}}}, {Effects([](auto& X) { X.HighPass(400, 100); })}},
-      {"equalizer", {{bcEqualizer, Sliders}},
-       {Effects([&](auto& X) { X.Equalizer(Bands, EqualizerFrequencies); })}},
+      {"equalizer", {{bcEqualizer, Sliders}}, {Effects([&](auto& X) { X.Equalizer(Bands, EqualizerFrequencies); })}},
       {"echo", {{bcEcho, {200, 70, 40}}}, {Effects([](auto& X) { X.Echo(200, 70, 40); })}},
       {"reverb", {{bcReverb, {30, 60, 60, 30, 11025, 8}}}, {Reverb}},
-      {"noise reduction", {{bcNoiseReduction, {-30, 80, 30}}},
-       {Effects([](auto& X) { X.NoiseReduction(-30, 80, 30); })}},
+      {"noise reduction", {{bcNoiseReduction, {-30, 80, 30}}}, {Effects([](auto& X) {
+         X.NoiseReduction(-30, 80, 30);
+       })}},
       {"speed", {{bcSpeedChange, {125}}}, {Speed125}},
       {"pitch", {{bcPitchChange, {80}}}, {Pitch80}},
       {"compressor", {{bcCompressor, {-30, 80}}}, {Compressor}},
-      {"mix stereo", {{bcMixStereoChannels, {80, 20, 30, 70}}}, {Effects([](auto& X) { X.MixStereo(80, 20, 30, 70); })}},
+      {"mix stereo", {{bcMixStereoChannels, {80, 20, 30, 70}}}, {Effects([](auto& X) {
+         X.MixStereo(80, 20, 30, 70);
+       })}},
       {"phaser", {{bcPhaser, {300, 30, 45}}}, {Effects([](auto& X) { X.Phaser(300, 30, 45); })}},
       {"flanger", {{bcFlanger, {14, 50, 30, 99, 18, 40}}}, {Flanger}},
       {"chorus", {{bcChorus, {31, 45, 60, 25, 12, 90}}}, {Effects([](auto& X) { X.Chorus(31, 45, 60, 25, 12, 90); })}},
@@ -650,11 +655,14 @@ TEST_F(BatchFixture, EveryCommandGivesTheEditorsSamplesWhateverTheBlocks) {
       {"speed, pitch, silence at the end",
        {{bcSpeedChange, {125}}, {bcPitchChange, {80}}, {bcInsertSilenceAtTheEnd, {250}}},
        {Speed125, Pitch80, SilenceAt(true)}},
-      {"reverb, flanger, compressor", {{bcReverb, {30, 60, 60, 30, 11025, 8}}, {bcFlanger, {14, 50, 30, 99, 18, 40}},
-                                       {bcCompressor, {-30, 80}}},
+      {"reverb, flanger, compressor",
+       {{bcReverb, {30, 60, 60, 30, 11025, 8}}, {bcFlanger, {14, 50, 30, 99, 18, 40}}, {bcCompressor, {-30, 80}}},
        {Reverb, Flanger, Compressor}},
       {"silence at the start, pitch, normalize, silence at the end",
-       {{bcInsertSilenceAtTheStart, {250}}, {bcPitchChange, {80}}, {bcNormalize, {90}}, {bcInsertSilenceAtTheEnd, {250}}},
+       {{bcInsertSilenceAtTheStart, {250}},
+        {bcPitchChange, {80}},
+        {bcNormalize, {90}},
+        {bcInsertSilenceAtTheEnd, {250}}},
        {SilenceAt(false), Pitch80, Effects([](auto& X) { X.Normalize(90, -1); }), SilenceAt(true)}},
   };
   struct TInput {
@@ -749,7 +757,8 @@ TEST_F(BatchFixture, EqualizerFollowsTheSlidersCurveOverTheWholeBandAtEveryRate)
 // 1000 Hz tone down to 588 Hz, Helium, 60 %, up to 1667 Hz.
 TEST_F(BatchFixture, PitchChangeLowersATonePastAHundredPercent) {
   const int Rate = 44100;
-  MakeWav(Folder + "tone.wav", Rate, 2, 3 * Rate, [](int64_t F, int) { return 0.5f * float(std::sin(2 * M_PI * F / 44.1)); });
+  MakeWav(Folder + "tone.wav", Rate, 2, 3 * Rate,
+          [](int64_t F, int) { return 0.5f * float(std::sin(2 * M_PI * F / 44.1)); });
   int Written = 0;
   for (int Percent : {170, 60}) {
     SCOPED_TRACE(Percent);
@@ -827,12 +836,19 @@ TEST_F(BatchFixture, CommandsThatChangeTheLengthGiveTheWholeOfIt) {
     int64_t Frames;
     std::function<void(const TAudioContents&)> Check;
   } Cases[] = {
-      {"silence at the start", {{bcInsertSilenceAtTheStart, {500}}}, Rate, 1, Frames + 4000,
+      {"silence at the start",
+       {{bcInsertSilenceAtTheStart, {500}}},
+       Rate,
+       1,
+       Frames + 4000,
        [&](const TAudioContents& Out) {
          EXPECT_EQ(0.0f, Peak(std::vector<float>(Out.Samples.begin(), Out.Samples.begin() + 4000)));
          EXPECT_LE(WorstDifference(In.Samples, std::vector<float>(Out.Samples.begin() + 4000, Out.Samples.end())), Lsb);
        }},
-      {"silence at the end, echoed", {{bcInsertSilenceAtTheEnd, {250}}, {bcEcho, {100, 50, 0}}}, Rate, 1,
+      {"silence at the end, echoed",
+       {{bcInsertSilenceAtTheEnd, {250}}, {bcEcho, {100, 50, 0}}},
+       Rate,
+       1,
        Frames + 2000,
        [&](const TAudioContents& Out) {
          // The echo of the last sounds rings into the silence, as the list's order says.
@@ -877,8 +893,10 @@ TEST_F(BatchFixture, AConvertedRateAndChannelsHoldInEveryOutputFormat) {
     int Index;
     const char *Input, *Output;
     int RateIndex, Rate;
-  } Cases[] = {{false, 0, "in.wav", "in(1).wav", 5, 22050}, {false, 1, "in.wav", "in.mp3", 5, 22050},
-               {false, 2, "in.wav", "in.ogg", 5, 22050},    {false, 3, "in.wav", "in.wma", 5, 22050},
+  } Cases[] = {{false, 0, "in.wav", "in(1).wav", 5, 22050},
+               {false, 1, "in.wav", "in.mp3", 5, 22050},
+               {false, 2, "in.wav", "in.ogg", 5, 22050},
+               {false, 3, "in.wav", "in.wma", 5, 22050},
                {true, 0, "song.mp3", "song(1).mp3", 8, 8000}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Output);
@@ -981,8 +999,7 @@ TEST_F(BatchFixture, WavInputsTheWriterCannotCopyAreWrittenAsItCanAndSaySo) {
   EXPECT_EQ(mrOk, Finish(Form));
   ASSERT_EQ(1u, Form->Boxes.size());
   const std::string& Box = Form->Boxes[0];
-  EXPECT_EQ(0u, Box.find("Some files have a format that Sonvelt does not write; they were written as follows:"))
-      << Box;
+  EXPECT_EQ(0u, Box.find("Some files have a format that Sonvelt does not write; they were written as follows:")) << Box;
   for (const auto& In : Inputs) {
     SCOPED_TRACE(In.Name);
     EXPECT_NE(std::string::npos, Box.find("\"" + Folder + In.Name + "\": " + In.Note)) << Box;
@@ -1043,8 +1060,7 @@ TEST_F(BatchFixture, WideWavInputsKeepTheirSampleSizeInTheirStereoMix) {
     const TAudioContents Out = ReadAudio(Output);
     ASSERT_EQ(Frames, Out.Frames);
     std::vector<float> Expected(2 * static_cast<size_t>(Frames));
-    for (int64_t K = 0; K < Frames; ++K)
-      Expected[2 * K] = Expected[2 * K + 1] = static_cast<float>(In.Sample(K, 0));
+    for (int64_t K = 0; K < Frames; ++K) Expected[2 * K] = Expected[2 * K + 1] = static_cast<float>(In.Sample(K, 0));
     EXPECT_LE(WorstDifference(Expected, Out.Samples), In.Tolerance);
   }
 }
@@ -1130,8 +1146,8 @@ TEST_F(BatchFixture, ACancelledRunStillNamesTheChangesOfTheFilesItConverted) {
   EXPECT_EQ(mrCancel, Finish(Form));
   ASSERT_EQ(2u, Form->Boxes.size());
   EXPECT_EQ("Really want to stop convertion?", Form->Boxes[0]);
-  EXPECT_EQ("Some files have a format that Sonvelt does not write; they were written as follows:\r\n\r\n\"" +
-                Folder + "a.wav\": its 6 channels as their stereo mix.",
+  EXPECT_EQ("Some files have a format that Sonvelt does not write; they were written as follows:\r\n\r\n\"" + Folder +
+                "a.wav\": its 6 channels as their stereo mix.",
             Form->Boxes[1]);
   EXPECT_EQ((std::vector<std::string>{Folder + "c.wav", Folder + "b.wav"}), ListedFiles());
   EXPECT_EQ(24, ReadWavFormat(Folder + "a(1).wav").Bits);

@@ -16,12 +16,12 @@
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
+#include "framework/Format.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/ListView.h"
-#include "framework/Format.h"
-#include "framework/Screen.h"
 #include "framework/PageControl.h"
+#include "framework/Screen.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
@@ -31,7 +31,9 @@
 
 namespace {
 
-void Touch(const std::string& Path) { MakeWav(Path, 8000, 1, 80, [](int64_t, int) { return 0.0f; }); }
+void Touch(const std::string& Path) {
+  MakeWav(Path, 8000, 1, 80, [](int64_t, int) { return 0.0f; });
+}
 
 }  // namespace
 

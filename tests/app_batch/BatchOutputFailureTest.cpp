@@ -103,15 +103,25 @@ TEST_F(BatchOutputFixture, AnOutputFolderLostDuringTheRunAsksOnceForEachFile) {
     std::vector<std::string> Boxes, Left;
     int Page;
   } Cases[] = {
-      {"renamed, stopped", true, {IDCANCEL}, {RefusedBox(Out, "Path not found.", Folder + "b.wav")},
-       {"c.wav", "d.wav", "b.wav"}, 2},
-      {"renamed, gone on once", true, {IDOK, IDCANCEL},
+      {"renamed, stopped",
+       true,
+       {IDCANCEL},
+       {RefusedBox(Out, "Path not found.", Folder + "b.wav")},
+       {"c.wav", "d.wav", "b.wav"},
+       2},
+      {"renamed, gone on once",
+       true,
+       {IDOK, IDCANCEL},
        {RefusedBox(Out, "Path not found.", Folder + "b.wav"), RefusedBox(Out, "Path not found.", Folder + "c.wav")},
-       {"d.wav", "b.wav", "c.wav"}, 2},
-      {"full, gone on", false, {IDOK, IDOK, IDOK},
+       {"d.wav", "b.wav", "c.wav"},
+       2},
+      {"full, gone on",
+       false,
+       {IDOK, IDOK, IDOK},
        {RefusedBox(Out, "Disk full.", Folder + "b.wav"), RefusedBox(Out, "Disk full.", Folder + "c.wav"),
         RefusedBox(Out, "Disk full.", Folder + "d.wav"), EndBox(3)},
-       {"b.wav", "c.wav", "d.wav"}, 0},
+       {"b.wav", "c.wav", "d.wav"},
+       0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -153,7 +163,8 @@ TEST_F(BatchOutputFixture, AnOutputFolderLostDuringTheRunAsksOnceForEachFile) {
 TEST_F(BatchOutputFixture, AnOutputIsConvertedOnlyWhenEveryWriteOfItWentThrough) {
   const TAudioTags Tags{"Song", "Singer", "Album", "a comment", 2001, 12};
   MakeCoded(Folder + "song.mp3", TCoded::Mp3, 44100, 2, 66150, 128, Tags);
-  MakeWav(Folder + "tone.wav", 22050, 2, 33075, [](int64_t F, int C) { return Music(F, C, 22050); }, Tags);
+  MakeWav(
+      Folder + "tone.wav", 22050, 2, 33075, [](int64_t F, int C) { return Music(F, C, 22050); }, Tags);
   for (const std::string Name : {"song.mp3", "tone.wav"}) {
     SCOPED_TRACE(Name);
     int Writes = 0;
@@ -284,12 +295,12 @@ TEST_F(BatchOutputFixture, AFolderOfCyrillicNamesIsMeasuredInCharacters) {
   GlobalVarsRecord->BatchFileSaveFolderpath = Past;
   NewRun({"a.wav"});
   EXPECT_EQ(mrCancel, Finish(Form));
-  EXPECT_EQ(std::vector<std::string>{"No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n\"" +
-                                     Past +
-                                     "\": the path is too long for the system: it has 250 characters, and a folder's "
-                                     "path may have at most 247.\r\n\r\nChoose a folder you can write to, then click "
-                                     "Finish again."},
-            Form->Boxes);
+  EXPECT_EQ(
+      std::vector<std::string>{"No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n\"" + Past +
+                               "\": the path is too long for the system: it has 250 characters, and a folder's "
+                               "path may have at most 247.\r\n\r\nChoose a folder you can write to, then click "
+                               "Finish again."},
+      Form->Boxes);
   EXPECT_EQ(std::vector<std::string>{}, FilesIn(Past));
 }
 
@@ -307,8 +318,9 @@ TEST_F(BatchOutputFixture, AnOutputFolderTheSystemCannotUseIsRefusedInABoxInside
   struct TCase {
     std::string Setting, Refusal;
   } Cases[] = {
-      {Long, "\"" + Long + "\": the path is too long for the system: it has 403 characters, and a folder's path may "
-             "have at most 247."},
+      {Long, "\"" + Long +
+                 "\": the path is too long for the system: it has 403 characters, and a folder's path may "
+                 "have at most 247."},
       {Folder + "file", "\"" + Folder + "file\\\": this is a file, not a folder."},
   };
   for (const TCase& C : Cases) {
@@ -320,8 +332,8 @@ TEST_F(BatchOutputFixture, AnOutputFolderTheSystemCannotUseIsRefusedInABoxInside
     RECT Box{};
     TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND Wnd) { GetWindowRect(Wnd, &Box); });
     EXPECT_EQ(mrCancel, Finish(Form));
-    const std::string Said = "No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n" +
-                             C.Refusal + "\r\n\r\nChoose a folder you can write to, then click Finish again.";
+    const std::string Said = "No file was converted: Sonvelt cannot write into the output folder.\r\n\r\n" + C.Refusal +
+                             "\r\n\r\nChoose a folder you can write to, then click Finish again.";
     EXPECT_EQ(std::vector<std::string>{Said}, Form->Boxes);
     ASSERT_EQ(1u, TSystemDialogAnswers::Boxes().size());
     auto Unbroken = [](std::string Text) { return StringReplace(Text, "\r\n", "", {rfReplaceAll}); };

@@ -69,9 +69,15 @@ void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int
                const TAudioTags& Tags) {
   TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
   switch (Kind) {
-    case TCoded::Mp3: Writer->SetMp3Cbr(Rate, KbpsOrProfile, Channels); break;
-    case TCoded::Ogg: Writer->SetOggFormat(Rate, Channels, KbpsOrProfile, 0, 0, -1); break;
-    case TCoded::Wma: Writer->SetWmaProfile(KbpsOrProfile); break;
+    case TCoded::Mp3:
+      Writer->SetMp3Cbr(Rate, KbpsOrProfile, Channels);
+      break;
+    case TCoded::Ogg:
+      Writer->SetOggFormat(Rate, Channels, KbpsOrProfile, 0, 0, -1);
+      break;
+    case TCoded::Wma:
+      Writer->SetWmaProfile(KbpsOrProfile);
+      break;
   }
   Writer->SetPcmFormat(Rate, Channels);
   Writer->CreateForWriting(Path, 0);
@@ -79,7 +85,8 @@ void MakeCoded(const std::string& Path, TCoded Kind, int Rate, int Channels, int
   Writer->CloseFile();
   // The writer takes no tags: they come over from a WAV file that has them.
   const std::string Tagged = Path + ".tags.wav";
-  MakeWav(Tagged, 8000, 1, 10, [](int64_t, int) { return 0.0f; }, Tags);
+  MakeWav(
+      Tagged, 8000, 1, 10, [](int64_t, int) { return 0.0f; }, Tags);
   TOwned<TAudioInformation2> Info(TAudioInformation2::Create(nullptr));
   Info->ReadInfo(Tagged);
   Info->WriteInfo(Path);
@@ -111,7 +118,8 @@ void MakeOggWithANamelessComment(const std::string& Path) {
     for (int Bit = 0; Bit < 8; ++Bit) Crc = Crc & 0x80000000u ? (Crc << 1) ^ 0x04C11DB7u : Crc << 1;
   }
   std::memcpy(&Bytes[Page + 22], &Crc, 4);
-  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
+  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc)
+      .write(Bytes.data(), std::streamsize(Bytes.size()));
 }
 
 void ConvertToWavIn(const std::string& Out) {

@@ -2,8 +2,8 @@
 // read back through the engine, and a fixture with a folder of its own.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>

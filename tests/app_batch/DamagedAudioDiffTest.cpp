@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -27,8 +27,8 @@
 
 #include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/PasteMixForm.h"
-#include "engine/files/AudioDecoder.h"
 #include "engine/codecs/FiniteSamples.h"
+#include "engine/files/AudioDecoder.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"
@@ -90,10 +90,10 @@ void WriteFileBytes(const std::string& Path, const TBytes& Bytes) {
 struct TCopy {
   std::string Path, Source, Damage;
   bool Lossy = false;
-  float Reference = 0;  // the undamaged file's peak
+  float Reference = 0;               // the undamaged file's peak
   int64_t ReferenceAtFullScale = 0;  // and its samples at full scale, as we decode it
-  float Ffmpeg = -1;     // the peak ffmpeg decodes of the copy, where it was asked
-  double Seconds = 0;   // the undamaged file's length
+  float Ffmpeg = -1;                 // the peak ffmpeg decodes of the copy, where it was asked
+  double Seconds = 0;                // the undamaged file's length
   int Rate = 0;
   bool Cut = false;
 };
@@ -209,7 +209,8 @@ TRead ReadWritten(const std::string& Path) {
 // The peak ffmpeg decodes of each file (Folder's, by their names), unclipped;
 // 0 for one it decodes nothing of. Four at a time.
 std::vector<float> FfmpegPeaks(const std::string& Folder, const std::vector<std::string>& Names) {
-  std::string Script = "cd '" + UnixPathOf(Folder) + "'\nxargs -P 4 -I{} sh -c 'echo \"peak {} $(ffmpeg -nostdin "
+  std::string Script = "cd '" + UnixPathOf(Folder) +
+                       "'\nxargs -P 4 -I{} sh -c 'echo \"peak {} $(ffmpeg -nostdin "
                        "-hide_banner -i {} -af astats=measure_perchannel=none -f null - 2>&1 | grep -o \"Peak level "
                        "dB: [-0-9.]*\" | tail -n 1)\"' <<'END'\n";
   for (const std::string& N : Names) Script += N + "\n";
@@ -252,11 +253,11 @@ protected:
   // Makes the sources and the damaged copies of each; false (with the reason
   // reported) where the Linux side cannot make them.
   bool MakeCopies() {
-    std::string Script =
-        "set -e\ncd '" + UnixPathOf(Folder) + "'\n"
-        "ff() { ffmpeg -nostdin -hide_banner -loglevel error -y -fflags +bitexact \"$@\"; }\n"
-        "sox -R -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 440 sine 660 vol 0.25\n"
-        "sox -R -n -r 8000 -c 1 -b 16 tone8k.wav synth 0.5 sine 440 vol 0.25\n";
+    std::string Script = "set -e\ncd '" + UnixPathOf(Folder) +
+                         "'\n"
+                         "ff() { ffmpeg -nostdin -hide_banner -loglevel error -y -fflags +bitexact \"$@\"; }\n"
+                         "sox -R -n -r 44100 -c 2 -b 16 tone.wav synth 0.5 sine 440 sine 660 vol 0.25\n"
+                         "sox -R -n -r 8000 -c 1 -b 16 tone8k.wav synth 0.5 sine 440 vol 0.25\n";
     for (const TSource& S : kSources) Script += std::string(S.Make) + "\n";
     const TLinuxRun Run = RunLinuxScript(Folder, Script);
     if (!Run.Ran || Run.ExitCode != 0) {
@@ -286,8 +287,16 @@ protected:
       const std::string Stem = ChangeFileExt(S.Name, "");
       const int Seeds = S.Seeds;
       for (int I = 0; I < Seeds + kCuts; ++I) {
-        TCopy C{Folder + "copies\\" + Stem + "-" + std::to_string(I) + Ext, S.Name, "", Lossy, Reference,
-                Whole.AtFullScale, -1, double(Whole.Frames) / Whole.Rate, Whole.Rate, I >= Seeds};
+        TCopy C{Folder + "copies\\" + Stem + "-" + std::to_string(I) + Ext,
+                S.Name,
+                "",
+                Lossy,
+                Reference,
+                Whole.AtFullScale,
+                -1,
+                double(Whole.Frames) / Whole.Rate,
+                Whole.Rate,
+                I >= Seeds};
         TBytes Damaged;
         if (I < Seeds) {
           Damaged = Flipped(Bytes, uint32_t(1000 * (&S - kSources) + I), Lossy ? 4 : 8, C.Damage);
@@ -305,7 +314,14 @@ protected:
         for (int Steps : {10, 14, 20}) {
           if (Ext != ".mp3") continue;
           TCopy C{Folder + "copies\\" + Stem + "-gain-" + std::to_string(Frame) + "-" + std::to_string(Steps) + Ext,
-                  S.Name, "", Lossy, Reference, Whole.AtFullScale, -1, double(Whole.Frames) / Whole.Rate, Whole.Rate,
+                  S.Name,
+                  "",
+                  Lossy,
+                  Reference,
+                  Whole.AtFullScale,
+                  -1,
+                  double(Whole.Frames) / Whole.Rate,
+                  Whole.Rate,
                   false};
           const TBytes Damaged = GainRaised(Bytes, Frame, Steps, C.Damage);
           EXPECT_FALSE(Damaged.empty()) << S.Name << " has no frame " << Frame << " to raise";
@@ -518,10 +534,12 @@ struct TWrittenFile {
   int64_t Frames;
 };
 const TWrittenFile kWrittenFiles[] = {
-    {"tagged-lame.mp3", -1},       {"tagged-oggenc.ogg", -1},     {"tagged-ffmpeg-mp3.mp3", -1},
-    {"tagged-ffmpeg-ogg.ogg", -1}, {"tagged-ffmpeg-wma.wma", -1}, {"tagged-ffmpeg-wav.wav", -1},
-    {"tagged-mutagen.ogg", -1},    {"joined.ogg", 176400},        {"freeformat.mp3", 88200},
-    {"mono22.mp2", -1},            {"stereo44.mpc", 88200},          {"mulaw.wav", -1},
+    {"tagged-lame.mp3", -1},       {"tagged-oggenc.ogg", -1},
+    {"tagged-ffmpeg-mp3.mp3", -1}, {"tagged-ffmpeg-ogg.ogg", -1},
+    {"tagged-ffmpeg-wma.wma", -1}, {"tagged-ffmpeg-wav.wav", -1},
+    {"tagged-mutagen.ogg", -1},    {"joined.ogg", 176400},
+    {"freeformat.mp3", 88200},     {"mono22.mp2", -1},
+    {"stereo44.mpc", 88200},       {"mulaw.wav", -1},
 };
 
 // Of each file: its length as ffprobe decodes it, in frames at the rate of
@@ -617,11 +635,14 @@ for path in sys.argv[1:]:
   for (std::string Line; std::getline(Lines, Line);) {
     const size_t Eq = Line.find('='), Last = Line.rfind('=');
     if (Eq == std::string::npos || Last == Eq) continue;
-    const std::string Kind = Line.substr(0, Eq), Unix = Line.substr(Eq + 1, Last - Eq - 1), Value = Line.substr(Last + 1);
+    const std::string Kind = Line.substr(0, Eq), Unix = Line.substr(Eq + 1, Last - Eq - 1),
+                      Value = Line.substr(Last + 1);
     for (const std::string& P : Paths)
       if (UnixPathOf(P) == Unix) {
-        if (Kind == "tags") Found[P].Tags = Value;
-        else if (Kind == "frames") Found[P].Frames = std::atoll(Value.c_str());
+        if (Kind == "tags")
+          Found[P].Tags = Value;
+        else if (Kind == "frames")
+          Found[P].Frames = std::atoll(Value.c_str());
       }
   }
   return Found;

@@ -30,10 +30,10 @@
 namespace {
 
 enum class TOutcome {
-  Opens,    // whole as far as anything tells: nothing is said
-  Warns,    // opens what can be read and says what is wrong
-  Refused,  // is not opened; the reason is said
-  TagWarns, // opens whole without a word; a save that reads its ID3v2 tag says what is wrong with it
+  Opens,     // whole as far as anything tells: nothing is said
+  Warns,     // opens what can be read and says what is wrong
+  Refused,   // is not opened; the reason is said
+  TagWarns,  // opens whole without a word; a save that reads its ID3v2 tag says what is wrong with it
 };
 
 struct TDamagedFile {
@@ -45,8 +45,8 @@ struct TDamagedFile {
 
 // What each file is, as make-files.sh made it.
 const TDamagedFile kFiles[] = {
-    {"pcm16-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 22050 bytes long but only 4374 are there.",
-     0.099},
+    {"pcm16-cut.wav", TOutcome::Warns,
+     "is truncated: its audio data should be 22050 bytes long but only 4374 are there.", 0.099},
     {"pcm16-65535-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 65535-bit integer samples.", 0},
     // Its header gives 1001 bytes of the 22050 there: all of them open, and it is said.
     {"pcm16-data-size-1001.wav", TOutcome::Warns,
@@ -56,18 +56,19 @@ const TDamagedFile kFiles[] = {
     {"pcm16-list-size.wav", TOutcome::Opens, "", 0.5},
     // Sizes left open by a pipe, and a list of tags after the audio.
     {"pcm16-streamed-list.wav", TOutcome::Opens, "", 0.5},
-    {"pcm24-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 33075 bytes long but only 16498 are there.",
-     0.249},
+    {"pcm24-cut.wav", TOutcome::Warns,
+     "is truncated: its audio data should be 33075 bytes long but only 16498 are there.", 0.249},
     {"pcm24-unknown-subformat.wav", TOutcome::Refused,
      "is damaged: its format chunk gives an extensible format of no known coding.", 0},
-    {"float-29472-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 29472-bit floating-point samples.", 0},
+    {"float-29472-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 29472-bit floating-point samples.",
+     0},
     {"ima-3-channels.wav", TOutcome::Refused, "is damaged", 0},
     {"ima-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 5632 bytes long but only 1837 are there.",
      -1},
     {"msadpcm-byte-rate.wav", TOutcome::Opens, "", 0.5},
     {"alaw-fact-size.wav", TOutcome::Refused, "is damaged", 0},
-    {"alaw-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 11025 bytes long but only 2158 are there.",
-     0.098},
+    {"alaw-cut.wav", TOutcome::Warns,
+     "is truncated: its audio data should be 11025 bytes long but only 2158 are there.", 0.098},
     {"mulaw-data-size.wav", TOutcome::Warns,
      "is truncated: its audio data should be 2147483632 bytes long but only 11026 are there.", 0.5},
     {"ac3-coding.wav", TOutcome::Refused, "holds compressed (format 8192) audio, which is not supported.", 0},
@@ -79,16 +80,17 @@ const TDamagedFile kFiles[] = {
      "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
     {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
     // Its tag's size runs past the end of the file: the tag's frames end where the audio begins.
-    {"id3-size.mp3", TOutcome::TagWarns, "is damaged: its size runs past the end of the file; all of it was read.", 1.0},
+    {"id3-size.mp3", TOutcome::TagWarns, "is damaged: its size runs past the end of the file; all of it was read.",
+     1.0},
     // Its tag's size runs 4,000 bytes past its frames into the audio: the
     // audio starts where its frames start, whole.
-    {"id3-into-audio.mp3", TOutcome::TagWarns, "is damaged: its size runs past its frames into the audio; all of it was read.",
-     1.0},
+    {"id3-into-audio.mp3", TOutcome::TagWarns,
+     "is damaged: its size runs past its frames into the audio; all of it was read.", 1.0},
     // Its last frame, cut inside, gives what the part of it that is there decodes
     // into; the promise is counted as the whole file opens, without the encoder's
     // delay and padding.
-    {"id3-cut.mp3", TOutcome::Warns, "is truncated: its header promises 1.000 seconds of audio but only 0.706 are there.",
-     0.706},
+    {"id3-cut.mp3", TOutcome::Warns,
+     "is truncated: its header promises 1.000 seconds of audio but only 0.706 are there.", 0.706},
     // Its flipped bits fall where the decoder cannot tell them (the last frame's
     // damage there is that of a cut frame): it opens as it decodes.
     {"ape-flipped.mp3", TOutcome::Opens, "", -1},
@@ -541,7 +543,8 @@ TEST_F(MainFixture, ATagNoticeHasTheSameIconWhenTheDocumentIsSavedAndInTheBatch)
     ASSERT_EQ(0u, Bytes.find("ID3"));
     ASSERT_NE(std::string::npos, Frame);
     ++Bytes[Frame + 7];
-    std::ofstream(Utf8ToWide(Mp3).c_str(), std::ios::binary | std::ios::trunc).write(Bytes.data(), std::streamsize(Bytes.size()));
+    std::ofstream(Utf8ToWide(Mp3).c_str(), std::ios::binary | std::ios::trunc)
+        .write(Bytes.data(), std::streamsize(Bytes.size()));
   }
   const struct {
     const char* Name;
@@ -549,8 +552,10 @@ TEST_F(MainFixture, ATagNoticeHasTheSameIconWhenTheDocumentIsSavedAndInTheBatch)
     std::string Ends;  // of the sentence
     std::string Icon;
   } Rows[] = {
-      {"a comment without a name", Ogg, "has no field's name, and so no place in another kind of tag: it is in that "
-                                        "file alone, as it was.", "information"},
+      {"a comment without a name", Ogg,
+       "has no field's name, and so no place in another kind of tag: it is in that "
+       "file alone, as it was.",
+       "information"},
       {"a frame longer than it holds", Mp3, "what could not be read is in that file alone, as it was.", "warning"},
   };
   StartMain();

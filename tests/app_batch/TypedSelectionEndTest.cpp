@@ -78,11 +78,21 @@ TEST_F(TypedSelection, AnEndTypedAtOrPastTheEndGivesTheBatchsSamplesToTheLastFra
     TTyped End;
     bool StartAtEnd = false;  // the start typed there too: the cursor goes to the end
   } Cases[] = {
-      {"amplify", bcAmplify, {150}, &TMainForm::ActionAmplifyExecute, "TAmplifyForm",
-       Typed("EditAmplify", "150"), TTyped::PastTheEnd},
+      {"amplify",
+       bcAmplify,
+       {150},
+       &TMainForm::ActionAmplifyExecute,
+       "TAmplifyForm",
+       Typed("EditAmplify", "150"),
+       TTyped::PastTheEnd},
       {"echo", bcEcho, {26, 60, 10}, &TMainForm::ActionEchoExecute, "TEchoForm", Preset(11), TTyped::AtTheEnd},
-      {"flanger", bcFlanger, {100, 50, 85, 90, 30, 90}, &TMainForm::ActionFlangerExecute, "TFlangerForm",
-       Preset(5), TTyped::PastTheEnd},
+      {"flanger",
+       bcFlanger,
+       {100, 50, 85, 90, 30, 90},
+       &TMainForm::ActionFlangerExecute,
+       "TFlangerForm",
+       Preset(5),
+       TTyped::PastTheEnd},
       {"silence at the end", bcInsertSilenceAtTheEnd, {250}, nullptr, nullptr, nullptr, TTyped::AtTheEnd, true},
   };
   const std::string Edited = Folder + "edited\\";

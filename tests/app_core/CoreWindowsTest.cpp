@@ -99,9 +99,9 @@ TEST(Resources, SplashIsCutAwayInMagentaAtItsCorners) {
 
   const struct {
     int Id, Size;
-  } Glyphs[] = {{IDP_PROGRESS, 32}, {IDP_PLAY, 32},   {IDP_RECORD, 32},        {IDP_PAUSE, 32},
-                {IDP_STOP, 32},     {IDP_START, 32},  {IDP_REWIND, 32},        {IDP_FORWARD, 32},
-                {IDP_END, 32},      {IDP_ZOOMIN, 16}, {IDP_ZOOMOUT, 16},       {IDP_ZOOMSELECTION, 16},
+  } Glyphs[] = {{IDP_PROGRESS, 32}, {IDP_PLAY, 32},      {IDP_RECORD, 32},       {IDP_PAUSE, 32},
+                {IDP_STOP, 32},     {IDP_START, 32},     {IDP_REWIND, 32},       {IDP_FORWARD, 32},
+                {IDP_END, 32},      {IDP_ZOOMIN, 16},    {IDP_ZOOMOUT, 16},      {IDP_ZOOMSELECTION, 16},
                 {IDP_ZOOMFULL, 16}, {IDP_TIMESTART, 16}, {IDP_TIMESELECTION, 16}};
   for (const auto& G : Glyphs) {
     TPNGObject* Png = TPNGObject::Create();

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <windows.h>
-#include <shlobj.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <deque>
 #include <functional>
@@ -157,7 +157,9 @@ public:
   static void AnswerBoxByKeys(std::function<void(HWND)> Keys) { Add({true, 0, {}, std::move(Keys), 0}); }
   // Picks Folder in the next folder picker and confirms it; "" cancels the picker.
   // A folder inside the one the picker starts at is the one it reliably reaches.
-  static void AnswerFolder(const std::string& Folder) { Add({false, Folder.empty() ? IDCANCEL : IDOK, Folder, nullptr, 0}); }
+  static void AnswerFolder(const std::string& Folder) {
+    Add({false, Folder.empty() ? IDCANCEL : IDOK, Folder, nullptr, 0});
+  }
   // The message boxes answered so far.
   static std::vector<TBox>& Boxes() {
     static std::vector<TBox> B;
@@ -205,8 +207,8 @@ private:
       const struct {
         LPCWSTR Id;
         const char* Name;
-      } Icons[] = {{IDI_INFORMATION, "information"}, {IDI_WARNING, "warning"}, {IDI_ERROR, "error"},
-                   {IDI_QUESTION, "question"}};
+      } Icons[] = {
+          {IDI_INFORMATION, "information"}, {IDI_WARNING, "warning"}, {IDI_ERROR, "error"}, {IDI_QUESTION, "question"}};
       for (const auto& I : Icons)
         if (Shown && Shown == LoadIconW(nullptr, I.Id)) return I.Name;
     }
@@ -259,11 +261,14 @@ private:
     if (Cut == std::string::npos) return false;
     HWND Tree = FindWindowExW(Dialog, nullptr, L"SysTreeView32", nullptr);
     HTREEITEM Parent = Caret(Tree);
-    if (!Parent || lstrcmpiW(ItemText(Tree, Parent).c_str(), LastNameOf(Path.substr(0, Cut)).c_str()) != 0) return false;
+    if (!Parent || lstrcmpiW(ItemText(Tree, Parent).c_str(), LastNameOf(Path.substr(0, Cut)).c_str()) != 0)
+      return false;
     SendMessageW(Tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(Parent));
     const std::wstring Name = LastNameOf(Path);
-    for (auto Child = reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(Parent)));
-         Child; Child = reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(Child))))
+    for (auto Child = reinterpret_cast<HTREEITEM>(
+             SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(Parent)));
+         Child; Child = reinterpret_cast<HTREEITEM>(
+                    SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(Child))))
       if (lstrcmpiW(ItemText(Tree, Child).c_str(), Name.c_str()) == 0) {
         SendMessageW(Tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child));
         return true;

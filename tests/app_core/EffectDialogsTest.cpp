@@ -65,13 +65,13 @@ std::vector<TPreset> ReverbPresets(std::vector<TPreset> Rows) {
 
 const std::vector<TParam> ModulationParams(TField Delay, TField Mix, TField Gain, TField Depth, TField Rate,
                                            TField Phase) {
-  return {{"ImageSliderDelayRate", Delay}, {"ImageSliderMixDepth", Mix},     {"ImageSliderFeedbackGain", Gain},
+  return {{"ImageSliderDelayRate", Delay},  {"ImageSliderMixDepth", Mix},   {"ImageSliderFeedbackGain", Gain},
           {"ImageSliderSweepDepth", Depth}, {"ImageSliderSweepRate", Rate}, {"ImageSliderSweepPhase", Phase}};
 }
 
-const std::vector<std::pair<const char*, int>> ModulationLimits = {
-    {"EditDelayRate", 4}, {"EditMixDepth", 3}, {"EditFeedbackGain", 3},
-    {"EditSweepDepth", 3}, {"EditSweepRate", 3}, {"EditSweepPhase", 3}};
+const std::vector<std::pair<const char*, int>> ModulationLimits = {{"EditDelayRate", 4},    {"EditMixDepth", 3},
+                                                                   {"EditFeedbackGain", 3}, {"EditSweepDepth", 3},
+                                                                   {"EditSweepRate", 3},    {"EditSweepPhase", 3}};
 
 std::vector<TParam> EqualizerParams() {
   const TField Fields[] = {&TGlobalVars::EqualizerBuf1,  &TGlobalVars::EqualizerBuf2,  &TGlobalVars::EqualizerBuf3,
@@ -526,12 +526,9 @@ TEST_F(EffectDialogsTest, ThresholdEditFiltersKeys) {
   TEdit* Edit = Dialog->EditThreshold;
   // Over the whole text "-" goes wherever the caret stands.
   const TTypingCase Cases[] = {
-      {"minus at the start", "10", 0, 0, "-", "-10"},
-      {"minus after the start", "10", 2, 2, "-", "10"},
-      {"a second minus", "-10", 0, 0, "-", "-10"},
-      {"minus over the whole text", "-10", 0, 3, "-", "-"},
-      {"letters and blanks", "12", 2, 2, "a Z", "12"},
-      {"digits and a point", "1", 1, 1, "2.5", "12.5"},
+      {"minus at the start", "10", 0, 0, "-", "-10"},  {"minus after the start", "10", 2, 2, "-", "10"},
+      {"a second minus", "-10", 0, 0, "-", "-10"},     {"minus over the whole text", "-10", 0, 3, "-", "-"},
+      {"letters and blanks", "12", 2, 2, "a Z", "12"}, {"digits and a point", "1", 1, 1, "2.5", "12.5"},
   };
   for (const TTypingCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -648,8 +645,8 @@ TEST_F(EffectDialogsTest, CancelStoresNothingButAPreviewHasStoredItsValues) {
   const std::vector<int> Previewed{5, 500, 50, 70};
   EXPECT_EQ(Previewed, Seen);
   const TGlobalVars& G = *GlobalVarsRecord;
-  EXPECT_EQ(Previewed, (std::vector<int>{G.PreviewOperationTypes, G.DefEchoDelayTime, G.DefEchoMixDepth,
-                                         G.DefEchoFeedbackGain}));
+  EXPECT_EQ(Previewed,
+            (std::vector<int>{G.PreviewOperationTypes, G.DefEchoDelayTime, G.DefEchoMixDepth, G.DefEchoFeedbackGain}));
   Free(Echo);
 }
 
@@ -661,13 +658,13 @@ TEST_F(EffectDialogsTest, PreviewLocksWhileTransformingAndTheMonitorFollowsThePl
            !Dialog->LabelTapsMax->GetEnabled() && Dialog->EditTaps->GetEnabled() && Dialog->EditTaps->GetReadOnly();
   };
   auto Unlocked = [&] {
-    return Dialog->ButtonOK->GetEnabled() && Dialog->ButtonHelp->GetEnabled() && Dialog->ImageSliderTaps->GetEnabled() &&
-           Dialog->LabelReverbGain->GetEnabled() && !Dialog->EditTaps->GetReadOnly();
+    return Dialog->ButtonOK->GetEnabled() && Dialog->ButtonHelp->GetEnabled() &&
+           Dialog->ImageSliderTaps->GetEnabled() && Dialog->LabelReverbGain->GetEnabled() &&
+           !Dialog->EditTaps->GetReadOnly();
   };
   bool LockedInside = false;
   Preview.OnStart = [&] {
-    LockedInside = Locked() && Dialog->ButtonPreview->GetCaption() == "&Stop" &&
-                   !Dialog->TimerMonitor->GetEnabled();
+    LockedInside = Locked() && Dialog->ButtonPreview->GetCaption() == "&Stop" && !Dialog->TimerMonitor->GetEnabled();
     Preview.TransformRunning = true;
     Preview.PreviewPlaying = true;
   };
@@ -755,7 +752,8 @@ TEST_F(EffectDialogsTest, EqualizerScaleLabelsSetEveryBand) {
   ChooseItem(Dialog->ComboBoxPreset, 15);  // "1k Notch"
   EXPECT_EQ(90, Dialog->Band6->GetValue());
   EXPECT_EQ(0, Dialog->Band5->GetValue());
-  const std::pair<TLabel*, int> Cases[] = {{Dialog->Label18dB, 180}, {Dialog->Label18dB2, -180}, {Dialog->Label10dB, 0}};
+  const std::pair<TLabel*, int> Cases[] = {
+      {Dialog->Label18dB, 180}, {Dialog->Label18dB2, -180}, {Dialog->Label10dB, 0}};
   for (const auto& [Label, Value] : Cases) {
     Label->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
     for (TImageSlider* Band : {Dialog->Band1, Dialog->Band6, Dialog->Band12}) EXPECT_EQ(Value, Band->GetValue());

@@ -44,8 +44,8 @@ TEST(FormatSummary, Mp3) {
       {9, true, 14, 8, 12, true, 2, 10, false, false, "MPEG 1, Layer 3, 192kbps, Joint Stereo"},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(TMp3FormatForm::SummaryText(C.Mode, C.Constant, C.Cbr, C.Min, C.Max, C.Quality, C.QualityValue,
-                                          C.Abr, C.Xing, C.Checksum),
+    EXPECT_EQ(TMp3FormatForm::SummaryText(C.Mode, C.Constant, C.Cbr, C.Min, C.Max, C.Quality, C.QualityValue, C.Abr,
+                                          C.Xing, C.Checksum),
               C.Text);
 }
 

@@ -45,9 +45,12 @@ TEST_F(RecordingDialogsTest, SilenceSettingsAcceptLevelsFromMinus90To0AndStoreEv
   const struct {
     const char *AttackLevel, *ReleaseLevel;
     std::vector<std::string> Said;
-  } Cases[] = {{"0", "-90", {}},         {"-90", "0", {}},
-               {"1", "-20", {Attack}},     {"-20", "-91", {Release}},
-               {"-91", "1", {Attack}},     {"-", "-20", {"Attack Level must be a whole number. Please try again."}},
+  } Cases[] = {{"0", "-90", {}},
+               {"-90", "0", {}},
+               {"1", "-20", {Attack}},
+               {"-20", "-91", {Release}},
+               {"-91", "1", {Attack}},
+               {"-", "-20", {"Attack Level must be a whole number. Please try again."}},
                {"-20", "", {"Release Level must be a whole number. Please try again."}}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.AttackLevel) + " " + C.ReleaseLevel);
@@ -142,7 +145,8 @@ TEST_F(RecordingDialogsTest, TimerRefusesAStartThatHasPassedAndStopsAfterTenSeco
       if (C.Automatic) {
         TSystemDialogAnswers::AnswerBox(IDOK);
         ClickButton(F->ButtonStartTimerRecord);
-        EXPECT_EQ(std::vector<std::string>{"The entered starting date and time has already passed."}, TSystemDialogAnswers::Texts());
+        EXPECT_EQ(std::vector<std::string>{"The entered starting date and time has already passed."},
+                  TSystemDialogAnswers::Texts());
         EXPECT_EQ(F->DateTimePickerAutomaticallyTime->GetHandle(), GetFocus());
         EXPECT_EQ(mrNone, F->GetModalResult());
         F->DateTimePickerAutomaticallyTime->SetDateTime(FakeNow + EncodeTime(0, 1, 0, 0));

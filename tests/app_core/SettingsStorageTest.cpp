@@ -3,16 +3,15 @@
 
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
+#include "app/SettingsStorage.h"
 #include "app/ShellFolders.h"
 #include "framework/FileUtils.h"
-#include "framework/OwnedObject.h"
-#include "framework/Registry.h"
-#include "app/SettingsStorage.h"
 #include "framework/Form.h"
 #include "framework/Object.h"
+#include "framework/OwnedObject.h"
+#include "framework/Registry.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
-#include "framework/Screen.h"
 
 namespace {
 
@@ -61,26 +60,42 @@ TEST_F(SettingsStorageTest, FirstStartWritesTheDefaults) {
     const char* Name;
     int32_t Value;
   } Ints[] = {
-      {"ShowCommandBar", 1},        {"AccuEnabled", 0},          {"AccuAttackLevel", -45},
-      {"DeviceOutputVolume", 32767}, {"OP_DefSample", 44100},    {"PreviewOperationTypes", -1},
-      {"DefNewFileSampleRate", 3},  {"DefCompressorThreshold", -10}, {"DefNoiseReductionThreshold", -54},
-      {"DefReverbFrequency", 11025}, {"DefChorusSweepPhase", 90}, {"OutputWAVPersets", 1},
-      {"OutputMP3Presets", 8},      {"OutputMP3CBR", 1},         {"OutputMP3VBRBitRateMax", 12},
-      {"OutputMP3Checksum", 0},     {"OutputOGGQualityValue", 60}, {"OutputWMAPresets", 5},
-      {"BatchFileFormatIndex", 1},  {"BookmarkFormTop", 200},    {"FreAnalysisFormHeight", 300},
+      {"ShowCommandBar", 1},
+      {"AccuEnabled", 0},
+      {"AccuAttackLevel", -45},
+      {"DeviceOutputVolume", 32767},
+      {"OP_DefSample", 44100},
+      {"PreviewOperationTypes", -1},
+      {"DefNewFileSampleRate", 3},
+      {"DefCompressorThreshold", -10},
+      {"DefNoiseReductionThreshold", -54},
+      {"DefReverbFrequency", 11025},
+      {"DefChorusSweepPhase", 90},
+      {"OutputWAVPersets", 1},
+      {"OutputMP3Presets", 8},
+      {"OutputMP3CBR", 1},
+      {"OutputMP3VBRBitRateMax", 12},
+      {"OutputMP3Checksum", 0},
+      {"OutputOGGQualityValue", 60},
+      {"OutputWMAPresets", 5},
+      {"BatchFileFormatIndex", 1},
+      {"BookmarkFormTop", 200},
+      {"FreAnalysisFormHeight", 300},
   };
   for (const auto& I : Ints) EXPECT_EQ(K.Int(I.Name), I.Value) << I.Name;
   EXPECT_EQ(K.Text("LastOpenDir"), "C:\\users\\me\\Music");
   EXPECT_EQ(K.Text("OP_WorkingFolder"), "C:\\users\\me\\Sonvelt\\");
   EXPECT_EQ(K.Text("BatchFileSaveFolderpath"), "C:\\users\\me\\Music");
   // The values that only live while the program runs are not stored.
-  for (const char* Name : {"UserDataFolder", "TempFolder", "RecordingFileName", "RecordingTimerDuration", "ScratchList"})
+  for (const char* Name :
+       {"UserDataFolder", "TempFolder", "RecordingFileName", "RecordingTimerDuration", "ScratchList"})
     EXPECT_FALSE(K.Reg->ValueExists(Name)) << Name;
 
   DWORD Values = 0;
   HKEY H;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0", 0, KEY_READ, &H), ERROR_SUCCESS);
-  RegQueryInfoKeyW(H, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Values, nullptr, nullptr, nullptr, nullptr);
+  RegQueryInfoKeyW(H, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Values, nullptr, nullptr, nullptr,
+                   nullptr);
   RegCloseKey(H);
   EXPECT_EQ(Values, 121u);
 }
@@ -140,9 +155,9 @@ TEST_F(SettingsStorageTest, MissingOrWrongTypedValuesFallBackToTheirDefaults) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0", 0, KEY_ALL_ACCESS, &H), ERROR_SUCCESS);
   RegDeleteValueW(H, L"AccuAttackTime");
   RegCloseKey(H);
-  StoreText("DeviceOutputVolume", "loud");  // text where a number belongs
-  Store("LastOpenDir", 5);                  // number where a text belongs
-  Store("DefChorusSweepPhase", 45);         // after the broken ones: still read
+  StoreText("DeviceOutputVolume", "loud");     // text where a number belongs
+  Store("LastOpenDir", 5);                     // number where a text belongs
+  Store("DefChorusSweepPhase", 45);            // after the broken ones: still read
   TStored().Reg->DeleteValue("ExportFolder");  // a missing text reads as empty
 
   const std::string Music = SystemDir();  // a default folder that is there

@@ -8,20 +8,20 @@
 #include <map>
 #include <thread>
 
+#include "ChmDirectory.h"
+#include "DialogDriver.h"
 #include "app/BusyCursor.h"
 #include "app/Drives.h"
 #include "app/FileNames.h"
 #include "app/HelpViewer.h"
 #include "app/NewFileForm.h"
-#include "framework/Registry.h"
 #include "app/ShellVerb.h"
 #include "app/TimeText.h"
 #include "app/ValueTables.h"
-#include "ChmDirectory.h"
-#include "DialogDriver.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
 #include "framework/OwnedObject.h"
+#include "framework/Registry.h"
 #include "framework/Screen.h"
 #include "framework/StringLists.h"
 #include "framework/Unicode.h"
@@ -31,8 +31,8 @@ TEST(TimeText, FormatsHoursMinutesSecondsMilliseconds) {
     int Ms;
     const char* Text;
   } Cases[] = {
-      {0, "0:00:00.000"},           {3723004, "1:02:03.004"}, {59999, "0:00:59.999"},
-      {65250, "0:01:05.250"},       {360000000, "100:00:00.000"}, {3599999, "0:59:59.999"},
+      {0, "0:00:00.000"},     {3723004, "1:02:03.004"},     {59999, "0:00:59.999"},
+      {65250, "0:01:05.250"}, {360000000, "100:00:00.000"}, {3599999, "0:59:59.999"},
   };
   for (const auto& C : Cases) EXPECT_EQ(FormatMsTime(C.Ms), C.Text) << C.Ms;
 }
@@ -111,7 +111,8 @@ TEST(Help, AMissingHelpFileIsToldInAMessageBox) {
 }
 
 TEST(FileNames, SupportedExtensionsNeedTheDotAndIgnoreCase) {
-  for (const char* Ext : {".wav", ".WAV", ".Mp3", ".aifc", ".g726", ".mpc"}) EXPECT_TRUE(IsSupportedAudioExt(Ext)) << Ext;
+  for (const char* Ext : {".wav", ".WAV", ".Mp3", ".aifc", ".g726", ".mpc"})
+    EXPECT_TRUE(IsSupportedAudioExt(Ext)) << Ext;
   for (const char* Ext : {"wav", ".flac", "", ".", ".wave"}) EXPECT_FALSE(IsSupportedAudioExt(Ext)) << Ext;
   EXPECT_EQ(SupportedAudioExts().size(), 16u);
 }
@@ -144,17 +145,34 @@ TEST(ValueTables, IndexesAndOutOfRangeFallbacks) {
     uint8_t Index;
     int Value;
   } Cases[] = {
-      {SampleRateFromIndex, 0, 8000},       {SampleRateFromIndex, 9, 96000},     {SampleRateFromIndex, 10, 44100},
-      {SampleRateFromIndex, 255, 44100},    {BitsFromIndex, 0, 8},               {BitsFromIndex, 3, 32},
-      {BitsFromIndex, 7, 16},               {ChannelsFromModeIndex, 1, 1},       {ChannelsFromModeIndex, 0, 2},
-      {ChannelsFromModeIndex, 9, 2},        {Mp3ChannelsFromMode, 3, 1},         {Mp3ChannelsFromMode, 1, 2},
-      {Mp3CbrBitRateFromIndex, 0, 32},      {Mp3CbrBitRateFromIndex, 13, 320},   {Mp3CbrBitRateFromIndex, 14, 192},
-      {Mp3AbrBitRateFromIndex, 8, 128},     {Mp3VbrMinBitRateFromIndex, 0, 32},  {Mp3VbrMinBitRateFromIndex, 12, 256},
-      {Mp3VbrMinBitRateFromIndex, 13, 192}, {Mp3VbrMaxBitRateFromIndex, 0, 40},  {Mp3VbrMaxBitRateFromIndex, 12, 320},
-      {Mp3VbrMaxBitRateFromIndex, 13, 192}, {OggBitRateFromIndex, 0, 64},        {OggBitRateFromIndex, 6, 350},
+      {SampleRateFromIndex, 0, 8000},
+      {SampleRateFromIndex, 9, 96000},
+      {SampleRateFromIndex, 10, 44100},
+      {SampleRateFromIndex, 255, 44100},
+      {BitsFromIndex, 0, 8},
+      {BitsFromIndex, 3, 32},
+      {BitsFromIndex, 7, 16},
+      {ChannelsFromModeIndex, 1, 1},
+      {ChannelsFromModeIndex, 0, 2},
+      {ChannelsFromModeIndex, 9, 2},
+      {Mp3ChannelsFromMode, 3, 1},
+      {Mp3ChannelsFromMode, 1, 2},
+      {Mp3CbrBitRateFromIndex, 0, 32},
+      {Mp3CbrBitRateFromIndex, 13, 320},
+      {Mp3CbrBitRateFromIndex, 14, 192},
+      {Mp3AbrBitRateFromIndex, 8, 128},
+      {Mp3VbrMinBitRateFromIndex, 0, 32},
+      {Mp3VbrMinBitRateFromIndex, 12, 256},
+      {Mp3VbrMinBitRateFromIndex, 13, 192},
+      {Mp3VbrMaxBitRateFromIndex, 0, 40},
+      {Mp3VbrMaxBitRateFromIndex, 12, 320},
+      {Mp3VbrMaxBitRateFromIndex, 13, 192},
+      {OggBitRateFromIndex, 0, 64},
+      {OggBitRateFromIndex, 6, 350},
       {OggBitRateFromIndex, 7, 192},
   };
-  for (size_t I = 0; I < std::size(Cases); ++I) EXPECT_EQ(Cases[I].Table(Cases[I].Index), Cases[I].Value) << "case " << I;
+  for (size_t I = 0; I < std::size(Cases); ++I)
+    EXPECT_EQ(Cases[I].Table(Cases[I].Index), Cases[I].Value) << "case " << I;
 }
 
 TEST(ValueTables, PresetsAndNewFileRates) {

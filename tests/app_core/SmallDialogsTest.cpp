@@ -87,10 +87,18 @@ TEST_F(SmallDialogsTest, CaptionsLimitsNumberStylesAndFonts) {
       {Rate, "Convert Sample Rate", {}, {}, Rate->LabelRate, true},
       {Tags, "Edit Audio Tags", {{Tags->EditYear, 6}}, {Tags->EditYear}, Tags->EditTitle, true},
       {Loop, "Repeat Loop", {{Loop->EditRepeatTimes, 1}}, {Loop->EditRepeatTimes}, Loop->EditRepeatTimes, true},
-      {Silence, "Insert Silence", {{Silence->EditSilenceTime, 6}}, {Silence->EditSilenceTime},
-       Silence->LabelSilenceTime, true},
-      {Mix, "Paste Mix", {{Mix->EditSelectPart, 3}, {Mix->EditAudioInBuffer, 3}},
-       {Mix->EditSelectPart, Mix->EditAudioInBuffer}, Mix->LabelSelectPart, true},
+      {Silence,
+       "Insert Silence",
+       {{Silence->EditSilenceTime, 6}},
+       {Silence->EditSilenceTime},
+       Silence->LabelSilenceTime,
+       true},
+      {Mix,
+       "Paste Mix",
+       {{Mix->EditSelectPart, 3}, {Mix->EditAudioInBuffer, 3}},
+       {Mix->EditSelectPart, Mix->EditAudioInBuffer},
+       Mix->LabelSelectPart,
+       true},
       {Export, "Export Region(s)", {}, {}, Export->LabelFolder, false},
       {Name, "Enter Region or Bookmark Name", {}, {}, Name->EditName, false},
       {ToBookmark, "Select to Boolmark", {}, {}, ToBookmark->ComboBoxBookmark, false},
@@ -167,8 +175,8 @@ TEST_F(SmallDialogsTest, NumberFieldsTakeOkOnlyWithANumber) {
     const char* Name;
     TForm* (*Make)(TComponent*);
     TEdit* (*Field)(TForm*);
-    std::string Typed;   // "" empties the field with the keys; otherwise set as pasted
-    std::string Said;    // "" when OK is taken at once
+    std::string Typed;  // "" empties the field with the keys; otherwise set as pasted
+    std::string Said;   // "" when OK is taken at once
   };
   const TCase Cases[] = {
       {"silence", &MakeDialog<TInsertSilenceForm>, &FieldOf<TInsertSilenceForm, &TInsertSilenceForm::EditSilenceTime>,
@@ -282,7 +290,8 @@ TEST_F(SmallDialogsTest, TheFolderPickerOpensAtTheFolderItIsGiven) {
   Shown.clear();
   Ticks = 0;
   const UINT_PTR Timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-    HWND Dialog = ShownSystemDialog([](HWND W) { return FindWindowExW(W, nullptr, L"SysTreeView32", nullptr) != nullptr; });
+    HWND Dialog =
+        ShownSystemDialog([](HWND W) { return FindWindowExW(W, nullptr, L"SysTreeView32", nullptr) != nullptr; });
     if (!Dialog) return;
     HWND Tree = FindWindowExW(Dialog, nullptr, L"SysTreeView32", nullptr);
     Shown = TreeItemText(Tree, reinterpret_cast<HTREEITEM>(SendMessageW(Tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));

@@ -13,8 +13,8 @@
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/FreAnalysisForm.h"
-#include "engine/devices/AudioOutput.h"
 #include "engine/analysis/TAudioVisualization2.h"
+#include "engine/devices/AudioOutput.h"
 #include "framework/Font.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
@@ -192,8 +192,7 @@ TEST_F(AnalysisFixture, FreqAndValueNameOneBinAndATonesPeakReadsItsOwnFrequency)
                {22050, 0, 256, 1000},  {96000, 2, 4096, 1000}, {8000, 0, 256, 1000}};
   bool Shown = false;
   for (const auto& C : Cases) {
-    SCOPED_TRACE(std::to_string(C.Rate) + " Hz, FFT " + std::to_string(C.Size) + ", tone " +
-                 std::to_string(int(C.Hz)));
+    SCOPED_TRACE(std::to_string(C.Rate) + " Hz, FFT " + std::to_string(C.Size) + ", tone " + std::to_string(int(C.Hz)));
     DocumentOf(8192, {{C.Hz, 0.5}}, 0, C.Rate);
     if (!Shown) ShowWindow();
     Shown = true;

@@ -11,8 +11,8 @@
 #include "app/BookmarkForm.h"
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
-#include "app/dialogs/FreAnalysisForm.h"
 #include "app/SettingsStorage.h"
+#include "app/dialogs/FreAnalysisForm.h"
 #include "engine/files/TAudioFile2.h"
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
@@ -337,8 +337,10 @@ void WriteSampleWav(const std::string& Path, int Rate, int Channels, int Frames,
 
 void WriteNoiseCoded(const std::string& Path, int Seconds) {
   TOwned<TAudioFile2> Writer(TAudioFile2::Create(nullptr));
-  if (ExtractFileExt(Path) == ".mp3") Writer->SetMp3Cbr(44100, 128, 2);
-  else Writer->SetOggFormat(44100, 2, 128, 0, 0, -1);
+  if (ExtractFileExt(Path) == ".mp3")
+    Writer->SetMp3Cbr(44100, 128, 2);
+  else
+    Writer->SetOggFormat(44100, 2, 128, 0, 0, -1);
   Writer->SetPcmFormat(44100, 2);
   Writer->CreateForWriting(Path, 0);
   std::vector<float> Noise(static_cast<size_t>(Seconds) * 44100 * 2);
@@ -405,21 +407,26 @@ TOtherProgram::TOtherProgram() {
     ADD_FAILURE() << "the other program did not start";
     return;
   }
-  FInFront = PumpUntil([&] {
-    FWindow = ShownWindowOfProcess(FProcess.dwProcessId);
-    if (FWindow && GetForegroundWindow() != FWindow) SetForegroundWindow(FWindow);
-    return FWindow && GetForegroundWindow() == FWindow;
-  }, 15000);
+  FInFront = PumpUntil(
+      [&] {
+        FWindow = ShownWindowOfProcess(FProcess.dwProcessId);
+        if (FWindow && GetForegroundWindow() != FWindow) SetForegroundWindow(FWindow);
+        return FWindow && GetForegroundWindow() == FWindow;
+      },
+      15000);
   EXPECT_TRUE(FInFront) << "the other program's window never came to the front";
   if (!FInFront) return;
   // Over the whole screen: a click where a window of ours was reaches it only when it stayed up.
   SetWindowPos(FWindow, HWND_TOP, 0, 0, ScreenSize().x, ScreenSize().y, SWP_NOACTIVATE);
   // Its own thread places it.
-  EXPECT_TRUE(PumpUntil([&] {
-    RECT R;
-    GetWindowRect(FWindow, &R);
-    return R.left == 0 && R.top == 0 && R.right == ScreenSize().x && R.bottom == ScreenSize().y;
-  }, 5000)) << "the other program's window never covered the screen";
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        RECT R;
+        GetWindowRect(FWindow, &R);
+        return R.left == 0 && R.top == 0 && R.right == ScreenSize().x && R.bottom == ScreenSize().y;
+      },
+      5000))
+      << "the other program's window never covered the screen";
 }
 
 TOtherProgram::~TOtherProgram() {
@@ -461,8 +468,8 @@ void DeleteSettingsKey() { RegDeleteTreeW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt
 
 void WriteSettingDword(const char* Name, DWORD Value) {
   HKEY Key;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0", 0, nullptr, 0,
-                                           KEY_WRITE, nullptr, &Key, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Sonvelt\\2.0", 0, nullptr, 0, KEY_WRITE,
+                                           nullptr, &Key, nullptr));
   RegSetValueExW(Key, Utf8ToWide(Name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Value), sizeof Value);
   RegCloseKey(Key);
 }
@@ -588,12 +595,14 @@ std::vector<COLORREF> PaintedPixels(const RECT& R) {
   // The display may take the drawing a moment after the queue empties: two looks
   // a flush apart agree once it has.
   std::vector<COLORREF> Last = ScreenPixels(R);
-  PumpUntil([&] {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    std::vector<COLORREF> Now = ScreenPixels(R);
-    std::swap(Now, Last);
-    return Now == Last;
-  }, 2000);
+  PumpUntil(
+      [&] {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        std::vector<COLORREF> Now = ScreenPixels(R);
+        std::swap(Now, Last);
+        return Now == Last;
+      },
+      2000);
   return Last;
 }
 

@@ -2,8 +2,8 @@
 // registry clean-up the start-up tests need.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <deque>
@@ -16,11 +16,10 @@
 #include "app/MainForm.h"
 #include "app/NewFileForm.h"
 #include "app/OutputFormatSettings.h"
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Menus.h"
 #include "framework/RangeControls.h"
-#include "framework/Action.h"
-#include "engine/document/TAudioEditor2.h"
 #include "tests/framework_controls/UiTestSupport.h"
 // Real input (SendKey, Tap, ClickAt), which the bar manager's hooks see.
 #include "tests/suite_bars/BarRealInput.h"

@@ -2,8 +2,8 @@
 // window asks for draws themed while the style is on and falls back to the
 // enhanced classic look while it is off. A toolbar cut short by the window shows
 // its mark, whose popup offers the buttons that did not fit.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
@@ -18,8 +18,8 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/ThemeManager.h"
-#include "suite/common/WindowUtils.h"
 #include "suite/common/UxTheme.h"
+#include "suite/common/WindowUtils.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/MemoryDC.h"
@@ -352,10 +352,13 @@ TEST_F(MainFixture, AMaximizedDocumentsButtonsAreDrawnWorkingAndAltMinusOpensIts
       Icon = Bar->GetShownLink(I)->GetItem();
   ASSERT_TRUE(Icon);
   AltMinus();
-  ASSERT_TRUE(PumpUntil([&] {
-    TCustomdxBarControl* W = Icon->GetItemLinks()->GetBarControl();
-    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
-  }, 3000)) << "no system menu from the icon";
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        TCustomdxBarControl* W = Icon->GetItemLinks()->GetBarControl();
+        return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+      },
+      3000))
+      << "no system menu from the icon";
   std::vector<std::string> Captions;
   for (int I = 0; I < Icon->GetItemLinks()->ShownLinkCount(); ++I)
     Captions.push_back(Icon->GetItemLinks()->GetShownLink(I)->GetItem()->GetCaption());

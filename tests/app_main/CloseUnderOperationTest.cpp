@@ -58,12 +58,18 @@ enum class TOp { Effect, Open, Save, Paste, InsertFile, EffectDialog };
 
 const char* Name(TOp Op) {
   switch (Op) {
-    case TOp::Effect: return "Amplify";
-    case TOp::Open: return "Open";
-    case TOp::Save: return "Save";
-    case TOp::Paste: return "Paste";
-    case TOp::InsertFile: return "Insert File";
-    case TOp::EffectDialog: return "Amplify's dialog";
+    case TOp::Effect:
+      return "Amplify";
+    case TOp::Open:
+      return "Open";
+    case TOp::Save:
+      return "Save";
+    case TOp::Paste:
+      return "Paste";
+    case TOp::InsertFile:
+      return "Insert File";
+    case TOp::EffectDialog:
+      return "Amplify's dialog";
   }
   return "";
 }
@@ -235,12 +241,18 @@ enum class TLongOp { Effect, SaveAsMp3, SaveAsOgg, OpenMp3, PasteMix, InsertFile
 
 const char* Name(TLongOp Op) {
   switch (Op) {
-    case TLongOp::Effect: return "Amplify";
-    case TLongOp::SaveAsMp3: return "Save As to MP3";
-    case TLongOp::SaveAsOgg: return "Save As to OGG";
-    case TLongOp::OpenMp3: return "the open of an MP3";
-    case TLongOp::PasteMix: return "Paste Mix";
-    case TLongOp::InsertFile: return "Insert File";
+    case TLongOp::Effect:
+      return "Amplify";
+    case TLongOp::SaveAsMp3:
+      return "Save As to MP3";
+    case TLongOp::SaveAsOgg:
+      return "Save As to OGG";
+    case TLongOp::OpenMp3:
+      return "the open of an MP3";
+    case TLongOp::PasteMix:
+      return "Paste Mix";
+    case TLongOp::InsertFile:
+      return "Insert File";
   }
   return "";
 }
@@ -349,8 +361,9 @@ protected:
     TMainForm* M = Main;
     SendClickAt(CentreOf(LinkRect(M->BarManager->MainMenuBarControl(), SubItem(M, Menu))));
     TdxBarItem* Item = MenuItemOf(M, Menu, Action);
-    TWhenReady::Start([=] { return BarMenuShowing(M, Menu); },
-                      [=] { SendClickAt(CentreOf(LinkRect(SubItem(M, Menu)->GetItemLinks()->GetBarControl(), Item))); });
+    TWhenReady::Start(
+        [=] { return BarMenuShowing(M, Menu); },
+        [=] { SendClickAt(CentreOf(LinkRect(SubItem(M, Menu)->GetItemLinks()->GetBarControl(), Item))); });
   }
   // What the user can see of the program and the folder: every document (its
   // caption, length, some samples, changed or not, undo), every file's SHA-1,
@@ -461,8 +474,8 @@ protected:
       EXPECT_TRUE(During.Acted) << "the work never showed its progress, so no key was typed under it";
     }
     // Whatever the keys left in the queue acts now, before the state is read.
-    EXPECT_TRUE(PumpUntil(
-        [] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0; }, 5000));
+    EXPECT_TRUE(
+        PumpUntil([] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0; }, 5000));
     Pump();
     std::vector<std::string> S = State();
     EXPECT_TRUE(IsWindowEnabled(Main->GetHandle())) << "the program takes no input";
@@ -519,8 +532,7 @@ const std::vector<CloseUnderOperation::TRoad>& CloseUnderOperation::Roads() {
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseAll); }},
       {"the Close File command", TOutcome::Refused, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseFile); }},
-      {"the Exit command", TOutcome::Refused, false,
-       [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionExit); }},
+      {"the Exit command", TOutcome::Refused, false, [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionExit); }},
       {"the New File command", TOutcome::Refused, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionNewFile); }},
       {"the Open File command", TOutcome::Refused, false,
@@ -550,10 +562,16 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
   int Length = LongFrames;
   std::function<int(int)> After = Before;
   switch (Op) {
-    case TOp::Effect: After = [&](int F) { return 2 * Before(F); }; break;
-    case TOp::EffectDialog: break;
-    case TOp::Open: After = [](int F) { return FixtureSample(F, 0); }; break;
-    case TOp::Save: break;
+    case TOp::Effect:
+      After = [&](int F) { return 2 * Before(F); };
+      break;
+    case TOp::EffectDialog:
+      break;
+    case TOp::Open:
+      After = [](int F) { return FixtureSample(F, 0); };
+      break;
+    case TOp::Save:
+      break;
     case TOp::Paste: {
       // The whole of the mono file, pasted in front of what the stereo document holds.
       TChildForm* From = Open(Folder + "long.wav");
@@ -606,7 +624,9 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
       Road.Send(*this, Active);
     });
     switch (Op) {
-      case TOp::Effect: Amplify(); break;
+      case TOp::Effect:
+        Amplify();
+        break;
       case TOp::Open:
         Main->OpenNames = {Own};
         Command([&] { Main->ActionOpenFileExecute(nullptr); });
@@ -616,12 +636,15 @@ void CloseUnderOperation::RunRow(TOp Op, bool EditedBefore, const TRoad& Road) {
         Main->FormatAnswers = {true};
         Command([&] { Main->ActionSaveFileExecute(nullptr); });
         break;
-      case TOp::Paste: Command([&] { Main->ActionPasteExecute(nullptr); }); break;
+      case TOp::Paste:
+        Command([&] { Main->ActionPasteExecute(nullptr); });
+        break;
       case TOp::InsertFile:
         Main->OpenNames = {Folder + "long.wav"};
         Command([&] { Main->ActionInsertFileCurrentExecute(nullptr); });
         break;
-      case TOp::EffectDialog: break;
+      case TOp::EffectDialog:
+        break;
     }
     ASSERT_TRUE(During.Acted) << "the operation never showed its progress";
   }
@@ -684,13 +707,15 @@ void CloseUnderOperation::UnderEffectDialog(const TRoad& Road, TChildForm* Doc) 
       }
       Road.Send(*this, Doc);
       // A loaded machine may take a while to paint what came to the front.
-      InFront = PumpUntil([&] {
-        if (GetForegroundWindow() != Dialog) return false;
-        RECT R;
-        GetClientRect(Dialog, &R);
-        MapWindowPoints(Dialog, nullptr, reinterpret_cast<POINT*>(&R), 2);
-        return ShownAsPainted(Dialog, R) > 0.98;
-      }, 5000);
+      InFront = PumpUntil(
+          [&] {
+            if (GetForegroundWindow() != Dialog) return false;
+            RECT R;
+            GetClientRect(Dialog, &R);
+            MapWindowPoints(Dialog, nullptr, reinterpret_cast<POINT*>(&R), 2);
+            return ShownAsPainted(Dialog, R) > 0.98;
+          },
+          5000);
       EXPECT_TRUE(IsOpen(Doc)) << "the document closed under the dialog";
       // For the window in front, while the other one is still there.
       Tap(VK_ESCAPE);
@@ -915,7 +940,8 @@ TEST_F(CloseUnderOperation, NoKeyTypedWhileLongWorkRunsActsAfterIt) {
   // and lasts well past the open's first look at it on any machine, so the
   // open shows its progress and each row types while the work runs (a row
   // that never typed fails).
-  WriteSampleWav(Folder + "loud.wav", 44100, 2, 60 * 44100, [](int F, int C) { return (F * (C + 3) * 37) % 30000 - 15000; });
+  WriteSampleWav(Folder + "loud.wav", 44100, 2, 60 * 44100,
+                 [](int F, int C) { return (F * (C + 3) * 37) % 30000 - 15000; });
   TChildForm* Made = Open(Folder + "loud.wav");
   Main->SaveNames = {Folder + "made.mp3"};
   Main->FormatAnswers = {true};

@@ -13,19 +13,19 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/ValueTables.h"
-#include "engine/files/AudioLameEnc.h"
 #include "engine/devices/AudioOutput.h"
 #include "engine/devices/TAmpBar2.h"
+#include "engine/files/AudioLameEnc.h"
 #include "engine/files/TAudioFile2.h"
 #include "framework/Action.h"
+#include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
 #include "framework/Menus.h"
 #include "framework/StringLists.h"
-#include "suite/bars/BarSubItems.h"
-#include "suite/bars/BarMRUListItem.h"
 #include "framework/Unicode.h"
 #include "skins/ImageSlider.h"
-#include "framework/Exceptions.h"
+#include "suite/bars/BarMRUListItem.h"
+#include "suite/bars/BarSubItems.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/Screenshot.h"
@@ -66,22 +66,35 @@ TEST_F(MainFixture, EnablingRulesFollowTheActiveDocument) {
     bool Enabled[5];  // by TDocState
   };
   const TRow Rows[] = {
-      {&TMainForm::ActionNewFile, {1, 1, 1, 1, 1}},       {&TMainForm::ActionOpenFile, {1, 1, 1, 1, 1}},
-      {&TMainForm::ActionSaveFile, {0, 1, 1, 1, 1}},      {&TMainForm::ActionSaveAs, {0, 1, 1, 1, 1}},
-      {&TMainForm::ActionCloseFile, {0, 1, 1, 1, 1}},     {&TMainForm::ActionUndo, {0, 0, 0, 0, 0}},
-      {&TMainForm::ActionCut, {0, 0, 0, 1, 1}},           {&TMainForm::ActionCopy, {0, 0, 0, 1, 1}},
-      {&TMainForm::ActionTrim, {0, 0, 0, 1, 1}},          {&TMainForm::ActionFadeIn, {0, 0, 0, 1, 1}},
-      {&TMainForm::ActionSaveSelect, {0, 0, 0, 1, 1}},    {&TMainForm::ActionAddRegion, {0, 0, 0, 1, 1}},
+      {&TMainForm::ActionNewFile, {1, 1, 1, 1, 1}},
+      {&TMainForm::ActionOpenFile, {1, 1, 1, 1, 1}},
+      {&TMainForm::ActionSaveFile, {0, 1, 1, 1, 1}},
+      {&TMainForm::ActionSaveAs, {0, 1, 1, 1, 1}},
+      {&TMainForm::ActionCloseFile, {0, 1, 1, 1, 1}},
+      {&TMainForm::ActionUndo, {0, 0, 0, 0, 0}},
+      {&TMainForm::ActionCut, {0, 0, 0, 1, 1}},
+      {&TMainForm::ActionCopy, {0, 0, 0, 1, 1}},
+      {&TMainForm::ActionTrim, {0, 0, 0, 1, 1}},
+      {&TMainForm::ActionFadeIn, {0, 0, 0, 1, 1}},
+      {&TMainForm::ActionSaveSelect, {0, 0, 0, 1, 1}},
+      {&TMainForm::ActionAddRegion, {0, 0, 0, 1, 1}},
       {&TMainForm::ActionZoomToSelection, {0, 0, 0, 1, 1}},
-      {&TMainForm::ActionPaste, {0, 0, 0, 0, 1}},         {&TMainForm::ActionPasteMix, {0, 0, 0, 0, 1}},
-      {&TMainForm::ActionMixFile, {0, 1, 1, 1, 1}},       {&TMainForm::ActionInsertFileEnd, {0, 1, 1, 1, 1}},
+      {&TMainForm::ActionPaste, {0, 0, 0, 0, 1}},
+      {&TMainForm::ActionPasteMix, {0, 0, 0, 0, 1}},
+      {&TMainForm::ActionMixFile, {0, 1, 1, 1, 1}},
+      {&TMainForm::ActionInsertFileEnd, {0, 1, 1, 1, 1}},
       {&TMainForm::ActionInsertSilenceBegin, {0, 1, 1, 1, 1}},
-      {&TMainForm::ActionSelectAll, {0, 0, 1, 1, 1}},     {&TMainForm::ActionSplitIntoTwo, {0, 0, 1, 1, 1}},
-      {&TMainForm::ActionAmplify, {0, 0, 1, 1, 1}},       {&TMainForm::ActionChorus, {0, 0, 1, 1, 1}},
-      {&TMainForm::ActionZoomIn, {0, 0, 1, 1, 1}},        {&TMainForm::ActionSetBookmark, {0, 0, 1, 1, 1}},
-      {&TMainForm::ActionZoomFull, {0, 0, 0, 1, 1}},      {&TMainForm::ActionCascade, {0, 1, 1, 1, 1}},
+      {&TMainForm::ActionSelectAll, {0, 0, 1, 1, 1}},
+      {&TMainForm::ActionSplitIntoTwo, {0, 0, 1, 1, 1}},
+      {&TMainForm::ActionAmplify, {0, 0, 1, 1, 1}},
+      {&TMainForm::ActionChorus, {0, 0, 1, 1, 1}},
+      {&TMainForm::ActionZoomIn, {0, 0, 1, 1, 1}},
+      {&TMainForm::ActionSetBookmark, {0, 0, 1, 1, 1}},
+      {&TMainForm::ActionZoomFull, {0, 0, 0, 1, 1}},
+      {&TMainForm::ActionCascade, {0, 1, 1, 1, 1}},
       {&TMainForm::ActionFrequencyAnalysis, {0, 1, 1, 1, 1}},
-      {&TMainForm::ActionPlay, {1, 1, 1, 1, 1}},          {&TMainForm::ActionBatch, {1, 1, 1, 1, 1}},
+      {&TMainForm::ActionPlay, {1, 1, 1, 1, 1}},
+      {&TMainForm::ActionBatch, {1, 1, 1, 1, 1}},
   };
   TChildForm* Doc = nullptr;
   for (TDocState State : {NoDocument, EmptyDocument, NoSelection, Selection, SelectionAndClipboard}) {
@@ -197,8 +210,10 @@ TEST_F(MainFixture, SeekingStepsAndKeepsTheCursorInView) {
   } Cases[] = {{1500, true, 0}, {2000, true, 0}, {2001, true, 1}, {99000, false, 100000}, {50000, false, 52000}};
   for (const TCase& C : Cases) {
     E->SetCursor(C.From);
-    if (C.Back) Main->ActionRewindExecute(nullptr);
-    else Main->ActionForwordExecute(nullptr);
+    if (C.Back)
+      Main->ActionRewindExecute(nullptr);
+    else
+      Main->ActionForwordExecute(nullptr);
     EXPECT_EQ(C.To, E->GetCursor());
     EXPECT_FALSE(E->GetSelectionActive());
   }
@@ -356,7 +371,7 @@ TEST_F(MainFixture, HandEditedQualitiesReachTheEncodersClampedToTheirRange) {
     int Mp3Level;    // the encoder's, 0 best .. 9, as the dialog shows it
     int OggQuality;  // tenths of a per cent, always the quality mode
   } Cases[] = {
-      {5000, 9, 1000}, {101, 9, 1000}, {100, 9, 1000}, {9, 9, 90},     {2, 2, 20},
+      {5000, 9, 1000}, {101, 9, 1000}, {100, 9, 1000},  {9, 9, 90},         {2, 2, 20},
       {0, 0, 10},      {-1, 0, 10},    {6554, 9, 1000}, {INT32_MIN, 0, 10}, {INT32_MAX, 9, 1000},
   };
   for (const TCase& C : Cases) {
@@ -402,7 +417,8 @@ TEST_F(MainFixture, TheRecentFilesAreReadWholeAtStartAndWrittenAtClosing) {
   {
     std::ofstream Out(Utf8ToWide(Mru).c_str(), std::ios::binary);
     Out << "C:\\a.wav\r\nC:\\b.wav\r\n\r\nC:\\c.wav\r\nC:\\" << std::string(10000, 'y')
-        << "\r\nC:\\d.wav\r\nb.wav\r\nC:\\e.wav\r\n" << Accented << "\r\n";
+        << "\r\nC:\\d.wav\r\nb.wav\r\nC:\\e.wav\r\n"
+        << Accented << "\r\n";
   }
   TearDown();
   Main = nullptr;
@@ -475,7 +491,8 @@ TEST_F(MainFixture, ACutMp3OrOggOpensWhatItHoldsAndSaysSo) {
   const struct {
     const char* Name;
     const char* Lacks;  // what the box says the file lacks
-  } Cases[] = {{"cut.mp3", "its header promises "}, {"cut.ogg", "its audio stream stops without the page that ends it"}};
+  } Cases[] = {{"cut.mp3", "its header promises "},
+               {"cut.ogg", "its audio stream stops without the page that ends it"}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     const std::string Path = Folder + C.Name;
@@ -619,10 +636,10 @@ TEST_F(MainFixture, AnMp3SaveWritesTheConstantBitRateOfTheSettingsInTheDocuments
   while (Pos + 4 <= S.size() && !(uint8_t(S[Pos]) == 0xFF && (uint8_t(S[Pos + 1]) & 0xE0) == 0xE0)) ++Pos;
   ASSERT_LE(Pos + 4, S.size());
   const auto* H = reinterpret_cast<const uint8_t*>(S.data() + Pos);
-  EXPECT_EQ(0xF2, H[1] & 0xFE);      // MPEG 2, layer 3
-  EXPECT_EQ(12, H[2] >> 4);          // 128 kbit/s
-  EXPECT_EQ(0, (H[2] >> 2) & 3);     // 22050 Hz
-  EXPECT_EQ(3, H[3] >> 6);           // single channel
+  EXPECT_EQ(0xF2, H[1] & 0xFE);   // MPEG 2, layer 3
+  EXPECT_EQ(12, H[2] >> 4);       // 128 kbit/s
+  EXPECT_EQ(0, (H[2] >> 2) & 3);  // 22050 Hz
+  EXPECT_EQ(3, H[3] >> 6);        // single channel
 }
 
 // The Window menu's list: an entry per document with itself as the object, the

@@ -108,7 +108,8 @@ TEST_F(MainFixture, EachDialogHasTheFrameAndCaptionButtonsItsPartGives) {
     const HWND Wnd = Dialog->GetHandle();
     const LONG_PTR Style = GetWindowLongPtrW(Wnd, GWL_STYLE), Ex = GetWindowLongPtrW(Wnd, GWL_EXSTYLE);
     EXPECT_EQ(WS_CAPTION, Style & WS_CAPTION);
-    EXPECT_EQ(0, Style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) << "no sizing frame, no minimize or maximize";
+    EXPECT_EQ(0, Style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+        << "no sizing frame, no minimize or maximize";
     EXPECT_EQ(0, Ex & WS_EX_CONTEXTHELP);
     switch (C.Frame) {
       case SingleWithSystemMenu:

@@ -8,18 +8,18 @@
 
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
-#include "framework/RangeControls.h"
 #include "app/TimeText.h"
 #include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/EffectForm.h"
+#include "engine/devices/TAmpBar2.h"
 #include "engine/document/AudioEditorOperation.h"
 #include "engine/document/AudioEditorPainter.h"
-#include "engine/devices/TAmpBar2.h"
 #include "framework/Button.h"
-#include "framework/Edit.h"
 #include "framework/Dialogs.h"
+#include "framework/Edit.h"
 #include "framework/FileUtils.h"
 #include "framework/Label.h"
+#include "framework/RangeControls.h"
 #include "framework/Timer.h"
 #include "framework/Unicode.h"
 #include "skins/PngSpeedButton.h"
@@ -72,9 +72,7 @@ TEST_F(MainFixture, TheTimeLabelsFollowTheActiveDocument) {
     int LengthMs;
   };
   std::vector<TDoc> Docs;
-  const struct {
-    int Seconds, Start, End;
-  } Made[] = {{1, 100, 300}, {2, 1250, 1500}, {3, 2000, 2900}};
+  const struct { int Seconds, Start, End; } Made[] = {{1, 100, 300}, {2, 1250, 1500}, {3, 2000, 2900}};
   for (const auto& [Seconds, Start, End] : Made) {
     TChildForm* Doc = NewDocument(8000, 1, Seconds * 8000);
     TAudioEditor2* E = Doc->AudioEditor;
@@ -410,9 +408,9 @@ TEST_F(MainFixture, ThreeTiledDocumentsShowRoundTimesAndLevelLabelsThatFit) {
       EXPECT_EQ(0, Ms % 100) << T.Label << " is a round time";
     }
     HDC Dc = GetDC(E->GetHandle());
-    HFONT Font = CreateFontW(-MulDiv(7, GetDeviceCaps(Dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                             L"Tahoma");
+    HFONT Font =
+        CreateFontW(-MulDiv(7, GetDeviceCaps(Dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
     HGDIOBJ Old = SelectObject(Dc, Font);
     const std::vector<TScaleLabel> Labels = LevelScaleLabels(*E, Dc, L);
     SelectObject(Dc, Old);
@@ -421,7 +419,8 @@ TEST_F(MainFixture, ThreeTiledDocumentsShowRoundTimesAndLevelLabelsThatFit) {
     for (size_t I = 0; I < Labels.size(); ++I)
       for (size_t J = I + 1; J < Labels.size(); ++J) {
         RECT Overlap{};
-        EXPECT_FALSE(IntersectRect(&Overlap, &Labels[I].Box, &Labels[J].Box)) << Labels[I].Text << " " << Labels[J].Text;
+        EXPECT_FALSE(IntersectRect(&Overlap, &Labels[I].Box, &Labels[J].Box))
+            << Labels[I].Text << " " << Labels[J].Text;
       }
     EXPECT_EQ(2, std::count_if(Labels.begin(), Labels.end(), [](const TScaleLabel& T) { return T.Text == "0"; }))
         << "each channel keeps its 0";
@@ -437,8 +436,7 @@ TEST_F(MainFixture, UndoAndRedoAskToSaveUnlessBackAtTheSavedAudio) {
   TChildForm* Doc = NewDocument(8000, 1, 8000);
   TAudioEditor2* E = Doc->AudioEditor;
   auto Amplify = [&] {
-    TModalAnswers::Add("TAmplifyForm",
-                       [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
+    TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
     Main->ActionAmplifyExecute(nullptr);
   };
   Amplify();
@@ -566,9 +564,10 @@ TEST_F(MainFixture, SavingAReadOnlyFileGoesOnUnderAFreeNameBesideIt) {
   Main->SaveProposals.clear();
   Main->Questions.clear();
   EXPECT_FALSE(Main->SaveDocument(false, false));
-  EXPECT_EQ(std::vector<std::string>{"\"" + ReadOnly +
-                                     "\" is read-only and cannot be overwritten. Save the document under another name."},
-            Main->Questions);
+  EXPECT_EQ(
+      std::vector<std::string>{"\"" + ReadOnly +
+                               "\" is read-only and cannot be overwritten. Save the document under another name."},
+      Main->Questions);
   EXPECT_EQ(std::vector<std::string>{Folder + "ro(2)"}, Main->SaveProposals);
   EXPECT_EQ(2, Main->SaveDialog->GetFilterIndex()) << "the MP3 type";
   // Save As offers the same, not the read-only name.

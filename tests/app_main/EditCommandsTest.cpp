@@ -182,8 +182,7 @@ TEST_F(EditCommands, SplitMakesASecondUntitledDocumentFromTheCursorOn) {
     EXPECT_EQ(8000, E->GetLength());
   }
   ASSERT_EQ(2u, Main->Questions.size());
-  EXPECT_EQ("You can not select the start or the end of the audio file when using this function.",
-            Main->Questions[1]);
+  EXPECT_EQ("You can not select the start or the end of the audio file when using this function.", Main->Questions[1]);
   EXPECT_EQ(DocumentSaved, E->GetTag());
 
   SelectWithCursor(E, 3000, 3000, 3000);
@@ -240,8 +239,14 @@ TEST_F(EditCommands, RepeatLoopPutsTheCopiesRightAfterTheSelection) {
     });
     Main->ActionRepeatLoopExecute(nullptr);
     ASSERT_EQ(40000, E->GetLength());
-    ExpectFrames(E, {{11999, 11999}, {12000, 4000}, {19999, 11999}, {20000, 4000}, {28000, 4000},
-                     {35999, 11999}, {36000, 12000}, {39999, 15999}});
+    ExpectFrames(E, {{11999, 11999},
+                     {12000, 4000},
+                     {19999, 11999},
+                     {20000, 4000},
+                     {28000, 4000},
+                     {35999, 11999},
+                     {36000, 12000},
+                     {39999, 15999}});
     EXPECT_EQ(4000, E->GetSelStart());
     EXPECT_EQ(12000, E->GetSelEnd());
     // The cursor, and its line, stay where they were.
@@ -295,8 +300,10 @@ TEST_F(EditCommands, MixingPadsTheSelectionWithSilenceAtTheDocumentsRate) {
       SaveScreenshot("paste-mix");
       ClickButton(D->ButtonOK);
     });
-    if (C.File.empty()) Main->ActionPasteMixExecute(nullptr);
-    else Main->ActionMixFileExecute(nullptr);
+    if (C.File.empty())
+      Main->ActionPasteMixExecute(nullptr);
+    else
+      Main->ActionMixFileExecute(nullptr);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     EXPECT_FALSE(GlobalVarsRecord->IncreaseSelection);
     // Two seconds of silence went in at 0:00:06.000 and the selection reaches to
@@ -352,8 +359,10 @@ TEST_F(EditCommands, MixingMoreThanTheSelectionIncreasesTheSelection) {
       D->EditAudioInBuffer->SetText("50");
       ClickButton(D->ButtonOK);
     });
-    if (C.File) Main->ActionMixFileExecute(nullptr);
-    else Main->ActionPasteMixExecute(nullptr);
+    if (C.File)
+      Main->ActionMixFileExecute(nullptr);
+    else
+      Main->ActionPasteMixExecute(nullptr);
     ASSERT_TRUE(TModalAnswers::AllAnswered());
     EXPECT_EQ(C.Length, E->GetLength());
     EXPECT_EQ(C.Start, E->GetSelStart());
@@ -451,17 +460,31 @@ TEST_F(EditCommands, InsertSilenceAndFilesAtTheirPlaces) {
 
 TEST_F(EditCommands, WithoutADocumentTheCommandsDoNothing) {
   StartMain();
-  for (auto Command :
-       {&TMainForm::ActionUndoExecute, &TMainForm::ActionRedoExecute, &TMainForm::ActionCutExecute,
-        &TMainForm::ActionCopyExecute, &TMainForm::ActionPasteExecute, &TMainForm::ActionDeleteExecute,
-        &TMainForm::ActionSelectAllExecute, &TMainForm::ActionSelectToStartExecute,
-        &TMainForm::ActionSelectToEndExecute, &TMainForm::ActionMixFileExecute, &TMainForm::ActionRepeatLoopExecute,
-        &TMainForm::ActionPasteMixExecute, &TMainForm::ActionCopyToNewExecute, &TMainForm::ActionTrimExecute,
-        &TMainForm::ActionTrimStartExecute, &TMainForm::ActionTrimEndExecute, &TMainForm::ActionSplitIntoTwoExecute,
-        &TMainForm::ActionSilenceSelectExecute, &TMainForm::ActionInsertSilenceBeginExecute,
-        &TMainForm::ActionInsertFileEndExecute, &TMainForm::ActionSetBookmarkExecute,
-        &TMainForm::ActionAddRegionExecute, &TMainForm::ActionSelectSpecifiedTimeExecute,
-        &TMainForm::ActionConvertSampleRateExecute, &TMainForm::ActionEditID3Execute})
+  for (auto Command : {&TMainForm::ActionUndoExecute,
+                       &TMainForm::ActionRedoExecute,
+                       &TMainForm::ActionCutExecute,
+                       &TMainForm::ActionCopyExecute,
+                       &TMainForm::ActionPasteExecute,
+                       &TMainForm::ActionDeleteExecute,
+                       &TMainForm::ActionSelectAllExecute,
+                       &TMainForm::ActionSelectToStartExecute,
+                       &TMainForm::ActionSelectToEndExecute,
+                       &TMainForm::ActionMixFileExecute,
+                       &TMainForm::ActionRepeatLoopExecute,
+                       &TMainForm::ActionPasteMixExecute,
+                       &TMainForm::ActionCopyToNewExecute,
+                       &TMainForm::ActionTrimExecute,
+                       &TMainForm::ActionTrimStartExecute,
+                       &TMainForm::ActionTrimEndExecute,
+                       &TMainForm::ActionSplitIntoTwoExecute,
+                       &TMainForm::ActionSilenceSelectExecute,
+                       &TMainForm::ActionInsertSilenceBeginExecute,
+                       &TMainForm::ActionInsertFileEndExecute,
+                       &TMainForm::ActionSetBookmarkExecute,
+                       &TMainForm::ActionAddRegionExecute,
+                       &TMainForm::ActionSelectSpecifiedTimeExecute,
+                       &TMainForm::ActionConvertSampleRateExecute,
+                       &TMainForm::ActionEditID3Execute})
     (Main->*Command)(nullptr);
   EXPECT_EQ(0, Main->GetMDIChildCount());
   EXPECT_FALSE(Main->ClipboardHasData);

@@ -23,8 +23,8 @@
 #include "app/dialogs/LevelEffectForms.h"
 #include "app/dialogs/SpeedPitchMixForms.h"
 #include "engine/devices/AudioOutput.h"
-#include "engine/effects/AudioTransform2.h"
 #include "engine/devices/TAudioPlayer2.h"
+#include "engine/effects/AudioTransform2.h"
 #include "engine/effects/TAudioTransformDisplay2.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -273,14 +273,15 @@ TEST_F(EffectCommands, EqualizerFollowsTheSlidersCurveOverTheWholeBandAtEveryRat
     Run(&TMainForm::ActionEqualizerExecute, "TEqualizerForm", [&](TEffectForm* D) {
       Sliders = EnterEqualizerCase(static_cast<TEqualizerForm*>(D), C);
       ClickButton(D->ButtonPreview);
-      EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled() && TKeptOutput::Kept.size() >= Shown.Original.size(); }));
+      EXPECT_TRUE(
+          PumpUntil([&] { return D->ButtonOK->GetEnabled() && TKeptOutput::Kept.size() >= Shown.Original.size(); }));
       Preview = TKeptOutput::Kept;
       Preview.resize(std::min(Preview.size(), Shown.Original.size()));
       ClickButton(D->ButtonOK);
     });
     const TGlobalVars& G = *GlobalVarsRecord;
-    const int32_t Stored[12] = {G.EqualizerBuf1, G.EqualizerBuf2, G.EqualizerBuf3,  G.EqualizerBuf4,
-                                G.EqualizerBuf5, G.EqualizerBuf6, G.EqualizerBuf7,  G.EqualizerBuf8,
+    const int32_t Stored[12] = {G.EqualizerBuf1, G.EqualizerBuf2,  G.EqualizerBuf3,  G.EqualizerBuf4,
+                                G.EqualizerBuf5, G.EqualizerBuf6,  G.EqualizerBuf7,  G.EqualizerBuf8,
                                 G.EqualizerBuf9, G.EqualizerBuf10, G.EqualizerBuf11, G.EqualizerBuf12};
     EXPECT_EQ(Sliders, std::vector<int>(std::begin(Stored), std::end(Stored)));
     ExpectResponseOfSliders(Sliders, Shown.Rate, Shown.Original, Preview, Shown.Channels, "preview");
@@ -338,9 +339,8 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsItInOne
 TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAStep) {
   StartMain();
   const int Rate = 44100;
-  const std::string Path = WavOf(Rate, 1, 5 * Rate, [](int F, int) {
-    return int(std::lround(16384 * std::sin(2 * M_PI * 200 * F / 44100.0)));
-  });
+  const std::string Path = WavOf(
+      Rate, 1, 5 * Rate, [](int F, int) { return int(std::lround(16384 * std::sin(2 * M_PI * 200 * F / 44100.0))); });
   struct TCase {
     const char* Name;
     void (TMainForm::*Command)(TObject*);
@@ -367,7 +367,8 @@ TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAS
     const std::vector<float> Done = AllOf(E);
     ASSERT_EQ(Original.size(), Done.size());
     float VoicedStep = 0;
-    for (int F = Start + Rate / 2; F < End - Rate / 2; ++F) VoicedStep = std::max(VoicedStep, std::fabs(Done[F] - Done[F - 1]));
+    for (int F = Start + Rate / 2; F < End - Rate / 2; ++F)
+      VoicedStep = std::max(VoicedStep, std::fabs(Done[F] - Done[F - 1]));
     OwnStep = std::max(OwnStep, VoicedStep);
     EXPECT_LE(std::fabs(Done[Start] - Done[Start - 1]), 1.05f * OwnStep) << "at the start";
     EXPECT_LE(std::fabs(Done[End] - Done[End - 1]), 1.05f * OwnStep) << "at the end";
@@ -388,7 +389,16 @@ namespace {
 // plucked notes, E3 left and C3 right, six harmonics each, struck every second
 // and dying away.
 enum class TSound {
-  Tone, Tones440And660, Tone100, Tones100And150, Tone5000, Tones3000And5000, Tones440And620, Noise, Speech, Plucked
+  Tone,
+  Tones440And660,
+  Tone100,
+  Tones100And150,
+  Tone5000,
+  Tones3000And5000,
+  Tones440And620,
+  Noise,
+  Speech,
+  Plucked
 };
 
 // Left and right, in the order of the tones above, then of the plucked notes.
@@ -435,7 +445,8 @@ std::vector<std::complex<double>> HannSpectrum(const std::vector<float>& Done, i
   while (Size < Pad * N) Size *= 2;
   std::vector<std::complex<double>> X(Size);
   for (size_t I = 0; I < N; ++I)
-    X[I] = (0.5 - 0.5 * std::cos(2 * M_PI * (double(I) + 0.5) / double(N))) * Done[size_t(From + int64_t(I)) * Channels + Ch];
+    X[I] = (0.5 - 0.5 * std::cos(2 * M_PI * (double(I) + 0.5) / double(N))) *
+           Done[size_t(From + int64_t(I)) * Channels + Ch];
   for (size_t I = 1, J = 0; I < Size; ++I) {
     size_t Bit = Size >> 1;
     for (; J & Bit; Bit >>= 1) J ^= Bit;
@@ -477,7 +488,8 @@ double PeakHz(const std::vector<float>& Done, int Channels, int Ch, int64_t From
   size_t Peak = size_t(0.9 * Near / Bin);
   for (size_t K = Peak; K <= size_t(1.1 * Near / Bin); ++K)
     if (std::abs(X[K]) > std::abs(X[Peak])) Peak = K;
-  const double A = std::log(std::abs(X[Peak - 1])), B = std::log(std::abs(X[Peak])), C = std::log(std::abs(X[Peak + 1]));
+  const double A = std::log(std::abs(X[Peak - 1])), B = std::log(std::abs(X[Peak])),
+               C = std::log(std::abs(X[Peak + 1]));
   return (double(Peak) + 0.5 * (A - C) / (A - 2 * B + C)) * Bin;
 }
 
@@ -531,74 +543,74 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
   };
   constexpr TSound Tones = TSound::Tones440And660, Noise = TSound::Noise, Speech = TSound::Speech;
   std::vector<TCase> Cases = {{"pitch 80 % on 1.000-2.001 s", false, 80, 3, 1.000, 2.001},
-                         {"pitch 50 % on all", false, 50, 3, 0, 0},
-                         {"pitch 150 % on 2-4 s", false, 150, 6, 2, 4},
-                         {"pitch 150 % on 0.1 s", false, 150, 1, 0.5, 0.6},
-                         {"pitch 150 % on 1 ms", false, 150, 3, 2.000, 2.001},
-                         {"pitch 80 % on 1 ms", false, 80, 3, 2.000, 2.001},
-                         {"pitch 150 % on 10 ms", false, 150, 3, 2.000, 2.010},
-                         {"pitch 80 % on 10 ms", false, 80, 3, 2.000, 2.010},
-                         {"pitch 150 % on 20 ms", false, 150, 3, 2.000, 2.020},
-                         {"pitch 80 % on 20 ms", false, 80, 3, 2.000, 2.020},
-                         {"pitch 150 % on the last 10 ms", false, 150, 3, 2.990, 3},
-                         {"pitch 80 % on the last 10 ms", false, 80, 3, 2.990, 3},
-                         // Mono tone: every span, inside the file and at both ends.
-                         {"mono pitch 200 % on 5 ms inside", false, 200, 0.5, 0.2, 0.205, TSound::Tone, 1},
-                         {"mono pitch 50 % on the first 5 ms", false, 50, 0.5, 0, 0.005, TSound::Tone, 1},
-                         {"mono pitch 80 % on the first 10 ms", false, 80, 0.5, 0, 0.010, TSound::Tone, 1},
-                         {"mono pitch 50 % on the first 10 ms", false, 50, 0.5, 0, 0.010, TSound::Tone, 1},
-                         {"mono pitch 200 % on 10 ms inside", false, 200, 0.5, 0.2, 0.210, TSound::Tone, 1},
-                         {"mono pitch 200 % on 20 ms inside", false, 200, 0.5, 0.2, 0.220, TSound::Tone, 1},
-                         {"mono pitch 50 % on the first 20 ms", false, 50, 0.5, 0, 0.020, TSound::Tone, 1},
-                         {"mono pitch 80 % on the last 20 ms", false, 80, 0.5, 0.480, 0.5, TSound::Tone, 1},
-                         {"mono pitch 200 % on 50 ms inside", false, 200, 0.5, 0.2, 0.250, TSound::Tone, 1},
-                         {"mono pitch 80 % on the first 50 ms", false, 80, 0.5, 0, 0.050, TSound::Tone, 1},
-                         {"mono pitch 50 % on the last 50 ms", false, 50, 0.5, 0.450, 0.5, TSound::Tone, 1},
-                         {"mono pitch 150 % on 99 ms inside", false, 150, 0.5, 0.2, 0.299, TSound::Tone, 1},
-                         {"mono pitch 200 % on 100 ms inside", false, 200, 0.5, 0.2, 0.300, TSound::Tone, 1},
-                         {"mono pitch 200 % on the first 100 ms", false, 200, 0.5, 0, 0.100, TSound::Tone, 1},
-                         {"mono pitch 80 % on the last 100 ms", false, 80, 0.5, 0.400, 0.5, TSound::Tone, 1},
-                         {"mono pitch 200 % on 101 ms inside", false, 200, 0.5, 0.2, 0.301, TSound::Tone, 1},
-                         {"mono pitch 50 % on the last 101 ms", false, 50, 0.5, 0.399, 0.5, TSound::Tone, 1},
-                         // 440 Hz left, 660 Hz right: each as a mono file of it would.
-                         {"stereo pitch 150 % on 5 ms inside", false, 150, 0.5, 0.2, 0.205, Tones},
-                         {"stereo pitch 200 % on the first 10 ms", false, 200, 0.5, 0, 0.010, Tones},
-                         {"stereo pitch 50 % on the last 20 ms", false, 50, 0.5, 0.480, 0.5, Tones},
-                         {"stereo pitch 150 % on 50 ms inside", false, 150, 0.5, 0.2, 0.250, Tones},
-                         {"stereo pitch 200 % on the first 50 ms", false, 200, 0.5, 0, 0.050, Tones},
-                         {"stereo pitch 80 % on 99 ms inside", false, 80, 0.5, 0.2, 0.299, Tones},
-                         {"stereo pitch 150 % on 100 ms inside", false, 150, 0.5, 0.2, 0.300, Tones},
-                         {"stereo pitch 50 % on 100 ms inside", false, 50, 0.5, 0.2, 0.300, Tones},
-                         {"stereo pitch 150 % on 101 ms inside", false, 150, 0.5, 0.2, 0.301, Tones},
-                         {"stereo pitch 200 % on the last 101 ms", false, 200, 0.5, 0.399, 0.5, Tones},
-                         // Spans whose ends can bend too little for one join to suit both tones.
-                         {"stereo pitch 150 % on 20 ms inside", false, 150, 0.5, 0.2, 0.220, Tones},
-                         {"stereo pitch 150 % on the first 20 ms", false, 150, 0.5, 0, 0.020, Tones},
-                         {"stereo pitch 80 % on the last 20 ms", false, 80, 0.5, 0.480, 0.5, Tones},
-                         {"stereo pitch 200 % on 36 ms inside", false, 200, 0.5, 0.2, 0.236, Tones},
-                         {"stereo pitch 50 % on the first 36 ms", false, 50, 0.5, 0, 0.036, Tones},
-                         {"stereo pitch 150 % on the last 36 ms", false, 150, 0.5, 0.464, 0.5, Tones},
-                         // Where the time stretch takes over.
-                         {"mono pitch 200 % on 420 ms inside", false, 200, 1, 0.2, 0.620, TSound::Tone, 1},
-                         {"mono pitch 200 % on 421 ms inside", false, 200, 1, 0.2, 0.621, TSound::Tone, 1},
-                         // Band-limited noise and the speech-like sound.
-                         {"noise pitch 200 % on 5 ms inside", false, 200, 0.5, 0.2, 0.205, Noise, 1},
-                         {"noise pitch 150 % on the first 10 ms", false, 150, 0.5, 0, 0.010, Noise, 2},
-                         {"noise pitch 200 % on 20 ms inside", false, 200, 0.5, 0.2, 0.220, Noise, 2},
-                         {"noise pitch 50 % on the last 20 ms", false, 50, 0.5, 0.480, 0.5, Noise, 1},
-                         {"noise pitch 80 % on 50 ms inside", false, 80, 0.5, 0.2, 0.250, Noise, 1},
-                         {"noise pitch 150 % on the first 99 ms", false, 150, 0.5, 0, 0.099, Noise, 2},
-                         {"noise pitch 200 % on 100 ms inside", false, 200, 0.5, 0.2, 0.300, Noise, 2},
-                         {"noise pitch 80 % on the last 100 ms", false, 80, 0.5, 0.400, 0.5, Noise, 2},
-                         {"noise pitch 50 % on 101 ms inside", false, 50, 0.5, 0.2, 0.301, Noise, 2},
-                         {"speech pitch 150 % on 20 ms inside", false, 150, 0.5, 0.2, 0.220, Speech, 1},
-                         {"speech pitch 50 % on 50 ms inside", false, 50, 0.5, 0.2, 0.250, Speech, 2},
-                         {"speech pitch 200 % on the first 100 ms", false, 200, 0.5, 0, 0.100, Speech, 1},
-                         {"speech pitch 80 % on 101 ms inside", false, 80, 0.5, 0.2, 0.301, Speech, 2},
-                         {"speed 80 % on 1.000-2.001 s", true, 80, 3, 1.000, 2.001},
-                         {"speed 50 % on all", true, 50, 3, 0, 0},
-                         {"speed 150 % on 2-4 s", true, 150, 6, 2, 4},
-                         {"speed 150 % on 1.000-2.001 s", true, 150, 3, 1.000, 2.001}};
+                              {"pitch 50 % on all", false, 50, 3, 0, 0},
+                              {"pitch 150 % on 2-4 s", false, 150, 6, 2, 4},
+                              {"pitch 150 % on 0.1 s", false, 150, 1, 0.5, 0.6},
+                              {"pitch 150 % on 1 ms", false, 150, 3, 2.000, 2.001},
+                              {"pitch 80 % on 1 ms", false, 80, 3, 2.000, 2.001},
+                              {"pitch 150 % on 10 ms", false, 150, 3, 2.000, 2.010},
+                              {"pitch 80 % on 10 ms", false, 80, 3, 2.000, 2.010},
+                              {"pitch 150 % on 20 ms", false, 150, 3, 2.000, 2.020},
+                              {"pitch 80 % on 20 ms", false, 80, 3, 2.000, 2.020},
+                              {"pitch 150 % on the last 10 ms", false, 150, 3, 2.990, 3},
+                              {"pitch 80 % on the last 10 ms", false, 80, 3, 2.990, 3},
+                              // Mono tone: every span, inside the file and at both ends.
+                              {"mono pitch 200 % on 5 ms inside", false, 200, 0.5, 0.2, 0.205, TSound::Tone, 1},
+                              {"mono pitch 50 % on the first 5 ms", false, 50, 0.5, 0, 0.005, TSound::Tone, 1},
+                              {"mono pitch 80 % on the first 10 ms", false, 80, 0.5, 0, 0.010, TSound::Tone, 1},
+                              {"mono pitch 50 % on the first 10 ms", false, 50, 0.5, 0, 0.010, TSound::Tone, 1},
+                              {"mono pitch 200 % on 10 ms inside", false, 200, 0.5, 0.2, 0.210, TSound::Tone, 1},
+                              {"mono pitch 200 % on 20 ms inside", false, 200, 0.5, 0.2, 0.220, TSound::Tone, 1},
+                              {"mono pitch 50 % on the first 20 ms", false, 50, 0.5, 0, 0.020, TSound::Tone, 1},
+                              {"mono pitch 80 % on the last 20 ms", false, 80, 0.5, 0.480, 0.5, TSound::Tone, 1},
+                              {"mono pitch 200 % on 50 ms inside", false, 200, 0.5, 0.2, 0.250, TSound::Tone, 1},
+                              {"mono pitch 80 % on the first 50 ms", false, 80, 0.5, 0, 0.050, TSound::Tone, 1},
+                              {"mono pitch 50 % on the last 50 ms", false, 50, 0.5, 0.450, 0.5, TSound::Tone, 1},
+                              {"mono pitch 150 % on 99 ms inside", false, 150, 0.5, 0.2, 0.299, TSound::Tone, 1},
+                              {"mono pitch 200 % on 100 ms inside", false, 200, 0.5, 0.2, 0.300, TSound::Tone, 1},
+                              {"mono pitch 200 % on the first 100 ms", false, 200, 0.5, 0, 0.100, TSound::Tone, 1},
+                              {"mono pitch 80 % on the last 100 ms", false, 80, 0.5, 0.400, 0.5, TSound::Tone, 1},
+                              {"mono pitch 200 % on 101 ms inside", false, 200, 0.5, 0.2, 0.301, TSound::Tone, 1},
+                              {"mono pitch 50 % on the last 101 ms", false, 50, 0.5, 0.399, 0.5, TSound::Tone, 1},
+                              // 440 Hz left, 660 Hz right: each as a mono file of it would.
+                              {"stereo pitch 150 % on 5 ms inside", false, 150, 0.5, 0.2, 0.205, Tones},
+                              {"stereo pitch 200 % on the first 10 ms", false, 200, 0.5, 0, 0.010, Tones},
+                              {"stereo pitch 50 % on the last 20 ms", false, 50, 0.5, 0.480, 0.5, Tones},
+                              {"stereo pitch 150 % on 50 ms inside", false, 150, 0.5, 0.2, 0.250, Tones},
+                              {"stereo pitch 200 % on the first 50 ms", false, 200, 0.5, 0, 0.050, Tones},
+                              {"stereo pitch 80 % on 99 ms inside", false, 80, 0.5, 0.2, 0.299, Tones},
+                              {"stereo pitch 150 % on 100 ms inside", false, 150, 0.5, 0.2, 0.300, Tones},
+                              {"stereo pitch 50 % on 100 ms inside", false, 50, 0.5, 0.2, 0.300, Tones},
+                              {"stereo pitch 150 % on 101 ms inside", false, 150, 0.5, 0.2, 0.301, Tones},
+                              {"stereo pitch 200 % on the last 101 ms", false, 200, 0.5, 0.399, 0.5, Tones},
+                              // Spans whose ends can bend too little for one join to suit both tones.
+                              {"stereo pitch 150 % on 20 ms inside", false, 150, 0.5, 0.2, 0.220, Tones},
+                              {"stereo pitch 150 % on the first 20 ms", false, 150, 0.5, 0, 0.020, Tones},
+                              {"stereo pitch 80 % on the last 20 ms", false, 80, 0.5, 0.480, 0.5, Tones},
+                              {"stereo pitch 200 % on 36 ms inside", false, 200, 0.5, 0.2, 0.236, Tones},
+                              {"stereo pitch 50 % on the first 36 ms", false, 50, 0.5, 0, 0.036, Tones},
+                              {"stereo pitch 150 % on the last 36 ms", false, 150, 0.5, 0.464, 0.5, Tones},
+                              // Where the time stretch takes over.
+                              {"mono pitch 200 % on 420 ms inside", false, 200, 1, 0.2, 0.620, TSound::Tone, 1},
+                              {"mono pitch 200 % on 421 ms inside", false, 200, 1, 0.2, 0.621, TSound::Tone, 1},
+                              // Band-limited noise and the speech-like sound.
+                              {"noise pitch 200 % on 5 ms inside", false, 200, 0.5, 0.2, 0.205, Noise, 1},
+                              {"noise pitch 150 % on the first 10 ms", false, 150, 0.5, 0, 0.010, Noise, 2},
+                              {"noise pitch 200 % on 20 ms inside", false, 200, 0.5, 0.2, 0.220, Noise, 2},
+                              {"noise pitch 50 % on the last 20 ms", false, 50, 0.5, 0.480, 0.5, Noise, 1},
+                              {"noise pitch 80 % on 50 ms inside", false, 80, 0.5, 0.2, 0.250, Noise, 1},
+                              {"noise pitch 150 % on the first 99 ms", false, 150, 0.5, 0, 0.099, Noise, 2},
+                              {"noise pitch 200 % on 100 ms inside", false, 200, 0.5, 0.2, 0.300, Noise, 2},
+                              {"noise pitch 80 % on the last 100 ms", false, 80, 0.5, 0.400, 0.5, Noise, 2},
+                              {"noise pitch 50 % on 101 ms inside", false, 50, 0.5, 0.2, 0.301, Noise, 2},
+                              {"speech pitch 150 % on 20 ms inside", false, 150, 0.5, 0.2, 0.220, Speech, 1},
+                              {"speech pitch 50 % on 50 ms inside", false, 50, 0.5, 0.2, 0.250, Speech, 2},
+                              {"speech pitch 200 % on the first 100 ms", false, 200, 0.5, 0, 0.100, Speech, 1},
+                              {"speech pitch 80 % on 101 ms inside", false, 80, 0.5, 0.2, 0.301, Speech, 2},
+                              {"speed 80 % on 1.000-2.001 s", true, 80, 3, 1.000, 2.001},
+                              {"speed 50 % on all", true, 50, 3, 0, 0},
+                              {"speed 150 % on 2-4 s", true, 150, 6, 2, 4},
+                              {"speed 150 % on 1.000-2.001 s", true, 150, 3, 1.000, 2.001}};
   // The lowest and the highest tones, alone and in pairs, on 20, 50 and 100 ms at
   // every pitch, inside the file and at either end in turn.
   const std::pair<TSound, const char*> Extremes[] = {{TSound::Tone100, "100 Hz"},
@@ -612,8 +624,10 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
         const double Span = Ms / 1000.0, From = Place == 0 ? 0.2 : Place == 1 ? 0 : 0.5 - Span;
         const bool Pair = Sound == TSound::Tones100And150 || Sound == TSound::Tones3000And5000;
         Cases.push_back({std::string(Name) + " pitch " + std::to_string(Percent) + " % on " +
-                             (Place == 1 ? "the first " : Place == 2 ? "the last " : "") + std::to_string(Ms) + " ms" +
-                             (Place == 0 ? " inside" : ""),
+                             (Place == 1   ? "the first "
+                              : Place == 2 ? "the last "
+                                           : "") +
+                             std::to_string(Ms) + " ms" + (Place == 0 ? " inside" : ""),
                          false, Percent, 0.5, From, From + Span, Sound, Pair ? 2 : 1});
       }
   for (const TCase& C : Cases) {
@@ -670,10 +684,12 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
       // pitch, and a 16-bit sample's rounding either side.
       double Steepest = 0;
       if (Tonal) {
-        Steepest = 2 * ToneAmplitude[I] / 32768 * std::sin(M_PI * std::max(Hz[I], Hz[I] * Ratio) / Rate) * 1.05 + 2.0 / 32768;
+        Steepest =
+            2 * ToneAmplitude[I] / 32768 * std::sin(M_PI * std::max(Hz[I], Hz[I] * Ratio) / Rate) * 1.05 + 2.0 / 32768;
       } else {
         for (int64_t F = 1; F < Length; ++F)
-          Steepest = std::max<double>(Steepest, std::fabs(Original[size_t(F * Ch + I)] - Original[size_t((F - 1) * Ch + I)]));
+          Steepest =
+              std::max<double>(Steepest, std::fabs(Original[size_t(F * Ch + I)] - Original[size_t((F - 1) * Ch + I)]));
         Steepest *= 1.05;
       }
       if (Start > 0) {
@@ -783,7 +799,10 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
   for (const TCase& C : Cases) {
     const char* Places[] = {"inside", "first", "last", "all"};
     SCOPED_TRACE(std::to_string(C.Percent) + " % on " + std::to_string(C.Seconds) + " s " + Places[C.Place] + " of " +
-                 (C.Sound == TSound::Plucked ? "plucked notes" : C.Sound == TSound::Noise ? "noise" : C.Sound == TSound::Speech ? "speech" : "tones"));
+                 (C.Sound == TSound::Plucked  ? "plucked notes"
+                  : C.Sound == TSound::Noise  ? "noise"
+                  : C.Sound == TSound::Speech ? "speech"
+                                              : "tones"));
     const int Ch = 2, Selected = int(std::lround(C.Seconds * Rate));
     const int FileFrames = Selected + (C.Place == Inside ? Rate : C.Place == All ? 0 : Rate / 2);
     const bool Tonal = C.Sound == TSound::Tones440And620;
@@ -804,18 +823,21 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
       E->SetSelStart(Start);
       E->SetSelEnd(After);
     }
-    Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", std::to_string(C.Percent).c_str()));
+    Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm",
+        Typed("EditPitchAdjust", std::to_string(C.Percent).c_str()));
     const std::vector<float> Done = AllOf(E);
     ASSERT_EQ(Original.size(), Done.size());
     EXPECT_TRUE(std::equal(Original.begin(), Original.begin() + Start * Ch, Done.begin())) << "before the selection";
-    EXPECT_TRUE(std::equal(Original.begin() + After * Ch, Original.end(), Done.begin() + After * Ch)) << "after the selection";
+    EXPECT_TRUE(std::equal(Original.begin() + After * Ch, Original.end(), Done.begin() + After * Ch))
+        << "after the selection";
     const double Ratio = 100.0 / C.Percent;
     double WorstPitch = 0, WorstLevel = 0;
     for (int I = 0; I < Ch; ++I) {
       SCOPED_TRACE(I == 0 ? "left" : "right");
       auto At = [&](const std::vector<float>& S, int64_t F) { return S[size_t(F * Ch + I)]; };
       double Steepest = 0;
-      for (int64_t F = 1; F < FileFrames; ++F) Steepest = std::max<double>(Steepest, std::fabs(At(Original, F) - At(Original, F - 1)));
+      for (int64_t F = 1; F < FileFrames; ++F)
+        Steepest = std::max<double>(Steepest, std::fabs(At(Original, F) - At(Original, F - 1)));
       if (Tonal) Steepest = std::max(Steepest, 2 * ToneAmplitude[I] / 32768 * std::sin(M_PI * Hz[I] * Ratio / Rate));
       if (Start > 0) {
         EXPECT_LE(std::fabs(At(Done, Start) - At(Done, Start - 1)), 1.05 * Steepest + 2.0 / 32768) << "at the start";
@@ -824,7 +846,8 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
         EXPECT_LE(std::fabs(At(Done, After) - At(Done, After - 1)), 1.05 * Steepest + 2.0 / 32768) << "at the end";
       }
       if (!Tonal && C.Sound != TSound::Plucked) {
-        const double Before = SpectralCentre(Original, Ch, I, Start, After), Now = SpectralCentre(Done, Ch, I, Start, After);
+        const double Before = SpectralCentre(Original, Ch, I, Start, After),
+                     Now = SpectralCentre(Done, Ch, I, Start, After);
         EXPECT_NEAR(Now / Before, Ratio, 0.1 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
         continue;
       }
@@ -864,7 +887,8 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
   for (auto& [Percent, Rows] : Tones) {
     std::sort(Rows.begin(), Rows.end());
     for (size_t K = 1; K < Rows.size(); ++K) {
-      SCOPED_TRACE(std::to_string(Percent) + " % from " + std::to_string(Rows[K - 1].first) + " s to " + std::to_string(Rows[K].first) + " s");
+      SCOPED_TRACE(std::to_string(Percent) + " % from " + std::to_string(Rows[K - 1].first) + " s to " +
+                   std::to_string(Rows[K].first) + " s");
       EXPECT_NEAR(Rows[K].second.first, Rows[K - 1].second.first, 0.5) << "the pitch (%) jumps";
       EXPECT_NEAR(Rows[K].second.second, Rows[K - 1].second.second, 0.5) << "the level (dB) jumps";
     }
@@ -896,8 +920,8 @@ TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
       for (const TPlace Place : {Inside, First, Last, Before5, Before10, Before15})
         for (const int Percent : {50, 80, 150, 200}) {
           if (Sound == TSound::Tone && Place >= Before5) continue;
-          const char* Places[] = {"inside", "first", "last", "5 ms before a burst", "10 ms before a burst",
-                                  "15 ms before a burst"};
+          const char* Places[] = {
+              "inside", "first", "last", "5 ms before a burst", "10 ms before a burst", "15 ms before a burst"};
           SCOPED_TRACE(std::to_string(Percent) + " % on " + std::to_string(Seconds) + " s " + Places[Place] + " of " +
                        (Sound == TSound::Tone ? "a tone" : "speech"));
           TChildForm* Doc = Open(WavOf(Rate, 1, FileFrames, [&](int F, int) {
@@ -915,24 +939,29 @@ TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
           E->SetSelectionActive(true);
           E->SetSelStart(Start);
           E->SetSelEnd(After);
-          Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", std::to_string(Percent).c_str()));
+          Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm",
+              Typed("EditPitchAdjust", std::to_string(Percent).c_str()));
           const std::vector<float> Done = AllOf(E);
           ASSERT_EQ(Original.size(), Done.size());
           EXPECT_TRUE(std::equal(Original.begin(), Original.begin() + Start, Done.begin())) << "before the selection";
-          EXPECT_TRUE(std::equal(Original.begin() + After, Original.end(), Done.begin() + After)) << "after the selection";
+          EXPECT_TRUE(std::equal(Original.begin() + After, Original.end(), Done.begin() + After))
+              << "after the selection";
           const double Ratio = 100.0 / Percent;
           if (Sound == TSound::Tone) {
             const double Wanted = 440 * Ratio;
-            EXPECT_NEAR(CrossingHz(Done, 1, 0, Start + Selected / 4, After - Selected / 4), Wanted, 0.01 * Wanted) << "the pitch";
+            EXPECT_NEAR(CrossingHz(Done, 1, 0, Start + Selected / 4, After - Selected / 4), Wanted, 0.01 * Wanted)
+                << "the pitch";
           } else {
-            const double Before = SpectralCentre(Original, 1, 0, Start, After), Now = SpectralCentre(Done, 1, 0, Start, After);
+            const double Before = SpectralCentre(Original, 1, 0, Start, After),
+                         Now = SpectralCentre(Done, 1, 0, Start, After);
             if (Place < Before5) {
-              EXPECT_NEAR(Now / Before, Ratio, 0.08 * Ratio) << "spectral centre " << Before << " Hz to " << Now << " Hz";
+              EXPECT_NEAR(Now / Before, Ratio, 0.08 * Ratio)
+                  << "spectral centre " << Before << " Hz to " << Now << " Hz";
             }
             int Onsets = 0;
             for (int64_t F = Start + 5 * Ms; F < After; ++F) {
-              if (Original[size_t(F)] == 0 || !std::all_of(Original.begin() + (F - 5 * Ms), Original.begin() + F,
-                                                           [](float V) { return V == 0; }))
+              if (Original[size_t(F)] == 0 ||
+                  !std::all_of(Original.begin() + (F - 5 * Ms), Original.begin() + F, [](float V) { return V == 0; }))
                 continue;
               ++Onsets;
               double Power = 0;
@@ -1086,8 +1115,7 @@ struct TProgressProbe {
     Saved(Sender, Percent);
     ++Blocks;
     TFormProgress* P = FormProgressInstance;
-    if (P->GetVisible() && P->GetWidth() == 300 && P->GetHeight() == 115 &&
-        P->ProgressBar->GetPosition() == Percent)
+    if (P->GetVisible() && P->GetWidth() == 300 && P->GetHeight() == 115 && P->ProgressBar->GetPosition() == Percent)
       ++Shown;
     RunningFlag = RunningFlag && MainFormInstance->TransformRunning;
     // A preview leaves the main window's own Enabled as it was, unlike an edit's

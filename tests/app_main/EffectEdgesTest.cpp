@@ -29,7 +29,8 @@ std::vector<float> AllOf(TAudioEditor2* E) { return E->GetAudio().Read(0, E->Get
 double LargestStep(const std::vector<float>& S, int Channel, int64_t From, int64_t To) {
   double Step = 0;
   for (int64_t F = std::max<int64_t>(From, 0); F < To; ++F)
-    Step = std::max(Step, double(std::fabs(S[size_t(F * 2 + Channel)] - (F > 0 ? S[size_t((F - 1) * 2 + Channel)] : 0))));
+    Step =
+        std::max(Step, double(std::fabs(S[size_t(F * 2 + Channel)] - (F > 0 ? S[size_t((F - 1) * 2 + Channel)] : 0))));
   return Step;
 }
 
@@ -200,7 +201,9 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
   const int Frames = Rate / 4;
   const std::string TonePath = Folder + "tone.wav", GapsPath = Folder + "gaps.wav";
   // Left 1 kHz at -6 dBFS, right its fifth at -9 dBFS.
-  auto Tone = [](int F, int C) { return int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 1500 : 1000) * F / Rate))); };
+  auto Tone = [](int F, int C) {
+    return int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 1500 : 1000) * F / Rate)));
+  };
   WriteSampleWav(TonePath, Rate, 2, Frames, Tone);
   // 50 ms each: silence, tone, silence, tone, silence.
   const int Part = Rate / 20;
@@ -219,7 +222,8 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
       {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok, true, 0.2},
       {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok, true, 0.5},
       {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok, true, 0.3},
-      {"Pitch Change 50 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", "50"), true},
+      {"Pitch Change 50 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", "50"),
+       true},
       {"Pitch Change 170 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Preset(2), true},
       {"Speed Change 150 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(3), true},
       {"Speed Change 70 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(2), true},
@@ -271,7 +275,8 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
         E->Undo();
         const int64_t Length = int64_t(Whole.size()) / 2;
         for (int C = 0; C < 2; ++C)
-          Own[C] = std::max(LargestStep(Original, C, 1, int64_t(Original.size()) / 2), LargestStep(Whole, C, 1, Length));
+          Own[C] =
+              std::max(LargestStep(Original, C, 1, int64_t(Original.size()) / 2), LargestStep(Whole, C, 1, Length));
       }
       for (const TSelection& Sel : Selections) {
         if (Sel.Path != Path) continue;
@@ -286,14 +291,15 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
         const int64_t Length = int64_t(Done.size()) / 2, After = Sel.End + Length - Sel.FileFrames;
         EXPECT_EQ(0, ChangedOutside(Original, Done, Sel.Start, Sel.End)) << "samples changed outside the selection";
         if (Sel.Path == &GapsPath)
-          for (int64_t I = 2 * Sel.Start; I < 2 * After; ++I) Silence = std::max(Silence, double(std::fabs(Done[size_t(I)])));
+          for (int64_t I = 2 * Sel.Start; I < 2 * After; ++I)
+            Silence = std::max(Silence, double(std::fabs(Done[size_t(I)])));
         if (Level.count(Effect.Name)) {
           // One gain over the whole selection: the one its loudest sample got.
           int64_t Loudest = 2 * Sel.Start;
           for (int64_t I = 2 * Sel.Start; I < 2 * Sel.End; ++I)
             if (std::fabs(Original[size_t(I)]) > std::fabs(Original[size_t(Loudest)])) Loudest = I;
-          const float Gain = Level.at(Effect.Name) >= 0 ? Level.at(Effect.Name)
-                                                        : Done[size_t(Loudest)] / Original[size_t(Loudest)];
+          const float Gain =
+              Level.at(Effect.Name) >= 0 ? Level.at(Effect.Name) : Done[size_t(Loudest)] / Original[size_t(Loudest)];
           float Off = 0;
           for (int64_t I = 2 * Sel.Start; I < 2 * Sel.End; ++I)
             Off = std::max(Off, std::fabs(Done[size_t(I)] - Gain * Original[size_t(I)]));
@@ -301,13 +307,15 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
         }
         if (!Effect.Joins) continue;
         const bool Before = Sel.Start > 0, Behind = Sel.End < Sel.FileFrames;
-        const int64_t N = Sel.End - Sel.Start, Room = std::max<int64_t>(1, std::min<int64_t>(Rate / 200, Before && Behind ? N / 2 : N));
+        const int64_t N = Sel.End - Sel.Start,
+                      Room = std::max<int64_t>(1, std::min<int64_t>(Rate / 200, Before && Behind ? N / 2 : N));
         for (int C = 0; C < 2; ++C) {
           // A fade between the two spans their peaks at most.
           float Peaks = 0;
           for (int64_t F = Sel.Start; F < Sel.End; ++F) Peaks = std::max(Peaks, std::fabs(Original[size_t(F * 2 + C)]));
           float ResultPeak = 0;
-          for (int64_t F = Sel.Start; F < After; ++F) ResultPeak = std::max(ResultPeak, std::fabs(Done[size_t(F * 2 + C)]));
+          for (int64_t F = Sel.Start; F < After; ++F)
+            ResultPeak = std::max(ResultPeak, std::fabs(Done[size_t(F * 2 + C)]));
           Peaks += ResultPeak;
           const double Allowed = 1.05 * (1 + Effect.Voice) * Own[C] + 2.0 / 32768 + Peaks * M_PI / (2.0 * double(Room));
           const double AtStart = Before ? LargestStep(Done, C, Sel.Start, std::min(Sel.Start + Near, Length)) : 0;
@@ -398,9 +406,9 @@ TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
       Close(Doc);
       const std::string SoxPath = Folder + "sox.wav";
       const double Cents = 1200 * std::log2(100.0 / Percents[P]);
-      const TLinuxRun Run = RunLinuxScript(Folder, "sox '" + UnixPathOf(Path) + "' -e floating-point -b 32 '" +
-                                                       UnixPathOf(SoxPath) + "' trim " + std::to_string(Start) +
-                                                       "s pitch " + std::to_string(Cents));
+      const TLinuxRun Run =
+          RunLinuxScript(Folder, "sox '" + UnixPathOf(Path) + "' -e floating-point -b 32 '" + UnixPathOf(SoxPath) +
+                                     "' trim " + std::to_string(Start) + "s pitch " + std::to_string(Cents));
       ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
       TChildForm* SoxDoc = Open(SoxPath);
       const std::vector<float> BySox = AllOf(SoxDoc->AudioEditor);
@@ -457,7 +465,9 @@ TTiming MeasureTiming(const std::vector<float>& Source, const std::vector<float>
   const std::vector<float> In = Loudness(Source, Channels), Y = Loudness(Out, Channels);
   const int64_t N = int64_t(In.size()), M = int64_t(Y.size());
   TTiming T;
-  auto First = [](const std::vector<float>& V) { return int64_t(std::find_if(V.begin(), V.end(), [](float X) { return X >= SoundLevel; }) - V.begin()); };
+  auto First = [](const std::vector<float>& V) {
+    return int64_t(std::find_if(V.begin(), V.end(), [](float X) { return X >= SoundLevel; }) - V.begin());
+  };
   auto Last = [](const std::vector<float>& V) {
     int64_t I = int64_t(V.size()) - 1;
     while (I >= 0 && V[size_t(I)] < SoundLevel) --I;
@@ -492,7 +502,8 @@ TTiming MeasureTiming(const std::vector<float>& Source, const std::vector<float>
   for (int64_t F = 0; F < M;) {
     int64_t G = F;
     while (G < M && Y[size_t(G)] < QuietLevel) ++G;
-    if (G - F >= Shortest && Span(F, G, LongQuiet) == 0 && F > 0 && G < M) T.Hole = std::max(T.Hole, double(G - F) * Ms);
+    if (G - F >= Shortest && Span(F, G, LongQuiet) == 0 && F > 0 && G < M)
+      T.Hole = std::max(T.Hole, double(G - F) * Ms);
     F = std::max(G, F + 1);
   }
   for (int64_t F = 0; F < M; ++F) {
@@ -516,7 +527,8 @@ double LouderThanTheSource(const std::vector<float>& Source, const std::vector<f
     std::vector<double> L;
     for (int64_t J = 0; (J + 10) * Milli <= Frames; ++J) {
       double Sum = 0;
-      for (int64_t I = J * Milli * Channels; I < (J + 10) * Milli * Channels; ++I) Sum += double(S[size_t(I)]) * S[size_t(I)];
+      for (int64_t I = J * Milli * Channels; I < (J + 10) * Milli * Channels; ++I)
+        Sum += double(S[size_t(I)]) * S[size_t(I)];
       // Digital silence counts as -100 dBFS.
       L.push_back(10 * std::log10(std::max(Sum / double(10 * Milli * Channels), 1e-10)));
     }
@@ -562,7 +574,9 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
     const int Before = Rate / 10, Tone = Rate / 4 + 13, Frames = Before + Tone + 3 * Rate / 20;
     const std::string Path = Folder + "dead.wav";
     WriteSampleWav(Path, Rate, 2, Frames, [&](int F, int C) {
-      return F < Before || F >= Before + Tone ? 0 : int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 1500 : 1000) * (F - Before) / Rate)));
+      return F < Before || F >= Before + Tone
+                 ? 0
+                 : int(std::lround((C ? 11585 : 16384) * std::sin(2 * M_PI * (C ? 1500 : 1000) * (F - Before) / Rate)));
     });
     Materials.push_back({"tone", Path, true});
   }
@@ -570,7 +584,9 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
     // 100 ms of silence either side.
     const int Before = SampleRate / 10, Length = int(Samples.size()) / Channels;
     WriteSampleWav(Path, SampleRate, Channels, Before + Length + SampleRate / 10, [&](int F, int C) {
-      return F < Before || F >= Before + Length ? 0 : int(std::lround(32768 * Samples[size_t(F - Before) * size_t(Channels) + size_t(C)]));
+      return F < Before || F >= Before + Length
+                 ? 0
+                 : int(std::lround(32768 * Samples[size_t(F - Before) * size_t(Channels) + size_t(C)]));
     });
   };
   const std::string Speech = "Z:\\usr\\share\\sounds\\alsa\\Front_Center.wav";
@@ -595,8 +611,8 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
     bool Pitch;
     int Percent;
   };
-  const TChange Changes[] = {{true, 10},   {true, 50},   {true, 60},   {true, 80},    {true, 140},   {true, 170},
-                             {true, 300},  {false, 1},   {false, 70},  {false, 150},  {false, 200},  {false, 300}};
+  const TChange Changes[] = {{true, 10},  {true, 50}, {true, 60},  {true, 80},   {true, 140},  {true, 170},
+                             {true, 300}, {false, 1}, {false, 70}, {false, 150}, {false, 200}, {false, 300}};
   std::printf("%-17s %-11s %-52s %s\n", "sound", "change",
               "ours: onset, offset, hole (ms), added, silence (dBFS), louder (dB)", "sox: the same");
   for (const TMaterial& Material : Materials)
@@ -690,9 +706,9 @@ struct TJoinSteps {
 TJoinSteps JoinSteps(const std::vector<float>& Source, const std::vector<float>& Asked, const std::vector<float>& Done,
                      int Channel, int64_t Edge, int64_t Start, int64_t End, int64_t Window) {
   const int64_t Frames = int64_t(Source.size() / 2);
-  const double Own = std::max({LargestStep(Source, Channel, Edge - Window, std::min(Edge + Window, Frames)),
-                               LargestStep(Asked, Channel, std::max(Start + 1, Edge - Window), std::min(Edge + Window, End)),
-                               1.0 / 32768});
+  const double Own = std::max(
+      {LargestStep(Source, Channel, Edge - Window, std::min(Edge + Window, Frames)),
+       LargestStep(Asked, Channel, std::max(Start + 1, Edge - Window), std::min(Edge + Window, End)), 1.0 / 32768});
   return {LargestStep(Done, Channel, std::max<int64_t>(1, Edge - Window), std::min(Edge + Window, Frames)), Own};
 }
 
@@ -754,23 +770,28 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
   };
   struct TJoined {
     TEffect Effect;
-    bool Settles;       // reads the audio before the selection; else hears the selection alone
+    bool Settles;  // reads the audio before the selection; else hears the selection alone
     const char* SoxEffect;
   };
   const TJoined Effects[] = {
-      {{"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12)}, true,
+      {{"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12)},
+       true,
        "equalizer 31.25 1o -18 equalizer 62.5 1o -18 equalizer 2000 1o -4 equalizer 4000 1o -10 "
        "equalizer 6000 1o -16 equalizer 9000 1o -18 equalizer 12000 1o -18 equalizer 16000 1o -18"},
       {{"High-Pass 4000 Hz", &TMainForm::ActionHighPassExecute, "THighPassForm", Preset(2)}, true, "highpass 4000"},
       {{"Noise Reduction at -30 dB", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
         Typed("EditThreshold", "-30")},
-       true, "compand 0.001,0.02 -90,-270,-30,-30,0,0"},
+       true,
+       "compand 0.001,0.02 -90,-270,-30,-30,0,0"},
       {{"Compressor -40 dB, 100 %", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
         Compressor40},
-       true, "compand 0.005,0.1 -90,-90,-40,-40,0,-40"},
-      {{"Mix Stereo 50/50", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(1)}, true,
+       true,
+       "compand 0.005,0.1 -90,-90,-40,-40,0,-40"},
+      {{"Mix Stereo 50/50", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(1)},
+       true,
        "remix 1v0.5,2v0.5 1v0.5,2v0.5"},
-      {{"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok}, false,
+      {{"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok},
+       false,
        "echo 1 1 200 0.7 400 0.28 600 0.112 800 0.0448"},
       {{"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok}, false, "reverb 50 50 30"},
       {{"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok}, false, "chorus 1 1 25 0.2 0.1 0.01 -s"},
@@ -818,13 +839,14 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
         std::string Script = "cd '" + Out + "' && rm -f soxwhole.wav soxcut*.wav\nsox '" + In +
                              "' -e floating-point -b 32 '" + Out + "/soxwhole.wav' " + Joined.SoxEffect;
         for (size_t K = 0; K < Cuts.size(); ++K)
-          Script += "\nsox '" + In + "' -e floating-point -b 32 '" + Out + "/soxcut" + std::to_string(K) + ".wav' trim " +
-                    std::to_string(Cuts[K].Start) + "s " + std::to_string(Cuts[K].End - Cuts[K].Start) + "s " +
-                    Joined.SoxEffect;
+          Script += "\nsox '" + In + "' -e floating-point -b 32 '" + Out + "/soxcut" + std::to_string(K) +
+                    ".wav' trim " + std::to_string(Cuts[K].Start) + "s " + std::to_string(Cuts[K].End - Cuts[K].Start) +
+                    "s " + Joined.SoxEffect;
         const TLinuxRun Run = RunLinuxScript(Folder, Script);
         EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
         SoxWhole = ReadFloatWav(Folder + "soxwhole.wav");
-        for (size_t K = 0; K < Cuts.size(); ++K) BySox[K] = ReadFloatWav(Folder + "soxcut" + std::to_string(K) + ".wav");
+        for (size_t K = 0; K < Cuts.size(); ++K)
+          BySox[K] = ReadFloatWav(Folder + "soxcut" + std::to_string(K) + ".wav");
       }
       double Worst[2][2] = {{2, 0}, {2, 0}};  // ours, sox: the least share, the largest step
       for (size_t K = 0; K < Cuts.size(); ++K) {
@@ -850,12 +872,14 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
         }
         // sox's cut spliced back, and its effect as asked.
         std::vector<float> SoxDone = Original, SoxAsked = Original;
-        const bool SoxMeasured = int64_t(BySox[K].size()) >= 2 * (Cut.End - Cut.Start) &&
-                                 SoxWhole.size() >= Original.size();
+        const bool SoxMeasured =
+            int64_t(BySox[K].size()) >= 2 * (Cut.End - Cut.Start) && SoxWhole.size() >= Original.size();
         if (SoxMeasured) {
           std::copy_n(BySox[K].begin(), 2 * (Cut.End - Cut.Start), SoxDone.begin() + Cut.Start * 2);
-          if (Joined.Settles) std::copy_n(SoxWhole.begin(), Original.size(), SoxAsked.begin());
-          else SoxAsked = SoxDone;
+          if (Joined.Settles)
+            std::copy_n(SoxWhole.begin(), Original.size(), SoxAsked.begin());
+          else
+            SoxAsked = SoxDone;
         }
         for (int Side = 0; Side < (SoxMeasured ? 2 : 1); ++Side) {
           const std::vector<float>& Result = Side ? SoxDone : Done;
@@ -864,8 +888,9 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
             // A voice of the effect's own hears the selection rise from
             // silence, which on a short selection reaches the end's 5 ms.
             const bool Voiced = !Joined.Settles && Cut.End - Cut.Start < 100 * Ms;
-            for (const double S : {Share(Original, Wanted, Result, C, Cut.Start + Window, Cut.Start + 2 * Window),
-                                   Voiced ? -1 : Share(Original, Wanted, Result, C, Cut.End - 2 * Window, Cut.End - Window)})
+            for (const double S :
+                 {Share(Original, Wanted, Result, C, Cut.Start + Window, Cut.Start + 2 * Window),
+                  Voiced ? -1 : Share(Original, Wanted, Result, C, Cut.End - 2 * Window, Cut.End - Window)})
               if (S >= -0.5) {
                 Worst[Side][0] = std::min(Worst[Side][0], S);
                 if (!Side) {
@@ -877,16 +902,19 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
               const TJoinSteps J = JoinSteps(Original, Wanted, Result, C, Edge, Cut.Start, Cut.End, Window);
               Worst[Side][1] = std::max(Worst[Side][1], J.Step / J.Own);
               if (!Side) {
-                EXPECT_LE(J.Step, 1.05 * J.Own + 1.0 / 32768) << "the join at frame " << Edge << ", " << (C ? "right" : "left");
+                EXPECT_LE(J.Step, 1.05 * J.Own + 1.0 / 32768)
+                    << "the join at frame " << Edge << ", " << (C ? "right" : "left");
               }
             }
           }
         }
       }
-      auto Cell = [](const double (&W)[2]) {
+      auto Cell = [](const double(&W)[2]) {
         char Text[32];
-        if (W[0] > 1.5) std::snprintf(Text, sizeof Text, "%12s %5.2f", "-", W[1]);
-        else std::snprintf(Text, sizeof Text, "%11.1f%% %5.2f", 100 * W[0], W[1]);
+        if (W[0] > 1.5)
+          std::snprintf(Text, sizeof Text, "%12s %5.2f", "-", W[1]);
+        else
+          std::snprintf(Text, sizeof Text, "%11.1f%% %5.2f", 100 * W[0], W[1]);
         return std::string(Text);
       };
       std::printf("%-26s %-17s %27s %27s\n", Effect.Name, Material.Name.c_str(), Cell(Worst[0]).c_str(),

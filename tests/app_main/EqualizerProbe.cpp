@@ -104,7 +104,9 @@ const std::vector<TEqualizerCase>& EqualizerCases() {
       {"AM Radio", 20, {}},
       {"every band at the bottom", 0, {}, -180},
       {"every band at the top", 0, {}, 180},
-      {"bands alternating between top and bottom", 0, {180, -180, 180, -180, 180, -180, 180, -180, 180, -180, 180, -180}},
+      {"bands alternating between top and bottom",
+       0,
+       {180, -180, 180, -180, 180, -180, 180, -180, 180, -180, 180, -180}},
       {"the 31 band alone at the bottom", 0, {-180, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"the 16k band alone at the top", 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 180}},
   };
@@ -112,8 +114,8 @@ const std::vector<TEqualizerCase>& EqualizerCases() {
 }
 
 std::vector<int> EnterEqualizerCase(TEqualizerForm* Dialog, const TEqualizerCase& Case) {
-  TImageSlider* const Bands[] = {Dialog->Band1, Dialog->Band2, Dialog->Band3,  Dialog->Band4,
-                                 Dialog->Band5, Dialog->Band6, Dialog->Band7,  Dialog->Band8,
+  TImageSlider* const Bands[] = {Dialog->Band1, Dialog->Band2,  Dialog->Band3,  Dialog->Band4,
+                                 Dialog->Band5, Dialog->Band6,  Dialog->Band7,  Dialog->Band8,
                                  Dialog->Band9, Dialog->Band10, Dialog->Band11, Dialog->Band12};
   if (Case.Preset) {
     ChooseItem(Dialog->ComboBoxPreset, Case.Preset);
@@ -133,9 +135,8 @@ void WriteProbeWav(const std::string& Path, int Rate, int Channels) {
   const int Period = PeriodOf(Rate);
   std::vector<std::vector<int>> Signs;
   for (int C = 0; C < Channels; ++C) Signs.push_back(Sequence(Rate, 1u + 977u * unsigned(C)));
-  WriteSampleWav(Path, Rate, Channels, 2 * Period, [&](int F, int C) {
-    return int(std::lround(Signs[size_t(C)][size_t(F % Period)] * Level * 32767));
-  });
+  WriteSampleWav(Path, Rate, Channels, 2 * Period,
+                 [&](int F, int C) { return int(std::lround(Signs[size_t(C)][size_t(F % Period)] * Level * 32767)); });
 }
 
 TEqualizerDeviation ExpectResponseOfSliders(const std::vector<int>& Sliders, int Rate, const std::vector<float>& Before,
@@ -156,7 +157,7 @@ TEqualizerDeviation ExpectResponseOfSliders(const std::vector<int>& Sliders, int
       const int K = int(std::lround(Hz * Period / Rate));
       const double At = double(K) * Rate / Period;
       const double Db = 20 * std::log10(std::abs(Bin(After, Channels, Channel, Period, K, Turns)) /
-                                         std::abs(Bin(Before, Channels, Channel, Period, K, Turns)));
+                                        std::abs(Bin(Before, Channels, Channel, Period, K, Turns)));
       const double Asked = Curve.GainDb(At);
       EXPECT_NEAR(Db, Asked, 1.0) << Road << ", channel " << Channel << " at " << At << " Hz";
       if (std::fabs(Db - Asked) > std::fabs(Worst.Db)) Worst = {Db - Asked, At};

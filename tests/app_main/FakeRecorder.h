@@ -105,8 +105,9 @@ public:
 private:
   const TDevice& At() const { return Devices.at(static_cast<size_t>(Device - 1)); }
   std::string LineName() const {
-    return Device && Line >= 1 && Line <= static_cast<int>(At().Lines.size()) ? At().Lines[static_cast<size_t>(Line - 1)]
-                                                                              : "";
+    return Device && Line >= 1 && Line <= static_cast<int>(At().Lines.size())
+               ? At().Lines[static_cast<size_t>(Line - 1)]
+               : "";
   }
   static void Log(const std::string& S) { Calls.push_back(S); }
   int Device = 0, Line = 0;

@@ -1,7 +1,7 @@
 #include "tests/app_main/HeldNotes.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -28,9 +28,9 @@ void PutLength(std::string& S, uint32_t V) {
 // panned right, both notes on from the start for Seconds.
 std::string HeldNotesMidi(THeldNotes Notes, double Seconds) {
   std::string T;
-  const unsigned char Setup[] = {0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,  // 120 beats a minute: 960 ticks a second
-                                 0, 0xC0, 40, 0, 0xC1, 42,            // violin, cello
-                                 0, 0xB0, 10, 0, 0, 0xB1, 10, 127};   // panned left, right
+  const unsigned char Setup[] = {0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20,        // 120 beats a minute: 960 ticks a second
+                                 0, 0xC0, 40,   0, 0xC1, 42,                // violin, cello
+                                 0, 0xB0, 10,   0, 0,    0xB1, 10,   127};  // panned left, right
   T.append(reinterpret_cast<const char*>(Setup), sizeof Setup);
   T += {0, char(0x90), char(Notes.Violin), 100, 0, char(0x91), char(Notes.Cello), 100};
   PutLength(T, uint32_t(std::lround(Seconds * 960)));

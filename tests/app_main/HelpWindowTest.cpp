@@ -43,10 +43,10 @@ struct TViewer {
       Class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
       Class.lpszClassName = L"SonveltTestHelpViewer";
       RegisterClassW(&Class);  // fails harmlessly the second time
-      Window = CreateWindowExW(0, Class.lpszClassName, L"Sonvelt Help", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 420, 320,
-                               Owner, nullptr, GetModuleHandleW(nullptr), nullptr);
-      Contents = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 200,
-                                 240, Window, nullptr, GetModuleHandleW(nullptr), nullptr);
+      Window = CreateWindowExW(0, Class.lpszClassName, L"Sonvelt Help", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 420,
+                               320, Owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+      Contents = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 200, 240,
+                                 Window, nullptr, GetModuleHandleW(nullptr), nullptr);
       for (const wchar_t* Page : {L"Welcome", L"Editing", L"Effects"})
         SendMessageW(Contents, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Page));
     }
@@ -163,8 +163,10 @@ TEST_F(HelpWindow, F1InADialogWithAHelpButtonDoesWhatTheButtonDoes) {
       Stayed = F->GetVisible();
       F->SetModalResult(mrCancel);
     });
-    if (std::string(Dialog) == "TAmplifyForm") Main->ActionAmplifyExecute(nullptr);
-    else Main->ActionEchoExecute(nullptr);
+    if (std::string(Dialog) == "TAmplifyForm")
+      Main->ActionAmplifyExecute(nullptr);
+    else
+      Main->ActionEchoExecute(nullptr);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     ASSERT_EQ(1u, TViewer::Topics.size()) << "F1 asked for no page";
     EXPECT_EQ(Page("effects"), TViewer::Topics[0]);

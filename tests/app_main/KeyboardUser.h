@@ -90,8 +90,10 @@ private:
   // The button of W that Key stands for; null when it has none.
   static HWND ButtonFor(HWND W, WORD Key) {
     if (IsSystemDialog(W)) {
-      const int Id = Key == 'Y' ? IDYES : Key == 'N' ? IDNO : Key == VK_ESCAPE ? IDCANCEL
-                                                                               : LOWORD(SendMessageW(W, DM_GETDEFID, 0, 0));
+      const int Id = Key == 'Y'         ? IDYES
+                     : Key == 'N'       ? IDNO
+                     : Key == VK_ESCAPE ? IDCANCEL
+                                        : LOWORD(SendMessageW(W, DM_GETDEFID, 0, 0));
       return GetDlgItem(W, Id);
     }
     struct TSearch {
@@ -144,13 +146,16 @@ private:
     }
     Pressed = W;
     TStep Step = Describe(W);
-    if (Step.Kind == "file" && !TypeInFileDialog.empty()) SetWindowTextW(GetFocus(), Utf8ToWide(TypeInFileDialog).c_str());
+    if (Step.Kind == "file" && !TypeInFileDialog.empty())
+      SetWindowTextW(GetFocus(), Utf8ToWide(TypeInFileDialog).c_str());
     Steps.push_back(Step);
     if (Before) Before(Step, W);
     if (!Clicks) SetForegroundWindow(W);
     // A road that keeps coming back is left with Escape, so that the test ends.
-    if (Steps.size() > 12) Tap(VK_ESCAPE);
-    else Answer(W, KeyFor ? KeyFor(Step) : WORD(VK_RETURN));
+    if (Steps.size() > 12)
+      Tap(VK_ESCAPE);
+    else
+      Answer(W, KeyFor ? KeyFor(Step) : WORD(VK_RETURN));
   }
   static inline UINT_PTR Timer = 0;
   static inline HWND Candidate = nullptr, Pressed = nullptr;

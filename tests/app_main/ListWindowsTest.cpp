@@ -1,16 +1,16 @@
 // The bookmark and region lists stay in front of the main window whatever takes
 // the focus there, and the main window's menus open in front of the lists.
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include "app/BookmarkForm.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
-#include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/ExportRegionForm.h"
+#include "app/dialogs/FreAnalysisForm.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
@@ -134,8 +134,10 @@ TEST_F(ListWindows, TheListsStayInFrontAfterGoToDeleteAndExport) {
   auto Add = [&](int Position, int Length, const char* Name) {
     Markers->AddMarker(Position, Length, Name, Length ? "Region" : "Bookmark");
     Markers->SetCurrentIndex(Markers->GetCount());
-    if (Length) Main->AddRegionListItem(Markers);
-    else Main->AddBookmarkListItem(Markers);
+    if (Length)
+      Main->AddRegionListItem(Markers);
+    else
+      Main->AddBookmarkListItem(Markers);
   };
   Add(8000, 0, "one");
   Add(16000, 0, "two");
@@ -163,9 +165,12 @@ TEST_F(ListWindows, TheListsStayInFrontAfterGoToDeleteAndExport) {
   ExpectBothInFront("Go to");
   // The next click is the list's.
   ClickAt(CentreOf(EntryScreenRect(BookmarkFormInstance, 1)));
-  ASSERT_TRUE(PumpUntil([] { return BookmarkFormInstance->GetList()->GetSelected() &&
-                                   BookmarkFormInstance->GetList()->GetSelected()->GetCaption() == "two"; },
-                        3000));
+  ASSERT_TRUE(PumpUntil(
+      [] {
+        return BookmarkFormInstance->GetList()->GetSelected() &&
+               BookmarkFormInstance->GetList()->GetSelected()->GetCaption() == "two";
+      },
+      3000));
 
   TSystemDialogAnswers::AnswerBox(IDYES);
   Tap(VK_DELETE);
@@ -397,15 +402,25 @@ TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
     TCustomForm* Window;
     std::function<void()> Open;
     RECT Stored;
-  } Tools[] = {{"Region List", RegionFormInstance, [] { PressKeys({VK_SHIFT, VK_CONTROL}, 'R'); },
-                {G.RegionFormLeft, G.RegionFormTop, G.RegionFormLeft + G.RegionFormWidth,
-                 G.RegionFormTop + G.RegionFormHeight}},
-               {"Bookmark List", BookmarkFormInstance, [] { PressKeys({VK_SHIFT, VK_CONTROL}, 'B'); },
-                {G.BookmarkFormLeft, G.BookmarkFormTop, G.BookmarkFormLeft + G.BookmarkFormWidth,
-                 G.BookmarkFormTop + G.BookmarkFormHeight}},
-               {"Frequency Analysis", FreAnalysisFormInstance, [this] { Main->ActionFrequencyAnalysis->Execute(); },
-                {G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormLeft + G.FreAnalysisFormWidth,
-                 G.FreAnalysisFormTop + G.FreAnalysisFormHeight}}};
+  } Tools[] = {
+      {"Region List",
+       RegionFormInstance,
+       [] {
+         PressKeys({VK_SHIFT, VK_CONTROL}, 'R');
+       },
+       {G.RegionFormLeft, G.RegionFormTop, G.RegionFormLeft + G.RegionFormWidth, G.RegionFormTop + G.RegionFormHeight}},
+      {"Bookmark List",
+       BookmarkFormInstance,
+       [] {
+         PressKeys({VK_SHIFT, VK_CONTROL}, 'B');
+       },
+       {G.BookmarkFormLeft, G.BookmarkFormTop, G.BookmarkFormLeft + G.BookmarkFormWidth,
+        G.BookmarkFormTop + G.BookmarkFormHeight}},
+      {"Frequency Analysis",
+       FreAnalysisFormInstance,
+       [this] { Main->ActionFrequencyAnalysis->Execute(); },
+       {G.FreAnalysisFormLeft, G.FreAnalysisFormTop, G.FreAnalysisFormLeft + G.FreAnalysisFormWidth,
+        G.FreAnalysisFormTop + G.FreAnalysisFormHeight}}};
   RECT WorkArea;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &WorkArea, 0);
   enum TLayout { Maximized, NearTopLeft, AtRightEdge };
@@ -417,8 +432,10 @@ TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
       SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     } else {
       SendMessageW(Main->GetHandle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-      if (Layout == NearTopLeft) Main->SetBounds(30, 120, 900, 700);
-      else Main->SetBounds(WorkArea.right - 740, WorkArea.top, 740, 600);
+      if (Layout == NearTopLeft)
+        Main->SetBounds(30, 120, 900, 700);
+      else
+        Main->SetBounds(WorkArea.right - 740, WorkArea.top, 740, 600);
     }
     Pump();
     int Moved = 0;
@@ -455,7 +472,10 @@ TEST_F(ListWindows, TheToolWindowsOpenBelowTheMainWindowsBars) {
       GetClientRect(MenuBar, &MenuRect);
       EXPECT_GT(ShownAsPainted(MenuBar, ScreenRectOf(MenuBar, MenuRect)), 0.98) << "the menu bar is covered";
       SaveScreenshot(std::string("opened-below-the-bars-") +
-                     (Layout == Maximized ? "maximized-" : Layout == AtRightEdge ? "right-edge-" : "") + T.Name);
+                     (Layout == Maximized     ? "maximized-"
+                      : Layout == AtRightEdge ? "right-edge-"
+                                              : "") +
+                     T.Name);
       T.Window->Close();
       Pump();
     }

@@ -8,34 +8,34 @@
 #include <string>
 #include <vector>
 
+#include "Packages/SUIImagePanel.h"
 #include "app/AboutForm.h"
 #include "app/BookmarkForm.h"
 #include "app/RegionForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
+#include "framework/Application.h"
 #include "framework/Image.h"
 #include "framework/Label.h"
-#include "framework/Application.h"
 #include "framework/MemoryChecks.h"
 #include "framework/OwnedObject.h"
-#include "Packages/SUIImagePanel.h"
+#include "res/ResourceIds.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomizingPopups.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarHintWindow.h"
 #include "suite/bars/BarHooks.h"
-#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarLargeButton.h"
 #include "suite/bars/BarMDI.h"
-#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
-#include "res/ResourceIds.h"
 #include "tests/support/MemoryDC.h"
 #include "tests/support/Screenshot.h"
 
@@ -76,8 +76,8 @@ void DrawSmallIcon(HDC DC, HICON Icon) {
 
 // The program icon's own 16 x 16 image, drawn so.
 void DrawProgramIcon(HDC DC) {
-  auto Small = static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON), IMAGE_ICON, 16, 16, 0));
+  auto Small =
+      static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON), IMAGE_ICON, 16, 16, 0));
   DrawSmallIcon(DC, Small);
   if (Small) DestroyIcon(Small);
 }
@@ -308,15 +308,23 @@ TEST_F(MaximizedDocumentFixture, TheMaximizedDocumentsIconOpensItsSystemMenuAndA
   const POINT Icon = ScreenCentre(MenuBar()->GetHandle(), IconLink->GetItemRect());
   TdxBarItemLinks* Entries = IconLink->GetItem()->GetItemLinks();
   ClickAt(Icon);
-  ASSERT_TRUE(PumpUntil([&] { return Entries->GetBarControl() && IsWindowVisible(Entries->GetBarControl()->GetHandle()); }, 3000));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return Entries->GetBarControl() && IsWindowVisible(Entries->GetBarControl()->GetHandle()); }, 3000));
   std::map<int, bool> Enabled;
   for (int I = 0; I < Entries->GetCount(); ++I)
     Enabled[static_cast<int>(Entries->GetLink(I)->GetItem()->GetTag())] = Entries->GetLink(I)->GetItem()->GetEnabled();
-  EXPECT_EQ((std::map<int, bool>{{SC_RESTORE, true}, {SC_MOVE, false}, {SC_SIZE, false}, {SC_MINIMIZE, true},
-                                 {SC_MAXIMIZE, false}, {SC_CLOSE, true}}),
-            (std::map<int, bool>{{SC_RESTORE, Enabled[SC_RESTORE]}, {SC_MOVE, Enabled[SC_MOVE]},
-                                 {SC_SIZE, Enabled[SC_SIZE]}, {SC_MINIMIZE, Enabled[SC_MINIMIZE]},
-                                 {SC_MAXIMIZE, Enabled[SC_MAXIMIZE]}, {SC_CLOSE, Enabled[SC_CLOSE]}}));
+  EXPECT_EQ((std::map<int, bool>{{SC_RESTORE, true},
+                                 {SC_MOVE, false},
+                                 {SC_SIZE, false},
+                                 {SC_MINIMIZE, true},
+                                 {SC_MAXIMIZE, false},
+                                 {SC_CLOSE, true}}),
+            (std::map<int, bool>{{SC_RESTORE, Enabled[SC_RESTORE]},
+                                 {SC_MOVE, Enabled[SC_MOVE]},
+                                 {SC_SIZE, Enabled[SC_SIZE]},
+                                 {SC_MINIMIZE, Enabled[SC_MINIMIZE]},
+                                 {SC_MAXIMIZE, Enabled[SC_MAXIMIZE]},
+                                 {SC_CLOSE, Enabled[SC_CLOSE]}}));
   Tap(VK_ESCAPE);
   Tap(VK_ESCAPE);
   ASSERT_TRUE(PumpUntil([&] { return !TopActiveBarControl(); }, 3000));
@@ -404,8 +412,8 @@ TEST_F(MaximizedDocumentFixture, TheWindowsAndTheMaximizedDocumentsSystemMenuSho
     FillRect(Want.DC(), &Line, Row);
     DeleteObject(Row);
   }
-  auto Small = static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON), IMAGE_ICON, 16, 16, 0));
+  auto Small =
+      static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON), IMAGE_ICON, 16, 16, 0));
   ASSERT_TRUE(Small);
   DrawIconEx(Want.DC(), 0, 0, Small, 16, 16, 0, nullptr, DI_NORMAL);
   DestroyIcon(Small);
@@ -456,8 +464,9 @@ TEST_F(MainFixture, ADoubleClickOnTheTimeDisplayRunsSelectSpecifiedTime) {
   Pump();
   const HWND Panel = Main->PanelBottom->GetHandle();
   const std::pair<const char*, TControl*> Parts[] = {
-      {"LabelStart", Main->LabelStart},     {"LabelEnd", Main->LabelEnd},   {"LabelSelLength", Main->LabelSelLength},
-      {"LabelFileLength", Main->LabelFileLength}, {"ImageStart", Main->ImageStart}, {"ImageSel", Main->ImageSel}};
+      {"LabelStart", Main->LabelStart},         {"LabelEnd", Main->LabelEnd},
+      {"LabelSelLength", Main->LabelSelLength}, {"LabelFileLength", Main->LabelFileLength},
+      {"ImageStart", Main->ImageStart},         {"ImageSel", Main->ImageSel}};
   for (const auto& [Name, Part] : Parts) {
     SCOPED_TRACE(Name);
     ASSERT_EQ(Main->PanelBottom, Part->GetParent());

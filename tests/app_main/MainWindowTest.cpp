@@ -7,28 +7,28 @@
 #include <filesystem>
 #include <set>
 
+#include "Packages/SUIImagePanel.h"
 #include "app/GlobalVars.h"
 #include "framework/Action.h"
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
+#include "framework/Label.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
-#include "Packages/SUIImagePanel.h"
 #include "suite/bars/BarCanvas.h"
+#include "suite/bars/BarCategories.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarItemLinks.h"
-#include "suite/bars/BarManager.h"
-#include "suite/bars/BarCategories.h"
-#include "suite/bars/Bars.h"
 #include "suite/bars/BarLargeButton.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/bars/Bars.h"
 #include "suite/common/ThemeManager.h"
 #include "suite/common/UxTheme.h"
-#include "framework/Label.h"
 #include "suite/common/cxImageList.h"
 #include "suite/navbar/NavBar.h"
 #include "suite/navbar/NavBarCollections.h"
@@ -44,7 +44,7 @@ namespace {
 
 struct TGroupRow {
   const char* Caption;
-  std::vector<std::pair<const char*, TAction* TMainForm::*>> Links;
+  std::vector<std::pair<const char*, TAction * TMainForm::*>> Links;
 };
 
 const std::vector<TGroupRow>& SideBarGroups() {
@@ -164,10 +164,10 @@ TEST_F(MainFixture, EveryCommandWithAPictureShowsItSmallAndLarge) {
   EXPECT_EQ(Small, Main->ActionList->GetImages());
 
   // The commands the window shows nowhere, or shows without a picture.
-  const std::set<std::string> Unpictured = {"ActionCopyAllToCD", "ActionAutoTrim", "ActionAutoSplit",
-                                            "ActionMarkFirstPosition", "ActionMarkSecondPosition",
-                                            "ActionRecallMarkSelection", "ActionSpeedPitchChange",
-                                            "ActionPlayAndPause"};
+  const std::set<std::string> Unpictured = {"ActionCopyAllToCD",        "ActionAutoTrim",
+                                            "ActionAutoSplit",          "ActionMarkFirstPosition",
+                                            "ActionMarkSecondPosition", "ActionRecallMarkSelection",
+                                            "ActionSpeedPitchChange",   "ActionPlayAndPause"};
   std::set<int> Indexes;
   for (int I = 0; I < Main->ActionList->GetActionCount(); ++I) {
     auto* A = static_cast<TAction*>(Main->ActionList->GetAction(I));
@@ -308,9 +308,12 @@ TEST_F(MainFixture, ToolbarButtonsAreDrawnEnabledOrGreyedWithTheirCommands) {
     TAction* TMainForm::*Action;
     bool Enabled[3];
   } Rows[] = {
-      {&TMainForm::ActionOpenFile, {1, 1, 1}}, {&TMainForm::ActionSaveAs, {0, 1, 1}},
-      {&TMainForm::ActionCut, {0, 0, 1}},      {&TMainForm::ActionRepeatLoop, {0, 0, 1}},
-      {&TMainForm::ActionOpenBookmarkList, {0, 1, 1}}, {&TMainForm::ActionPaste, {0, 0, 0}},
+      {&TMainForm::ActionOpenFile, {1, 1, 1}},
+      {&TMainForm::ActionSaveAs, {0, 1, 1}},
+      {&TMainForm::ActionCut, {0, 0, 1}},
+      {&TMainForm::ActionRepeatLoop, {0, 0, 1}},
+      {&TMainForm::ActionOpenBookmarkList, {0, 1, 1}},
+      {&TMainForm::ActionPaste, {0, 0, 0}},
   };
   TdxBarManager* M = Main->BarManager;
   auto ShownLinkOf = [&](TBasicAction* A) -> TdxBarItemLink* {
@@ -481,8 +484,7 @@ TEST_F(MainFixture, ClickingASideBarLinkRunsItsCommand) {
   Main->OpenNames.push_back(Path);
   TdxNavBar* Nav = Main->dxNavBar;
   Nav->Update();
-  TdxNavBarLinkViewInfo* Link =
-      Nav->GetViewInfo()->GetLinkViewInfoByLink(Nav->GetGroups()->Items(0)->Links(0));
+  TdxNavBarLinkViewInfo* Link = Nav->GetViewInfo()->GetLinkViewInfoByLink(Nav->GetGroups()->Items(0)->Links(0));
   ASSERT_NE(nullptr, Link);
   const RECT R = Link->ImageRect;
   const POINT At{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
@@ -615,14 +617,13 @@ TEST_F(MainFixture, EveryCommandHasAMenuPathOrAShortcutAndItsButtonsShowItsPictu
                                    Main->ActionAutoSplit,          Main->ActionMarkFirstPosition,
                                    Main->ActionMarkSecondPosition, Main->ActionRecallMarkSelection,
                                    Main->ActionSpeedPitchChange};
-  const char* Menus[] = {"dxBarSubItemFile",  "dxBarSubItemEdit",     "dxBarSubItemEffects",
+  const char* Menus[] = {"dxBarSubItemFile",    "dxBarSubItemEdit",   "dxBarSubItemEffects",
                          "dxBarSubItemControl", "dxBarSubItemTools",  "dxBarSubItemBookmark",
-                         "dxBarSubItemView",  "dxBarSubItemWindow",   "dxBarSubItemHelp"};
+                         "dxBarSubItemView",    "dxBarSubItemWindow", "dxBarSubItemHelp"};
   TdxBar* MenuBar = Main->BarManager->GetMainMenuBar();
   ASSERT_TRUE(MenuBar);
   ASSERT_EQ(9, MenuBar->GetItemLinks()->GetCount());
-  for (int I = 0; I < 9; ++I)
-    EXPECT_EQ(Main->FindComponent(Menus[I]), MenuBar->GetItemLinks()->GetLink(I)->GetItem());
+  for (int I = 0; I < 9; ++I) EXPECT_EQ(Main->FindComponent(Menus[I]), MenuBar->GetItemLinks()->GetLink(I)->GetItem());
   for (int I = 0; I < Main->ActionList->GetActionCount(); ++I) {
     auto* A = static_cast<TAction*>(Main->ActionList->GetAction(I));
     SCOPED_TRACE(A->GetName());
@@ -659,7 +660,8 @@ TEST_F(MainFixture, EveryCommandHasAMenuPathOrAShortcutAndItsButtonsShowItsPictu
     TdxBarItemLinks* Links = Main->BarManager->BarByCaption(Caption)->GetItemLinks();
     std::set<std::string> Seen;
     for (int I = 0; I < Links->GetCount(); ++I)
-      EXPECT_TRUE(Seen.insert(Links->GetLink(I)->GetEffectiveCaption()).second) << Links->GetLink(I)->GetEffectiveCaption();
+      EXPECT_TRUE(Seen.insert(Links->GetLink(I)->GetEffectiveCaption()).second)
+          << Links->GetLink(I)->GetEffectiveCaption();
   }
   TdxBarItem* InsertFileHere = MenuItemOf(Main, "dxBarSubItemInsertFile", Main->ActionInsertFileCurrent);
   ASSERT_TRUE(InsertFileHere);
@@ -788,8 +790,7 @@ TEST_F(MainFixture, TheWindowMenuKeepsTheDocumentsInTheOrderTheyCame) {
   ASSERT_EQ("Untitled3", C->GetCaption());
 
   TWindowMenu Menu = OpenWindowMenu(Main);
-  EXPECT_EQ((std::vector<std::string>{"&1 " + A->GetCaption(), "&2 " + B->GetCaption(), "&3 Untitled3"}),
-            Menu.Entries);
+  EXPECT_EQ((std::vector<std::string>{"&1 " + A->GetCaption(), "&2 " + B->GetCaption(), "&3 Untitled3"}), Menu.Entries);
   EXPECT_EQ("Untitled3", Menu.Checked);
   SaveScreenshot("main-menu-window-order");
   SendKey(VK_ESCAPE, true), SendKey(VK_ESCAPE, false);
@@ -850,7 +851,8 @@ TEST_F(MainFixture, AClickOnTheToolbarsDeleteButtonDeletesTheSelection) {
   ASSERT_TRUE(Bar && Bar->GetBarControl() && Bar->GetBarControl()->HandleAllocated());
   TdxBarItemLink* Link = nullptr;
   for (int I = 0; I < Bar->GetItemLinks()->GetCount(); ++I)
-    if (Bar->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionDelete) Link = Bar->GetItemLinks()->GetLink(I);
+    if (Bar->GetItemLinks()->GetLink(I)->GetItem()->GetAction() == Main->ActionDelete)
+      Link = Bar->GetItemLinks()->GetLink(I);
   ASSERT_TRUE(Link);
   E->SetSelectionActive(true);
   E->SetSelStart(1000);
@@ -1049,8 +1051,10 @@ TEST_F(MainFixture, TilingLeavesOnlyTheMinimizedRowToTheIcons) {
     EXPECT_GE(Both.bottom, Icon.top - 2) << "the documents leave room above the icon";
     EXPECT_FALSE(IntersectRect(&Overlap, &Both, &Icon)) << "a document covers the icon";
     // Side by side, or one above the other.
-    if (Mode == tbVertical) EXPECT_EQ(A.top, C.top);
-    else EXPECT_EQ(A.left, C.left);
+    if (Mode == tbVertical)
+      EXPECT_EQ(A.top, C.top);
+    else
+      EXPECT_EQ(A.left, C.left);
   }
   SaveScreenshot("main-tiled-with-one-minimized");
   Main->ActionCascadeExecute(nullptr);
@@ -1108,7 +1112,8 @@ TEST_F(MainFixture, DocumentsOutsideTheClientAreaBringItsScrollBars) {
     int Bar;
     LONG_PTR Style;
     LONG Edge;
-  } Sides[] = {{R.right > Area.right, SB_HORZ, WS_HSCROLL, R.right}, {R.bottom > Area.bottom, SB_VERT, WS_VSCROLL, R.bottom}};
+  } Sides[] = {{R.right > Area.right, SB_HORZ, WS_HSCROLL, R.right},
+               {R.bottom > Area.bottom, SB_VERT, WS_VSCROLL, R.bottom}};
   Pump();
   GetClientRect(Client, &Area);  // less the bars
   const LONG Far[] = {Area.right, Area.bottom};

@@ -1,8 +1,8 @@
 // Bookmarks and regions: naming them, their entries in the two list windows, moving,
 // deleting, sorting and exporting them.
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +21,10 @@
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/SelectToBookmarkForm.h"
+#include "engine/disk/OutputFile.h"
 #include "engine/document/AudioEditorPainter.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/WavFile.h"
-#include "engine/disk/OutputFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -515,11 +515,8 @@ TEST_F(Markers, HeaderClicksSortTheListAndTheSameColumnAgainReverses) {
     std::vector<std::string> Order;
   } Clicks[] = {
       // The sort column starts at "Name": the first click there sorts descending.
-      {0, {"", "gamma", "beta", "Alpha"}},
-      {0, {"Alpha", "beta", "gamma", ""}},
-      {1, {"", "Alpha", "gamma", "beta"}},
-      {1, {"beta", "gamma", "Alpha", ""}},
-      {1, {"", "Alpha", "gamma", "beta"}},
+      {0, {"", "gamma", "beta", "Alpha"}}, {0, {"Alpha", "beta", "gamma", ""}}, {1, {"", "Alpha", "gamma", "beta"}},
+      {1, {"beta", "gamma", "Alpha", ""}}, {1, {"", "Alpha", "gamma", "beta"}},
   };
   for (const auto& C : Clicks) {
     ClickHeader(List, C.Column);
@@ -659,7 +656,8 @@ TEST_F(Markers, ListColumnsSizeThemselvesToTheirTexts) {
     ASSERT_EQ(Columns, View->GetColumnCount());
     auto Width = [&](int C) { return static_cast<int>(SendMessageW(Wnd, LVM_GETCOLUMNWIDTH, C, 0)); };
     auto TextWidth = [&](const std::string& S) {
-      return static_cast<int>(SendMessageW(Wnd, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(Utf8ToWide(S).c_str())));
+      return static_cast<int>(
+          SendMessageW(Wnd, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(Utf8ToWide(S).c_str())));
     };
     auto ExpectFilled = [&] {
       RECT Client{};
@@ -769,8 +767,8 @@ protected:
   void ExpectListed(std::vector<TListed> Bookmarks, std::vector<TListed> Regions, const char* Step) {
     SCOPED_TRACE(Step);
     EXPECT_EQ(static_cast<int>(Bookmarks.size() + Regions.size()), E->GetMarkers()->GetCount());
-    for (TMarkerListForm* List : {static_cast<TMarkerListForm*>(BookmarkFormInstance),
-                                  static_cast<TMarkerListForm*>(RegionFormInstance)}) {
+    for (TMarkerListForm* List :
+         {static_cast<TMarkerListForm*>(BookmarkFormInstance), static_cast<TMarkerListForm*>(RegionFormInstance)}) {
       const bool IsRegions = List == RegionFormInstance;
       std::vector<TListed> Want = IsRegions ? Regions : Bookmarks, Shown;
       for (int I = 0; I < EntryCount(List); ++I) {
@@ -826,8 +824,7 @@ TEST_F(MarkerUndo, MarkersSetAfterADeleteComeAndGoWithUndoAndRedo) {
 // waveform and the lists; a region cut in part keeps what is left, the rest
 // follow their audio. Undo brings everything back, Redo takes it away again.
 TEST_F(MarkerUndo, MarkersWhoseAudioAnEditRemovesGoWithItAndComeBackWithUndo) {
-  const std::vector<TListed> AllBookmarks = {{"before", 8000, 8000}, {"inside", 32000, 32000},
-                                             {"after", 64000, 64000}};
+  const std::vector<TListed> AllBookmarks = {{"before", 8000, 8000}, {"inside", 32000, 32000}, {"after", 64000, 64000}};
   const std::vector<TListed> AllRegions = {
       {"early", 4000, 12000}, {"across", 20000, 36000}, {"within", 28000, 34000}, {"late", 60000, 70000}};
   for (const TListed& B : AllBookmarks) SetBookmark(B.Start, B.Name);
@@ -841,22 +838,40 @@ TEST_F(MarkerUndo, MarkersWhoseAudioAnEditRemovesGoWithItAndComeBackWithUndo) {
     std::vector<TListed> Bookmarks, Regions;
   };
   const TCase Cases[] = {
-      {"split at 30000", &TMainForm::ActionSplitIntoTwoExecute, 30000, 30000,
+      {"split at 30000",
+       &TMainForm::ActionSplitIntoTwoExecute,
+       30000,
+       30000,
        {{"before", 8000, 8000}},
        {{"early", 4000, 12000}, {"across", 20000, 30000}, {"within", 28000, 30000}}},
-      {"delete 24000-40000", &TMainForm::ActionDeleteExecute, 24000, 40000,
+      {"delete 24000-40000",
+       &TMainForm::ActionDeleteExecute,
+       24000,
+       40000,
        {{"before", 8000, 8000}, {"after", 48000, 48000}},
        {{"early", 4000, 12000}, {"across", 20000, 24000}, {"late", 44000, 54000}}},
-      {"cut 24000-40000", &TMainForm::ActionCutExecute, 24000, 40000,
+      {"cut 24000-40000",
+       &TMainForm::ActionCutExecute,
+       24000,
+       40000,
        {{"before", 8000, 8000}, {"after", 48000, 48000}},
        {{"early", 4000, 12000}, {"across", 20000, 24000}, {"late", 44000, 54000}}},
-      {"trim to 24000-40000", &TMainForm::ActionTrimExecute, 24000, 40000,
+      {"trim to 24000-40000",
+       &TMainForm::ActionTrimExecute,
+       24000,
+       40000,
        {{"inside", 8000, 8000}},
        {{"across", 0, 12000}, {"within", 4000, 10000}}},
-      {"trim start to 40000", &TMainForm::ActionTrimStartExecute, 24000, 40000,
+      {"trim start to 40000",
+       &TMainForm::ActionTrimStartExecute,
+       24000,
+       40000,
        {{"after", 24000, 24000}},
        {{"late", 20000, 30000}}},
-      {"trim end from 40000", &TMainForm::ActionTrimEndExecute, 24000, 40000,
+      {"trim end from 40000",
+       &TMainForm::ActionTrimEndExecute,
+       24000,
+       40000,
        {{"before", 8000, 8000}, {"inside", 32000, 32000}},
        {{"early", 4000, 12000}, {"across", 20000, 36000}, {"within", 28000, 34000}}},
   };
@@ -888,8 +903,10 @@ TEST_F(MarkerUndo, ARenamedEntryKeepsItsNameThroughUndoAndRedo) {
   auto Rename = [&](TMarkerListForm* List, const char* Prompt, const std::string& Old, const std::string& New) {
     Select(List, {0});
     AnswerName(Prompt, Old, New);
-    if (List == RegionFormInstance) RegionFormInstance->ActionRenameExecute(nullptr);
-    else BookmarkFormInstance->ActionRenameExecute(nullptr);
+    if (List == RegionFormInstance)
+      RegionFormInstance->ActionRenameExecute(nullptr);
+    else
+      BookmarkFormInstance->ActionRenameExecute(nullptr);
     ASSERT_TRUE(TModalAnswers::AllAnswered());
   };
   Rename(BookmarkFormInstance, "Enter Bookmark Name", "B1", "Intro");
@@ -912,9 +929,8 @@ TEST_F(MarkerUndo, ARenamedEntryKeepsItsNameThroughUndoAndRedo) {
   GlobalVarsRecord->ExportFolder = Out;
   GlobalVarsRecord->ExportFormat = 0;
   Select(RegionFormInstance, {0});
-  TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
-    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
-  });
+  TModalAnswers::Add("TExportRegionForm",
+                     [](TCustomForm* F) { ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK); });
   RegionFormInstance->ActionExportExecute(nullptr);
   EXPECT_TRUE(FileExists(Out + "Chorus.wav"));
   EXPECT_FALSE(FileExists(Out + "R1.wav"));
@@ -971,9 +987,8 @@ TEST_F(MarkerUndo, RegionsSaveAndExportTheirOwnAudioAfterUndoAndRedo) {
   G.ExportFolder = Out;
   G.ExportFormat = 0;
   RegionFormInstance->ActionSelectAllExecute(nullptr);
-  TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
-    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
-  });
+  TModalAnswers::Add("TExportRegionForm",
+                     [](TCustomForm* F) { ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK); });
   RegionFormInstance->ActionExportExecute(nullptr);
   const std::vector<int> R2 = WavFrames(Out + "R2.wav"), R78 = WavFrames(Out + "R78.wav");
   ASSERT_EQ(8000u, R2.size());
@@ -1027,9 +1042,10 @@ TEST_F(Markers, RegionSaveOffersTheRegionsNameAsTheExportWritesIt) {
   Main->FormatAnswers = {true};
   RegionFormInstance->ActionSaveExecute(nullptr);
   ASSERT_EQ(1u, Main->Questions.size());
-  EXPECT_EQ("\"lpt1.wav\" cannot be saved: \"lpt1\" is the name of a device, which the system keeps for itself "
-            "with any extension, so no file can have it.\r\n\r\nSave under another name.",
-            Main->Questions[0]);
+  EXPECT_EQ(
+      "\"lpt1.wav\" cannot be saved: \"lpt1\" is the name of a device, which the system keeps for itself "
+      "with any extension, so no file can have it.\r\n\r\nSave under another name.",
+      Main->Questions[0]);
   EXPECT_EQ((std::vector<std::string>{Folder + "CON_", Folder + "lpt1_"}), Main->SaveProposals);
   EXPECT_EQ(1u, Main->FormatsShown.size()) << "a setup dialog showed for the device's name";
   EXPECT_EQ(8000u, WavFrames(Folder + "lpt1_.wav").size());
@@ -1122,8 +1138,8 @@ TEST_F(Markers, ExportAndRegionSaveNameARegionsFileAlikeAndTheExportSaysWhichAre
   // 310 characters, cut by either folder where a blank would be left before the extension.
   const size_t Room = MAX_PATH - 1 - kTemporaryNameRoom - Utf8ToWide(Saved + ".wav").size();
   const std::string Long = std::string(Room - 1, 'L') + " " + std::string(310 - Room, 'M');
-  const std::vector<std::string> Names = {"aux", "aux. ", "CON", "Song  ", "a:b?c<d>", "twin", "Twin",
-                                          "...", Long, "Take one", "song."};
+  const std::vector<std::string> Names = {"aux",  "aux. ", "CON", "Song  ",   "a:b?c<d>", "twin",
+                                          "Twin", "...",   Long,  "Take one", "song."};
   const int Count = static_cast<int>(Names.size());
   for (int I = 0; I < Count; ++I) AddRegion(Doc, I * 400, (I + 1) * 400, Names[I]);
 
@@ -1152,9 +1168,8 @@ TEST_F(Markers, ExportAndRegionSaveNameARegionsFileAlikeAndTheExportSaysWhichAre
   G.ExportFolder = Exported;
   G.ExportFormat = 0;
   RegionFormInstance->ActionSelectAllExecute(nullptr);
-  TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
-    ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
-  });
+  TModalAnswers::Add("TExportRegionForm",
+                     [](TCustomForm* F) { ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK); });
   RegionFormInstance->ActionExportExecute(nullptr);
   EXPECT_TRUE(TModalAnswers::AllAnswered());
   std::set<std::string> Expected(Offered.begin(), Offered.end()), Written = FilesIn(Saved);
@@ -1216,9 +1231,8 @@ TEST_F(Markers, NeitherRoadOffersToWriteOverAnOpenDocumentsFile) {
     GlobalVarsRecord->ExportFolder = Out;
     GlobalVarsRecord->ExportFormat = 0;
     Select(RegionFormInstance, {0, 1, 2, 3});
-    TModalAnswers::Add("TExportRegionForm", [&](TCustomForm* F) {
-      ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
-    });
+    TModalAnswers::Add("TExportRegionForm",
+                       [&](TCustomForm* F) { ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK); });
     Main->Questions.clear();
     Main->Answers = {IDNO, IDOK};
     RegionFormInstance->ActionExportExecute(nullptr);
@@ -1262,8 +1276,9 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
   TGlobalVars& G = *GlobalVarsRecord;
   WriteWavsAt8000MonoIn(G);
   const std::string Long(299, 'L');
-  const std::vector<std::string> Names = {"CON",  "nul.txt", "Com1",  "aux.txt", "LPT9",   Long + "1",
-                                          Long + "2", "Take", "take", "a\\b/c:d*e?f\"g<h>i|j", "CONSOLE"};
+  const std::vector<std::string> Names = {"CON",      "nul.txt",  "Com1", "aux.txt", "LPT9",
+                                          Long + "1", Long + "2", "Take", "take",    "a\\b/c:d*e?f\"g<h>i|j",
+                                          "CONSOLE"};
   constexpr int Frames = 4000;  // half a second each
   const int Count = static_cast<int>(Names.size());
   // A tone of its own level in each region.
@@ -1324,7 +1339,9 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
         return ExportRenamedText(Out, Lines);
       };
       switch (State) {
-        case Empty: Asked.push_back(Renamed()); break;
+        case Empty:
+          Asked.push_back(Renamed());
+          break;
         case HoldingNo:
         case HoldingYes:
           Main->Answers = {State == HoldingYes ? IDYES : IDNO};
@@ -1343,8 +1360,9 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
             return "The region \"" + Names[I] + "\" was not exported: Cannot write \"" + Out + Files[I] +
                    "\": " + Disk + ".";
           };
-          const std::string Choice = "\r\n\r\nNothing of it was written.\r\n\r\n"
-                                     "Click OK to go on with the next region, or Cancel to stop the export.";
+          const std::string Choice =
+              "\r\n\r\nNothing of it was written.\r\n\r\n"
+              "Click OK to go on with the next region, or Cancel to stop the export.";
           Asked.push_back(Failed(2) + Choice);
           Asked.push_back(Failed(3) + Choice);
           for (int I = 2; I < Count; ++I) Written[I] = false;
@@ -1365,9 +1383,8 @@ TEST_F(Markers, ExportWritesEveryRegionUnderANameTheSystemTakesAndNamesThoseNotW
       }
       G.ExportFolder = Out;
       RegionFormInstance->ActionSelectAllExecute(nullptr);
-      TModalAnswers::Add("TExportRegionForm", [](TCustomForm* F) {
-        ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK);
-      });
+      TModalAnswers::Add("TExportRegionForm",
+                         [](TCustomForm* F) { ClickButton(static_cast<TExportRegionForm*>(F)->ButtonOK); });
       RegionFormInstance->ActionExportExecute(nullptr);
       Filling.reset();
       EXPECT_TRUE(TModalAnswers::AllAnswered());

@@ -24,9 +24,9 @@
 
 namespace {
 
-const char* const MenuNames[] = {"dxBarSubItemFile",  "dxBarSubItemEdit",     "dxBarSubItemEffects",
-                                 "dxBarSubItemControl", "dxBarSubItemTools", "dxBarSubItemBookmark",
-                                 "dxBarSubItemView",  "dxBarSubItemWindow",   "dxBarSubItemHelp"};
+const char* const MenuNames[] = {"dxBarSubItemFile",    "dxBarSubItemEdit",   "dxBarSubItemEffects",
+                                 "dxBarSubItemControl", "dxBarSubItemTools",  "dxBarSubItemBookmark",
+                                 "dxBarSubItemView",    "dxBarSubItemWindow", "dxBarSubItemHelp"};
 
 // The menu bar entry the keyboard has selected; null when the bar is not active.
 TdxBarItem* SelectedMenuBarItem(TMainForm* Main) {
@@ -138,7 +138,6 @@ TEST_F(MainFixture, AltFThenADigitOpensARecentFile) {
   EXPECT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 3000));
   EXPECT_EQ(A, Main->ActiveFileName());
   EXPECT_EQ((std::vector<std::string>{A, B, Short}), Main->RecentFiles());
-
 }
 
 // Every shortcut of the command table, pressed through real input, runs its command
@@ -164,7 +163,8 @@ TEST_F(MainFixture, EachShortcutRunsItsCommandOnceFromEveryFocus) {
   TChildForm* Doc = nullptr;
   const TFocus Focuses[] = {
       {"no document", [&] {}},
-      {"the waveform", [&] {
+      {"the waveform",
+       [&] {
          Doc = NewDocument(8000, 1, 8000);
          Doc->AudioEditor->SetFocus();
        }},
@@ -300,7 +300,8 @@ struct TKeyRoad {
 };
 
 const TKeyRoad KeyRoads[] = {
-    {"SendInput", [](WORD Key, bool Down, int Repeats) {
+    {"SendInput",
+     [](WORD Key, bool Down, int Repeats) {
        for (int I = 0; I <= (Down ? Repeats : 0); ++I) SendKey(Key, Down);
      }},
     {"keyboard", [](WORD Key, bool Down, int Repeats) { SendKeyboardKey(Key, Down, Repeats); }},

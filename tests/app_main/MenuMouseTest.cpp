@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/document/TAudioEditor2.h"
+#include "framework/Action.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -27,8 +29,6 @@
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/support/Screenshot.h"
-#include "engine/document/TAudioEditor2.h"
-#include "framework/Action.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarOpensAMenuAndTheArrowsMoveInIt) {
   std::string First = Links->FirstSelectableLink()->GetItem()->GetCaption();
   std::string Second = Links->NextSelectableLink(Links->FirstSelectableLink(), false)->GetItem()->GetCaption();
   Tap(VK_DOWN);
-  EXPECT_TRUE(PumpUntil([&] { return SelectedIn(File) == First; }, 3000)) << "opened by the mouse: Down selects the first entry";
+  EXPECT_TRUE(PumpUntil([&] { return SelectedIn(File) == First; }, 3000))
+      << "opened by the mouse: Down selects the first entry";
   Tap(VK_DOWN);
   EXPECT_TRUE(PumpUntil([&] { return SelectedIn(File) == Second; }, 3000));
   Tap(VK_UP);
@@ -246,7 +247,8 @@ TEST_F(MainMenuMouseFixture, AClickOnTheMenuBarsEmptyPartLeavesShortcutsAndToolb
   TActionRunCounter Counter;
   Counter.HoldListUpdate(Main->ActionList);
   for (const auto& Row : Rows) {
-    SCOPED_TRACE(std::string(Row.Right ? "right" : "left") + " click, then " + (Row.Esc ? "Esc" : "a click on the waveform"));
+    SCOPED_TRACE(std::string(Row.Right ? "right" : "left") + " click, then " +
+                 (Row.Esc ? "Esc" : "a click on the waveform"));
     ASSERT_TRUE(OpenByClick("dxBarSubItemFile"));
     RECT Help = MenuBarRectOf("dxBarSubItemHelp");
     POINT Empty{Help.right + 40, (Help.top + Help.bottom) / 2};
@@ -447,13 +449,18 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
       Wait(static_cast<int>(GetDoubleClickTime()) + 50);
       Counter.Offer(Main->ActionOpenFile);
       switch (Start) {
-        case ByClick: case ByIcon: ClickAt(Title(Own)); break;
+        case ByClick:
+        case ByIcon:
+          ClickAt(Title(Own));
+          break;
         case ByHover:
           ClickAt(Title(Edit));
           ASSERT_TRUE(PumpUntil([&] { return Showing(Edit); }, 3000));
           MoveTo(Title(Own));
           break;
-        case ByAltLetter: SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false); break;
+        case ByAltLetter:
+          SendKey(VK_MENU, true), Tap('F'), SendKey(VK_MENU, false);
+          break;
         case ByF10:
           Tap(VK_F10);
           ASSERT_TRUE(PumpUntil([&] { return Bar->IsActive(); }, 3000));
@@ -470,8 +477,12 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
       TCustomAction* Ran = Row.Ran ? static_cast<TCustomAction*>(Main->*Row.Ran) : nullptr;
       if (Ran) Counter.Offer(Ran);
       switch (Row.Act) {
-        case ClickOther: ClickAt(Title(Another)); break;
-        case HoverOther: MoveTo(Title(Another)); break;
+        case ClickOther:
+          ClickAt(Title(Another));
+          break;
+        case HoverOther:
+          MoveTo(Title(Another));
+          break;
         case ClickSame:
           // A second click, not a double click (which on the document's icon closes the document).
           Wait(static_cast<int>(GetDoubleClickTime()) + 50);
@@ -497,23 +508,32 @@ TEST_F(MenuRoadsFixture, EveryWayIntoAMenuMeetsEveryWayOut) {
           ClickAt(At);
           break;
         }
-        case ClickWave: ClickAt(POINT{(Wave.left + Wave.right) / 2, Wave.bottom - 30}); break;
-        case Esc: Tap(VK_ESCAPE); break;
-        case Alt: Tap(VK_MENU); break;
+        case ClickWave:
+          ClickAt(POINT{(Wave.left + Wave.right) / 2, Wave.bottom - 30});
+          break;
+        case Esc:
+          Tap(VK_ESCAPE);
+          break;
+        case Alt:
+          Tap(VK_MENU);
+          break;
       }
       Settle();
       const TOpen Open = Row.Open;
       const std::string Want = Open == Other ? Edit : std::string();
       // A menu the mouse resting on a title opens comes after the queue is empty.
-      PumpUntil([&] {
-        return std::all_of(std::begin(Menus), std::end(Menus),
-                           [&](const char* Name) { return (Want == Name) == Showing(Name); });
-      }, 3000);
+      PumpUntil(
+          [&] {
+            return std::all_of(std::begin(Menus), std::end(Menus),
+                               [&](const char* Name) { return (Want == Name) == Showing(Name); });
+          },
+          3000);
       ExpectOnlyShowing(Want);
       if (Row.Act == ClickOther || Row.Act == ClickSame) {
         // The title clicked lights again under the resting mouse.
-        TdxBarItem* Clicked = Row.Act == ClickOther ? Named(Main, Another.c_str()) : Own == "icon" ? IconItem()
-                                                                                                    : Named(Main, Own.c_str());
+        TdxBarItem* Clicked = Row.Act == ClickOther ? Named(Main, Another.c_str())
+                              : Own == "icon"       ? IconItem()
+                                                    : Named(Main, Own.c_str());
         EXPECT_TRUE(PumpUntil([&] { return !Bar->IsActive() && SelectedIn(Bar) == Clicked->GetCaption(); }, 2000))
             << "the title under the mouse is not lit: " << SelectedIn(Bar);
       }
@@ -582,7 +602,8 @@ TEST_F(MenuRoadsFixture, AMenuGrowsWholeUnderTheMouseAndAPressRunsTheEntryThere)
       Settle();
     }
     ClickAt(Title(Edit));
-    ASSERT_TRUE(PumpUntil([&] { return Showing(Edit) && Menu(Edit)->HasMark(); }, 3000)) << "the menu did not open short";
+    ASSERT_TRUE(PumpUntil([&] { return Showing(Edit) && Menu(Edit)->HasMark(); }, 3000))
+        << "the menu did not open short";
     ASSERT_EQ(2, Links->ShownLinkCount());
     const RECT Collapsed = QueryWindowRect(Menu(Edit)->GetHandle());
     const POINT At = CentreOf(ScreenRectOf(Menu(Edit), MenuItemOf(Main, Edit.c_str(), Entry)));
@@ -792,8 +813,12 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
       if (Opened) {
         Sleep(200);
         switch (Row.Act) {
-          case ClickTitle: SendMouse(EditTitle, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
-          case HoverTitle: SendMouse(EditTitle, 0); break;
+          case ClickTitle:
+            SendMouse(EditTitle, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
+            break;
+          case HoverTitle:
+            SendMouse(EditTitle, 0);
+            break;
           case RightClickAgain:
             SendMouse(BesideMenu, 0), SendButton(MOUSEEVENTF_RIGHTDOWN), SendButton(MOUSEEVENTF_RIGHTUP);
             break;
@@ -810,12 +835,15 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
             const POINT From = EditTitle;
             SendMouse(From, 0), SendButton(MOUSEEVENTF_LEFTDOWN);
             POINT To{};
-            WaitFor([&] {
-              OnMain([&] {
-                if (Showing(Edit)) To = CentreOf(ScreenRectOf(Menu(Edit), MenuItemOf(Main, Edit.c_str(), Main->ActionSelectAll)));
-              });
-              return To.x != 0;
-            }, 3000);
+            WaitFor(
+                [&] {
+                  OnMain([&] {
+                    if (Showing(Edit))
+                      To = CentreOf(ScreenRectOf(Menu(Edit), MenuItemOf(Main, Edit.c_str(), Main->ActionSelectAll)));
+                  });
+                  return To.x != 0;
+                },
+                3000);
             for (int Step = 1; Step <= 4; ++Step) {
               SendMouse(POINT{From.x + (To.x - From.x) * Step / 4, From.y + (To.y - From.y) * Step / 4}, 0);
               Sleep(50);
@@ -823,19 +851,29 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
             SendButton(MOUSEEVENTF_LEFTUP);
             break;
           }
-          case ClickToolbar: SendMouse(Button, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
+          case ClickToolbar:
+            SendMouse(Button, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
+            break;
           // Left of the menu, which opens right of and below the pointer.
-          case ClickWave: SendMouse(BesideMenu, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP); break;
-          case Esc: Tap(VK_ESCAPE); break;
-          case Alt: Tap(VK_MENU); break;
+          case ClickWave:
+            SendMouse(BesideMenu, 0), SendButton(MOUSEEVENTF_LEFTDOWN), SendButton(MOUSEEVENTF_LEFTUP);
+            break;
+          case Esc:
+            Tap(VK_ESCAPE);
+            break;
+          case Alt:
+            Tap(VK_MENU);
+            break;
         }
         // The menu's loop has taken the input once the queue holds none; a menu
         // that is to close is given the time it needs.
-        WaitFor([&] {
-          bool Taken = false;
-          OnMain([&] { Taken = HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) == 0; });
-          return Taken;
-        }, 3000);
+        WaitFor(
+            [&] {
+              bool Taken = false;
+              OnMain([&] { Taken = HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) == 0; });
+              return Taken;
+            },
+            3000);
         if (!Row.ContextStays) WaitFor([] { return ShownPopupMenu() == nullptr; }, 3000);
         HWND Shown = ShownPopupMenu();
         StayedOpen = Shown != nullptr;
@@ -868,7 +906,8 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
     Driver.join();
     Settle();
     ASSERT_TRUE(Opened) << "no context menu";
-    EXPECT_EQ(Row.ContextStays, StayedOpen) << (StayedOpen ? "the context menu stayed open" : "the context menu closed");
+    EXPECT_EQ(Row.ContextStays, StayedOpen)
+        << (StayedOpen ? "the context menu stayed open" : "the context menu closed");
     if (Row.ContextStays) {
       EXPECT_TRUE(Lit) << "the first entry under the mouse";
       EXPECT_TRUE(DownMoved) << "Down";

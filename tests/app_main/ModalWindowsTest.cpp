@@ -9,15 +9,15 @@
 // and a preview with "Processing..." in front, and a new document's window
 // painting before its file is read, with no progress window yet; no window takes
 // a click, and the work ends by itself.
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <string>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,9 +27,9 @@
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
+#include "engine/analysis/TAudioVisualization2.h"
 #include "engine/devices/AudioOutput.h"
 #include "engine/document/TAudioEditor2.h"
-#include "engine/analysis/TAudioVisualization2.h"
 #include "framework/ListControls.h"
 #include "framework/ListView.h"
 #include "tests/app_core/DialogDriver.h"
@@ -122,8 +122,7 @@ std::vector<std::string> FormsTakingInput() {
   for (int I = 0; I < Screen->GetFormCount(); ++I) {
     TCustomForm* F = Screen->GetForms(I);
     if (!F->HandleAllocated() || GetAncestor(F->GetHandle(), GA_ROOT) != F->GetHandle()) continue;
-    if (IsWindowVisible(F->GetHandle()) && IsWindowEnabled(F->GetHandle()))
-      Found.push_back(F->ClassName());
+    if (IsWindowVisible(F->GetHandle()) && IsWindowEnabled(F->GetHandle())) Found.push_back(F->ClassName());
   }
   return Found;
 }
@@ -177,10 +176,15 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Main->GetHandle(); }));
 
   auto Look = [&] {
-    return TLook{E->GetCursor(), E->GetSelStart(), E->GetSelEnd(), Markers->GetCount(),
+    return TLook{E->GetCursor(),
+                 E->GetSelStart(),
+                 E->GetSelEnd(),
+                 Markers->GetCount(),
                  BookmarkFormInstance->GetList()->GetItems()->GetCount(),
-                 RegionFormInstance->GetList()->GetItems()->GetCount(), BookmarkFormInstance->GetList()->GetSelCount(),
-                 RegionFormInstance->GetList()->GetSelCount(), FreAnalysisFormInstance->ComboBoxFFTSize->GetItemIndex()};
+                 RegionFormInstance->GetList()->GetItems()->GetCount(),
+                 BookmarkFormInstance->GetList()->GetSelCount(),
+                 RegionFormInstance->GetList()->GetSelCount(),
+                 FreAnalysisFormInstance->ComboBoxFFTSize->GetItemIndex()};
   };
   TCustomForm* Modeless[] = {BookmarkFormInstance, RegionFormInstance, FreAnalysisFormInstance};
   auto ShownFileDialog = [] { return ShownSystemDialog([](HWND W) { return !GetDlgItem(W, 0xFFFF); }); };
@@ -243,7 +247,10 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
          });
          Main->ActionBatch->Execute();
        },
-       [] { return ShownSystemDialog([](HWND W) { return FindWindowExW(W, nullptr, L"SysTreeView32", nullptr) != nullptr; }); }},
+       [] {
+         return ShownSystemDialog(
+             [](HWND W) { return FindWindowExW(W, nullptr, L"SysTreeView32", nullptr) != nullptr; });
+       }},
       {"Amplify's OK, \"Processing...\" while it works",
        [&] {
          TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) {
@@ -288,8 +295,10 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
     // Running work shows "Processing..." in the main window's middle, in front of
     // the Bookmark List (which stays on top too) across its right part.
     const int MiddleY = (M.top + M.bottom) / 2;
-    if (Road.Work) BookmarkFormInstance->SetBounds(M.left + 10, MiddleY - 70, (M.right - M.left) / 2 + 40, 140);
-    else BookmarkFormInstance->SetBounds(M.left + 10, M.bottom - 150, 300, 140);
+    if (Road.Work)
+      BookmarkFormInstance->SetBounds(M.left + 10, MiddleY - 70, (M.right - M.left) / 2 + 40, 140);
+    else
+      BookmarkFormInstance->SetBounds(M.left + 10, M.bottom - 150, 300, 140);
     Pump();
     const TLook Before = Look();
     bool Showed = false, ModalActive = false, ComboDropped = false;
@@ -308,8 +317,8 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
         for (TCustomForm* F : Modeless) EnabledUnder.push_back(IsWindowEnabled(F->GetHandle()) != 0);
         EnabledUnder.push_back(IsWindowEnabled(Main->GetHandle()) != 0);
         if (Road.Work) TakingInput = FormsTakingInput();
-        for (TMarkerListForm* List : {static_cast<TMarkerListForm*>(BookmarkFormInstance),
-                                      static_cast<TMarkerListForm*>(RegionFormInstance)}) {
+        for (TMarkerListForm* List :
+             {static_cast<TMarkerListForm*>(BookmarkFormInstance), static_cast<TMarkerListForm*>(RegionFormInstance)}) {
           const POINT Entry = EntryPoint(List);
           SendClickAt(Entry);
           SendClickAt(Entry);  // a double click: Go To, Select
@@ -339,8 +348,10 @@ TEST_F(ModalWindows, TheListsAndTheAnalysisTakeNoInputUnderAModalWindow) {
       }
       // A modal window that Esc did not reach is closed for the next road.
       if (!Road.Work && IsWindow(Modal) && IsWindowVisible(Modal) && ++Waited == 100) {
-        if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(Modal))) F->SetModalResult(mrCancel);
-        else PostMessageW(Modal, WM_COMMAND, IDCANCEL, 0);
+        if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(Modal)))
+          F->SetModalResult(mrCancel);
+        else
+          PostMessageW(Modal, WM_COMMAND, IDCANCEL, 0);
       }
       return false;
     });

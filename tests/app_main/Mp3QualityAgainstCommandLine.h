@@ -40,8 +40,8 @@ inline void MakeMp3TestTone(const std::string& Path) {
 
 // What the user chose in the dialogs, and what they showed.
 struct TMp3QualityChoice {
-  int Position = 0;    // of the quality slider; -1: "Set Average Bit Rate:" 192 kbps
-  std::string Level;   // the level the dialog showed beside its slider
+  int Position = 0;     // of the quality slider; -1: "Set Average Bit Rate:" 192 kbps
+  std::string Level;    // the level the dialog showed beside its slider
   std::string Summary;  // the setup dialog's summary after Configure
   std::string Written;  // the MP3 file
 };
@@ -111,8 +111,8 @@ inline void ExpectSameAsCommandLine(const std::string& Folder, const std::string
     Script += "lame --quiet -m s " + Rate + " -b 128 -B 320 -F --resample 44.1 '" + UnixPathOf(Source) + "' '" +
               UnixPathOf(Ref) + "'\n";
     for (const std::string& Mp3 : {C.Written, Ref})
-      Script += "ffmpeg -nostdin -v error -y -i '" + UnixPathOf(Mp3) + "' -f f32le -ac 2 '" +
-                UnixPathOf(Mp3 + ".raw") + "'\n";
+      Script += "ffmpeg -nostdin -v error -y -i '" + UnixPathOf(Mp3) + "' -f f32le -ac 2 '" + UnixPathOf(Mp3 + ".raw") +
+                "'\n";
   }
   const TLinuxRun Run = RunLinuxScript(Folder, Script, 300000);
   ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;

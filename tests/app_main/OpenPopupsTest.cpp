@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/document/TAudioEditor2.h"
 #include "framework/Dialogs.h"
 #include "framework/Form.h"
 #include "framework/Image.h"
@@ -33,14 +34,14 @@
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/support/Screenshot.h"
-#include "engine/document/TAudioEditor2.h"
 
 namespace {
 
 // A menu or popup of the bars on screen: a top-level bar window that shows.
 bool AnyBarPopupShowing() {
   for (TCustomdxBarControl* W : LiveBarControls())
-    if (W->HandleAllocated() && IsWindowVisible(W->GetHandle()) && !(GetWindowLongPtrW(W->GetHandle(), GWL_STYLE) & WS_CHILD))
+    if (W->HandleAllocated() && IsWindowVisible(W->GetHandle()) &&
+        !(GetWindowLongPtrW(W->GetHandle(), GWL_STYLE) & WS_CHILD))
       return true;
   return false;
 }
@@ -123,7 +124,9 @@ struct TPoll {
   }
 };
 
-HWND ShownBox() { return ShownSystemDialog([](HWND W) { return GetDlgItem(W, 0xFFFF) != nullptr; }); }
+HWND ShownBox() {
+  return ShownSystemDialog([](HWND W) { return GetDlgItem(W, 0xFFFF) != nullptr; });
+}
 TCustomForm* ShownModalForm() {
   TCustomForm* F = Screen->GetActiveForm();
   return F && F->GetFormState().Contains(fsModal) && IsWindowVisible(F->GetHandle()) ? F : nullptr;
@@ -218,8 +221,12 @@ struct OpenPopups : MainFixture {
 
 enum TRoad { AppBox, MessageDlgBox, ShowMessageBox, FileDialog, ModalForm, DocumentCloses, AnotherProgram };
 const char* RoadName(TRoad R) {
-  static const char* Names[] = {"the application's box", "MessageDlg",           "ShowMessage",
-                                "the open dialog",       "a modal form",         "the document closing",
+  static const char* Names[] = {"the application's box",
+                                "MessageDlg",
+                                "ShowMessage",
+                                "the open dialog",
+                                "a modal form",
+                                "the document closing",
                                 "another program's window coming to the front"};
   return Names[R];
 }
@@ -355,10 +362,14 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
     WORD Key;  // 0: the entry's access letter
     TAfter After;
   };
-  const TKey Keys[] = {{"Delete", {}, VK_DELETE, Nothing},     {"Ctrl+A", {VK_CONTROL}, 'A', Nothing},
-                       {"Ctrl+Z", {VK_CONTROL}, 'Z', Nothing}, {"Space", {}, VK_SPACE, Nothing},
-                       {"End", {}, VK_END, Nothing},           {"an access letter", {}, 0, Letter},
-                       {"Ctrl+Tab", {VK_CONTROL}, VK_TAB, Nothing}, {"F1", {}, VK_F1, Help}};
+  const TKey Keys[] = {{"Delete", {}, VK_DELETE, Nothing},
+                       {"Ctrl+A", {VK_CONTROL}, 'A', Nothing},
+                       {"Ctrl+Z", {VK_CONTROL}, 'Z', Nothing},
+                       {"Space", {}, VK_SPACE, Nothing},
+                       {"End", {}, VK_END, Nothing},
+                       {"an access letter", {}, 0, Letter},
+                       {"Ctrl+Tab", {VK_CONTROL}, VK_TAB, Nothing},
+                       {"F1", {}, VK_F1, Help}};
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   for (TOpener How : {QuickMarkByClick, ToolbarMarkByKeys, MenuByClick, ContextMenu})
     for (const TKey& K : Keys) {
@@ -373,8 +384,9 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
       TEntry Entry;
       std::set<TBasicAction*> Offered;
       bool Finished = false, LeftOpen = false, MarkPressed = false;
-      TdxBarControl* Marked = How == QuickMarkByClick ? Toolbar("Quick") : How == ToolbarMarkByKeys ? Toolbar("Toolbar")
-                                                                                                    : nullptr;
+      TdxBarControl* Marked = How == QuickMarkByClick    ? Toolbar("Quick")
+                              : How == ToolbarMarkByKeys ? Toolbar("Toolbar")
+                                                         : nullptr;
       Open(How, [&](TCustomdxBarControl* W) {
         Entry = EntryOf(W);
         for (int I = 0; I < W->GetItemLinks()->ShownLinkCount(); ++I)
@@ -405,9 +417,12 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
             EXPECT_TRUE(Offered.count(A)) << "the key ran " << A->GetName() << ", no entry of the popup";
           break;
         case Letter:
-          EXPECT_EQ((std::map<TBasicAction*, int>{{Entry.Action, 1}}), Counter.Runs) << "the letter " << char(Entry.Letter);
+          EXPECT_EQ((std::map<TBasicAction*, int>{{Entry.Action, 1}}), Counter.Runs)
+              << "the letter " << char(Entry.Letter);
           break;
-        case Help: EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionHelp, 1}}), Counter.Runs) << "F1"; break;
+        case Help:
+          EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionHelp, 1}}), Counter.Runs) << "F1";
+          break;
       }
       if (K.After == Help) {
         EXPECT_FALSE(LeftOpen) << "the popup, or the bars' use of the keys, outlived the key";
@@ -492,7 +507,8 @@ TEST_F(OpenPopups, AClickOnTheToolbarUnderAPopupWithTheKeysClosesIt) {
   enum TClick { OnTheMark, OnAButton };
   for (const auto& Opener : Openers)
     for (TClick Click : {OnTheMark, OnAButton}) {
-      SCOPED_TRACE(std::string(Opener.Name) + (Click == OnTheMark ? ", then a click on the mark" : ", then a click on a button"));
+      SCOPED_TRACE(std::string(Opener.Name) +
+                   (Click == OnTheMark ? ", then a click on the mark" : ", then a click on a button"));
       SetForegroundWindow(Main->GetHandle());
       Wait(static_cast<int>(GetDoubleClickTime()) + 50);
       TdxBarControl* Bar = Toolbar(Opener.How == QuickMarkByClick ? "Quick" : "Toolbar");

@@ -13,8 +13,8 @@
 #include "app/GlobalVars.h"
 #include "app/NewFileForm.h"
 #include "app/dialogs/RecordControlForm.h"
-#include "engine/disk/DiskFile.h"
 #include "engine/devices/AudioOutput.h"
+#include "engine/disk/DiskFile.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"
@@ -263,8 +263,10 @@ TEST_F(RecordCommand, WithoutADocumentNewSampleAsksForTheFormatFirst) {
       Rate = F->RecordSampleRate;
       Channels = F->RecordChannels;
       DocumentsMeanwhile = Main->GetMDIChildCount();
-      if (C.Rate) RecordAndKeep(F, {TSampleArray(size_t(Rate / 10 * Channels), 0.5f)});
-      else F->Close();
+      if (C.Rate)
+        RecordAndKeep(F, {TSampleArray(size_t(Rate / 10 * Channels), 0.5f)});
+      else
+        F->Close();
     });
     // The last take's file, where a document that had no room to copy it still
     // reads it: a Record cancelled before its window leaves it as it is.
@@ -336,9 +338,11 @@ TEST_F(RecordCommand, TheCloseBoxAsksBeforeItDiscardsATake) {
   const struct {
     const char* Name;
     bool Record;
-    int Answer;  // in the question
+    int Answer;    // in the question
     int Inserted;  // frames the document takes
-  } Cases[] = {{"Yes", true, IDYES, 1600}, {"No", true, IDNO, 0}, {"Cancel", true, IDCANCEL, 2400},
+  } Cases[] = {{"Yes", true, IDYES, 1600},
+               {"No", true, IDNO, 0},
+               {"Cancel", true, IDCANCEL, 2400},
                {"nothing recorded", false, 0, 0}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -356,7 +360,9 @@ TEST_F(RecordCommand, TheCloseBoxAsksBeforeItDiscardsATake) {
       }
       SendClickAt(FramePoint(F->GetHandle(), HTCLOSE));
       PumpUntil(
-          [&] { return TSystemDialogAnswers::AllAnswered() && (C.Answer == IDCANCEL || F->GetModalResult() != mrNone); },
+          [&] {
+            return TSystemDialogAnswers::AllAnswered() && (C.Answer == IDCANCEL || F->GetModalResult() != mrNone);
+          },
           5000);
       if (C.Answer != IDCANCEL) return;
       F->UpdateState();
@@ -391,8 +397,9 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
   const std::string Question =
       "Do you want to keep the recording?\r\n\r\nClick Yes to keep it, No to discard it, or Cancel to go back to the "
       "recording.";
-  const std::string FullDisk = "Cannot write \"" + RecordingFile + "\": " + SystemErrorText(ERROR_DISK_FULL) +
-                               ".\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
+  const std::string FullDisk =
+      "Cannot write \"" + RecordingFile + "\": " + SystemErrorText(ERROR_DISK_FULL) +
+      ".\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
   const std::string TimedStop =
       "The timed recording is completed.\n\rClick on the Keep button to open the recording in the sound editor.";
   enum class TState { Ready, Recording, Paused, FullDisk, TimedStop, CloseBoxCancelled };
@@ -400,23 +407,31 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
   const struct {
     const char* Name;
     TState State;
-    int Answer;  // to the question; 0: none comes
+    int Answer;                      // to the question; 0: none comes
     std::vector<std::string> Boxes;  // after the level capture's
-    const char* Status;  // after Cancel
-    int Kept;  // blocks the document takes
+    const char* Status;              // after Cancel
+    int Kept;                        // blocks the document takes
   } Rows[] = {
       {"ready, nothing recorded", TState::Ready, 0, {}, "", 0},
       {"recording, Cancel", TState::Recording, IDCANCEL, {Question}, "[ Recording ]", 3},
       {"recording, No", TState::Recording, IDNO, {Question}, "", 0},
       {"paused, Yes", TState::Paused, IDYES, {Question}, "", 2},
       {"paused, No", TState::Paused, IDNO, {Question}, "", 0},
-      {"stopped by a full disk, Cancel", TState::FullDisk, IDCANCEL, {FullDisk, Question},
-       "[ Stopped, ready to keep; Record replaces it ]", 1},
+      {"stopped by a full disk, Cancel",
+       TState::FullDisk,
+       IDCANCEL,
+       {FullDisk, Question},
+       "[ Stopped, ready to keep; Record replaces it ]",
+       1},
       {"stopped by a full disk, Yes", TState::FullDisk, IDYES, {FullDisk, Question}, "", 1},
       {"paused by the timed stop, Cancel", TState::TimedStop, IDCANCEL, {TimedStop, Question}, "[ Paused ]", 2},
       {"paused by the timed stop, No", TState::TimedStop, IDNO, {TimedStop, Question}, "", 0},
-      {"paused, Cancel in the close box's question, then No", TState::CloseBoxCancelled, IDNO,
-       {Question, Question}, "", 0},
+      {"paused, Cancel in the close box's question, then No",
+       TState::CloseBoxCancelled,
+       IDNO,
+       {Question, Question},
+       "",
+       0},
   };
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -457,7 +472,9 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
         if (Row.State != TState::FullDisk) Deliver();
       }
       switch (Row.State) {
-        case TState::Paused: ClickMouse(F->ButtonPause); break;
+        case TState::Paused:
+          ClickMouse(F->ButtonPause);
+          break;
         case TState::FullDisk:
           TSystemDialogAnswers::AnswerBox(IDOK);
           Deliver();  // refused
@@ -473,13 +490,16 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
           SendClickAt(FramePoint(F->GetHandle(), HTCLOSE));
           EXPECT_TRUE(PumpUntil([] { return TSystemDialogAnswers::AllAnswered(); }, 5000));
           break;
-        default: break;
+        default:
+          break;
       }
       ASSERT_TRUE(TSystemDialogAnswers::AllAnswered());
       if (Row.Answer) TSystemDialogAnswers::AnswerBox(Row.Answer);
       PressKeys({}, VK_ESCAPE);
       EXPECT_TRUE(PumpUntil(
-          [&] { return TSystemDialogAnswers::AllAnswered() && (Row.Answer == IDCANCEL || F->GetModalResult() != mrNone); },
+          [&] {
+            return TSystemDialogAnswers::AllAnswered() && (Row.Answer == IDCANCEL || F->GetModalResult() != mrNone);
+          },
           5000));
       Closed = F->GetModalResult();
       if (Row.Answer != IDCANCEL) {
@@ -522,23 +542,22 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
 TEST_F(RecordCommand, WithoutASoundDeviceTheWindowSaysWhatIsMissingAndStaysUsable) {
   TRecordControlForm::RecorderClass = TAudioRecord2::StaticClass();
   TAudioEditor2* E = NewDocument(44100, 2, 1000)->AudioEditor;
-  Run(
-      [](TRecordControlForm* F) {
-        EXPECT_EQ(0, F->ComboBoxDevice->GetItems()->GetCount());
-        EXPECT_EQ(0, F->ComboBoxMixer->GetItems()->GetCount());
-        EXPECT_EQ(0, F->spSkinGaugeLeft->GetValue());
-        TSystemDialogAnswers::AnswerBox(IDOK);
-        ClickMouse(F->ButtonRecord);
-        F->UpdateState();
-        EXPECT_EQ("[ Ready ]", F->LabelLabelStatus->GetCaption());
-        EXPECT_TRUE(F->ActionRecord->GetEnabled());
-        EXPECT_FALSE(F->ActionKeep->GetEnabled());
-        ClickButton(F->ButtonDiscard);
-      });
+  Run([](TRecordControlForm* F) {
+    EXPECT_EQ(0, F->ComboBoxDevice->GetItems()->GetCount());
+    EXPECT_EQ(0, F->ComboBoxMixer->GetItems()->GetCount());
+    EXPECT_EQ(0, F->spSkinGaugeLeft->GetValue());
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    ClickMouse(F->ButtonRecord);
+    F->UpdateState();
+    EXPECT_EQ("[ Ready ]", F->LabelLabelStatus->GetCaption());
+    EXPECT_TRUE(F->ActionRecord->GetEnabled());
+    EXPECT_FALSE(F->ActionKeep->GetEnabled());
+    ClickButton(F->ButtonDiscard);
+  });
   // One missing device, one message as the window opens.
-  EXPECT_EQ((std::vector<std::string>{"No Line In detected. Please check the audio device.",
-                                      "Error when start recording."}),
-            TSystemDialogAnswers::Texts());
+  EXPECT_EQ(
+      (std::vector<std::string>{"No Line In detected. Please check the audio device.", "Error when start recording."}),
+      TSystemDialogAnswers::Texts());
   for (const auto& B : TSystemDialogAnswers::Boxes()) EXPECT_EQ("Sonvelt", B.Caption);
   EXPECT_FALSE(FileExists(RecordingFile));
   EXPECT_EQ(1000, E->GetLength());

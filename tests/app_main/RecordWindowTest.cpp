@@ -19,8 +19,8 @@
 #include "app/dialogs/RecordingTimerForm.h"
 #include "app/dialogs/RecordingWithoutSilenceForm.h"
 #include "deAudio/Source/AudioIO.h"
-#include "engine/files/TAudioFile2.h"
 #include "engine/disk/DiskFile.h"
+#include "engine/files/TAudioFile2.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/DateTimePicker.h"
@@ -48,7 +48,6 @@ namespace {
 
 const char kNoLevel[] = "Error opening audio device for input.\r\nBad device ID.";
 const char kNoLine[] = "No Line In detected. Please check the audio device.";
-
 
 class RecordWindow : public MainFixture {
 protected:
@@ -99,9 +98,8 @@ protected:
 }  // namespace
 
 TEST_F(RecordWindow, ListsTheUsableDevicesAndTheSelectedLineWithItsVolume) {
-  TFakeRecord::Devices = {{"Unusable", false, {"X"}, 0},
-                          {"Microphone", true, {"Mic", "Line"}, 2},
-                          {"Silent card", true, {}, 0}};
+  TFakeRecord::Devices = {
+      {"Unusable", false, {"X"}, 0}, {"Microphone", true, {"Mic", "Line"}, 2}, {"Silent card", true, {}, 0}};
   TFakeRecord::Default = 1;  // not usable: the next one is chosen
   GlobalVarsRecord->AccuEnabled = true;
   Show();
@@ -111,8 +109,8 @@ TEST_F(RecordWindow, ListsTheUsableDevicesAndTheSelectedLineWithItsVolume) {
   EXPECT_EQ(0, Window->ComboBoxDevice->GetItemIndex());
   EXPECT_EQ("Mic\r\nLine\r\n", Window->ComboBoxMixer->GetItems()->GetText());
   EXPECT_EQ(1, Window->ComboBoxMixer->GetItemIndex()) << "the line the device has selected";
-  EXPECT_NE(TFakeRecord::Calls.end(), std::find(TFakeRecord::Calls.begin(), TFakeRecord::Calls.end(),
-                                                "SetLineSelected Line 1"));
+  EXPECT_NE(TFakeRecord::Calls.end(),
+            std::find(TFakeRecord::Calls.begin(), TFakeRecord::Calls.end(), "SetLineSelected Line 1"));
   EXPECT_TRUE(Window->ImageSliderVolume->GetEnabled());
   EXPECT_EQ(13107, Window->ImageSliderVolume->GetValue());
   EXPECT_EQ("20 %", Window->LabelCurrent->GetCaption());
@@ -224,8 +222,9 @@ TEST_F(RecordWindow, TheTimedStopCountsDownEndsEvenAfterAStallAndPauseCancelsIt)
   TSystemDialogAnswers::AnswerBox(IDOK);
   Tick(Window->TimerAutoStop);
   EXPECT_EQ(std::vector<std::string>(
-                {kNoLevel, "The timed recording is completed.\n\rClick on the Keep button to open the recording in "
-                           "the sound editor."}),
+                {kNoLevel,
+                 "The timed recording is completed.\n\rClick on the Keep button to open the recording in "
+                 "the sound editor."}),
             TSystemDialogAnswers::Texts());
   EXPECT_EQ("[ Paused ]", Status());
   EXPECT_FALSE(Window->TimerAutoStop->GetEnabled());
@@ -304,7 +303,8 @@ TEST_F(RecordWindow, ATimedStartHidesTheTransportUntilItFires) {
   Window->UpdateState();
   SaveScreenshot("recording-window-timed-start");
   ExpectEveryTextWhole(Window, Window);
-  for (TspSkinButton* B : {Window->ButtonRecord, Window->ButtonPause, Window->ButtonDelete}) EXPECT_FALSE(B->GetVisible());
+  for (TspSkinButton* B : {Window->ButtonRecord, Window->ButtonPause, Window->ButtonDelete})
+    EXPECT_FALSE(B->GetVisible());
   EXPECT_TRUE(Window->LabelRecordingTimer->GetVisible());
   EXPECT_EQ("Recording Timer...  [ " + DateToStr(Start) + " " + TimeToStr(Start) + " ]",
             Window->LabelRecordingTimer->GetCaption());
@@ -316,7 +316,8 @@ TEST_F(RecordWindow, ATimedStartHidesTheTransportUntilItFires) {
   Tick(Window->TimerAutoStart);
   EXPECT_EQ("[ Recording ]", Status());
   EXPECT_FALSE(Window->TimerAutoStart->GetEnabled());
-  for (TspSkinButton* B : {Window->ButtonRecord, Window->ButtonPause, Window->ButtonDelete}) EXPECT_TRUE(B->GetVisible());
+  for (TspSkinButton* B : {Window->ButtonRecord, Window->ButtonPause, Window->ButtonDelete})
+    EXPECT_TRUE(B->GetVisible());
   EXPECT_FALSE(Window->LabelRecordingTimer->GetVisible());
 }
 
@@ -429,8 +430,8 @@ TEST_F(RecordWindow, AFullDiskOnTheBlocksAStopHandsOverStopsTheTakeWithItsLength
   const struct {
     const char* Name;
     TRoad Road;
-  } Roads[] = {{"Pause", TRoad::Pause}, {"the timed stop", TRoad::TimedStop}, {"Keep", TRoad::Keep},
-               {"Delete", TRoad::Delete}};
+  } Roads[] = {
+      {"Pause", TRoad::Pause}, {"the timed stop", TRoad::TimedStop}, {"Keep", TRoad::Keep}, {"Delete", TRoad::Delete}};
   const std::string File = GlobalVarsRecord->RecordingFileName;
   constexpr int Frames = 4800;  // a block of a tenth of a second
   const std::string Refused = "Cannot write \"" + File + "\": " + SystemErrorText(ERROR_DISK_FULL) + ".\r\n\r\n";
@@ -458,19 +459,26 @@ TEST_F(RecordWindow, AFullDiskOnTheBlocksAStopHandsOverStopsTheTakeWithItsLength
     for (int I = 0; I < 2; ++I) TSystemDialogAnswers::AnswerBox(IDOK);
     const size_t Before = TSystemDialogAnswers::Texts().size();
     switch (R.Road) {
-      case TRoad::Pause: ClickMouse(Window->ButtonPause); break;
+      case TRoad::Pause:
+        ClickMouse(Window->ButtonPause);
+        break;
       case TRoad::TimedStop:
         TFakeClocks::Advance(10000);
         Tick(Window->TimerAutoStop);
         break;
-      case TRoad::Keep: ClickButton(Window->ButtonKeep); break;
-      case TRoad::Delete: ClickMouse(Window->ButtonDelete); break;
+      case TRoad::Keep:
+        ClickButton(Window->ButtonKeep);
+        break;
+      case TRoad::Delete:
+        ClickMouse(Window->ButtonDelete);
+        break;
     }
     EXPECT_FALSE(Recorder()->Capturing);
     EXPECT_TRUE(Recorder()->HeldAtStop.empty()) << "the device handed its blocks over";
     std::vector<std::string> Told;
     if (Stops) Told = {Refused + "The recording was stopped. What it holds up to here can still be kept with Keep."};
-    if (R.Road == TRoad::Keep) Told = {Refused + "The end of the recording could not be written. It is kept up to there."};
+    if (R.Road == TRoad::Keep)
+      Told = {Refused + "The end of the recording could not be written. It is kept up to there."};
     const std::vector<std::string> Texts = TSystemDialogAnswers::Texts();
     EXPECT_EQ(Told, std::vector<std::string>(Texts.begin() + std::ptrdiff_t(Before), Texts.end()));
 
@@ -600,7 +608,8 @@ TEST_F(RecordWindow, TheAdjustSourceLinkOpensTheHelpPageOnChoosingTheInput) {
   EXPECT_EQ(0u, Asked[0].Command) << "display the topic";
   // The help window belongs to the main window, so that it outlives this one.
   TCustomForm* MainWindow = Application->GetMainForm();
-  EXPECT_EQ(MainWindow && MainWindow->HandleAllocated() ? MainWindow->GetHandle() : Window->GetHandle(), Asked[0].Owner);
+  EXPECT_EQ(MainWindow && MainWindow->HandleAllocated() ? MainWindow->GetHandle() : Window->GetHandle(),
+            Asked[0].Owner);
   EXPECT_EQ(Boxes, TSystemDialogAnswers::Boxes().size()) << "no message";
 }
 

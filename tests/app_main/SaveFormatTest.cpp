@@ -23,21 +23,21 @@
 
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
-#include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EditID3Form.h"
-#include "app/dialogs/OGGFormatForm.h"
-#include "app/dialogs/WMAFormatForm.h"
-#include "app/dialogs/WaveFormatForm.h"
+#include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/Mp3CustomSettingsForm.h"
+#include "app/dialogs/OGGFormatForm.h"
 #include "app/dialogs/OutputFormatForm.h"
+#include "app/dialogs/WMAFormatForm.h"
 #include "app/dialogs/WaveCustomFormatForm.h"
+#include "app/dialogs/WaveFormatForm.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
+#include "engine/codecs/tags/VorbisComments.h"
 #include "engine/document/AudioEditorMarkers.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/files/WavFile.h"
-#include "engine/codecs/tags/CodecTagWriter.h"
-#include "engine/codecs/tags/VorbisComments.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -137,8 +137,10 @@ protected:
   std::map<std::string, TProbed> ProbeOutside(const std::vector<std::string>& Paths) {
     std::string Script;
     for (const std::string& P : Paths)
-      Script += "printf '%s\\n' 'file=" + P + "'; ffprobe -v error -select_streams a:0 -show_entries "
-                "stream=codec_name,sample_rate,channels,bit_rate -of default=nw=1 '" + UnixPathOf(P) + "'\n";
+      Script += "printf '%s\\n' 'file=" + P +
+                "'; ffprobe -v error -select_streams a:0 -show_entries "
+                "stream=codec_name,sample_rate,channels,bit_rate -of default=nw=1 '" +
+                UnixPathOf(P) + "'\n";
     const TLinuxRun Run = RunLinuxScript(Folder, Script);
     std::map<std::string, TProbed> Found;
     EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
@@ -148,19 +150,26 @@ protected:
       const size_t Eq = Line.find('=');
       if (Eq == std::string::npos) continue;
       const std::string Key = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
-      if (Key == "file") File = Value;
-      else if (Key == "codec_name") Found[File].Codec = Value;
-      else if (Key == "sample_rate") Found[File].Rate = std::stoi(Value);
-      else if (Key == "channels") Found[File].Channels = std::stoi(Value);
-      else if (Key == "bit_rate" && Value != "N/A") Found[File].BitRate = std::stoll(Value);
+      if (Key == "file")
+        File = Value;
+      else if (Key == "codec_name")
+        Found[File].Codec = Value;
+      else if (Key == "sample_rate")
+        Found[File].Rate = std::stoi(Value);
+      else if (Key == "channels")
+        Found[File].Channels = std::stoi(Value);
+      else if (Key == "bit_rate" && Value != "N/A")
+        Found[File].BitRate = std::stoll(Value);
     }
     return Found;
   }
 };
 
 const char* DialogOf(const std::string& Ext) {
-  return Ext == ".wav" ? "TWaveFormatForm" : Ext == ".mp3" ? "TMp3FormatForm" : Ext == ".ogg" ? "TOGGFormatForm"
-                                                                                                 : "TWMAFormatForm";
+  return Ext == ".wav"   ? "TWaveFormatForm"
+         : Ext == ".mp3" ? "TMp3FormatForm"
+         : Ext == ".ogg" ? "TOGGFormatForm"
+                         : "TWMAFormatForm";
 }
 
 }  // namespace
@@ -220,7 +229,8 @@ TEST_F(SaveFormat, CtrlSAndEnterKeepEveryDocumentsFormatInEachFormat) {
       Written.push_back({Copy, Codec, Shown, Rate, S.Channels, std::move(ShownHas)});
     };
     std::string Shown;
-    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    SaveWithEnter(
+        "TWaveFormatForm", [&] { CtrlS(); }, Shown);
     Keep(Source, "ctrl-s", S.WavCodec, S.Rate, Shown, {S.WavText});
     const struct {
       const char* Ext;
@@ -233,9 +243,11 @@ TEST_F(SaveFormat, CtrlSAndEnterKeepEveryDocumentsFormatInEachFormat) {
     for (const auto& F : Formats) {
       const std::string Target = Folder + S.Name + F.Ext;
       Main->SaveNames = {Target};
-      SaveWithEnter(DialogOf(F.Ext), [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+      SaveWithEnter(
+          DialogOf(F.Ext), [&] { Main->ActionSaveAsExecute(Main); }, Shown);
       Keep(Target, "save-as", F.Codec, F.Rate, Shown, {F.RateText, Mono});
-      SaveWithEnter(DialogOf(F.Ext), [&] { CtrlS(); }, Shown);
+      SaveWithEnter(
+          DialogOf(F.Ext), [&] { CtrlS(); }, Shown);
       Keep(Target, "ctrl-s", F.Codec, F.Rate, Shown, {F.RateText, Mono});
     }
   }
@@ -378,7 +390,8 @@ TEST_F(SaveFormat, AnEmptyDocumentSavedInEachFormatOpensAgainEmpty) {
     const std::string Target = Folder + "empty" + Ext;
     Main->SaveNames = {Target};
     std::string Shown;
-    SaveWithEnter(DialogOf(Ext), [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+    SaveWithEnter(
+        DialogOf(Ext), [&] { Main->ActionSaveAsExecute(Main); }, Shown);
     ASSERT_FALSE(FileBytes(Target).empty());
     Paths.push_back(Target);
     TChildForm* Back = nullptr;
@@ -393,7 +406,6 @@ TEST_F(SaveFormat, AnEmptyDocumentSavedInEachFormatOpensAgainEmpty) {
   const std::map<std::string, TProbed> Probed = ProbeOutside(Paths);
   for (const std::string& P : Paths) EXPECT_TRUE(Probed.count(P) && !Probed.at(P).Codec.empty()) << P;
 }
-
 
 // The MP3 dialog over a document says what the file written will hold: the
 // MPEG version, layer, bit rate (brought to what the rate holds), channel mode
@@ -443,15 +455,15 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
        "MPEG 1, Layer 3, 40kbps, Stereo, 32,000 Hz"},
       {"32 kbit/s constant, 44.1 kHz mono", 44100, 1, 1, 0, true, 3, 0, 0, 0, false, 0, false,
        "MPEG 1, Layer 3, 32kbps, Mono, 44,100 Hz"},
-      {"128 kbit/s constant in stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 0, 8, 0, 0,
-       false, 0, true, "MPEG 1, Layer 3, 128kbps, Stereo, 44,100 Hz"},
-      {"192 kbit/s constant in joint stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 1, 10, 0,
-       0, false, 0, true, "MPEG 1, Layer 3, 192kbps, Joint Stereo, 44,100 Hz"},
+      {"128 kbit/s constant in stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 0, 8, 0, 0, false,
+       0, true, "MPEG 1, Layer 3, 128kbps, Stereo, 44,100 Hz"},
+      {"192 kbit/s constant in joint stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 1, 10, 0, 0,
+       false, 0, true, "MPEG 1, Layer 3, 192kbps, Joint Stereo, 44,100 Hz"},
       // Frames too small for the length header, which then has a frame of its own.
-      {"32 kbit/s constant in dual channels with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 2, 0, 0,
-       0, false, 0, true, "MPEG 1, Layer 3, 32kbps, Dual Channels, 44,100 Hz"},
-      {"variable by quality in joint stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, false, 1, 0,
-       8, 12, true, 0, true, "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Joint Stereo, 44,100 Hz"},
+      {"32 kbit/s constant in dual channels with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, true, 2, 0, 0, 0,
+       false, 0, true, "MPEG 1, Layer 3, 32kbps, Dual Channels, 44,100 Hz"},
+      {"variable by quality in joint stereo with Checksum ticked, 44.1 kHz stereo", 44100, 2, 1, 0, false, 1, 0, 8, 12,
+       true, 0, true, "MPEG 1, Layer 3, Variable 128kbps - 320kbps, Quality 2, Joint Stereo, 44,100 Hz"},
       // A preset after a variable rate with a checksum writes none, as its words say.
       {"voice preset after a checksum, 44.1 kHz mono", 44100, 1, 0, 4, true, 0, 0, 0, 0, false, 0, true,
        "[MPEG 1, Layer 3, 64kbps, Mono, 44,100 Hz]"},
@@ -469,7 +481,8 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
     const std::string Target = ChangeFileExt(Source, ".mp3");
     Main->SaveNames = {Target};
     std::string Shown;
-    SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+    SaveWithEnter(
+        "TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
     const bool Protected = C.Checksum && C.Type == 1;
     std::string Said = C.Said;
     if (!C.Cbr) Said += ", XING compatible variable bit rate header";
@@ -511,9 +524,12 @@ TEST_F(SaveFormat, TheMp3DialogSaysWhatTheFramesHoldAndTheHeaderGivesTheirExactL
   std::map<std::string, int64_t> Decoded;
   std::string Line, File;
   while (std::getline(Lines, Line)) {
-    if (Line.rfind("file=", 0) == 0) File = Line.substr(5);
-    else if (Line.rfind("bytes=", 0) == 0) Decoded[File] = std::stoll(Line.substr(6));
-    else ADD_FAILURE() << Line;
+    if (Line.rfind("file=", 0) == 0)
+      File = Line.substr(5);
+    else if (Line.rfind("bytes=", 0) == 0)
+      Decoded[File] = std::stoll(Line.substr(6));
+    else
+      ADD_FAILURE() << Line;
   }
   EXPECT_EQ(Due, Decoded);
 }
@@ -532,7 +548,8 @@ TEST_F(SaveFormat, EveryPresetWritesWhatItsDescriptionNames) {
   struct TFormat {
     const char* Ext;
     std::span<const TPresetText> Presets;
-  } Formats[] = {{".wav", WavPresetTexts}, {".mp3", Mp3PresetTexts}, {".ogg", OggPresetTexts}, {".wma", WmaPresetTexts}};
+  } Formats[] = {
+      {".wav", WavPresetTexts}, {".mp3", Mp3PresetTexts}, {".ogg", OggPresetTexts}, {".wma", WmaPresetTexts}};
   struct TSaved {
     std::string Path, Named, Shown;
     int Kbps;  // 0: none named (WAV: the rate times the channels times 16 bits)
@@ -734,7 +751,8 @@ TEST_F(SaveFormat, CtrlSOnADoublePrecisionFileOffersAndWrites32BitFloat) {
     ASSERT_EQ(Frames, Doc->AudioEditor->GetLength());
     Main->Answers = {IDYES};
     std::string Shown;
-    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    SaveWithEnter(
+        "TWaveFormatForm", [&] { CtrlS(); }, Shown);
     EXPECT_EQ(C.Offered, Shown);
     TWavHeader H;
     ASSERT_TRUE(ReadWavHeader(Path, H));
@@ -784,7 +802,8 @@ TEST_F(SaveFormat, ConvertSampleRateOffersTheDocumentsRateAndSaveKeepsTheConvers
   Main->ActionConvertSampleRateExecute(Main);
   ASSERT_EQ(22050, E->GetSampleRate());
   std::string Summary;
-  SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Summary);
+  SaveWithEnter(
+      "TWaveFormatForm", [&] { CtrlS(); }, Summary);
   EXPECT_EQ("WAV, 22,050 Hz, 24 bits, Mono", Summary);
   TWavHeader H;
   ASSERT_TRUE(ReadWavHeader(Path, H));
@@ -841,8 +860,11 @@ TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
   const struct {
     const char* Name;
     const char* Coding;
-  } Files[] = {{"mulaw.wav", "\xC2\xB5-law"}, {"alaw.wav", "A-law"}, {"ima-adpcm.wav", "ADPCM"},
-               {"ms-adpcm.wav", "ADPCM"}, {"gsm.wav", "GSM 6.10"}};
+  } Files[] = {{"mulaw.wav", "\xC2\xB5-law"},
+               {"alaw.wav", "A-law"},
+               {"ima-adpcm.wav", "ADPCM"},
+               {"ms-adpcm.wav", "ADPCM"},
+               {"gsm.wav", "GSM 6.10"}};
   for (const auto& F : Files) {
     SCOPED_TRACE(F.Name);
     const std::string Path = Folder + F.Name;
@@ -871,7 +893,8 @@ TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
     Main->RealFormatDialogs = true;
     TSystemDialogAnswers::AnswerBoxByKeys([](HWND) { Tap('Y'); });
     std::string Shown;
-    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    SaveWithEnter(
+        "TWaveFormatForm", [&] { CtrlS(); }, Shown);
     EXPECT_TRUE(TSystemDialogAnswers::AllAnswered());
     EXPECT_EQ(2u, TSystemDialogAnswers::Boxes().size());
     EXPECT_NE(std::string::npos, Shown.find("16 bits")) << Shown;
@@ -895,7 +918,8 @@ TEST_F(SaveFormat, CtrlSOntoACodingTheWriterLacksAsksFirstWithNoTheDefault) {
       }
     EXPECT_EQ(0, Differing);
 
-    SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+    SaveWithEnter(
+        "TWaveFormatForm", [&] { CtrlS(); }, Shown);
     EXPECT_EQ(2u, TSystemDialogAnswers::Boxes().size());
     EXPECT_EQ(2u, Main->FormatsShown.size());
   }
@@ -933,9 +957,10 @@ TEST_F(SaveFormat, AnMp3KeepsItsPictureAndUnknownFramesThroughTagEditsAndSaves) 
   const std::string Unknown = Id3Frame("XSON", std::string("\x01\x02\0\xFF\x7F", 5));
   const std::string Frames = Id3Frame("TIT2", std::string("\0Old title", 10)) + Picture + Unknown;
   const size_t N = Frames.size();
-  WriteBytesTo(Source, std::string("ID3\x03\0\0", 6) + std::string{char((N >> 21) & 0x7F), char((N >> 14) & 0x7F),
-                                                                   char((N >> 7) & 0x7F), char(N & 0x7F)} +
-                           Frames + FileBytes(Bare));
+  WriteBytesTo(Source,
+               std::string("ID3\x03\0\0", 6) +
+                   std::string{char((N >> 21) & 0x7F), char((N >> 14) & 0x7F), char((N >> 7) & 0x7F), char(N & 0x7F)} +
+                   Frames + FileBytes(Bare));
   TAudioEditor2* E = Open(Source)->AudioEditor;
   ASSERT_EQ("Old title", E->GetTitle());
 
@@ -955,14 +980,17 @@ TEST_F(SaveFormat, AnMp3KeepsItsPictureAndUnknownFramesThroughTagEditsAndSaves) 
   ASSERT_EQ("New title", E->GetTitle());
 
   std::string Shown;
-  SaveWithEnter("TMp3FormatForm", [&] { CtrlS(); }, Shown);
+  SaveWithEnter(
+      "TMp3FormatForm", [&] { CtrlS(); }, Shown);
   Main->SaveNames = {Copy};
-  SaveWithEnter("TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
+  SaveWithEnter(
+      "TMp3FormatForm", [&] { Main->ActionSaveAsExecute(Main); }, Shown);
   for (const std::string& Saved : {Source, Copy}) {
     SCOPED_TRACE(Saved);
     const std::string Bytes = FileBytes(Saved);
     ASSERT_EQ(0u, Bytes.find("ID3\x03", 0, 4));
-    const size_t TagEnd = 10 + (size_t(Bytes[6]) << 21 | size_t(Bytes[7]) << 14 | size_t(Bytes[8]) << 7 | size_t(Bytes[9]));
+    const size_t TagEnd =
+        10 + (size_t(Bytes[6]) << 21 | size_t(Bytes[7]) << 14 | size_t(Bytes[8]) << 7 | size_t(Bytes[9]));
     const std::string Tag = Bytes.substr(0, TagEnd);
     EXPECT_NE(std::string::npos, Tag.find(Picture));
     EXPECT_NE(std::string::npos, Tag.find(Unknown));
@@ -1014,7 +1042,8 @@ TEST_F(SaveFormat, EditTagsShowsSeveralValuesJoinedKeepsThemAndTakesAVeryLongCom
   EXPECT_EQ("First Artist; Second Artist", E->GetArtist());
 
   std::string Shown;
-  SaveWithEnter("TOGGFormatForm", [&] { CtrlS(); }, Shown);
+  SaveWithEnter(
+      "TOGGFormatForm", [&] { CtrlS(); }, Shown);
   auto Info = MakeOwned<TAudioInformation2>(nullptr);
   Info->ReadInfo(Source);
   EXPECT_EQ(Long, Info->GetTags().Comment);
@@ -1074,7 +1103,8 @@ TEST_F(SaveFormat, CtrlSKeepsCuePointsAndAsksBeforeDroppingOnesAnEditMovedWithNo
   E->SetSelStart(22050);
   E->SetSelEnd(22150);
   E->DeleteSelection();
-  const std::vector<std::string> Asked = {"\"" + Path +
+  const std::vector<std::string> Asked = {
+      "\"" + Path +
       "\" holds marks and values that do not fit the audio being saved any more. Saving over it drops 1 cue point "
       "(\"Mark Two\") with its label.\r\n\r\nDo you want to save it?"};
   EXPECT_EQ(Asked, SaveAnswering({VK_RETURN}));
@@ -1147,8 +1177,8 @@ std::string RegionEntry(uint32_t Id, uint32_t Frames) {
 }
 // A sampler chunk at 44,100 Hz with these loops (first and last frame).
 std::string Sampler(const std::vector<std::pair<uint32_t, uint32_t>>& Loops) {
-  std::string S = Le32(0) + Le32(0) + Le32(22676) + Le32(60) + Le32(0) + Le32(0) + Le32(0) + Le32(uint32_t(Loops.size())) +
-                  Le32(0);
+  std::string S =
+      Le32(0) + Le32(0) + Le32(22676) + Le32(60) + Le32(0) + Le32(0) + Le32(0) + Le32(uint32_t(Loops.size())) + Le32(0);
   uint32_t Id = 1;
   for (const auto& [First, Last] : Loops) S += Le32(Id++) + Le32(0) + Le32(First) + Le32(Last) + Le32(0) + Le32(0);
   return S;
@@ -1195,8 +1225,7 @@ TEST_F(SaveFormat, SaveSelectRegionAsKeepsTheMarksInsideThePartHalfASecondEarlie
                             "adtl" + AdtlEntry("labl", 1, "Early") + AdtlEntry("labl", 2, "One") +
                                 RegionEntry(2, 22050) + AdtlEntry("labl", 3, "Three") + AdtlEntry("note", 3, "Loud"),
                             true),
-                      Chunk("sonx", Unknown, true),
-                      Chunk("smpl", Sampler({{52920, 97019}, {141120, 167579}}), false)});
+                      Chunk("sonx", Unknown, true), Chunk("smpl", Sampler({{52920, 97019}, {141120, 167579}}), false)});
   TAudioEditor2* E = Open(Source)->AudioEditor;
   E->SetSelectionActive(true);
   E->SetSelStart(22050);
@@ -1205,7 +1234,8 @@ TEST_F(SaveFormat, SaveSelectRegionAsKeepsTheMarksInsideThePartHalfASecondEarlie
   ASSERT_TRUE(SaveSelect);
   Main->SaveNames = {Part};
   std::string Shown;
-  SaveWithEnter("TWaveFormatForm", [&] { PostItemClick(SaveSelect); }, Shown);
+  SaveWithEnter(
+      "TWaveFormatForm", [&] { PostItemClick(SaveSelect); }, Shown);
   ASSERT_TRUE(Main->SaveNames.empty());
 
   const std::vector<TChunkOnDisk> Chunks = ChunksOnDisk(Part);
@@ -1262,7 +1292,8 @@ TEST_F(SaveFormat, CtrlSAfterAmplifyAndEditTagsDropsThePeakLevelsAndWritesTheTag
   TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
   ASSERT_EQ("New title", E->GetTitle());
 
-  const std::vector<std::string> Asked = {"\"" + Path +
+  const std::vector<std::string> Asked = {
+      "\"" + Path +
       "\" holds marks and values that do not fit the audio being saved any more. Saving over it drops the peak "
       "levels (PEAK chunk).\r\n\r\nDo you want to save it?"};
   EXPECT_EQ(Asked, SaveAnswering({VK_RETURN}));
@@ -1289,7 +1320,8 @@ TEST_F(SaveFormat, CtrlSAfterAmplifyAndEditTagsDropsThePeakLevelsAndWritesTheTag
   const TChunkOnDisk* Data = FindChunk(Chunks, "data");
   ASSERT_TRUE(Data);
   ASSERT_EQ(size_t(22050 * 2), Data->Body.size());
-  const int16_t Sample = int16_t(uint16_t(uint8_t(Data->Body[2 * 10])) | uint16_t(uint8_t(Data->Body[2 * 10 + 1])) << 8);
+  const int16_t Sample =
+      int16_t(uint16_t(uint8_t(Data->Body[2 * 10])) | uint16_t(uint8_t(Data->Body[2 * 10 + 1])) << 8);
   EXPECT_NEAR(2 * (10.0 / 400 - 0.25) * 32768, double(Sample), 2.0);
 
   const std::string After = FileBytes(Path);
@@ -1337,7 +1369,8 @@ TEST_F(SaveFormat, CopyToNewAndSplitKeepTheSampleSizeAndEverySample) {
       const std::string Saved = Folder + S.Name + "-" + Command + ".wav";
       Main->SaveNames = {Saved};
       std::string Shown;
-      SaveWithEnter("TWaveFormatForm", [&] { CtrlS(); }, Shown);
+      SaveWithEnter(
+          "TWaveFormatForm", [&] { CtrlS(); }, Shown);
       EXPECT_EQ(S.Offered, Shown);
       const std::vector<TChunkOnDisk> Written = ChunksOnDisk(Saved);
       const TChunkOnDisk *WrittenFmt = FindChunk(Written, "fmt "), *WrittenData = FindChunk(Written, "data");
@@ -1346,7 +1379,8 @@ TEST_F(SaveFormat, CopyToNewAndSplitKeepTheSampleSizeAndEverySample) {
       ASSERT_EQ(size_t(To - From) * FrameBytes, WrittenData->Body.size());
       const std::string Taken = Data->Body.substr(size_t(From) * FrameBytes, WrittenData->Body.size());
       const auto Differ = std::mismatch(Taken.begin(), Taken.end(), WrittenData->Body.begin());
-      EXPECT_TRUE(Differ.first == Taken.end()) << "first differing frame " << (Differ.first - Taken.begin()) / FrameBytes;
+      EXPECT_TRUE(Differ.first == Taken.end())
+          << "first differing frame " << (Differ.first - Taken.begin()) / FrameBytes;
       Doc->Show();
       Pump();
     };
@@ -1377,15 +1411,18 @@ TEST_F(SaveFormat, CtrlSAfterATagEditKeepsEveryCodedFrameOfTheFile) {
     for (const std::string& P : Paths)
       Script += "printf '%s\\n' 'file=" + P + "'; ffmpeg -v error -i '" + UnixPathOf(P) +
                 "' -map 0:a -c copy -f framemd5 - | grep -v '^#' | sed 's/, S=.*//'; ffprobe -v error -show_entries "
-                "format_tags:stream_tags -of default=nw=1 '" + UnixPathOf(P) + "' | tr A-Z a-z\n";
+                "format_tags:stream_tags -of default=nw=1 '" +
+                UnixPathOf(P) + "' | tr A-Z a-z\n";
     const TLinuxRun Run = RunLinuxScript(Folder, Script);
     EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
     std::map<std::string, std::string> Found;
     std::istringstream Lines(Run.Output);
     std::string Line, File;
     while (std::getline(Lines, Line)) {
-      if (Line.rfind("file=", 0) == 0) File = Line.substr(5);
-      else Found[File] += Line + "\n";
+      if (Line.rfind("file=", 0) == 0)
+        File = Line.substr(5);
+      else
+        Found[File] += Line + "\n";
     }
     return Found;
   };
@@ -1408,7 +1445,8 @@ TEST_F(SaveFormat, CtrlSAfterATagEditKeepsEveryCodedFrameOfTheFile) {
     Open(Source);
     TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
     std::string Shown;
-    SaveWithEnter(DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
+    SaveWithEnter(
+        DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
     const std::string TagsOnly = Folder + "tags-only" + C.Ext, Edited = Folder + "edited" + C.Ext,
                       Other = Folder + "other-settings" + C.Ext;
     ASSERT_TRUE(CopyFileW(Utf8ToWide(Source).c_str(), Utf8ToWide(TagsOnly).c_str(), FALSE));
@@ -1420,7 +1458,8 @@ TEST_F(SaveFormat, CtrlSAfterATagEditKeepsEveryCodedFrameOfTheFile) {
     G.OutputOGGPresets = 2;
     G.OutputWMAPresets = 3;
     TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
-    SaveWithEnter(DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
+    SaveWithEnter(
+        DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
     ASSERT_TRUE(CopyFileW(Utf8ToWide(Source).c_str(), Utf8ToWide(Other).c_str(), FALSE));
     G = Kept;
     // An edit, then the tags: encoded.
@@ -1429,7 +1468,8 @@ TEST_F(SaveFormat, CtrlSAfterATagEditKeepsEveryCodedFrameOfTheFile) {
     Open(Second);
     TypeInto("dxBarSubItemEffects", Main->ActionAmplify, "TAmplifyForm", "50");
     TypeInto("dxBarSubItemFile", Main->ActionEditID3, "TEditID3Form", "New title");
-    SaveWithEnter(DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
+    SaveWithEnter(
+        DialogOf(C.Ext), [&] { CtrlS(); }, Shown);
     ASSERT_TRUE(CopyFileW(Utf8ToWide(Second).c_str(), Utf8ToWide(Edited).c_str(), FALSE));
     Files.insert(Files.end(), {Made, TagsOnly, Edited, Other});
   }

@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,6 @@
 #include "app/GlobalVars.h"
 #include "app/RegionForm.h"
 #include "app/TimeText.h"
-#include "suite/bars/BarItems.h"
 #include "app/dialogs/EditID3Form.h"
 #include "engine/devices/AudioOutput.h"
 #include "engine/document/AudioEditorMarkers.h"
@@ -32,6 +31,7 @@
 #include "framework/ListView.h"
 #include "framework/StringLists.h"
 #include "framework/Unicode.h"
+#include "suite/bars/BarItems.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/app_main/KeyboardUser.h"
 #include "tests/framework_controls/RealKeys.h"
@@ -63,8 +63,9 @@ protected:
     Main->RealQuestions = true;
     Main->RealSaveDialog = true;
     Main->RealFormatDialogs = true;
-    EXPECT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1 && TKeyboardUser::Steps.size() == Boxes &&
-                                       TKeyboardUser::Idle(); }, 10000));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return Main->GetMDIChildCount() == 1 && TKeyboardUser::Steps.size() == Boxes && TKeyboardUser::Idle(); },
+        10000));
     if (TKeyboardUser::Steps.size() != Boxes || Main->GetMDIChildCount() != 1) return nullptr;
     for (const auto& S : TKeyboardUser::Steps) {
       EXPECT_EQ("box", S.Kind);
@@ -176,12 +177,15 @@ TEST_F(SelectionSave, SaveSelectRegionAsWritesOverNoOpenDocumentsFileUnasked) {
     if (Typed && TKeyboardUser::Steps.size() >= 2) {
       // One question, which says what the file holds.
       EXPECT_EQ(std::vector<std::string>{Application->GetTitle()}, Titles);
-      EXPECT_EQ(Row.TypeOwn ? "\"" + Path + "\" is this document's own file. Saving the selection replaces "
-                              "everything in it with 0:00:01.000 of audio (the selection): the rest of the document "
-                              "is then in no file until you save it whole.\r\n\r\nDo you want to replace it?"
-                            : "\"" + OtherPath + "\" is the file of a document open in Sonvelt. Saving replaces "
-                              "everything in it with 0:00:01.000 of audio (the selection): that document is then in "
-                              "no file until you save it.\r\n\r\nDo you want to replace it?",
+      EXPECT_EQ(Row.TypeOwn
+                    ? "\"" + Path +
+                          "\" is this document's own file. Saving the selection replaces "
+                          "everything in it with 0:00:01.000 of audio (the selection): the rest of the document "
+                          "is then in no file until you save it whole.\r\n\r\nDo you want to replace it?"
+                    : "\"" + OtherPath +
+                          "\" is the file of a document open in Sonvelt. Saving replaces "
+                          "everything in it with 0:00:01.000 of audio (the selection): that document is then in "
+                          "no file until you save it.\r\n\r\nDo you want to replace it?",
                 TKeyboardUser::Steps[1].Text);
     }
     // Where the selection went, and what every other file still holds.
@@ -266,24 +270,91 @@ TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
   };
   const TRow Rows[] = {
       {"Save As, the offer", false, SaveAs, "", false, false, {"file", "TWaveFormatForm"}, Path, 12000},
-      {"Save As, typed, MP3 chosen", false, SaveAs, "take.v2", true, false, {"file", "TMp3FormatForm"},
-       Folder + "take.v2.mp3", 0},
-      {"Save As, typed with a type not written", false, SaveAs, "take.mp2", false, false, {"file", "box"}, "", 0,
-       false, "\"" + Folder + "take.mp2\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files"},
-      {"Save As over a file of the whole name, Enter", false, SaveAs, "other.v2", false, false, {"file", "box"}, "",
-       0, false, "\"" + Other + "\" already exists."},
-      {"Save As over a file of the whole name, Yes", false, SaveAs, "other.v2", false, true,
-       {"file", "box", "TWaveFormatForm"}, Other, 12000, false, "\"" + Other + "\" already exists."},
-      {"Save Select Region As, the offer", false, SaveSelection, "", false, false, {"file", "TWaveFormatForm"},
-       Folder + "take.v2(1).wav", 4000, true},
-      {"Save Select Region As, typed", false, SaveSelection, "part.v2", false, false, {"file", "TWaveFormatForm"},
-       Folder + "part.v2.wav", 4000, true},
-      {"Ctrl+S on an untitled document, typed", true, CtrlS, "new.v2", false, false, {"file", "TWaveFormatForm"},
-       Folder + "new.v2.wav", 12000},
-      {"Close File's question on an untitled document, typed", true,
-       [](TMainForm* M) { M->ActionCloseFileExecute(nullptr); }, "closed.v2", false, false,
-       {"box", "file", "TWaveFormatForm"}, Folder + "closed.v2.wav", 12000, false, "", true},
-      {"Export Region(s) of a region named take.v2", false,
+      {"Save As, typed, MP3 chosen",
+       false,
+       SaveAs,
+       "take.v2",
+       true,
+       false,
+       {"file", "TMp3FormatForm"},
+       Folder + "take.v2.mp3",
+       0},
+      {"Save As, typed with a type not written",
+       false,
+       SaveAs,
+       "take.mp2",
+       false,
+       false,
+       {"file", "box"},
+       "",
+       0,
+       false,
+       "\"" + Folder + "take.mp2\" cannot be saved: Sonvelt saves WAV, MP3, OGG and WMA files"},
+      {"Save As over a file of the whole name, Enter",
+       false,
+       SaveAs,
+       "other.v2",
+       false,
+       false,
+       {"file", "box"},
+       "",
+       0,
+       false,
+       "\"" + Other + "\" already exists."},
+      {"Save As over a file of the whole name, Yes",
+       false,
+       SaveAs,
+       "other.v2",
+       false,
+       true,
+       {"file", "box", "TWaveFormatForm"},
+       Other,
+       12000,
+       false,
+       "\"" + Other + "\" already exists."},
+      {"Save Select Region As, the offer",
+       false,
+       SaveSelection,
+       "",
+       false,
+       false,
+       {"file", "TWaveFormatForm"},
+       Folder + "take.v2(1).wav",
+       4000,
+       true},
+      {"Save Select Region As, typed",
+       false,
+       SaveSelection,
+       "part.v2",
+       false,
+       false,
+       {"file", "TWaveFormatForm"},
+       Folder + "part.v2.wav",
+       4000,
+       true},
+      {"Ctrl+S on an untitled document, typed",
+       true,
+       CtrlS,
+       "new.v2",
+       false,
+       false,
+       {"file", "TWaveFormatForm"},
+       Folder + "new.v2.wav",
+       12000},
+      {"Close File's question on an untitled document, typed",
+       true,
+       [](TMainForm* M) { M->ActionCloseFileExecute(nullptr); },
+       "closed.v2",
+       false,
+       false,
+       {"box", "file", "TWaveFormatForm"},
+       Folder + "closed.v2.wav",
+       12000,
+       false,
+       "",
+       true},
+      {"Export Region(s) of a region named take.v2",
+       false,
        [&](TMainForm* M) {
          GlobalVarsRecord->ExportFolder = Folder + "export\\";
          GlobalVarsRecord->ExportFormat = 0;
@@ -295,10 +366,22 @@ TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
          List->GetItems()->GetItem(List->GetItems()->GetCount() - 1)->SetSelected(true);
          RegionFormInstance->ActionExportExecute(nullptr);
        },
-       "", false, false, {"TExportRegionForm"}, Folder + "export\\take.v2.wav", 4000, true},
-      {"Exit's question on an untitled document, typed, MP3 chosen", true,
-       [](TMainForm* M) { EXPECT_TRUE(M->CloseQuery()); }, "exit.v2",
-       true, false, {"box", "file", "TMp3FormatForm"}, Folder + "exit.v2.mp3", 0},
+       "",
+       false,
+       false,
+       {"TExportRegionForm"},
+       Folder + "export\\take.v2.wav",
+       4000,
+       true},
+      {"Exit's question on an untitled document, typed, MP3 chosen",
+       true,
+       [](TMainForm* M) { EXPECT_TRUE(M->CloseQuery()); },
+       "exit.v2",
+       true,
+       false,
+       {"box", "file", "TMp3FormatForm"},
+       Folder + "exit.v2.mp3",
+       0},
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -353,8 +436,8 @@ TEST_F(DottedName, ANameWithADotInItsBaseTakesTheTypeChosenInTheDialog) {
     }
     // No file other than the one named is made or touched.
     EXPECT_EQ(FileExists(Folder + "take.v2"), false);
-    for (const char* Name : {"take.mp2", "take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav",
-                             "closed.v2.wav", "exit.v2.mp3", "export\\take.v2.wav"})
+    for (const char* Name : {"take.mp2", "take.v2.mp3", "take.v2(1).wav", "part.v2.wav", "new.v2.wav", "closed.v2.wav",
+                             "exit.v2.mp3", "export\\take.v2.wav"})
       EXPECT_EQ(Row.Written == Folder + Name, FileExists(Folder + Name)) << Name;
     if (Row.Written != Path) {
       EXPECT_TRUE(PathBytes == FileBytes(Path)) << "take.v2.wav changed";
@@ -408,8 +491,8 @@ TEST_F(OpenDialogNames, EachFileTypedOpensAndANameThatIsNoFileGetsNoWindow) {
       SetForegroundWindow(Main->GetHandle());
       PressKeys({VK_CONTROL}, 'O');
     });
-    ASSERT_TRUE(PumpUntil([&] { return TKeyboardUser::Idle() && TKeyboardUser::Steps.size() >= Row.Steps.size(); },
-                          10000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return TKeyboardUser::Idle() && TKeyboardUser::Steps.size() >= Row.Steps.size(); }, 10000));
     EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
     if (Row.Steps.size() > 1) {
       EXPECT_NE(std::string::npos, TKeyboardUser::Steps[1].Text.find("gone.wav")) << TKeyboardUser::Steps[1].Text;
@@ -495,7 +578,8 @@ TEST_F(BytesAfterWav, TheAudioEndsWhereAgreeingSizesSayAndGoesOnWhereTheyDisagre
   auto FramesBy = [&](const std::string& Path) {
     const TLinuxRun Run = RunLinuxScript(Folder, "soxi -s '" + UnixPathOf(Path) +
                                                      "'; ffprobe -v error -show_entries stream=duration_ts -of "
-                                                     "csv=p=0 '" + UnixPathOf(Path) + "'");
+                                                     "csv=p=0 '" +
+                                                     UnixPathOf(Path) + "'");
     EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
     return Run.Output;
   };
@@ -585,13 +669,15 @@ TEST_F(ReplacedFile, TheDocumentWhoseFileAnotherSaveReplacedSavesToAFreeName) {
          SetForegroundWindow(M->GetHandle());
          PressKeys({VK_CONTROL}, 'S');
        },
-       {"file", "TWaveFormatForm"}, false},
+       {"file", "TWaveFormatForm"},
+       false},
       {"Ctrl+F4",
        [](TMainForm* M) {
          SetForegroundWindow(M->GetHandle());
          PressKeys({VK_CONTROL}, VK_F4);
        },
-       {"box", "file", "TWaveFormatForm"}, true},
+       {"box", "file", "TWaveFormatForm"},
+       true},
       {"Close All", [](TMainForm* M) { M->ActionCloseAllExecute(nullptr); }, {"box", "file", "TWaveFormatForm"}, true},
   };
   for (const TRow& Row : Rows) {
@@ -619,9 +705,10 @@ TEST_F(ReplacedFile, TheDocumentWhoseFileAnotherSaveReplacedSavesToAFreeName) {
     WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
     // One question, Sonvelt's own.
     ASSERT_EQ((std::vector<std::string>{"file", "box", "TWaveFormatForm"}), TKeyboardUser::Kinds());
-    EXPECT_EQ("\"" + Y + "\" is the file of a document open in Sonvelt. Saving replaces everything in it with "
-              "0:00:02.000 of audio: that document is then in no file until you save it.\r\n\r\nDo you want to "
-              "replace it?",
+    EXPECT_EQ("\"" + Y +
+                  "\" is the file of a document open in Sonvelt. Saving replaces everything in it with "
+                  "0:00:02.000 of audio: that document is then in no file until you save it.\r\n\r\nDo you want to "
+                  "replace it?",
               TKeyboardUser::Steps[1].Text);
     const std::string Saved = FileBytes(Y);
     ASSERT_EQ(32000u, DataChunk(Saved).size());
@@ -666,18 +753,26 @@ TEST_F(OfferedName, TheOfferedNameIsFreeUnderEveryTypeTheDialogLists) {
   const std::string Path = Folder + "marked.wav";
   struct TRow {
     const char* Name;
-    bool Untitled;              // Copy To New of the selection, saved with Ctrl+S
-    int StartType;              // the dialog's type at its start: 1 WAV, 2 MP3
+    bool Untitled;  // Copy To New of the selection, saved with Ctrl+S
+    int StartType;  // the dialog's type at its start: 1 WAV, 2 MP3
     std::vector<std::string> Existing;
-    std::string Offer;          // without the folder
-    std::string Written;        // after Enter at every step, the type switched to WAV
+    std::string Offer;    // without the folder
+    std::string Written;  // after Enter at every step, the type switched to WAV
   };
   const TRow Rows[] = {
       {"selection, MP3 last, name(1).wav there", false, 2, {"marked(1).wav"}, "marked(2)", "marked(2).wav"},
-      {"selection, WAV last, name(1).ogg and name(2).wma there", false, 1, {"marked(1).ogg", "marked(2).wma"},
-       "marked(3)", "marked(3).wav"},
-      {"untitled, MP3 last, its number as WAV there", true, 2, {"Untitled#.wav", "Untitled+1.mp3"},
-       "Untitled+2", "Untitled+2.wav"},
+      {"selection, WAV last, name(1).ogg and name(2).wma there",
+       false,
+       1,
+       {"marked(1).ogg", "marked(2).wma"},
+       "marked(3)",
+       "marked(3).wav"},
+      {"untitled, MP3 last, its number as WAV there",
+       true,
+       2,
+       {"Untitled#.wav", "Untitled+1.mp3"},
+       "Untitled+2",
+       "Untitled+2.wav"},
   };
   for (const TRow& Row : Rows) {
     SCOPED_TRACE(Row.Name);
@@ -917,10 +1012,12 @@ TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocume
     PumpUntil([] { return !TKeyboardUser::Steps.empty(); }, 5000);
   });
   ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
-  EXPECT_EQ("The file \"" + Src + "\" was changed by another program since it was opened. The audio of the document \"" +
-                Src + "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The rest of "
-            "the document is kept as it was. The document is in no file now: Save asks for a name first.",
-            TKeyboardUser::Steps[0].Text);
+  EXPECT_EQ(
+      "The file \"" + Src + "\" was changed by another program since it was opened. The audio of the document \"" +
+          Src +
+          "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The rest of "
+          "the document is kept as it was. The document is in no file now: Save asks for a name first.",
+      TKeyboardUser::Steps[0].Text);
   EXPECT_EQ(Untitled, Doc->GetCaption());
   EXPECT_TRUE(Doc->IsModified());
   auto Kept = [&](int Frame) { return Frame >= 16384 && Frame < 32768 ? 0 : Mine(Frame, 0); };
@@ -1013,8 +1110,8 @@ TEST_F(ChangedFile, AfterSaveAsTheOldFileIsFreeAndWhatIsDoneToItNeverReachesTheD
   const struct {
     const char* Ext;
     const char* Dialog;
-  } Rows[] = {{".wav", "TWaveFormatForm"}, {".mp3", "TMp3FormatForm"}, {".ogg", "TOGGFormatForm"},
-              {".wma", "TWMAFormatForm"}};
+  } Rows[] = {
+      {".wav", "TWaveFormatForm"}, {".mp3", "TMp3FormatForm"}, {".ogg", "TOGGFormatForm"}, {".wma", "TWMAFormatForm"}};
   for (const auto& Row : Rows) {
     SCOPED_TRACE(Row.Ext);
     const std::string Y = Folder + "y" + Row.Ext;
@@ -1052,8 +1149,10 @@ TEST_F(ChangedFile, AfterSaveAsTheOldFileIsFreeAndWhatIsDoneToItNeverReachesTheD
     EXPECT_EQ(Y, Doc->FileName);
     EXPECT_FALSE(Doc->IsModified());
     // Written again whole: the same bytes (coded files: the same size).
-    if (std::string(Row.Ext) == ".wav") EXPECT_EQ(Saved, FileBytes(Y));
-    else EXPECT_EQ(Saved.size(), FileBytes(Y).size());
+    if (std::string(Row.Ext) == ".wav")
+      EXPECT_EQ(Saved, FileBytes(Y));
+    else
+      EXPECT_EQ(Saved.size(), FileBytes(Y).size());
     EXPECT_TRUE(DeleteFileW(Utf8ToWide(X).c_str())) << GetLastError();
   }
 }
@@ -1091,8 +1190,9 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
     PumpUntil([] { return !TKeyboardUser::Steps.empty(); }, 5000);
   });
   ASSERT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds());
-  EXPECT_EQ("The file \"" + Mp3 + "\" on disk is no longer the one the document \"" + Mp3 + "\" was opened from: "
-            "another program changed it. The document is in no file now: Save asks for a name first.",
+  EXPECT_EQ("The file \"" + Mp3 + "\" on disk is no longer the one the document \"" + Mp3 +
+                "\" was opened from: "
+                "another program changed it. The document is in no file now: Save asks for a name first.",
             TKeyboardUser::Steps[0].Text);
   EXPECT_EQ(std::vector<std::string>{"information"}, Icons);
   EXPECT_EQ(Length, Doc->AudioEditor->GetLength());
@@ -1132,7 +1232,8 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
   Wav = StartOn(Rev, 0);
   ASSERT_NE(nullptr, Wav);
   WatchIcons();
-  WriteSampleWav(Other, 44100, 1, 88200, [](int Frame, int) { return Frame < 30000 ? 5000 : (Frame * 37 % 20000) - 10000; });
+  WriteSampleWav(Other, 44100, 1, 88200,
+                 [](int Frame, int) { return Frame < 30000 ? 5000 : (Frame * 37 % 20000) - 10000; });
   const TLinuxRun Copy = RunLinuxScript(Folder, "cp '" + UnixPathOf(Other) + "' '" + UnixPathOf(Rev) + "'");
   ASSERT_TRUE(Copy.Ran && Copy.ExitCode == 0) << Copy.Output;
   Icons.clear();
@@ -1155,7 +1256,6 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
   EXPECT_FALSE(Wav->AudioEditor->CanUndo());
   TKeyboardUser::Before = nullptr;
 }
-
 
 // The command after a box about a changed file, as a table of how the document
 // came from its file, what another program then did to that file, and the key
@@ -1180,12 +1280,16 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
   using TText = std::function<std::string(const std::string& P)>;
   const TText Rewritten = [&](const std::string& P) {
     return "The file \"" + P + "\" was changed by another program since it was opened. The audio of the document \"" +
-           P + "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
-           "rest of the document is kept as it was. " + Gone + NotDone;
+           P +
+           "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
+           "rest of the document is kept as it was. " +
+           Gone + NotDone;
   };
   const TText AllLost = [&](const std::string& P) {
-    return "The file \"" + P + "\" was cut short by another program since it was opened. All of the audio of the "
-           "document \"" + P + "\" was in the part that is gone: it is lost, and silence now. " + Gone + NotDone;
+    return "The file \"" + P +
+           "\" was cut short by another program since it was opened. All of the audio of the "
+           "document \"" +
+           P + "\" was in the part that is gone: it is lost, and silence now. " + Gone + NotDone;
   };
   const TText Extended = [&](const std::string& P) {
     return "The file \"" + P + "\" was changed by another program since it was opened. The audio the document \"" + P +
@@ -1205,16 +1309,15 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     const char* Change;
     TCommand Command;
     TText Box;
-    bool Lost;                // the box is an error, and the command is not carried out
-    int LostFrom, LostTo;     // frames silent afterwards
+    bool Lost;             // the box is an error, and the command is not carried out
+    int LostFrom, LostTo;  // frames silent afterwards
   } Rows[] = {
       {"MP3 written over by a Windows program, F9", Mp3Opened, "", F9, NoLonger("opened from"), false, 0, 0},
       {"MP3 written over by a Windows program, drawn, F9", Mp3Opened, "", DrawnThenF9, NoLonger("opened from"), false,
        0, 0},
       {"MP3 cut short, Delete", Mp3Opened, "truncate -s 3000 SRC", Delete, NoLonger("opened from"), false, 0, 0},
       {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Rewritten, true, 16384, 32768},
-      {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9, Rewritten, true, 16384,
-       32768},
+      {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9, Rewritten, true, 16384, 32768},
       {"WAV rewritten in its middle, Delete", WavOpened, "cp OTHER SRC", Delete, Rewritten, true, 16384, 32768},
       {"WAV replaced by a shorter one, drawn, F9", WavOpened, "cp SHORT SRC", DrawnThenF9, AllLost, true, 0, 48000},
       {"WAV extended, F9", WavOpened, "head -c 5000 /dev/zero >> SRC", F9, Extended, false, 0, 0},
@@ -1258,8 +1361,8 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
 
     if (*Row.Change) {
       std::string Script = Row.Change;
-      for (const auto& [Key, File] : {std::pair<std::string, std::string>{"SRC", Path}, {"OTHER", Other},
-                                      {"SHORT", Short}})
+      for (const auto& [Key, File] :
+           {std::pair<std::string, std::string>{"SRC", Path}, {"OTHER", Other}, {"SHORT", Short}})
         for (size_t At; (At = Script.find(Key)) != std::string::npos;)
           Script.replace(At, Key.size(), "'" + UnixPathOf(File) + "'");
       const TLinuxRun Changed = RunLinuxScript(Folder, Script);
@@ -1276,8 +1379,10 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     WalkAndSettle([&] {
       SetForegroundWindow(Main->GetHandle());
       if (Row.Command == DrawnThenF9) RedrawWindow(E->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-      if (Row.Command == Delete) PressKeys({}, VK_DELETE);
-      else PressKeys({}, VK_F9);
+      if (Row.Command == Delete)
+        PressKeys({}, VK_DELETE);
+      else
+        PressKeys({}, VK_F9);
     });
     std::string Said;
     for (const auto& S : TKeyboardUser::Steps) Said += S.Kind + ": " + S.Text + "\n";
@@ -1344,7 +1449,8 @@ TEST_F(ChangedFile, ABoxNamesItsDocumentAndTheKeyActsOnTheDocumentInFront) {
   ASSERT_EQ((std::vector<std::string>{"box", "box"}), TKeyboardUser::Kinds()) << Said;
   auto Says = [](const std::string& P, const std::string& Name, const std::string& Then) {
     return "The file \"" + P + "\" was changed by another program since it was opened. The audio of the document \"" +
-           Name + "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
+           Name +
+           "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
            "rest of the document is kept as it was. The document is in no file now: Save asks for a name first." +
            Then;
   };
@@ -1356,7 +1462,8 @@ TEST_F(ChangedFile, ABoxNamesItsDocumentAndTheKeyActsOnTheDocumentInFront) {
   EXPECT_EQ((std::vector<std::string>{U1, U2}), InFront);
   EXPECT_EQ(TAudioEditor2::psIdle, Front->AudioEditor->GetPlayState());
   for (TChildForm* D : {Front, Behind})
-    for (int F : {100, 16384, 20500, 32768}) EXPECT_EQ(F >= 16384 && F < 32768 ? 0 : Mine(F, 0), DocSample(D->AudioEditor, F));
+    for (int F : {100, 16384, 20500, 32768})
+      EXPECT_EQ(F >= 16384 && F < 32768 ? 0 : Mine(F, 0), DocSample(D->AudioEditor, F));
 }
 
 class OpeningDocument : public SaveRoads {};
@@ -1369,8 +1476,8 @@ TEST_F(OpeningDocument, TheCommandsOfADocumentThatHoldsNothingYetAreDisabled) {
   const std::string Wav = Folder + "a.wav", Mp3 = Folder + "long.mp3", Damaged = Folder + "damaged.wav";
   auto Offered = [&] {
     std::vector<std::string> On;
-    for (TAction* A : {Main->ActionUndo, Main->ActionRedo, Main->ActionCut, Main->ActionCopy, Main->ActionPaste,
-                       Main->ActionDelete})
+    for (TAction* A :
+         {Main->ActionUndo, Main->ActionRedo, Main->ActionCut, Main->ActionCopy, Main->ActionPaste, Main->ActionDelete})
       if (A->GetEnabled()) On.push_back(StripHotkey(A->GetCaption()));
     return On;
   };

@@ -46,10 +46,25 @@ namespace {
 
 // What stands open when the session ends.
 enum class TOpen {
-  Nothing, Options, NewSample, Amplify, Recording, BatchIdle, Box, FileDialog,
-  BarMenu, WaveformMenu, TimeMenu, SystemMenu, EditMenu, BatchRunning, Work,
+  Nothing,
+  Options,
+  NewSample,
+  Amplify,
+  Recording,
+  BatchIdle,
+  Box,
+  FileDialog,
+  BarMenu,
+  WaveformMenu,
+  TimeMenu,
+  SystemMenu,
+  EditMenu,
+  BatchRunning,
+  Work,
   // The recording window with a take: recording, paused, or stopped with what it holds.
-  Taking, TakePaused, TakeStopped
+  Taking,
+  TakePaused,
+  TakeStopped
 };
 enum class TDocs { None, Unchanged, Changed };
 
@@ -169,8 +184,10 @@ public:
   DWORD Sent() const { return FSent; }
   ~TSystemEnd() {
     if (!FThread.joinable()) return;
-    if (*FAnswer >= 0) FThread.join();
-    else FThread.detach();
+    if (*FAnswer >= 0)
+      FThread.join();
+    else
+      FThread.detach();
   }
 
 private:
@@ -251,7 +268,9 @@ struct TSessionDriver {
   }
   // Looks at the row's state at the next pass over the queue too (the first of
   // work started right after this), not only at the ticks.
-  static void LookAtNextPass() { TNextPass::Run([] { Tick(nullptr, 0, 0, 0); }); }
+  static void LookAtNextPass() {
+    TNextPass::Run([] { Tick(nullptr, 0, 0, 0); });
+  }
 
 private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
@@ -270,7 +289,8 @@ private:
     }
     if (System->Answer() < 0) return;
     if (Answered) std::exchange(Answered, nullptr)();
-    if (!Application->GetTerminated()) CloseWhatIsLeft();
+    if (!Application->GetTerminated())
+      CloseWhatIsLeft();
     else if (++TicksAfterEnd > 100) {
       Stayed = true;
       CloseWhatIsLeft();
@@ -287,7 +307,7 @@ private:
     if (ClassOf(W) == "#32770") {
       if (Before.count(W)) PostMessageW(W, WM_COMMAND, IDCANCEL, 0);
     } else if (auto* F = dynamic_cast<TCustomForm*>(TWinControl::FindControl(W));
-             F && F->GetFormState().Contains(fsModal) && !(BatchConverter() && BatchConverter()->GetRunning()))
+               F && F->GetFormState().Contains(fsModal) && !(BatchConverter() && BatchConverter()->GetRunning()))
       F->SetModalResult(mrCancel);
   }
   static inline std::set<HWND> Before;  // the windows that showed when the end came
@@ -345,7 +365,8 @@ protected:
   std::function<bool()> OpenState(TOpen What) {
     TGlobalVars& G = *GlobalVarsRecord;
     switch (What) {
-      case TOpen::Nothing: return [] { return true; };
+      case TOpen::Nothing:
+        return [] { return true; };
       case TOpen::Options:
         TOpener::Start([this] { Main->ActionOptions->Execute(); });
         return [] { return ShownModal("TOptionsForm") != nullptr; };
@@ -548,18 +569,26 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
   // The window the question comes over.
   auto Over = [](TOpen Open) -> std::string {
     switch (Open) {
-      case TOpen::Options: return "TOptionsForm";
-      case TOpen::NewSample: return "TNewFileForm";
+      case TOpen::Options:
+        return "TOptionsForm";
+      case TOpen::NewSample:
+        return "TNewFileForm";
       case TOpen::Amplify:
-      case TOpen::EditMenu: return "TAmplifyForm";
+      case TOpen::EditMenu:
+        return "TAmplifyForm";
       case TOpen::Recording:
       case TOpen::Taking:
       case TOpen::TakePaused:
-      case TOpen::TakeStopped: return "TRecordControlForm";
-      case TOpen::BatchIdle: return "TBatchConverterForm";
-      case TOpen::Box: return "box";
-      case TOpen::FileDialog: return "file";
-      default: return "TTestMainForm";
+      case TOpen::TakeStopped:
+        return "TRecordControlForm";
+      case TOpen::BatchIdle:
+        return "TBatchConverterForm";
+      case TOpen::Box:
+        return "box";
+      case TOpen::FileDialog:
+        return "file";
+      default:
+        return "TTestMainForm";
     }
   };
   const std::string Path = Folder + "take.wav", Other = Folder + "other.wav", Long = Folder + "long.wav";
@@ -614,8 +643,10 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
     };
     ASSERT_TRUE(PumpUntil([&] { return System.Answer() >= 0 && TOpener::Done; }, 60000));
     // The program ends when the last loop sees the end.
-    if (Row.Ends) PumpUntil([] { return Application->GetTerminated(); }, 3000);
-    else Settle();
+    if (Row.Ends)
+      PumpUntil([] { return Application->GetTerminated(); }, 3000);
+    else
+      Settle();
     // An end that running work refused is told once the work has finished.
     const bool Told = Row.Open == TOpen::BatchRunning || Row.Open == TOpen::Work;
     if (Told) {
@@ -640,8 +671,9 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       const std::string Name = "\"" + Path + "\"";
       std::string Question = "Do you want to save the changes you made to " + Name + "?";
       if (IsTake(Row.Open) && !Doc)
-        Question = "Do you want to keep the recording you made and save it?\r\n\r\nYes puts the recording into a new "
-                   "document and saves it under a name you choose. No discards the recording.";
+        Question =
+            "Do you want to keep the recording you made and save it?\r\n\r\nYes puts the recording into a new "
+            "document and saves it under a name you choose. No discards the recording.";
       else if (IsTake(Row.Open) && Row.Docs == TDocs::Unchanged)
         Question = "Do you want to keep the recording you made and save it into " + Name +
                    "?\r\n\r\nYes inserts the recording at the cursor and saves " + Name +
@@ -649,7 +681,8 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
       else if (IsTake(Row.Open))
         Question = "Do you want to save the changes you made to " + Name +
                    ", and the recording you made with them?\r\n\r\nYes inserts the recording at the cursor and "
-                   "saves " + Name + " with it and your changes. No discards the recording and your changes.";
+                   "saves " +
+                   Name + " with it and your changes. No discards the recording and your changes.";
       EXPECT_EQ(Question, TKeyboardUser::Steps[0].Text);
       EXPECT_EQ(Over(Row.Open), TKeyboardUser::Steps[0].Over);
     }
@@ -822,8 +855,8 @@ TEST_F(ActivationAfterWork, GoesBackOnlyWhileTheProgramIsStillInFront) {
   BookmarkFormInstance->Show();
   for (bool AnotherProgram : {false, true})
     for (TCustomForm* Began : {static_cast<TCustomForm*>(BookmarkFormInstance), static_cast<TCustomForm*>(Main)}) {
-      SCOPED_TRACE(std::string(AnotherProgram ? "another program brought forward" : "the user stays") +
-                   ", begun at " + Began->ClassName());
+      SCOPED_TRACE(std::string(AnotherProgram ? "another program brought forward" : "the user stays") + ", begun at " +
+                   Began->ClassName());
       SetForegroundWindow(Began->GetHandle());
       ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == Began->GetHandle(); }));
       const int Before = DocSample(Doc->AudioEditor, 0);
@@ -910,8 +943,7 @@ private:
     ShownAt = Now;
     for (int I = 0; I < Screen->GetFormCount(); ++I) {
       TCustomForm* F = Screen->GetForms(I);
-      if (F->ClassName() != "TRecordControlForm" || !F->HandleAllocated() || !IsWindowVisible(F->GetHandle()))
-        continue;
+      if (F->ClassName() != "TRecordControlForm" || !F->HandleAllocated() || !IsWindowVisible(F->GetHandle())) continue;
       RECT B, R, Both;
       GetWindowRect(Box, &B);
       GetWindowRect(F->GetHandle(), &R);

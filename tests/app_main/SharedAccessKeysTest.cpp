@@ -1,8 +1,8 @@
 // Access keys that two or more controls of one of Sonvelt's windows share: each
 // press moves the focus to the next of them and presses nothing (the window stays
 // open with what it holds); a key one control owns alone still acts. Real keys.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -94,9 +94,9 @@ TEST_F(SharedAccessKeys, NewSample) {
 // With the preset chosen "Configure..." is disabled, and Alt+C presses Cancel.
 TEST_F(SharedAccessKeys, TheFormatDialogs) {
   StartMain();
-  const std::vector<std::function<TOutputFormatForm*()>> Dialogs = {
-      [this] { return TWaveFormatForm::Create(Main); }, [this] { return TMp3FormatForm::Create(Main); },
-      [this] { return TOGGFormatForm::Create(Main); }};
+  const std::vector<std::function<TOutputFormatForm*()>> Dialogs = {[this] { return TWaveFormatForm::Create(Main); },
+                                                                    [this] { return TMp3FormatForm::Create(Main); },
+                                                                    [this] { return TOGGFormatForm::Create(Main); }};
   for (const auto& Make : Dialogs) {
     TOwned<TOutputFormatForm> F(Make());
     SCOPED_TRACE(F->GetCaption());

@@ -93,7 +93,8 @@ struct SmallScreen : MainFixture {
   static TdxBarItemLink* LastCommand(TdxBarQuickControl* Popup) {
     TdxBarItemLinks* Links = Popup->GetItemLinks();
     for (int I = Links ? Links->ShownLinkCount() - 1 : -1; I >= 0; --I)
-      if (Links->GetShownLink(I)->GetItem() && dynamic_cast<TCustomAction*>(Links->GetShownLink(I)->GetItem()->GetAction()))
+      if (Links->GetShownLink(I)->GetItem() &&
+          dynamic_cast<TCustomAction*>(Links->GetShownLink(I)->GetItem()->GetAction()))
         return Links->GetShownLink(I);
     return nullptr;
   }
@@ -134,10 +135,13 @@ TEST_F(SmallScreen, TheQuickBarsPopupScrollsSoThatEveryEntryIsReachedByMouseAndK
       SaveScreenshot("quick-popup-at-800x600");
       const POINT OnArrow = CentreOf(ScreenRectOf(Popup->GetHandle(), Popup->ScrollButtonRect(true)));
       PointAt(OnArrow);
-      EXPECT_TRUE(PumpUntil([&] {
-        KeepPointerAt(OnArrow);
-        return !Popup->HasMoreBelow();
-      }, 15000)) << "the arrow did not scroll to the end";
+      EXPECT_TRUE(PumpUntil(
+          [&] {
+            KeepPointerAt(OnArrow);
+            return !Popup->HasMoreBelow();
+          },
+          15000))
+          << "the arrow did not scroll to the end";
       EXPECT_TRUE(Popup->IsScrolled());
       EXPECT_TRUE(Inside(Last->GetItemRect(), Band(Popup))) << "the last entry is not in view";
       SaveScreenshot("quick-popup-at-800x600-scrolled");

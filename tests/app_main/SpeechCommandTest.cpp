@@ -96,7 +96,6 @@ private:
   std::string FilePath;
 };
 
-
 float RampSample(int Frame, int Channel) { return static_cast<float>(FixtureSample(Frame, Channel)) / 32768.0f; }
 
 class SpeechFixture : public MainFixture {
@@ -157,8 +156,8 @@ TEST_F(SpeechFixture, ListsTheVoicesInOrderAndSpeaksWithTheChosenOne) {
                                         "SetSpeakingOption -1", "ConvertToFile \"Hello world>\" 16"}),
               CallsFrom("SetOutputFormat 22050 1"));
     // Speaking: only Cancel works.
-    for (TControl* C : std::initializer_list<TControl*>{F->MemoInputString, F->LabelVoice, F->ComboBoxVoice,
-                                                        F->ButtonSynthesize})
+    for (TControl* C :
+         std::initializer_list<TControl*>{F->MemoInputString, F->LabelVoice, F->ComboBoxVoice, F->ButtonSynthesize})
       EXPECT_FALSE(C->GetEnabled());
     EXPECT_TRUE(F->ButtonCancel->GetEnabled());
     TFakeTextToAudio::Last->Speak(40);
@@ -307,9 +306,10 @@ TEST_F(SpeechFixture, AFailingVoiceIsReportedAndTheWindowCanBeUsedAgain) {
         TFakeTextToAudio::Last->Speak(50);
         TFakeTextToAudio::Last->Fail("The device was lost.");
       }
-      EXPECT_EQ(std::vector<std::string>{"Speech synthesis failed: The device was lost."}, TSystemDialogAnswers::Texts());
-      for (TControl* C : std::initializer_list<TControl*>{F->MemoInputString, F->LabelVoice, F->ComboBoxVoice,
-                                                          F->ButtonSynthesize})
+      EXPECT_EQ(std::vector<std::string>{"Speech synthesis failed: The device was lost."},
+                TSystemDialogAnswers::Texts());
+      for (TControl* C :
+           std::initializer_list<TControl*>{F->MemoInputString, F->LabelVoice, F->ComboBoxVoice, F->ButtonSynthesize})
         EXPECT_TRUE(C->GetEnabled());
       EXPECT_EQ(0, F->ProgressBar->GetPosition());
       EXPECT_EQ(mrNone, F->GetModalResult());

@@ -10,8 +10,8 @@
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
 #include "framework/FileUtils.h"
-#include "framework/Timer.h"
 #include "framework/Screen.h"
+#include "framework/Timer.h"
 #include "framework/Unicode.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
@@ -142,9 +142,9 @@ TEST_F(MainFixture, TheHookTakesTheRightButtonOfTheActiveEditorOnly) {
     UINT Msg;
     bool Handled, Pops;
   } Cases[] = {
-      {Editor, WM_RBUTTONDOWN, true, false}, {Editor, WM_RBUTTONUP, true, true},
+      {Editor, WM_RBUTTONDOWN, true, false},    {Editor, WM_RBUTTONUP, true, true},
       {Editor, WM_LBUTTONDBLCLK, false, false}, {Editor, WM_LBUTTONDOWN, false, false},
-      {Editor, WM_MOUSEMOVE, false, false},   {Other, WM_RBUTTONDOWN, false, false},
+      {Editor, WM_MOUSEMOVE, false, false},     {Other, WM_RBUTTONDOWN, false, false},
       {Other, WM_RBUTTONUP, false, false},
   };
   for (const TCase& C : Cases) {

@@ -2,9 +2,9 @@
 // very long, or missing) reads as a value the dialog, command or window that uses
 // it takes: the nearest end of a measure's range, a list's default, the nearest
 // folder that is there, a place on the screen; and that is what is written back.
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <commdlg.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -18,7 +18,6 @@
 #include "app/OptionsForm.h"
 #include "app/RegionForm.h"
 #include "app/SettingsStorage.h"
-#include "framework/Screen.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "app/dialogs/ExportRegionForm.h"
@@ -31,6 +30,7 @@
 #include "framework/ListControls.h"
 #include "framework/OwnedObject.h"
 #include "framework/Registry.h"
+#include "framework/Screen.h"
 #include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "skins/ImageSlider.h"
@@ -63,8 +63,10 @@ public:
     std::string Shown;
     TModalAnswers::Add(Dialog, [&](TCustomForm* F) {
       TComponent* C = F->FindComponent(Name);
-      if (auto* Edit = dynamic_cast<TEdit*>(C)) Shown = Edit->GetText();
-      else if (auto* Slider = dynamic_cast<TImageSlider*>(C)) Shown = std::to_string(Slider->GetValue());
+      if (auto* Edit = dynamic_cast<TEdit*>(C))
+        Shown = Edit->GetText();
+      else if (auto* Slider = dynamic_cast<TImageSlider*>(C))
+        Shown = std::to_string(Slider->GetValue());
       ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
       EXPECT_EQ(mrOk, F->GetModalResult()) << Dialog << " refused what it showed";
     });
@@ -143,7 +145,8 @@ const char* const DamageNames[] = {"out of range", "of another type", "empty", "
 // OutOfRange is of the value's own type.
 void Damage(const std::string& Name, TDamage D, const TValue& OutOfRange) {
   const size_t Cut = Name.find('\\');
-  const std::wstring Key = L"SOFTWARE\\Sonvelt\\2.0" + (Cut == std::string::npos ? L"" : L"\\" + Utf8ToWide(Name.substr(0, Cut)));
+  const std::wstring Key =
+      L"SOFTWARE\\Sonvelt\\2.0" + (Cut == std::string::npos ? L"" : L"\\" + Utf8ToWide(Name.substr(0, Cut)));
   const std::wstring Value = Utf8ToWide(Name.substr(Cut == std::string::npos ? 0 : Cut + 1));
   HKEY H;
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, Key.c_str(), 0, KEY_ALL_ACCESS, &H));
@@ -158,21 +161,29 @@ void Damage(const std::string& Name, TDamage D, const TValue& OutOfRange) {
   const std::vector<BYTE> Long(10000, '7');
   switch (D) {
     case TDamage::OutOfRange:
-      if (Text) SetText(Utf8ToWide(std::get<std::string>(OutOfRange)));
-      else SetDword(&std::get<int32_t>(OutOfRange), sizeof(int32_t));
+      if (Text)
+        SetText(Utf8ToWide(std::get<std::string>(OutOfRange)));
+      else
+        SetDword(&std::get<int32_t>(OutOfRange), sizeof(int32_t));
       break;
     case TDamage::WrongType:
-      if (Text) SetDword(&Long[0], sizeof(DWORD));
-      else SetText(L"7");
+      if (Text)
+        SetDword(&Long[0], sizeof(DWORD));
+      else
+        SetText(L"7");
       break;
     case TDamage::Empty:
-      if (Text) SetText(L"");
-      else SetDword(nullptr, 0);
+      if (Text)
+        SetText(L"");
+      else
+        SetDword(nullptr, 0);
       break;
     case TDamage::VeryLong:
       // A folder's text of 10,000 characters; a number of 10,000 bytes.
-      if (Text) SetText(L"C:\\" + std::wstring(9997, L'x'));
-      else SetDword(Long.data(), static_cast<DWORD>(Long.size()));
+      if (Text)
+        SetText(L"C:\\" + std::wstring(9997, L'x'));
+      else
+        SetDword(Long.data(), static_cast<DWORD>(Long.size()));
       break;
     case TDamage::Missing:
       RegDeleteValueW(H, Value.c_str());
@@ -237,13 +248,15 @@ TEST_F(DamagedSettings, EachValueReadsAsOneItsDialogOrWindowTakesAndIsWrittenBac
   const struct {
     const char* Name;
     int32_t Value;
-  } UsersPlaces[] = {{"RegionFormLeft", 10},     {"RegionFormTop", 10},      {"BookmarkFormLeft", 20},
-                     {"BookmarkFormTop", 240},   {"FreAnalysisFormLeft", 30}, {"FreAnalysisFormTop", 30},
+  } UsersPlaces[] = {{"RegionFormLeft", 10},   {"RegionFormTop", 10},       {"BookmarkFormLeft", 20},
+                     {"BookmarkFormTop", 240}, {"FreAnalysisFormLeft", 30}, {"FreAnalysisFormTop", 30},
                      {"OP_UseDefFolder", 0}};
 
   const std::vector<TCase> Cases = {
       {"DefAmplify", -1, 0, 25,
-       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", "EditAmplify"); }},
+       [](DamagedSettings& T) {
+         return T.EffectShows(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", "EditAmplify");
+       }},
       {"DefPitchChange", 100000, 300, 100, Pitch},
       {"DefPitchChange", 5, 10, 100, Pitch},
       {"DefEchoDelayTime", 90000, 5000, 200,
@@ -286,19 +299,24 @@ TEST_F(DamagedSettings, EachValueReadsAsOneItsDialogOrWindowTakesAndIsWrittenBac
       // The working folder in use: one no file can be written into (the system's
       // own) gives way to the default, for the documents and in Options, and the
       // user is told.
-      {"OP_WorkingFolder", std::string("Z:\\sys\\kernel\\"), UserData, UserData,
+      {"OP_WorkingFolder",
+       std::string("Z:\\sys\\kernel\\"),
+       UserData,
+       UserData,
        [](DamagedSettings& T) {
          std::string Field;
          TModalAnswers::Add("TOptionsForm", [&](TCustomForm* F) {
            auto* D = static_cast<TOptionsForm*>(F);
-           Field = (D->RadioButtonUseDefaultFolder->GetChecked() ? "default " : "specified ") + D->EditFolder->GetText();
+           Field =
+               (D->RadioButtonUseDefaultFolder->GetChecked() ? "default " : "specified ") + D->EditFolder->GetText();
            ClickButton(D->ButtonCancel);
          });
          T.Run([&] { T.Window()->ActionOptionsExecute(nullptr); });
          return T.Window()->ActiveDocument()->AudioEditor->GetWorkingFolder() + ", " + Field;
        },
        [](const TValue& V, bool Told) { return AsText(V) + ", " + (Told ? "default " : "specified ") + AsText(V); },
-       nullptr, {TDamage::OutOfRange, TDamage::Empty, TDamage::VeryLong, TDamage::Missing}},
+       nullptr,
+       {TDamage::OutOfRange, TDamage::Empty, TDamage::VeryLong, TDamage::Missing}},
       // Places: onto the work area, at least the window's least size.
       {"FormPos\\x", 99999, Area.right - MainPlace.Width, 0, Side(&DamagedSettings::MainShows, &RECT::left, false),
        AsShown, "main"},

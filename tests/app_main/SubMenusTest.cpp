@@ -44,8 +44,8 @@ bool EntryRect(TdxBarItemLinks* Links, TMatch Match, RECT& R) {
 void ClickMenuBarEntry(TMainForm* Main, const char* Menu) {
   RECT R;
   TdxBarItem* Item = Named(Main, Menu);
-  ASSERT_TRUE(EntryRect(Main->BarManager->MainMenuBarControl()->GetItemLinks(),
-                        [&](TdxBarItem* I) { return I == Item; }, R));
+  ASSERT_TRUE(EntryRect(
+      Main->BarManager->MainMenuBarControl()->GetItemLinks(), [&](TdxBarItem* I) { return I == Item; }, R));
   ClickAt(CentreOf(R));
 }
 
@@ -53,10 +53,13 @@ void ClickMenuBarEntry(TMainForm* Main, const char* Menu) {
 // or runs Action.
 void PointAtEntry(TMainForm* Main, const char* Menu, TdxBarItem* Item, TBasicAction* Action, bool Click) {
   RECT R;
-  ASSERT_TRUE(EntryRect(Named(Main, Menu)->GetItemLinks(),
-                        [&](TdxBarItem* I) { return Item ? I == Item : I->GetAction() == Action; }, R));
-  if (Click) ClickAt(CentreOf(R));
-  else MoveTo(CentreOf(R));
+  ASSERT_TRUE(EntryRect(
+      Named(Main, Menu)->GetItemLinks(), [&](TdxBarItem* I) { return Item ? I == Item : I->GetAction() == Action; },
+      R));
+  if (Click)
+    ClickAt(CentreOf(R));
+  else
+    MoveTo(CentreOf(R));
 }
 
 class SubMenus : public MainFixture {
@@ -107,9 +110,9 @@ TEST_F(SubMenus, SpecialEffectsOpenAgainAfterASaveAs) {
   ASSERT_TRUE(PumpUntil([&] { return Main->ActiveFileName() == Folder + "renamed.wav"; }, 3000));
   MoveTo(POINT{ScreenSize().x - 5, ScreenSize().y - 5});
 
-  const std::pair<const char*, TAction* TMainForm::*> Entries[] = {{"TPhaserForm", &TMainForm::ActionPhaser},
-                                                                   {"TFlangerForm", &TMainForm::ActionFlanger},
-                                                                   {"TChorusForm", &TMainForm::ActionChorus}};
+  const std::pair<const char*, TAction * TMainForm::*> Entries[] = {{"TPhaserForm", &TMainForm::ActionPhaser},
+                                                                    {"TFlangerForm", &TMainForm::ActionFlanger},
+                                                                    {"TChorusForm", &TMainForm::ActionChorus}};
   for (const auto& [Dialog, Action] : Entries) {
     SCOPED_TRACE(Dialog);
     ASSERT_TRUE(ShowSpecialEffects());
@@ -145,7 +148,8 @@ TEST_F(SubMenus, SpecialEffectsShowsInFrontAfterEffectsSavesUndosAndRedos) {
   };
   Main->RealFormatDialogs = true;
   auto Save = [&] {
-    TModalAnswers::Add("TWaveFormatForm", [](TCustomForm* F) { ClickButton(static_cast<TOutputFormatForm*>(F)->ButtonOK); });
+    TModalAnswers::Add("TWaveFormatForm",
+                       [](TCustomForm* F) { ClickButton(static_cast<TOutputFormatForm*>(F)->ButtonOK); });
     PressKeys({VK_CONTROL}, 'S');
     ASSERT_TRUE(PumpUntil([&] { return TModalAnswers::AllAnswered(); }, 5000));
     Pump();
@@ -154,8 +158,8 @@ TEST_F(SubMenus, SpecialEffectsShowsInFrontAfterEffectsSavesUndosAndRedos) {
   ASSERT_TRUE(ShowSpecialEffects());
   PointAtEntry(Main, "dxBarSubItemSpecialEffects", nullptr, Main->ActionPhaser, true);
   ASSERT_TRUE(PumpUntil([&] { return TModalAnswers::AllAnswered() && E->CanUndo(); }, 5000));
-  for (const auto& [Dialog, Action] :
-       {std::pair{"TReverbForm", &TMainForm::ActionReverb}, std::pair{"TNoiseReductionForm", &TMainForm::ActionNoiseReduction}}) {
+  for (const auto& [Dialog, Action] : {std::pair{"TReverbForm", &TMainForm::ActionReverb},
+                                       std::pair{"TNoiseReductionForm", &TMainForm::ActionNoiseReduction}}) {
     AnswerOk(Dialog);
     ClickMenuBarEntry(Main, "dxBarSubItemEffects");
     ASSERT_TRUE(PumpUntil([&] { return BarMenuShowing(Main, "dxBarSubItemEffects"); }, 3000));
@@ -185,7 +189,8 @@ TEST_F(SubMenus, SpecialEffectsShowsInFrontAfterEffectsSavesUndosAndRedos) {
   ASSERT_EQ(3, Links->ShownLinkCount());
   for (TAction* TMainForm::*Action : {&TMainForm::ActionPhaser, &TMainForm::ActionFlanger, &TMainForm::ActionChorus}) {
     RECT R;
-    ASSERT_TRUE(EntryRect(Links, [&](TdxBarItem* I) { return I->GetAction() == Main->*Action; }, R));
+    ASSERT_TRUE(EntryRect(
+        Links, [&](TdxBarItem* I) { return I->GetAction() == Main->*Action; }, R));
     SCOPED_TRACE((Main->*Action)->GetName());
     bool Varied = false;
     EXPECT_GT(ShownAsPainted(Menu, R, &Varied), 0.98) << "the entry is not on screen";

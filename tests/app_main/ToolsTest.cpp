@@ -12,8 +12,8 @@
 #include "app/SelectTimeForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
-#include "app/dialogs/EffectForm.h"
 #include "app/dialogs/EditID3Form.h"
+#include "app/dialogs/EffectForm.h"
 #include "app/dialogs/InsertSilenceForm.h"
 #include "engine/document/AudioEditorPainter.h"
 #include "engine/files/AudioTags.h"
@@ -119,7 +119,7 @@ TEST_F(Tools, SelectSpecifiedTimeKeepsEachEditInsideTheDocument) {
     } Steps[] = {
         {D->EditStart, "75", "0:00:10.000", "0:00:10.000", "0:00:00.000"},  // past the document: both at its end
         {D->EditStart, "3", "0:00:03.000", "0:00:10.000", "0:00:07.000"},
-        {D->EditEnd, "2", "0:00:03.000", "0:00:03.000", "0:00:00.000"},  // before the start: at the start
+        {D->EditEnd, "2", "0:00:03.000", "0:00:03.000", "0:00:00.000"},        // before the start: at the start
         {D->EditLength, "1:00", "0:00:03.000", "0:00:10.000", "0:00:07.000"},  // cut at the document end
         {D->EditStart, "5.5", "0:00:05.005", "0:00:10.000", "0:00:04.995"},
         {D->EditStart, "1 2", "0:00:05.005", "0:00:10.000", "0:00:04.995"},  // refused: the text it had
@@ -459,8 +459,7 @@ TEST_F(Tools, OptionsEnablingAndTheirImmediateActions) {
   EXPECT_EQ(1, G.OP_DefChannel);
   EXPECT_EQ(Picked, ExcludeTrailingPathDelimiter(G.OP_WorkingFolder));
   EXPECT_EQ(std::vector<std::string>{}, Main->Questions);
-  EXPECT_EQ("Are you sure you want to delete your recent files list?",
-            TSystemDialogAnswers::Boxes().at(0).Text);
+  EXPECT_EQ("Are you sure you want to delete your recent files list?", TSystemDialogAnswers::Boxes().at(0).Text);
   EXPECT_TRUE(Main->RecentFiles().empty());
   ASSERT_TRUE(FileExists(Mru));
   EXPECT_EQ(0, FileSizeOf(Mru));
@@ -489,8 +488,10 @@ TEST_F(Tools, DialogsOfAMainWindowHalfOffTheScreenShowWhole) {
         GetWindowRect(F->GetHandle(), &Shown);
         F->SetModalResult(mrCancel);
       });
-      if (std::string(Dialog) == "TBatchConverterForm") Main->ActionBatchExecute(nullptr);
-      else Main->ActionOptionsExecute(nullptr);
+      if (std::string(Dialog) == "TBatchConverterForm")
+        Main->ActionBatchExecute(nullptr);
+      else
+        Main->ActionOptionsExecute(nullptr);
       EXPECT_TRUE(TModalAnswers::AllAnswered());
       EXPECT_TRUE(Shown.left >= Area.left && Shown.top >= Area.top && Shown.right <= Area.right &&
                   Shown.bottom <= Area.bottom)
@@ -565,7 +566,7 @@ TEST_F(Tools, SetDefaultOffersAStoredRateItCanMakeAndRepairsOneItCannot) {
     const char* Shown;
     int Kept;
   } Cases[] = {{12000, "12000 Hz", 12000}, {192000, "192000 Hz", 192000}, {32000, "32000 Hz", 32000},
-               {0, "44100 Hz", 44100},       {-8000, "44100 Hz", 44100},     {5000000, "44100 Hz", 44100}};
+               {0, "44100 Hz", 44100},     {-8000, "44100 Hz", 44100},    {5000000, "44100 Hz", 44100}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Stored);
     G.OP_PromptNewFile = false;
@@ -632,8 +633,7 @@ TEST_F(Tools, DocumentsKeepTheirWorkingFilesWhereOptionsSay) {
   auto WorkingFiles = [](const std::string& In) {
     std::set<std::string> Names;
     WIN32_FIND_DATAW Found;
-    const std::wstring Pattern =
-        Utf8ToWide(In) + L"SonveltWork-" + std::to_wstring(GetCurrentProcessId()) + L"-*.tmp";
+    const std::wstring Pattern = Utf8ToWide(In) + L"SonveltWork-" + std::to_wstring(GetCurrentProcessId()) + L"-*.tmp";
     HANDLE H = FindFirstFileW(Pattern.c_str(), &Found);
     if (H == INVALID_HANDLE_VALUE) return Names;
     do Names.insert(WideToUtf8(Found.cFileName));

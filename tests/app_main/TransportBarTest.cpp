@@ -45,9 +45,9 @@ TEST_F(MainFixture, TransportButtonsShowTheirOwnGlyphsAndFadeWhenDisabled) {
     const char* Name;
     TPngSpeedButton* Button;
     int ResId;
-  } Cases[] = {{"play", Main->ButtonPlay, IDP_PLAY},         {"record", Main->ButtonRecord, IDP_RECORD},
-               {"pause", Main->ButtonPause, IDP_PAUSE},      {"stop", Main->ButtonStop, IDP_STOP},
-               {"start", Main->ButtonStart, IDP_START},      {"rewind", Main->ButtonRewind, IDP_REWIND},
+  } Cases[] = {{"play", Main->ButtonPlay, IDP_PLAY},          {"record", Main->ButtonRecord, IDP_RECORD},
+               {"pause", Main->ButtonPause, IDP_PAUSE},       {"stop", Main->ButtonStop, IDP_STOP},
+               {"start", Main->ButtonStart, IDP_START},       {"rewind", Main->ButtonRewind, IDP_REWIND},
                {"forward", Main->ButtonForword, IDP_FORWARD}, {"end", Main->ButtonEnd, IDP_END}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -103,10 +103,12 @@ TEST_F(MainFixture, TheTransportPanelShowsItsStripStretchedOverItsWidth) {
   ReleaseDC(Panel->GetHandle(), Dc);
   const int Gap = Main->ButtonEnd->GetLeft() + Main->ButtonEnd->GetWidth() + 6;
   ASSERT_LT(Gap, Main->ImageStart->GetLeft());
-  for (int Y = 0; Y < H; ++Y) EXPECT_EQ(static_cast<COLORREF>(Strip->GetCanvas()->GetPixels(0, Y)), Shown.Pixel(Gap, Y)) << Y;
+  for (int Y = 0; Y < H; ++Y)
+    EXPECT_EQ(static_cast<COLORREF>(Strip->GetCanvas()->GetPixels(0, Y)), Shown.Pixel(Gap, Y)) << Y;
   ASSERT_GT(Main->LeftBar->GetTop(), 4);
   for (int Y = 0; Y < Main->LeftBar->GetTop() - 1; ++Y)
-    EXPECT_EQ(static_cast<COLORREF>(Strip->GetCanvas()->GetPixels(Strip->GetWidth() - 1, Y)), Shown.Pixel(W - 4, Y)) << Y;
+    EXPECT_EQ(static_cast<COLORREF>(Strip->GetCanvas()->GetPixels(Strip->GetWidth() - 1, Y)), Shown.Pixel(W - 4, Y))
+        << Y;
   // The strip is no plain face: it runs from light at the top to darker below.
   EXPECT_NE(Shown.Pixel(Gap, 4), Shown.Pixel(Gap, H - 4));
   SaveScreenshot("main-transport-panel");

@@ -104,8 +104,8 @@ protected:
 
   // What a command, an Undo or a Redo changes somewhere.
   auto Fingerprint(TAudioEditor2* E) {
-    return std::make_tuple(E->GetRevision().Audio, PositionsOf(E), E->CanUndo(), E->CanRedo(),
-                           Main->GetMDIChildCount(), Main->ClipboardLength);
+    return std::make_tuple(E->GetRevision().Audio, PositionsOf(E), E->CanUndo(), E->CanRedo(), Main->GetMDIChildCount(),
+                           Main->ClipboardLength);
   }
 
   // Runs the command by Road on the active document E and waits until it is done.
@@ -150,9 +150,9 @@ protected:
         break;
       }
     }
-    EXPECT_TRUE(PumpUntil([&] {
-      return TModalAnswers::AllAnswered() && Main->OpenNames.empty() && Fingerprint(E) != Before;
-    }, 10000)) << Action->GetName() << " did nothing";
+    EXPECT_TRUE(PumpUntil(
+        [&] { return TModalAnswers::AllAnswered() && Main->OpenNames.empty() && Fingerprint(E) != Before; }, 10000))
+        << Action->GetName() << " did nothing";
     Pump();
   }
 
@@ -186,9 +186,9 @@ TEST_F(UndoSteps, EachCommandIsOneStepBackToTheSelectionItStartedFromAndRedoToTh
     const TPositions& Start;
     const char* Dialog = nullptr;  // the form that asks first
     TAnswer Answer = nullptr;
-    std::string File = "";         // chosen in the open dialog
-    bool Edits = true;             // false: the command leaves no step
-    bool MakesDocument = false;    // it makes a new document and activates it
+    std::string File = "";       // chosen in the open dialog
+    bool Edits = true;           // false: the command leaves no step
+    bool MakesDocument = false;  // it makes a new document and activates it
   };
   const TRow Rows[] = {
       // The Edit menu; the copy serves the pastes after it.

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "app/RegionForm.h"
+#include "app/SelectTimeForm.h"
 #include "app/TimeText.h"
+#include "engine/document/AudioEditorPainter.h"
+#include "framework/Edit.h"
 #include "framework/ListView.h"
 #include "framework/StringLists.h"
-#include "engine/document/AudioEditorPainter.h"
+#include "skins/PngSpeedButton.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
-#include "app/SelectTimeForm.h"
-#include "framework/Edit.h"
-#include "skins/PngSpeedButton.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -36,7 +36,9 @@ struct TView {
 
 TView ViewOf(TAudioEditor2* E) { return {E->GetViewStart(), E->GetViewEnd()}; }
 
-TAudioEditorLayout LayoutOf(TAudioEditor2* E) { return LayoutAudioEditor(*E, E->GetClientWidth(), E->GetClientHeight()); }
+TAudioEditorLayout LayoutOf(TAudioEditor2* E) {
+  return LayoutAudioEditor(*E, E->GetClientWidth(), E->GetClientHeight());
+}
 
 // The screen point over the waveform at client x.
 POINT WaveAt(TAudioEditor2* E, int X) {
@@ -186,15 +188,13 @@ TEST_F(WaveformInput, AZoomedViewMovesAlongTheFileByWheelKeysAndADragPastAnEdge)
        [&](const TView& Before, int) { EXPECT_EQ(Before.Start + Before.Width() / 8, E->GetViewStart()); }},
       {"two wheel turns up", [&] { Wheel(E, 2, false); },
        [&](const TView& Before, int) { EXPECT_EQ(Before.Start - 2 * (Before.Width() / 8), E->GetViewStart()); }},
-      {"Right eleven times",
-       [&] { Keys(VK_RIGHT, 11); },
+      {"Right eleven times", [&] { Keys(VK_RIGHT, 11); },
        [&](const TView& Before, int Cursor) {
          EXPECT_EQ(Cursor + 11 * (Before.Width() / 10), E->GetCursor());
          EXPECT_TRUE(ViewOf(E).Shows(E->GetCursor()));
          EXPECT_GT(E->GetViewStart(), Before.Start);
        }},
-      {"Left eleven times",
-       [&] { Keys(VK_LEFT, 11); },
+      {"Left eleven times", [&] { Keys(VK_LEFT, 11); },
        [&](const TView& Before, int Cursor) {
          EXPECT_EQ(Cursor - 11 * (Before.Width() / 10), E->GetCursor());
          EXPECT_TRUE(ViewOf(E).Shows(E->GetCursor()));
@@ -306,8 +306,7 @@ TEST_F(WaveformInput, TheViewFollowsTheSelectionsChangedEnd) {
   const TRoad Roads[] = {
       {"Set Selection far after the view", false, SetSelection("50:00", "50:30"), 24'000'000, 24'240'000, 24'000'000,
        true},
-      {"Set Selection far before the view", false, SetSelection("5:00", "5:10"), 2'400'000, 2'480'000, 2'400'000,
-       true},
+      {"Set Selection far before the view", false, SetSelection("5:00", "5:10"), 2'400'000, 2'480'000, 2'400'000, true},
       {"Set Selection inside the view", false, SetSelection("30:00", "30:10"), 14'400'000, 14'480'000, 14'400'000,
        false},
       {"Set Selection's end far after the view", false, SetSelection("30:00", "45:00"), 14'400'000, 21'600'000,
@@ -329,8 +328,10 @@ TEST_F(WaveformInput, TheViewFollowsTheSelectionsChangedEnd) {
   for (const TRoad& Road : Roads) {
     SCOPED_TRACE(Road.Name);
     Wait(GetDoubleClickTime() + 20);
-    if (Road.Full) E->ZoomFull();
-    else E->ZoomToRange(Minute.Start, Minute.End);
+    if (Road.Full)
+      E->ZoomFull();
+    else
+      E->ZoomToRange(Minute.Start, Minute.End);
     Select(S0, E0);
     E->SetFocus();
     Pump();
@@ -538,8 +539,10 @@ TEST_F(WaveformInput, MarkerLinesHeldPastAnEdgeScrollTheView) {
     HeldDrag(WaveAt(E, L.XOf(Line) + (C.Beyond > 0 ? -2 : 2)), WaveAt(E, Edge + C.Beyond), 600);
     const TView After = ViewOf(E);
     EXPECT_EQ(Minute.Width(), After.Width());
-    if (C.Beyond > 0) EXPECT_GT(After.Start, Minute.Start + Minute.Width() / 4);
-    else EXPECT_LT(After.Start, Minute.Start - Minute.Width() / 4);
+    if (C.Beyond > 0)
+      EXPECT_GT(After.Start, Minute.Start + Minute.Width() / 4);
+    else
+      EXPECT_LT(After.Start, Minute.Start - Minute.Width() / 4);
     M->SetCurrentIndex(C.Marker);
     const int Moved = M->GetPosition() + (C.End ? M->GetLength() : 0);
     const int Pixel = Minute.Width() / (L.Wave.right - L.Wave.left) + 1;
@@ -567,7 +570,8 @@ TEST_F(WaveformInput, PagingThroughAZoomedFileShowsEveryPartOnceBothWays) {
     const char* Name;
     WORD Down, Up;
     bool Ctrl;
-  } Ways[] = {{"Page Down and Page Up", VK_NEXT, VK_PRIOR, false}, {"Ctrl+Right and Ctrl+Left", VK_RIGHT, VK_LEFT, true}};
+  } Ways[] = {{"Page Down and Page Up", VK_NEXT, VK_PRIOR, false},
+              {"Ctrl+Right and Ctrl+Left", VK_RIGHT, VK_LEFT, true}};
   for (const TWay& Way : Ways) {
     SCOPED_TRACE(Way.Name);
     E->ZoomToRange(0, Width);
@@ -699,8 +703,8 @@ TEST_F(WaveformInput, AtTheDeepestZoomTheScaleTellsTheTimeAndRightStepsASample) 
   char Expected[32];
   std::snprintf(Expected, sizeof Expected, "%d:%02d.%03d", Ms / 60000, Ms / 1000 % 60, Ms % 1000);
   EXPECT_EQ(Expected, Edge.Label);
-  const RECT Label = ScreenRectOf(E->GetHandle(), RECT{L.Wave.left + 2, L.ScaleX.top + 1, L.Wave.left + 40,
-                                                         L.ScaleX.bottom - 5});
+  const RECT Label =
+      ScreenRectOf(E->GetHandle(), RECT{L.Wave.left + 2, L.ScaleX.top + 1, L.Wave.left + 40, L.ScaleX.bottom - 5});
   const std::vector<COLORREF> Pixels = PaintedPixels(Label);
   EXPECT_GT(std::count_if(Pixels.begin(), Pixels.end(), [&](COLORREF P) { return P != Pixels.front(); }), 10);
   // Right moves the cursor a sample at a time, and the view along with it.

@@ -39,18 +39,36 @@ TEST_F(WaveformMenu, EntriesCallTheCommandsWithOrWithoutASelection) {
     const char* Name;
     int SelStart, SelEnd;  // equal: nothing selected
     std::vector<std::string> Path;
-    int Length;                         // the document's length afterwards
+    int Length;                                // the document's length afterwards
     std::vector<std::pair<int, int>> Samples;  // frame, sample afterwards
     bool Modified;
     const char* Question;
   } Cases[] = {
       // A fade with nothing selected takes the whole file.
-      {"fade in, no selection", 0, 0, {"Effects", "&Fade In"}, Frames,
-       {{0, 0}, {Frames / 2, Level / 2}, {Frames - 1, Level}}, true, nullptr},
-      {"fade out, selection", 2000, 4000, {"Effects", "&Fade Out"}, Frames,
-       {{1000, Level}, {2000, Level}, {3000, Level / 2}, {3999, 0}, {5000, Level}}, true, nullptr},
+      {"fade in, no selection",
+       0,
+       0,
+       {"Effects", "&Fade In"},
+       Frames,
+       {{0, 0}, {Frames / 2, Level / 2}, {Frames - 1, Level}},
+       true,
+       nullptr},
+      {"fade out, selection",
+       2000,
+       4000,
+       {"Effects", "&Fade Out"},
+       Frames,
+       {{1000, Level}, {2000, Level}, {3000, Level / 2}, {3999, 0}, {5000, Level}},
+       true,
+       nullptr},
       // Trim is not greyed: it says what it needs.
-      {"trim, no selection", 3000, 3000, {"Tri&m"}, Frames, {{0, Level}}, false,
+      {"trim, no selection",
+       3000,
+       3000,
+       {"Tri&m"},
+       Frames,
+       {{0, Level}},
+       false,
        "You must select an audio part before this operstion."},
       {"trim, selection", 2000, 4000, {"Tri&m"}, 2000, {{0, Level}, {1999, Level}}, true, nullptr},
   };

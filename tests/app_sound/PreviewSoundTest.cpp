@@ -104,13 +104,13 @@ TEST_P(EchoPreviewSound, RepeatsAtTheDelayOfTheDocumentsRateInItsOwnChannel) {
   {
     // One click in the first channel.
     auto Sample = [](int F, int C) { return F == Click && C == 0 ? 16000 : 0; };
-    const auto P = Preview(Rate, Channels, Frames, Sample, &TMainForm::ActionEchoExecute, "TEchoForm",
-                           [](TEffectForm* F) {
-                             auto* D = static_cast<TEchoForm*>(F);
-                             Retype(D->EditDelayTime, "100");
-                             Retype(D->EditMixDepth, "50");
-                             Retype(D->EditFeedbackGain, "0");
-                           });
+    const auto P =
+        Preview(Rate, Channels, Frames, Sample, &TMainForm::ActionEchoExecute, "TEchoForm", [](TEffectForm* F) {
+          auto* D = static_cast<TEchoForm*>(F);
+          Retype(D->EditDelayTime, "100");
+          Retype(D->EditMixDepth, "50");
+          Retype(D->EditFeedbackGain, "0");
+        });
     ASSERT_TRUE(P.Valid);
     EXPECT_EQ(Rate, P.Rate);
     EXPECT_EQ(Channels, P.Channels);
@@ -123,7 +123,8 @@ TEST_P(EchoPreviewSound, RepeatsAtTheDelayOfTheDocumentsRateInItsOwnChannel) {
     EXPECT_GT(std::abs(P.Samples[Loudest]), 4000);
     int Between = 0, OtherChannel = 0;
     for (int F = Click + 1; F < Click + Delay; ++F) Between = std::max(Between, std::abs(int(P.Samples[F * Channels])));
-    for (int F = 0; Channels == 2 && F < Frames; ++F) OtherChannel = std::max(OtherChannel, std::abs(int(P.Samples[F * 2 + 1])));
+    for (int F = 0; Channels == 2 && F < Frames; ++F)
+      OtherChannel = std::max(OtherChannel, std::abs(int(P.Samples[F * 2 + 1])));
     EXPECT_LE(Between, 2);
     EXPECT_EQ(0, OtherChannel);
   }
@@ -180,7 +181,8 @@ TEST_F(PreviewSound, EveryPreviewPlaysTheSamplesOkWrites) {
       {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Defaults},
       {"CrossFade", &TMainForm::ActionCrossFadeExecute, "TCossFadeForm", Typing("EditInitial", "20")},
       {"Mix Stereo", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Choosing(7)},
-      {"Noise Reduction", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm", Typing("EditThreshold", "10")},
+      {"Noise Reduction", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
+       Typing("EditThreshold", "10")},
       {"Speed Change", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Choosing(2)},
       {"Pitch Change", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Choosing(4)},
       {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Defaults},

@@ -123,8 +123,10 @@ protected:
   static std::vector<std::pair<int, int>> RunsOf(const std::vector<int>& N) {
     std::vector<std::pair<int, int>> R;
     for (size_t I = 0; I < N.size(); ++I) {
-      if (!R.empty() && N[I] >= 0 && R.back().second >= 0 && N[I] == R.back().second + 1) R.back().second = N[I];
-      else R.push_back({N[I], N[I]});
+      if (!R.empty() && N[I] >= 0 && R.back().second >= 0 && N[I] == R.back().second + 1)
+        R.back().second = N[I];
+      else
+        R.push_back({N[I], N[I]});
     }
     return R;
   }
@@ -146,20 +148,22 @@ TEST_F(RecordSound, TheGaugesShowTheInputAndKeepPutsTheRecordingAtTheCursor) {
   sound_device::WriteCaptureSegments({{10, 0.5}});
   TAudioEditor2* E = NewDocument(44100, 2, 1000)->AudioEditor;
   E->SetCursor(500);
-  RecordAndKeep([](TRecordControlForm* F) {
-    EXPECT_EQ("In: default", F->ComboBoxDevice->GetText());
-    EXPECT_EQ(1, F->ComboBoxMixer->GetItems()->GetCount());
-    // The line has no volume control: the bar says so instead of a muted 0 %.
-    EXPECT_FALSE(F->ImageSliderVolume->GetEnabled());
-    EXPECT_EQ("No volume control", F->LabelCurrent->GetCaption());
-    ASSERT_TRUE(PumpUntil([&] { return F->spSkinGaugeLeft->GetValue() > 15000; }, 5000));
-    // The gauges fall between blocks; the level source holds the block's peaks.
-    EXPECT_NEAR(16384, F->deAudioControlSource->GetPeakLeft(), 600);
-    EXPECT_EQ(0, F->deAudioControlSource->GetPeakRight());
-    EXPECT_EQ(0, F->spSkinGaugeRight->GetValue());
-    EXPECT_FALSE(F->LabelVolumeTooHigh->GetVisible());
-    SaveScreenshot("recording-window");
-  }, "recording-window-recording");
+  RecordAndKeep(
+      [](TRecordControlForm* F) {
+        EXPECT_EQ("In: default", F->ComboBoxDevice->GetText());
+        EXPECT_EQ(1, F->ComboBoxMixer->GetItems()->GetCount());
+        // The line has no volume control: the bar says so instead of a muted 0 %.
+        EXPECT_FALSE(F->ImageSliderVolume->GetEnabled());
+        EXPECT_EQ("No volume control", F->LabelCurrent->GetCaption());
+        ASSERT_TRUE(PumpUntil([&] { return F->spSkinGaugeLeft->GetValue() > 15000; }, 5000));
+        // The gauges fall between blocks; the level source holds the block's peaks.
+        EXPECT_NEAR(16384, F->deAudioControlSource->GetPeakLeft(), 600);
+        EXPECT_EQ(0, F->deAudioControlSource->GetPeakRight());
+        EXPECT_EQ(0, F->spSkinGaugeRight->GetValue());
+        EXPECT_FALSE(F->LabelVolumeTooHigh->GetVisible());
+        SaveScreenshot("recording-window");
+      },
+      "recording-window-recording");
   ASSERT_GT(E->GetLength(), 1000 + 44100 / 5) << "at least a block went in";
   const std::vector<int> Recorded = Left(E, 500, 8820);
   EXPECT_NEAR(1000, FrequencyOf(Recorded, 44100), 10);
@@ -202,7 +206,8 @@ TEST_F(RecordSound, WithoutSilenceLeavesOutEveryPauseLongerThanTheReleaseTime) {
                   "; for W in Front_Left Front_Right Rear_Center; do sox $A$W.wav -r 44100 -c 2 $W.wav; done"
                   "; for P in 1.0 0.68 0.45; do sox -n -r 44100 -c 2 p$P.wav synth $P whitenoise vol 0.001; done"
                   "; sox p1.0.wav Front_Left.wav p0.68.wav Front_Right.wav p0.45.wav Rear_Center.wav p1.0.wav"
-                  " -b 32 -e signed -t raw '" + UnixPathOf(sound_device::CaptureFile()) + "'");
+                  " -b 32 -e signed -t raw '" +
+                  UnixPathOf(sound_device::CaptureFile()) + "'");
   ASSERT_TRUE(Made.Ran && Made.ExitCode == 0) << Made.Output;
   const TGlobalVars& G = *GlobalVarsRecord;
   ASSERT_EQ(std::vector<int>({-45, 100, -45, 300}),
@@ -312,13 +317,13 @@ TEST_F(RecordSound, WithoutSilenceLeavesOutExactlyThePausesOfTheReleaseTime) {
     bool Sound, Kept;
   };
   constexpr bool Sound = true, Pause = false, Kept = true, Out = false;
-  const TPart Parts[] = {
-      {20, Pause, Out},  // before the first sound (Wine drops the first 10 slices)
-      {30, Sound, Kept}, {10, Pause, Kept},  {30, Sound, Kept}, {29, Pause, Kept},  // a slice short of the release
-      {30, Sound, Kept}, {30, Pause, Out},   {30, Sound, Kept}, {60, Pause, Out},
-      {10, Sound, Kept},  // as long as the attack time
-      {40, Pause, Out},  {5, Sound, Out},    // a click
-      {40, Pause, Out},  {30, Sound, Kept}, {40, Pause, Out}};
+  const TPart Parts[] = {{20, Pause, Out},  // before the first sound (Wine drops the first 10 slices)
+                         {30, Sound, Kept}, {10, Pause, Kept}, {30, Sound, Kept},
+                         {29, Pause, Kept},  // a slice short of the release
+                         {30, Sound, Kept}, {30, Pause, Out},  {30, Sound, Kept},
+                         {60, Pause, Out},  {10, Sound, Kept},  // as long as the attack time
+                         {40, Pause, Out},  {5, Sound, Out},    // a click
+                         {40, Pause, Out},  {30, Sound, Kept}, {40, Pause, Out}};
   std::vector<sound_device::TNumberedRun> Input;
   std::vector<int> Expected;
   int Frame = 0;

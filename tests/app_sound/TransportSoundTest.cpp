@@ -42,8 +42,10 @@ std::vector<TRun> HeardRuns(const sound_device::TPlayed& P) {
   for (size_t I = 0; I + 1 < P.Samples.size(); I += 2) {
     if (P.Samples[I] == 0 && P.Samples[I + 1] == 0) continue;
     const int Frame = (P.Samples[I] - 1) | (P.Samples[I + 1] - 1) << 14;
-    if (!Runs.empty() && Runs.back().To == Frame) ++Runs.back().To;
-    else Runs.push_back({Frame, Frame + 1, int(I / 2)});
+    if (!Runs.empty() && Runs.back().To == Frame)
+      ++Runs.back().To;
+    else
+      Runs.push_back({Frame, Frame + 1, int(I / 2)});
   }
   return Runs;
 }
@@ -270,8 +272,7 @@ TEST_F(TransportSound, HeldSeekButtonsStepEveryTenMillisecondsAndTheSoundFollows
     // direction, and over the whole hold many times faster than playing.
     const std::vector<TRun> During(Runs.begin() + 1, Runs.end() - 1);
     ASSERT_GE(During.size(), 4u);
-    for (size_t I = 1; I < During.size(); ++I)
-      EXPECT_GT((During[I].From - During[I - 1].From) * C.Direction, 0) << I;
+    for (size_t I = 1; I < During.size(); ++I) EXPECT_GT((During[I].From - During[I - 1].From) * C.Direction, 0) << I;
     const int Went = (During.back().From - During.front().From) * C.Direction;
     const int Took = During.back().At - During.front().At;
     EXPECT_GT(Went, 3 * Took) << "the held button went no faster than playing";

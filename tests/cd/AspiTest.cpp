@@ -12,7 +12,7 @@
 namespace {
 
 class Aspi : public CdFixture {
- protected:
+protected:
   void SetUp() override {
     CdFixture::SetUp();
     Fake.Version = {VER_PLATFORM_WIN32_WINDOWS, 4, 10};

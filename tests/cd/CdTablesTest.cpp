@@ -45,8 +45,8 @@ TEST(CdTables, TocBuffersBecomeTrackTables) {
   } Cases[] = {
       {"first track 3, a data track", MakeToc(3, 5, Three, {0, 12, 1, 2}), true, 3, "0:2:0 audio", "5:0:0", "12:1:2"},
       {"twelve audio tracks", TwelveTrackToc(), true, 12, "0:2:0 audio", "4:10:30 audio", "51:15:0"},
-      {"a lead-out marked audio is not", MakeToc(1, 1, {{1, 0, 2, 0}}, {0, 3, 0, 0, 0}), true, 1, "0:2:0 audio", "0:0:0",
-       "3:0:0"},
+      {"a lead-out marked audio is not", MakeToc(1, 1, {{1, 0, 2, 0}}, {0, 3, 0, 0, 0}), true, 1, "0:2:0 audio",
+       "0:0:0", "3:0:0"},
       {"99 tracks fill the buffer", MakeToc(1, 99, Hundred, {0, 90, 0, 0}), true, 99, "1:2:0 audio", "2:2:0 audio",
        "90:0:0"},
       {"100 tracks", MakeToc(1, 100, Hundred, {0, 90, 0, 0}), false, 0, "0:0:0", "0:0:0", "0:0:0"},
@@ -76,11 +76,11 @@ TEST(CdTables, WindowsClassByVersion) {
   const struct {
     DWORD Platform, Major, Minor;
     int Class;
-  } Cases[] = {{VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0}, {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 1},
+  } Cases[] = {{VER_PLATFORM_WIN32_WINDOWS, 4, 0, 0},  {VER_PLATFORM_WIN32_WINDOWS, 4, 10, 1},
                {VER_PLATFORM_WIN32_WINDOWS, 4, 90, 1}, {VER_PLATFORM_WIN32_NT, 3, 50, 5},
-               {VER_PLATFORM_WIN32_NT, 3, 51, 2},     {VER_PLATFORM_WIN32_NT, 4, 0, 3},
-               {VER_PLATFORM_WIN32_NT, 5, 0, 4},      {VER_PLATFORM_WIN32_NT, 5, 1, 5},
-               {VER_PLATFORM_WIN32_NT, 6, 1, 5},      {VER_PLATFORM_WIN32_NT, 10, 0, 5},
+               {VER_PLATFORM_WIN32_NT, 3, 51, 2},      {VER_PLATFORM_WIN32_NT, 4, 0, 3},
+               {VER_PLATFORM_WIN32_NT, 5, 0, 4},       {VER_PLATFORM_WIN32_NT, 5, 1, 5},
+               {VER_PLATFORM_WIN32_NT, 6, 1, 5},       {VER_PLATFORM_WIN32_NT, 10, 0, 5},
                {VER_PLATFORM_WIN32s, 3, 11, -1}};
   for (const auto& C : Cases) {
     Fake.Version = {C.Platform, C.Major, C.Minor};
@@ -105,7 +105,8 @@ TEST(CdTables, AnswersSplitIntoLines) {
   using Lines = std::vector<std::string>;
   const std::pair<std::string, Lines> Cases[] = {
       {"200 rock 1\r\n", {"200 rock 1"}},
-      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},  // the last line has no end and is kept
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},  // the last line has no end and is
+                                               // kept
       {"210 x\n.", {"210 x", "."}},
       {"a\n\nb\r\r\n", {"a", "", "b", ""}},
       {"", {}},

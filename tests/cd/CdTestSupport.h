@@ -8,7 +8,7 @@
 #include "tests/cd/FakeDrive.h"
 
 class CdFixture : public testing::Test {
- protected:
+protected:
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {

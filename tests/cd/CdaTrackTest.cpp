@@ -12,7 +12,7 @@
 namespace {
 
 class CdaTrack : public CdFixture {
- protected:
+protected:
   void SetUp() override {
     CdFixture::SetUp();
     wchar_t Temp[MAX_PATH];
@@ -78,18 +78,22 @@ TEST_F(CdaTrack, TheEditorOpensTheTrackFromItsSectors) {
 
 TEST_F(CdaTrack, ATrackThatCannotBeReadGivesAClearError) {
   const std::string Drive(1, Folder[0]);
-  EXPECT_EQ(OpenError(TrackFile("Track01.cda", 0, 0)), "The file \"" + Folder + "Track01.cda\" names no track an audio CD can hold.");
+  EXPECT_EQ(OpenError(TrackFile("Track01.cda", 0, 0)),
+            "The file \"" + Folder + "Track01.cda\" names no track an audio CD can hold.");
   EXPECT_EQ(OpenError(TrackFile("Track03.cda", 10, 10, "CDXA")),
             "The file \"" + Folder + "Track03.cda\" is not a track of an audio CD.");
   const std::string Beyond = TrackFile("Track04.cda", 1100, 200);
-  EXPECT_EQ(OpenError(Beyond).rfind("The audio CD in drive " + Drive + ": cannot be read (track \"" + Beyond +
-                                        "\", sector 1175): ",
-                                    0),
+  EXPECT_EQ(OpenError(Beyond).rfind(
+                "The audio CD in drive " + Drive + ": cannot be read (track \"" + Beyond + "\", sector 1175): ", 0),
             0u)
       << OpenError(Beyond);
   Fake.Drives[0].AudioError = ERROR_NOT_READY;
   const std::string Empty = OpenError(TrackFile("Track05.cda", 0, 100));
-  EXPECT_EQ(Empty.rfind("The audio CD in drive " + Drive + ": cannot be read (track \"" + Folder + "Track05.cda\", sector 0): ", 0), 0u) << Empty;
+  EXPECT_EQ(
+      Empty.rfind(
+          "The audio CD in drive " + Drive + ": cannot be read (track \"" + Folder + "Track05.cda\", sector 0): ", 0),
+      0u)
+      << Empty;
   Fake.Drives[0].Opens = false;
   EXPECT_EQ(OpenError(TrackFile("Track06.cda", 0, 100)),
             "The CD drive " + Drive + ": cannot be opened to read \"" + Folder + "Track06.cda\".");

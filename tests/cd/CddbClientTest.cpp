@@ -27,7 +27,7 @@ const std::string EntryAnswer =
     "TTITLE0=Opening\r\nTTITLE1=Second Song\r\nEXTD=\r\nEXTT0=\r\nPLAYORDER=\r\n.\r\n";
 
 class CddbClient : public CdFixture {
- protected:
+protected:
   void SetUp() override {
     CdFixture::SetUp();
     Fake.AddDrive('D').Toc = TwelveTrackToc();
@@ -53,7 +53,9 @@ class CddbClient : public CdFixture {
     EXPECT_EQ(Cddb->GetState(), Running);
     ASSERT_TRUE(PumpUntil([&] { return Cddb->GetState() != Running; }, 8000));
   }
-  bool Said(const std::string& Text) const { return std::find(Statuses.begin(), Statuses.end(), Text) != Statuses.end(); }
+  bool Said(const std::string& Text) const {
+    return std::find(Statuses.begin(), Statuses.end(), Text) != Statuses.end();
+  }
 
   TFakeCDSystem Fake;
   TOwned<TCddb> Cddb;
@@ -150,8 +152,8 @@ TEST_F(CddbClient, AnswersWithoutAMatchOrAnEntryEndTheLookup) {
        "16 The CD database server's answer held no match list"},
       {"entry not found", &TCddb::HttpRead, "401 rock a80c010c No such CD entry in database.\r\n", 13,
        "13 Specified CDDB entry not found"},
-      {"an entry without a line end after the dot", &TCddb::HttpRead, EntryAnswer.substr(0, EntryAnswer.size() - 2),
-       12, "12 Entry read"},
+      {"an entry without a line end after the dot", &TCddb::HttpRead, EntryAnswer.substr(0, EntryAnswer.size() - 2), 12,
+       "12 Entry read"},
       {"an entry cut short", &TCddb::HttpRead, EntryAnswer.substr(0, EntryAnswer.size() - 3), 13,
        "13 The CD database server's answer ended before the entry did"},
       {"a web page instead of an entry", &TCddb::HttpRead, "<html>\r\n", 13,
@@ -216,16 +218,15 @@ namespace {
 // A proxy on loopback that refuses requests without credentials and answers the
 // others as the database would; it keeps every request it got.
 class CddbProxy {
- public:
-  explicit CddbProxy(std::string Answer)
-      : Body(std::move(Answer)), Server([this](SOCKET C) { Serve(C); }, 8) {}
+public:
+  explicit CddbProxy(std::string Answer) : Body(std::move(Answer)), Server([this](SOCKET C) { Serve(C); }, 8) {}
   std::string Port() const { return Server.PortText(); }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> G(Lock);
     return Got;
   }
 
- private:
+private:
   void Serve(SOCKET C) {
     const std::string Request = ReadRequest(C);
     {
@@ -359,7 +360,8 @@ TEST_F(CddbClient, EverySettingComesBackFromFormTextAndDefaultsAreNotWritten) {
     LocalCDDBPath = 'C:\cddb\'
     LocalCDDBDLLPath = 'C:\cddb\Reader.dll'
     LocalCDDBType = lctWIN
-    NoteToUser = ')" + LongNote + R"('
+    NoteToUser = ')" + LongNote +
+                           R"('
     EmailUser = 'me@home.example'
     EmailSubmit = 'in@db.example'
     EmailTestSubmit = 'try@db.example'

@@ -9,7 +9,7 @@
 #include "tests/net/Loopback.h"
 
 class CddbServer {
- public:
+public:
   explicit CddbServer(std::vector<std::string> Bodies);
   std::string Port() const { return Server.PortText(); }
   std::vector<std::string> RequestLines();
@@ -17,7 +17,7 @@ class CddbServer {
   void HoldFirst() { Hold = true; }
   void Release() { Hold = false; }
 
- private:
+private:
   void Serve(SOCKET C);
   std::vector<std::string> Answers;
   std::mutex Lock;

@@ -11,8 +11,8 @@ using Lines = std::vector<std::string>;
 
 Lines Entry() {
   Lines L = {"# xmcd", "#", "# Track frame offsets:"};
-  for (const char* O : {"150", "18780", "39527", "54074", "74490", "90415", "112426", "126960", "147308", "166758",
-                        "186050", "207612"})
+  for (const char* O :
+       {"150", "18780", "39527", "54074", "74490", "90415", "112426", "126960", "147308", "166758", "186050", "207612"})
     L.push_back(std::string("#\t") + O);
   for (const char* S : {"#", "# Disc length: 3075 seconds", "#", "# Revision: 2", "# Submitted via: Sonvelt 2.0", "#",
                         "DISCID=a80c010c", "DTITLE=Artist / Album", "DYEAR=1999", "DGENRE=Rock"})
@@ -153,8 +153,8 @@ TEST(EntryParser, EntriesSoundAndHostile) {
 
 TEST(EntryParser, UnescapingGoesLeftToRightOnce) {
   const std::pair<std::string, std::string> Cases[] = {
-      {"a\\nb", "a\r\nb"},      {"a\\tb", "a\tb"},   {"a\\\\b", "a\\b"},  {"\\\\\\\\", "\\\\"},
-      {"\\\\n", "\\n"},         {"\\q\\", "\\q\\"}, {"", ""},
+      {"a\\nb", "a\r\nb"}, {"a\\tb", "a\tb"},  {"a\\\\b", "a\\b"}, {"\\\\\\\\", "\\\\"},
+      {"\\\\n", "\\n"},    {"\\q\\", "\\q\\"}, {"", ""},
   };
   for (const auto& [Text, Plain] : Cases) EXPECT_EQ(UnescapeEntryText(Text), Plain) << Text;
 }

@@ -11,7 +11,7 @@ struct TFakeAspiDevice {
 struct TFakeAspiConfig {
   uint8_t SupportStatus = 1;  // status byte of GetASPI32SupportInfo
   uint8_t Adapters = 1;
-  uint8_t MaxTargets = 0;     // 0: the adapter does not say
+  uint8_t MaxTargets = 0;  // 0: the adapter does not say
   int DeviceCount = 0;
   TFakeAspiDevice Devices[8] = {};
   char Inquiry[29] = "SONVELT Aspi Drive 40x  2.01";  // vendor, product, revision

@@ -23,8 +23,8 @@ std::vector<uint8_t> MakeToc(uint8_t First, uint8_t Last, const std::vector<TToc
 }
 
 std::vector<uint8_t> TwelveTrackToc() {
-  static const TTocTrack Tracks[] = {{1, 0, 2, 0},   {2, 4, 10, 30},  {3, 8, 47, 2},   {4, 12, 0, 74},
-                                     {5, 16, 33, 15}, {6, 20, 5, 40},  {7, 24, 59, 1},  {8, 28, 12, 60},
+  static const TTocTrack Tracks[] = {{1, 0, 2, 0},    {2, 4, 10, 30},  {3, 8, 47, 2},    {4, 12, 0, 74},
+                                     {5, 16, 33, 15}, {6, 20, 5, 40},  {7, 24, 59, 1},   {8, 28, 12, 60},
                                      {9, 32, 44, 8},  {10, 37, 3, 33}, {11, 41, 20, 50}, {12, 46, 8, 12}};
   return MakeToc(1, 12, std::vector<TTocTrack>(std::begin(Tracks), std::end(Tracks)), {0, 51, 15, 0});
 }
@@ -97,9 +97,8 @@ TFakeCDSystem::TFakeCDSystem() {
     // The block as a 64-bit driver reads it: its own length, the sense behind it.
     auto* R = static_cast<TSptdWithSense*>(In);
     SptdLengths.push_back(R->Sptd.Length);
-    if (InSize < sizeof(SCSI_PASS_THROUGH_DIRECT) || R->Sptd.Length != sizeof(SCSI_PASS_THROUGH_DIRECT) ||
-        Out != In || OutSize != InSize ||
-        (R->Sptd.SenseInfoLength && R->Sptd.SenseInfoOffset + R->Sptd.SenseInfoLength > InSize))
+    if (InSize < sizeof(SCSI_PASS_THROUGH_DIRECT) || R->Sptd.Length != sizeof(SCSI_PASS_THROUGH_DIRECT) || Out != In ||
+        OutSize != InSize || (R->Sptd.SenseInfoLength && R->Sptd.SenseInfoOffset + R->Sptd.SenseInfoLength > InSize))
       return ERROR_INVALID_PARAMETER;
     auto* Data = static_cast<uint8_t*>(R->Sptd.DataBuffer);
     const uint8_t* Cdb = R->Sptd.Cdb;
@@ -127,7 +126,8 @@ TFakeCDSystem::TFakeCDSystem() {
         if (D.AudioError) return D.AudioError;
         const uint32_t Lba = uint32_t(Cdb[2]) << 24 | uint32_t(Cdb[3]) << 16 | uint32_t(Cdb[4]) << 8 | Cdb[5];
         const uint32_t Count = uint32_t(Cdb[6]) << 16 | uint32_t(Cdb[7]) << 8 | Cdb[8];
-        if (Cdb[1] != 0x04 || Cdb[9] != 0x10 || R->Sptd.DataTransferLength != Count * 2352) return ERROR_INVALID_PARAMETER;
+        if (Cdb[1] != 0x04 || Cdb[9] != 0x10 || R->Sptd.DataTransferLength != Count * 2352)
+          return ERROR_INVALID_PARAMETER;
         if (Lba + Count > D.Sectors) {
           R->Sptd.ScsiStatus = 2;  // logical block address out of range
           return 0;

@@ -18,8 +18,8 @@ struct TTocTrack {
 
 // A READ TOC answer: header, the tracks' descriptors and the lead-out's.
 // LengthField < 0 gives the length the descriptors fill.
-std::vector<uint8_t> MakeToc(uint8_t First, uint8_t Last, const std::vector<TTocTrack>& Tracks,
-                             TTocTrack LeadOut, int LengthField = -1);
+std::vector<uint8_t> MakeToc(uint8_t First, uint8_t Last, const std::vector<TTocTrack>& Tracks, TTocTrack LeadOut,
+                             int LengthField = -1);
 // A twelve-track audio disc with its lead-out at 51:15:00.
 std::vector<uint8_t> TwelveTrackToc();
 
@@ -33,14 +33,14 @@ struct TFakeDrive {
   std::string Vendor = "SONVELT", Product = "Fake Drive 52x", Revision = "1.0A";
   uint8_t Port = 1, TargetId = 2, Lun = 0;
   std::vector<uint8_t> Toc;  // empty: no disc
-  DWORD TocError = 0;         // error code of the pass-through READ TOC
-  DWORD IoctlTocError = 0;    // of the system's TOC request
-  uint32_t Sectors = 0;       // audio sectors the disc holds from LBA 0
+  DWORD TocError = 0;        // error code of the pass-through READ TOC
+  DWORD IoctlTocError = 0;   // of the system's TOC request
+  uint32_t Sectors = 0;      // audio sectors the disc holds from LBA 0
   DWORD AudioError = 0;
 };
 
 class TFakeCDSystem {
- public:
+public:
   // Installs itself in CDSystem(); the destructor puts the real calls back.
   TFakeCDSystem();
   ~TFakeCDSystem();
@@ -55,8 +55,8 @@ class TFakeCDSystem {
   TWindowsVersionInfo Version{VER_PLATFORM_WIN32_NT, 10, 0};
 
   std::vector<std::string> Boxes;
-  std::vector<std::string> Opened;     // device paths, in order
-  std::vector<std::string> Requests;   // "D: INQUIRY", "D: READ TOC", "D: TOC IOCTL", "D: ADDRESS", "D: READ CD"
-  std::vector<DWORD> SptdLengths;      // the Length of each pass-through block
+  std::vector<std::string> Opened;    // device paths, in order
+  std::vector<std::string> Requests;  // "D: INQUIRY", "D: READ TOC", "D: TOC IOCTL", "D: ADDRESS", "D: READ CD"
+  std::vector<DWORD> SptdLengths;     // the Length of each pass-through block
   int OpenHandles = 0;
 };

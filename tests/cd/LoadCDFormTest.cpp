@@ -27,15 +27,16 @@ const std::vector<std::string> TrackFiles = {"Track03.cda", "Track01.cda", "Trac
                                              "Track08.cda", "Track10.cda", "Track09.cda", "Track11.cda"};
 
 std::string TwelveTitleEntry() {
-  std::string E = "210 rock a80c010c CD database entry follows (until terminating `.')\r\n# xmcd\r\n#\r\n"
-                  "# Track frame offsets:\r\n#\t150\r\n#\r\n# Disc length: 3075 seconds\r\n#\r\n# Revision: 1\r\n#\r\n"
-                  "DISCID=a80c010c\r\nDTITLE=Artist / Album\r\n";
+  std::string E =
+      "210 rock a80c010c CD database entry follows (until terminating `.')\r\n# xmcd\r\n#\r\n"
+      "# Track frame offsets:\r\n#\t150\r\n#\r\n# Disc length: 3075 seconds\r\n#\r\n# Revision: 1\r\n#\r\n"
+      "DISCID=a80c010c\r\nDTITLE=Artist / Album\r\n";
   for (int I = 0; I < 12; ++I) E += "TTITLE" + std::to_string(I) + "=Title " + std::to_string(I + 1) + "\r\n";
   return E + "EXTD=\r\nEXTT0=\r\nPLAYORDER=\r\n.\r\n";
 }
 
 class LoadCDFormTest : public CdFixture {
- protected:
+protected:
   void SetUp() override {
     CdFixture::SetUp();
     Fake.AddDrive('D').Toc = TwelveTrackToc();
@@ -118,9 +119,10 @@ TEST_F(LoadCDFormTest, ListsTheDiscsTrackFilesAndLoadsTheChosenOne) {
 }
 
 TEST_F(LoadCDFormTest, ALookupRenamesEachTrackByItsNumber) {
-  CddbServer Server({"211 inexact matches follow\r\nrock a80c010c Artist / Album\r\nblues a80c010d Other / Thing\r\n"
-                   "jazz 12\r\n.\r\n",
-                   TwelveTitleEntry()});
+  CddbServer Server(
+      {"211 inexact matches follow\r\nrock a80c010c Artist / Album\r\nblues a80c010d Other / Thing\r\n"
+       "jazz 12\r\n.\r\n",
+       TwelveTitleEntry()});
   TModalAnswers::Add("TMatchForm", [this](TCustomForm* F) {
     auto* Match = static_cast<TMatchForm*>(F);
     for (int I = 0; I < Match->ListMatches->GetItems()->GetCount(); ++I)
@@ -178,8 +180,9 @@ TEST_F(LoadCDFormTest, AFailedLookupShowsItsBoxOnce) {
   LoadCDSystem().ServerPort = std::to_string(UnusedPort());
   Form->ActionFreeCDDB->Execute();
   ASSERT_TRUE(PumpUntil([&] { return !Form->Timer->GetEnabled(); }, 8000));
-  EXPECT_EQ(Boxes, std::vector<std::string>{
-                       "The operation failed when trying to access the freeDB Internet server. Please try again later."});
+  EXPECT_EQ(Boxes,
+            std::vector<std::string>{
+                "The operation failed when trying to access the freeDB Internet server. Please try again later."});
   EXPECT_EQ(Captions()[0], "Track - 03");
   // Later statuses of the drive do not repeat it.
   DiscIn = false;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <windows.h>
-#include <mmsystem.h>
 #include <mmreg.h>
+#include <mmsystem.h>
 #include <msacm.h>
 
 #include <cmath>
@@ -52,7 +52,8 @@ inline std::unique_ptr<TdeWaveFormat> Suggested(const TdeWaveFormat& Source, WOR
 inline std::vector<std::int16_t> StereoTone(int Frames, int Rate, double Hz, double Amplitude, int Right = 0) {
   std::vector<std::int16_t> S(static_cast<size_t>(Frames) * 2);
   for (int I = 0; I < Frames; ++I) {
-    S[2 * static_cast<size_t>(I)] = static_cast<std::int16_t>(std::lround(Amplitude * std::sin(2 * M_PI * Hz * I / Rate)));
+    S[2 * static_cast<size_t>(I)] =
+        static_cast<std::int16_t>(std::lround(Amplitude * std::sin(2 * M_PI * Hz * I / Rate)));
     S[2 * static_cast<size_t>(I) + 1] = static_cast<std::int16_t>(Right);
   }
   return S;

@@ -25,7 +25,7 @@ TEST(WaveFormat, DefaultsAndExtraSize) {
   const struct {
     const char* Field;
     unsigned Value, Expected;
-  } Fields[] = {{"tag", F.GetFormatTag(), 1},      {"channels", F.GetChannels(), 2},
+  } Fields[] = {{"tag", F.GetFormatTag(), 1},          {"channels", F.GetChannels(), 2},
                 {"rate", F.GetSamplesPerSec(), 11025}, {"bytes per second", F.GetAvgBytesPerSec(), 22050},
                 {"block align", F.GetBlockAlign(), 2}, {"bits", F.GetBitsPerSample(), 8},
                 {"extra size", F.GetExtraSize(), 0}};

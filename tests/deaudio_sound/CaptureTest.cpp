@@ -177,8 +177,8 @@ TEST_F(Capture, ClosingHandsOverWhatTheDeviceRecordedInOrder) {
     In->SetActive(true);
     ASSERT_TRUE(PumpUntil([&] { return Got.Blocks >= 4; }, 10000));
     // The rest reaches the buffer being filled a few of Wine's 10 ms periods later.
-    ASSERT_TRUE(PumpUntil([&] { return Got.Numbers.size() + size_t(In->GetBytesInFilling() / 4) == size_t(Frames - 4410); },
-                          10000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Got.Numbers.size() + size_t(In->GetBytesInFilling() / 4) == size_t(Frames - 4410); }, 10000));
     In->SetActive(false);
     EXPECT_FALSE(In->GetActive());
     EXPECT_EQ(0, In->GetHeaderCount());

@@ -231,7 +231,8 @@ TEST(Libraries, SwresampleHalvesTheRate) {
   std::vector<float> tone = Sine(kRate, 300);
   SwrContext* swr = nullptr;
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-  ASSERT_EQ(swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, kRate / 2, &mono, AV_SAMPLE_FMT_FLT, kRate, 0, nullptr), 0);
+  ASSERT_EQ(swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, kRate / 2, &mono, AV_SAMPLE_FMT_FLT, kRate, 0, nullptr),
+            0);
   ASSERT_EQ(swr_init(swr), 0);
   std::vector<float> out(kRate);
   auto* dst = reinterpret_cast<uint8_t*>(out.data());

@@ -29,8 +29,8 @@ namespace changed_source {
 
 constexpr int kRate = 44100;
 constexpr int kFrames = TAudioBlock::kFrames * 3 + 1234;  // 4.486 s of mono
-constexpr int kStretch = TSourceFile::kStretchFrames;       // the smallest part the file can lose
-constexpr uint32_t kHeader = 44;                            // of MakeWav's files
+constexpr int kStretch = TSourceFile::kStretchFrames;     // the smallest part the file can lose
+constexpr uint32_t kHeader = 44;                          // of MakeWav's files
 
 // 16-bit mono noise at full scale: every column of the waveform reaches high.
 TBytes Noise(int seed, int frames) {
@@ -70,17 +70,28 @@ constexpr int kEditFrom = 20000, kEditTo = 40000;
 constexpr int kCutAt = 100000;
 
 const TChange kChanges[] = {
-    {"another program's edit in the middle", "cp OTHER SRC", {{kStretch, 3 * kStretch}}, true, "changed",
+    {"another program's edit in the middle",
+     "cp OTHER SRC",
+     {{kStretch, 3 * kStretch}},
+     true,
+     "changed",
      "in the parts that changed"},
-    {"the same edit, the file's size and time put back", "touch -r SRC REF && cp OTHER SRC && touch -r REF SRC",
-     {{kStretch, 3 * kStretch}}, false, "changed", "in the parts that changed"},
+    {"the same edit, the file's size and time put back",
+     "touch -r SRC REF && cp OTHER SRC && touch -r REF SRC",
+     {{kStretch, 3 * kStretch}},
+     false,
+     "changed",
+     "in the parts that changed"},
     // Two pieces of 64 bytes swapped in the same kilobyte of a stretch: no
     // sample changes but their order.
     {"two pieces of it swapped, the file's size and time put back",
      "touch -r SRC REF && python3 -c \"import sys; f = open(sys.argv[1], 'r+b'); f.seek(SWAP); a = f.read(64); "
      "f.seek(SWAP + 256); b = f.read(64); f.seek(SWAP); f.write(b); f.seek(SWAP + 256); f.write(a)\" SRC && "
      "touch -r REF SRC",
-     {{kStretch, 2 * kStretch}}, false, "changed", "in the parts that changed"},
+     {{kStretch, 2 * kStretch}},
+     false,
+     "changed",
+     "in the parts that changed"},
     {"a shorter WAV copied over it", "cp SHORT SRC", {{0, kFrames}}, true, "changed", "in the parts that changed"},
     {"cut short", "truncate -s CUT SRC", {{6 * kStretch, kFrames}}, true, "cut short", "in the part that is gone"},
     {"extended", "cat OTHER >> SRC", {}, true, "changed", ""},
@@ -107,14 +118,14 @@ std::unique_ptr<TAudioOutput> Recording() {
 
 // The application whose queue reports the errors that come from there.
 class TOwnApplication {
- public:
+public:
   TOwnApplication() : Saved(Application) { Application = TApplication::Create(nullptr); }
   ~TOwnApplication() {
     Free(Application);
     Application = Saved;
   }
 
- private:
+private:
   TApplication* Saved;
 };
 
@@ -127,7 +138,7 @@ struct TReported {
 };
 
 class ChangedSource : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     Application->OnException = Bind(&Reported, &TReported::Caught);
     Original = Noise(1, kFrames);
@@ -456,15 +467,19 @@ TEST_F(ChangedSource, Undo) {
       std::vector<bool> gone(kFrames, false);
       for (auto [from, to] : c.Lost)
         for (int f = from; f < to; ++f)
-          if (f < kFrom || f >= kTo) gone[size_t(f)] = true;
-          else if (edit.ReadsTheFile) gone[size_t(kFrom + kTo - 1 - f)] = true;
+          if (f < kFrom || f >= kTo)
+            gone[size_t(f)] = true;
+          else if (edit.ReadsTheFile)
+            gone[size_t(kFrom + kTo - 1 - f)] = true;
       std::vector<float> redone = edited;
       std::vector<std::pair<int, int>> lostNow;
       for (int f = 0; f < kFrames; ++f) {
         if (!gone[size_t(f)]) continue;
         redone[size_t(f)] = 0;
-        if (!lostNow.empty() && lostNow.back().second == f) ++lostNow.back().second;
-        else lostNow.push_back({f, f + 1});
+        if (!lostNow.empty() && lostNow.back().second == f)
+          ++lostNow.back().second;
+        else
+          lostNow.push_back({f, f + 1});
       }
       std::vector<std::string> said = Twice([&] { e->Undo(); });
       for (const std::string& s : Twice([&] { SaveOver(*e, Src); })) said.push_back(s);
@@ -531,11 +546,13 @@ TEST_F(ChangedSource, WhilePlaying) {
     const size_t said = c.Lost.empty() || c.Stamped ? 1 : 0;
     EXPECT_TRUE(PumpUntil([&] { return Reported.Messages.size() + Reported.Notices.size() >= said; }));
     Settle();
-    if (c.Lost.empty()) ExpectTold(c, Reported.Messages, Said(c, c.Lost, false, ""));
+    if (c.Lost.empty())
+      ExpectTold(c, Reported.Messages, Said(c, c.Lost, false, ""));
     else if (c.Stamped)
       EXPECT_EQ(Reported.Messages, std::vector<std::string>{Said(c, c.Lost, false, " Playing stopped.")});
     // The first block, which holds the edit, was read whole at the start.
-    else EXPECT_EQ(Reported.Messages, std::vector<std::string>{});
+    else
+      EXPECT_EQ(Reported.Messages, std::vector<std::string>{});
     const std::vector<float> mine = Pcm16Floats(Original);
     size_t heard = 0;
     while (heard < Played.size() && heard < mine.size() && Played[heard] == mine[heard]) ++heard;
@@ -653,8 +670,10 @@ TEST_F(ChangedSource, TheFileASaveWroteIsWatchedAsTheDocumentsOwnWhateverItsForm
     WriteBytes(Src, MakeWav(1, 16, 1, kRate, Original));
     Reported = {};
     auto e = Open();
-    if (std::string(ext) == ".wav") e->GetFileFormat()->SetWavFormat(kRate, 1, 16);
-    else e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
+    if (std::string(ext) == ".wav")
+      e->GetFileFormat()->SetWavFormat(kRate, 1, 16);
+    else
+      e->GetFileFormat()->SetMp3Cbr(kRate, 128, 1);
     e->SaveAudioFile(y, false, std::string(ext) == ".wav" ? 1 : 2);
     if (std::string(ext) == ".wav") {
       ASSERT_EQ(ReadBytes(y), ReadBytes(Src));
@@ -714,8 +733,9 @@ TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysW
     e->OnBlockOperation = Bind(&atFirst, &TAtFirstReport::Block);
     const TBytes theirs = ReadBytes(Dir.File("other.wav"));
     EXPECT_EQ(Raised([&] { SaveOver(*e, Src); }),
-              "The file \"" + Src + "\" was changed by another program while the document was being saved to it: "
-              "nothing was written, and the file is as that program left it.");
+              "The file \"" + Src +
+                  "\" was changed by another program while the document was being saved to it: "
+                  "nothing was written, and the file is as that program left it.");
     EXPECT_TRUE(atFirst.Do == nullptr);
     EXPECT_EQ(ReadBytes(Src), theirs);
     EXPECT_EQ(AllSamples(*e), amplified);
@@ -739,11 +759,11 @@ TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysW
     EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
     e->Undo();
     EXPECT_EQ(AllSamples(*e), Kept(kChanges[1]));
-    EXPECT_EQ(Reported.Notices, std::vector<std::string>{"The audio that Undo brought back from " + Time(kStretch) +
-                                                         " to " + Time(3 * kStretch) +
-                                                         " is lost, and silence now: the file \"" + Src +
-                                                         "\" it was read from was changed by another program since it "
-                                                         "was opened. The rest of it is as it was."});
+    EXPECT_EQ(Reported.Notices,
+              std::vector<std::string>{"The audio that Undo brought back from " + Time(kStretch) + " to " +
+                                       Time(3 * kStretch) + " is lost, and silence now: the file \"" + Src +
+                                       "\" it was read from was changed by another program since it "
+                                       "was opened. The rest of it is as it was."});
     e->Redo();
     e->Undo();
     EXPECT_EQ(Reported.Notices.size(), 1u);
@@ -759,8 +779,8 @@ TEST_F(ChangedSource, AChangedFileIsToldByItsNameNowAndHowItCameIntoTheDocument)
   {
     auto e = Open();
     ASSERT_TRUE(MoveFileExW(Utf8ToWide(Src).c_str(), Utf8ToWide(renamed).c_str(), 0)) << GetLastError();
-    const TLinuxRun run = RunLinuxScript(Scripts.Path(), "cp '" + UnixPathOf(Dir.File("other.wav")) + "' '" +
-                                                             UnixPathOf(renamed) + "'");
+    const TLinuxRun run =
+        RunLinuxScript(Scripts.Path(), "cp '" + UnixPathOf(Dir.File("other.wav")) + "' '" + UnixPathOf(renamed) + "'");
     ASSERT_TRUE(run.Ran && run.ExitCode == 0) << run.Output;
     std::string said = Said(kChanges[0], kChanges[0].Lost, false, " The command was not carried out.");
     said.replace(said.find(Src), Src.size(), renamed);

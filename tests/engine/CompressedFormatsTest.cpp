@@ -38,7 +38,8 @@ std::vector<float> DamagedTone(int frames) {
   const float huge = 3.2e38f, nan = std::numeric_limits<float>::quiet_NaN();
   for (int f = 9000; f < 9400; ++f) s[size_t(f) * 2] = s[size_t(f) * 2 + 1] = f % 2 ? huge : -huge;
   for (int f = 12000; f < 12050; ++f) s[size_t(f) * 2] = 1e10f, s[size_t(f) * 2 + 1] = -2.0f;
-  for (int f = 15000; f < 15020; ++f) s[size_t(f) * 2] = nan, s[size_t(f) * 2 + 1] = -std::numeric_limits<float>::infinity();
+  for (int f = 15000; f < 15020; ++f)
+    s[size_t(f) * 2] = nan, s[size_t(f) * 2 + 1] = -std::numeric_limits<float>::infinity();
   s[size_t(20000) * 2] = std::numeric_limits<float>::max();
   return s;
 }
@@ -53,13 +54,13 @@ TBytes FloatBytes(const std::vector<float>& samples) {
 // empty (with a failure) when it would not decode cleanly. A decoder given
 // (a command that writes a WAV file to its output) decodes it first.
 std::vector<float> DecodedOutside(const TTempFolder& dir, const TTempFolder& tools, const std::string& name,
-                                 int channels, const std::string& decoder = "") {
+                                  int channels, const std::string& decoder = "") {
   const std::string raw = tools.File(name + ".f32");
   const std::string path = "'" + UnixPathOf(dir.File(name)) + "'";
-  const TLinuxRun run = RunLinuxScript(tools.Path(), (decoder.empty() ? "" : decoder + " " + path + " | ") +
-                                                         "ffmpeg -nostdin -v error -y -i " +
-                                                         (decoder.empty() ? path : "-") + " -f f32le -ac " +
-                                                         std::to_string(channels) + " '" + UnixPathOf(raw) + "'");
+  const TLinuxRun run =
+      RunLinuxScript(tools.Path(), (decoder.empty() ? "" : decoder + " " + path + " | ") +
+                                       "ffmpeg -nostdin -v error -y -i " + (decoder.empty() ? path : "-") +
+                                       " -f f32le -ac " + std::to_string(channels) + " '" + UnixPathOf(raw) + "'");
   EXPECT_TRUE(run.Ran) << name;
   EXPECT_EQ(run.ExitCode, 0) << name << ": " << run.Output;
   EXPECT_EQ(run.Output, "") << name;
@@ -85,7 +86,8 @@ TEST(CompressedFormats, EditorSavesAndReopensEachWithItsTags) {
       {"song.mp3", 2, [](IAudioEditor2FileFormat& f, TAudioEditor2LameEnc&) { f.SetMp3Cbr(44100, 128, 2); }},
       {"preset.mp3", 2,
        [](IAudioEditor2FileFormat& f, TAudioEditor2LameEnc& l) { f.SetMp3Encoder(l.GetEncoderInterface()); }},
-      {"song.ogg", 6, [](IAudioEditor2FileFormat& f, TAudioEditor2LameEnc&) { f.SetOggFormat(44100, 2, 128, 0, 0, -1); }},
+      {"song.ogg", 6,
+       [](IAudioEditor2FileFormat& f, TAudioEditor2LameEnc&) { f.SetOggFormat(44100, 2, 128, 0, 0, -1); }},
       {"song.wma", 11, [](IAudioEditor2FileFormat& f, TAudioEditor2LameEnc&) { f.SetWmaProfile(10); }},
   };
   for (const Case& c : cases) {
@@ -165,8 +167,8 @@ TEST(CompressedFormats, NonFiniteSamplesSaveAsSilenceInEveryFormat) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const int rate = 22050, frames = 22050;
   std::vector<float> samples = StereoTone(frames);
-  const std::pair<size_t, float> bad[] = {{2000, nan}, {2001, -nan}, {9001, inf}, {9002, -inf}, {15000, inf},
-                                          {15001, nan}, {30001, -inf}};
+  const std::pair<size_t, float> bad[] = {{2000, nan},  {2001, -nan}, {9001, inf},  {9002, -inf},
+                                          {15000, inf}, {15001, nan}, {30001, -inf}};
   for (auto [at, v] : bad) samples[at] = v;
   auto vbr = VbrSettings<TAudioEditor2LameEnc>(5);
   struct Case {
@@ -316,8 +318,8 @@ TEST(CompressedFormats, OutOfRangeSamplesSaveInEveryFormatOnEveryRoad) {
     int Code;
     std::function<void(IAudioEditor2FileFormat&)> Editor;
     std::function<void(TAudioFile2&)> Writer;
-    int Rate;    // of the file
-    bool Exact;  // WAV: the limited samples themselves
+    int Rate;            // of the file
+    bool Exact;          // WAV: the limited samples themselves
     bool Float = false;  // nothing limited, only NaN and infinity silenced
   };
   const Case cases[] = {
@@ -404,7 +406,8 @@ double AlignedCorrelation(const std::vector<float>& a, const std::vector<float>&
 // The level of [from, from + count) of b against a, in dB.
 double LevelDifference(const std::vector<float>& a, const std::vector<float>& b, int64_t from, int64_t count) {
   double aa = 0, bb = 0;
-  for (size_t i = size_t(from) * 2; i < size_t(from + count) * 2; ++i) aa += double(a[i]) * a[i], bb += double(b[i]) * b[i];
+  for (size_t i = size_t(from) * 2; i < size_t(from + count) * 2; ++i)
+    aa += double(a[i]) * a[i], bb += double(b[i]) * b[i];
   return 10 * std::log10(bb / aa);
 }
 
@@ -427,7 +430,7 @@ TEST(CompressedFormats, SavedFilesHoldTheWholeDocumentOfAnyLength) {
     int Code;
     void (*Setup)(IAudioEditor2FileFormat&);
     const char* Decoder;  // outside, before ffmpeg
-    int Padding;  // frames of the last frames' padding a decoder that is not ours gives after the end
+    int Padding;          // frames of the last frames' padding a decoder that is not ours gives after the end
   };
   const Format formats[] = {
       {".wma", 11, [](IAudioEditor2FileFormat& f) { f.SetWmaProfile(10); }, "", 2 * 2048},
@@ -476,8 +479,10 @@ TEST(CompressedFormats, SavedFilesHoldTheWholeDocumentOfAnyLength) {
       EXPECT_NEAR(LevelDifference(got, there, 0, length), 0, 0.1);
       if (!wma) continue;
       // The header says how long the audio is, to the millisecond ffprobe shows.
-      const TLinuxRun probe = RunLinuxScript(tools.Path(), "ffprobe -v error -show_entries format=duration -of "
-                                                           "default=nw=1:nk=1 '" + UnixPathOf(dir.File(name)) + "'");
+      const TLinuxRun probe = RunLinuxScript(tools.Path(),
+                                             "ffprobe -v error -show_entries format=duration -of "
+                                             "default=nw=1:nk=1 '" +
+                                                 UnixPathOf(dir.File(name)) + "'");
       ASSERT_EQ(probe.ExitCode, 0) << probe.Output;
       EXPECT_NEAR(std::atof(probe.Output.c_str()), double(length) / rate, 0.001) << probe.Output;
     }

@@ -49,13 +49,20 @@ TEST(EditorEdits, EachEditGivesExactSamplesAndUndoesAndRedoes) {
          e.PasteClipboard();
        },
        V({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 2, 3})},
-      {"insert samples", -1, -1, 4, [](TAudioEditor2& e) { e.InsertSamples(V({40, 41})); },
+      {"insert samples", -1, -1, 4,
+       [](TAudioEditor2& e) {
+         e.InsertSamples(V({40, 41}));
+       },
        V({1, 2, 3, 4, 40, 41, 5, 6, 7, 8, 9, 10})},
       {"reverse", 6, 10, 6, [](TAudioEditor2& e) { e.GetEffects()->Reverse(); }, V({1, 2, 3, 4, 5, 6, 10, 9, 8, 7})},
       {"silence", 1, 4, 1, [](TAudioEditor2& e) { e.GetEffects()->SilenceSelection(); },
        V({1, 0, 0, 0, 5, 6, 7, 8, 9, 10})},
       // Gains 0, 1/4, 1/2, 3/4, 1 over five frames.
-      {"fade in", 5, 10, 5, [](TAudioEditor2& e) { e.GetEffects()->Fade(0, 100); },
+      {"fade in",
+       5,
+       10,
+       5,
+       [](TAudioEditor2& e) { e.GetEffects()->Fade(0, 100); },
        {1 / 64.f, 2 / 64.f, 3 / 64.f, 4 / 64.f, 5 / 64.f, 0, 7 / 256.f, 8 / 128.f, 27 / 256.f, 10 / 64.f}},
       // 0.5 ms at 8000 Hz is 4 frames.
       {"insert silence", -1, -1, 2, [](TAudioEditor2& e) { e.GetEffects()->InsertSilence(0.5); },
@@ -259,7 +266,9 @@ TEST(EditorEdits, MarkersFollowTheirAudioThroughEditsAndUndo) {
 
   Select(*e, 5, 8);  // cuts into the region; the inner bookmark goes with its audio
   e->DeleteSelection();
-  struct Want { int Index, Position, Length; };
+  struct Want {
+    int Index, Position, Length;
+  };
   ASSERT_EQ(m.GetCount(), 2);
   EXPECT_EQ(m.GetCurrentIndex(), 1);
   for (Want w : {Want{0, 9, 0}, Want{1, 4, 3}}) {
@@ -296,10 +305,10 @@ TEST(EditorEdits, ACutTakesTheMarkersOfItsAudioWithIt) {
   };
   // The cut is frames 10 .. 20 of 40.
   const TCase Cases[] = {
-      {"bookmark before", 5, 0, true, 5, 0},      {"bookmark at the start", 10, 0, true, 10, 0},
-      {"bookmark inside", 15, 0, false, 0, 0},    {"bookmark at the end", 20, 0, true, 10, 0},
-      {"bookmark after", 30, 0, true, 20, 0},     {"region over the cut", 10, 10, false, 0, 0},
-      {"region inside", 12, 5, false, 0, 0},      {"region into the cut", 5, 10, true, 5, 5},
+      {"bookmark before", 5, 0, true, 5, 0},          {"bookmark at the start", 10, 0, true, 10, 0},
+      {"bookmark inside", 15, 0, false, 0, 0},        {"bookmark at the end", 20, 0, true, 10, 0},
+      {"bookmark after", 30, 0, true, 20, 0},         {"region over the cut", 10, 10, false, 0, 0},
+      {"region inside", 12, 5, false, 0, 0},          {"region into the cut", 5, 10, true, 5, 5},
       {"region out of the cut", 15, 10, true, 10, 5}, {"region round the cut", 5, 20, true, 5, 10},
       {"region after", 25, 5, true, 15, 5},
   };
@@ -584,9 +593,7 @@ void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep&
   TAudioEffects::TEffect effect = step.Effect(TAudioEffects({rate, 2}, b - a));
   std::vector<float> out;
   TAudioEffectIo io;
-  io.Read = [&](int64_t at, int64_t n, float* dest) {
-    std::copy_n(samples.begin() + (a + at) * 2, n * 2, dest);
-  };
+  io.Read = [&](int64_t at, int64_t n, float* dest) { std::copy_n(samples.begin() + (a + at) * 2, n * 2, dest); };
   io.Write = [&](const float* data, int64_t n) { out.insert(out.end(), data, data + n * 2); };
   io.AudioBefore = a;
   io.AudioAfter = int64_t(samples.size()) / 2 - b;
@@ -606,8 +613,13 @@ TEST(EditorEdits, WholeSelectionEffectsGiveTheStreamedSamplesOverAnyPieces) {
   const TEffectStep normalize{"normalize", [](auto& fx) { fx.Normalize(90, -1); },
                               [](auto& fx) { return fx.Normalize(90, -1); }};
   const TEffectStep fade{"fade", [](auto& fx) { fx.Fade(20, 150); }, [](auto& fx) { return fx.Fade(20, 150); }};
-  const TEffectStep envelope{"envelope", [](auto& fx) { fx.Envelope({1.0f, 0.2f, 1.5f, 0.7f}); },
-                             [](auto& fx) { return fx.Envelope({1.0f, 0.2f, 1.5f, 0.7f}); }};
+  const TEffectStep envelope{"envelope",
+                             [](auto& fx) {
+                               fx.Envelope({1.0f, 0.2f, 1.5f, 0.7f});
+                             },
+                             [](auto& fx) {
+                               return fx.Envelope({1.0f, 0.2f, 1.5f, 0.7f});
+                             }};
 
   // Whole blocks and a short last one: the waveform summaries of each result
   // are those of its samples.
@@ -646,7 +658,8 @@ TEST(EditorEdits, WholeSelectionEffectsGiveTheStreamedSamplesOverAnyPieces) {
 
   // Enough steps on the same audio to go past the depth the editor computes
   // through when read, so some steps store their results.
-  const TEffectStep* steps[] = {&amplify, &fade, &reverse, &mix, &normalize, &envelope, &reverse, &amplify, &louder, &mix};
+  const TEffectStep* steps[] = {&amplify,  &fade,    &reverse, &mix,    &normalize,
+                                &envelope, &reverse, &amplify, &louder, &mix};
   int done = 0;
   for (const TEffectStep* step : steps) {
     SCOPED_TRACE(step->Name);
@@ -730,7 +743,8 @@ TEST(EditorEdits, PitchChangeStopsAToneWhereItStopsDead) {
       ASSERT_EQ(out.size(), tone.size());
       // The longest run of near silence in the tone, and the loudest after it.
       int quiet = 0, longest = 0;
-      for (int i = 0; i < edge; ++i) longest = std::max(longest, quiet = std::fabs(out[size_t(i)]) < 1e-3f ? quiet + 1 : 0);
+      for (int i = 0; i < edge; ++i)
+        longest = std::max(longest, quiet = std::fabs(out[size_t(i)]) < 1e-3f ? quiet + 1 : 0);
       float after = 0;
       for (int i = edge; i < frames; ++i) after = std::max(after, std::fabs(out[size_t(i)]));
       EXPECT_LE(longest, 2) << "a hole in the tone";

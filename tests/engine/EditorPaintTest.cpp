@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "EngineTestSupport.h"
-#include "engine/document/AudioEditorPainter.h"
 #include "engine/devices/TAmpBar2.h"
+#include "engine/document/AudioEditorPainter.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
 #include "tests/support/MemoryDC.h"
@@ -47,21 +47,31 @@ TOwned<TAudioEditor2> Fixture() {
 
 TEST(EditorPaint, WaveSelectionCursorAndMarkersLandOnTheirPixels) {
   auto e = Fixture();
-  e->SetCursor(1000);                                   // x 90
+  e->SetCursor(1000);                                    // x 90
   e->GetMarkers()->AddMarker(2000, 0, "b", "Bookmark");  // x 140
   e->SetSelectionActive(true);
   e->SetSelStart(3000);  // x 190 .. 290
   e->SetSelEnd(5000);
   TMemoryDC shot(440, 140);
   e->PaintTo(shot.DC(), 440, 140);
-  struct Probe { const char* What; int X, Y; COLORREF Want; };
+  struct Probe {
+    const char* What;
+    int X, Y;
+    COLORREF Want;
+  };
   const Probe probes[] = {
-      {"wave", 60, 77, kWave},           {"wave top", 60, 46, kWave},
-      {"above the wave", 60, 30, kBack}, {"wave in selection", 200, 60, kSelWave},
-      {"selection above the wave", 200, 30, kSel}, {"selected silence", 280, 30, kSel},
-      {"silence is a flat line", 380, 77, kWave}, {"around silence", 380, 100, kBack},
-      {"cursor", 90, 30, kCursor},       {"bookmark", 140, 30, kMarker},
-      {"time scale", 300, 3, kScale},    {"level scale", 10, 120, kScale},
+      {"wave", 60, 77, kWave},
+      {"wave top", 60, 46, kWave},
+      {"above the wave", 60, 30, kBack},
+      {"wave in selection", 200, 60, kSelWave},
+      {"selection above the wave", 200, 30, kSel},
+      {"selected silence", 280, 30, kSel},
+      {"silence is a flat line", 380, 77, kWave},
+      {"around silence", 380, 100, kBack},
+      {"cursor", 90, 30, kCursor},
+      {"bookmark", 140, 30, kMarker},
+      {"time scale", 300, 3, kScale},
+      {"level scale", 10, 120, kScale},
   };
   for (const Probe& p : probes) EXPECT_EQ(shot.Pixel(p.X, p.Y), p.Want) << p.What;
 }
@@ -264,7 +274,10 @@ TEST(AmpBar, LightsItsShareOfTicks) {
   bar->SetBackColor(0x000000);
   bar->SetTickBackColor(0x303030);
   TMemoryDC shot(100, 7);
-  struct Case { int Value, X; COLORREF Want; };
+  struct Case {
+    int Value, X;
+    COLORREF Want;
+  };
   // 25 ticks of 3 pixels and a gap.
   for (Case c : {Case{50, 1, 0x00FF00}, Case{50, 53, 0x303030}, Case{50, 3, 0x000000}, Case{100, 97, 0x0000FF},
                  Case{100, 77, 0x00FFFF}, Case{0, 1, 0x303030}, Case{250, 97, 0x0000FF}}) {
@@ -321,7 +334,8 @@ TEST(EditorPaint, TimeScaleTicksFallOnRoundTimesAtEveryRateAndZoom) {
     const char* Name;
     double From, To;  // seconds
   };
-  const TView views[] = {{"whole", 0, 3}, {"zoomed", 0.37, 1.93}, {"close", 1.0004, 1.0137}, {"one frame wide", 2, 2.0007}};
+  const TView views[] = {
+      {"whole", 0, 3}, {"zoomed", 0.37, 1.93}, {"close", 1.0004, 1.0137}, {"one frame wide", 2, 2.0007}};
   for (int rate : {8000, 11025, 22050, 32000, 44100, 48000, 96000})
     for (const TView& v : views)
       for (int width : {300, 700, 1000}) {
@@ -364,8 +378,7 @@ TEST(EditorPaint, TimeScaleTicksFallOnRoundTimesAtEveryRateAndZoom) {
   auto e = ScaledEditor(44100, 2, 3 * 44100);
   std::vector<std::string> labels;
   for (const TScaleTick& t : TimeScaleTicks(*e, LayoutAudioEditor(*e, 700, 200))) labels.push_back(t.Label);
-  EXPECT_EQ((std::vector<std::string>{"0:00.000", "0:00.500", "0:01.000", "0:01.500", "0:02.000", "0:02.500"}),
-            labels);
+  EXPECT_EQ((std::vector<std::string>{"0:00.000", "0:00.500", "0:01.000", "0:01.500", "0:02.000", "0:02.500"}), labels);
 }
 
 // The level scale's labels never overlap and stay in their channel's lane:
@@ -396,7 +409,8 @@ TEST(EditorPaint, LevelScaleLabelsThatDoNotFitAreLeftOut) {
         std::vector<std::string> texts;
         std::vector<RECT> boxes;
         for (const TScaleLabel& label : labels)
-          if (label.Box.top >= top && label.Box.bottom <= bottom) texts.push_back(label.Text), boxes.push_back(label.Box);
+          if (label.Box.top >= top && label.Box.bottom <= bottom)
+            texts.push_back(label.Text), boxes.push_back(label.Box);
         for (size_t i = 0; i < boxes.size(); ++i)
           for (size_t j = i + 1; j < boxes.size(); ++j) {
             RECT overlap{};

@@ -11,7 +11,9 @@
 namespace {
 
 void Put16(TBytes& v, uint16_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
-void Put32(TBytes& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)}); }
+void Put32(TBytes& v, uint32_t x) {
+  v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+}
 void PutId(TBytes& v, const char* id) {
   for (int i = 0; i < 4; ++i) v.push_back(uint8_t(id[i]));
 }
@@ -74,8 +76,7 @@ TBytes ReadBytes(const std::string& path) {
   return out;
 }
 
-TBytes MakeWav(uint16_t tag, int bits, int channels, int rate, const TBytes& data, const TBytes& extra,
-               bool floatSub) {
+TBytes MakeWav(uint16_t tag, int bits, int channels, int rate, const TBytes& data, const TBytes& extra, bool floatSub) {
   TBytes fmt;
   Put16(fmt, tag);
   Put16(fmt, uint16_t(channels));

@@ -13,7 +13,7 @@
 #include "framework/OwnedObject.h"
 
 class TTempFolder {
- public:
+public:
   TTempFolder();
   ~TTempFolder();
   const std::string& Path() const { return Folder; }
@@ -22,7 +22,7 @@ class TTempFolder {
   // Bytes in its files, once the working files let go of are gone.
   int64_t Bytes() const;
 
- private:
+private:
   std::string Folder;
 };
 

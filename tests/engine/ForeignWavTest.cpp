@@ -73,7 +73,11 @@ TEST(ForeignWav, SizesLeftOpenRunToTheEndOfTheFile) {
   for (int s : pcm) want.push_back(float(s) / 32768.0f);
   const TBytes good = MakeWav(1, 16, 2, 8000, Pcm16(pcm));
   constexpr size_t kRiffSize = 4, kDataSize = 40;
-  struct Case { const char* Name; uint32_t Riff, Data; size_t Extra; };
+  struct Case {
+    const char* Name;
+    uint32_t Riff, Data;
+    size_t Extra;
+  };
   const Case cases[] = {
       {"piped", 0xFFFFFFFF, 0xFFFFFFFF, 0},
       {"zero", 0, 0, 0},
@@ -93,7 +97,11 @@ TEST(ForeignWav, SizesLeftOpenRunToTheEndOfTheFile) {
   // sizes does, and the list is read. A 24-bit mono file of an odd count of
   // samples pads its audio to even length; six channels are the codec
   // layer's.
-  struct Listed { const char* Name; int Bits, Channels; TBytes Data; };
+  struct Listed {
+    const char* Name;
+    int Bits, Channels;
+    TBytes Data;
+  };
   TBytes six;
   for (int i = 0; i < 6 * 40; ++i) six.push_back(uint8_t(i * 7)), six.push_back(uint8_t(i % 64));
   const Listed listed[] = {
@@ -156,7 +164,11 @@ TEST(ForeignWav, TruncatedFilesOpenWithTheFramesThereAndSaySo) {
   TTempFolder dir;
   std::vector<int> pcm;
   for (int i = 0; i < 420; ++i) pcm.push_back((i * 97) % 20000 - 10000);
-  struct Case { const char* Name; int Channels; size_t Cut; };
+  struct Case {
+    const char* Name;
+    int Channels;
+    size_t Cut;
+  };
   // Stereo is the reader's own; six channels go through the codec layer.
   const Case cases[] = {{"stereo", 2, 3}, {"six", 6, 0}};
   for (const Case& c : cases) {
@@ -169,18 +181,19 @@ TEST(ForeignWav, TruncatedFilesOpenWithTheFramesThereAndSaySo) {
     // Six channels are opened as their mix, and the warning says that too.
     auto mixNote = [&](const std::string& p) {
       return c.Channels == 2 ? std::string()
-                             : "The file \"" + p + "\" has 6 channels: it is opened as their stereo mix. Saving it "
-                               "under its own name replaces the 6 channels with the 2 of the mix.";
+                             : "The file \"" + p +
+                                   "\" has 6 channels: it is opened as their stereo mix. Saving it "
+                                   "under its own name replaces the 6 channels with the 2 of the mix.";
     };
     auto e = Make<TAudioEditor2>();
     e->OpenAudioFile(path, 0);
     EXPECT_EQ(e->GetLength(), int64_t(keptFrames));
     EXPECT_EQ(e->GetChannels(), 2);
-    EXPECT_EQ(e->GetOpenWarning(),
-              "The file \"" + path + "\" is truncated: its audio data should be " + std::to_string(pcm.size() * 2) +
-                  " bytes long but only " + std::to_string(keptFrames * frameBytes + c.Cut) +
-                  " are there. The audio that is there has been opened." +
-                  (c.Channels == 2 ? "" : "\r\n\r\n" + mixNote(path)));
+    EXPECT_EQ(e->GetOpenWarning(), "The file \"" + path + "\" is truncated: its audio data should be " +
+                                       std::to_string(pcm.size() * 2) + " bytes long but only " +
+                                       std::to_string(keptFrames * frameBytes + c.Cut) +
+                                       " are there. The audio that is there has been opened." +
+                                       (c.Channels == 2 ? "" : "\r\n\r\n" + mixNote(path)));
     if (c.Channels == 2) {
       const std::vector<float> got = AllSamples(*e);
       for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], float(pcm[i]) / 32768.0f) << i;
@@ -206,8 +219,9 @@ TEST(ForeignWav, CompressedCodingsAreDecoded) {
   // A coding nothing here decodes keeps the WAV reader's own reason.
   WriteBytes(dir.File("unknown.wav"), MakeWav(0x1234, 16, 1, 8000, TBytes(100, 1)));
   auto e = Make<TAudioEditor2>();
-  EXPECT_EQ(OpenError(*e, dir.File("unknown.wav")),
-            "The file \"" + dir.File("unknown.wav") + "\" holds compressed (format 4660) audio, which is not supported.");
+  EXPECT_EQ(
+      OpenError(*e, dir.File("unknown.wav")),
+      "The file \"" + dir.File("unknown.wav") + "\" holds compressed (format 4660) audio, which is not supported.");
 }
 
 // Samples of double precision open at every channel count, plain or extensible,
@@ -220,9 +234,17 @@ TEST(ForeignWav, DoublePrecisionFloatOpensAtEveryChannelCount) {
   TTempFolder dir;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const float big = std::numeric_limits<float>::max();
-  struct Case { const char* Name; uint16_t Tag; int Channels; };
-  const Case cases[] = {{"mono", 3, 1},          {"stereo", 3, 2}, {"stereo extensible", 0xFFFE, 2},
-                        {"mono extensible", 0xFFFE, 1}, {"six", 3, 6},    {"six extensible", 0xFFFE, 6}};
+  struct Case {
+    const char* Name;
+    uint16_t Tag;
+    int Channels;
+  };
+  const Case cases[] = {{"mono", 3, 1},
+                        {"stereo", 3, 2},
+                        {"stereo extensible", 0xFFFE, 2},
+                        {"mono extensible", 0xFFFE, 1},
+                        {"six", 3, 6},
+                        {"six extensible", 0xFFFE, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const int frames = 3000, out = std::min(c.Channels, 2);
@@ -235,8 +257,10 @@ TEST(ForeignWav, DoublePrecisionFloatOpensAtEveryChannelCount) {
       for (int ch = 0; ch < out; ++ch) want.push_back(float(c.Channels > 2 ? v : v * (ch + 1) * 0.5));
     }
     if (c.Channels <= 2) {
-      const struct { double In; float Out; } odd[] = {{1.75, 1.75f}, {-3.0, -3.0f}, {nan, 0.0f}, {-inf, 0.0f},
-                                                     {1e300, big},   {-1e300, -big}};
+      const struct {
+        double In;
+        float Out;
+      } odd[] = {{1.75, 1.75f}, {-3.0, -3.0f}, {nan, 0.0f}, {-inf, 0.0f}, {1e300, big}, {-1e300, -big}};
       for (size_t i = 0; i < std::size(odd); ++i) samples[100 + 3 * i] = odd[i].In, want[100 + 3 * i] = odd[i].Out;
     }
     TBytes data(samples.size() * 8);
@@ -259,16 +283,24 @@ TEST(ForeignWav, MoreThanTwoChannelsMixDownToStereo) {
   const float k = 0.70710678f;
   // Steady levels per channel, two frames of each. Each side is scaled by
   // the sum of its weights, so that channels at full scale do not clip it.
-  struct Case { const char* Name; std::vector<int> Levels; float Left, Right; };
+  struct Case {
+    const char* Name;
+    std::vector<int> Levels;
+    float Left, Right;
+  };
   const Case cases[] = {
       // front left, right, centre
       {"three", {4000, 8000, 2000}, (4000 + k * 2000) / (1 + k), (8000 + k * 2000) / (1 + k)},
       // front left, right, centre, LFE (left out), back left, back right
-      {"six", {4000, 8000, 2000, 16000, 1000, -3000}, (4000 + k * (2000 + 1000)) / (1 + 2 * k),
+      {"six",
+       {4000, 8000, 2000, 16000, 1000, -3000},
+       (4000 + k * (2000 + 1000)) / (1 + 2 * k),
        (8000 + k * (2000 - 3000)) / (1 + 2 * k)},
       // without a channel mask, the standard order: front left, right,
       // centre, LFE, back left, back right, front left and right of centre
-      {"eight", {4000, 8000, 2000, 16000, 1000, -3000, 500, 700}, (4000 + k * (2000 + 1000 + 500)) / (1 + 3 * k),
+      {"eight",
+       {4000, 8000, 2000, 16000, 1000, -3000, 500, 700},
+       (4000 + k * (2000 + 1000 + 500)) / (1 + 3 * k),
        (8000 + k * (2000 - 3000 + 700)) / (1 + 3 * k)},
   };
   for (const Case& c : cases) {

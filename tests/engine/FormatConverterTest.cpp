@@ -31,8 +31,12 @@ double Level(const std::vector<float>& s, int rate, double hz) {
 }  // namespace
 
 TEST(FormatConverter, RateChangeKeepsLengthAndTone) {
-  struct Case { int from, to; double hz; };
-  for (Case c : {Case{44100, 22050, 1000}, Case{22050, 44100, 1000}, Case{8000, 44100, 440}, Case{48000, 44100, 3000}}) {
+  struct Case {
+    int from, to;
+    double hz;
+  };
+  for (Case c :
+       {Case{44100, 22050, 1000}, Case{22050, 44100, 1000}, Case{8000, 44100, 440}, Case{48000, 44100, 3000}}) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
     std::vector<float> in = Sine(c.from, c.hz, c.from, 1);
     // Fed in uneven pieces, as the readers do.

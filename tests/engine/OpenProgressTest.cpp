@@ -33,7 +33,7 @@ TCountedLog* Log = nullptr;
 int ReportsWhileLooking = 0;
 
 class TSlowDecoder : public TAudioDecoder {
- public:
+public:
   explicit TSlowDecoder(int64_t failAt) : FailAt(failAt) {}
   int GetRate() const override { return 44100; }
   int GetChannels() const override { return 2; }
@@ -49,7 +49,7 @@ class TSlowDecoder : public TAudioDecoder {
     return n;
   }
 
- private:
+private:
   int64_t FailAt, Done = 0;
 };
 

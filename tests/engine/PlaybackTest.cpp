@@ -13,7 +13,7 @@ std::unique_ptr<TAudioOutput> RealTime() { return CreateNullOutput(TNullOutputPa
 std::unique_ptr<TAudioOutput> Missing() { return CreateNullOutput(TNullOutputPace::Unavailable); }
 
 class Playback : public ::testing::Test {
- protected:
+protected:
   void TearDown() override { SetAudioOutputFactory(nullptr); }
 };
 
@@ -38,7 +38,7 @@ TEST_F(Playback, PlaysToTheEndWithPositionAndMeterEvents) {
   ASSERT_FALSE(log.Meters.empty());
   EXPECT_EQ(log.Meters.front(), std::make_pair(92, 92));  // full scale
   EXPECT_EQ(log.Meters.back(), std::make_pair(0, 0));     // quiet once stopped
-  EXPECT_EQ(e->GetCursor(), 1000);                         // back where playing began
+  EXPECT_EQ(e->GetCursor(), 1000);                        // back where playing began
 }
 
 TEST_F(Playback, PauseHoldsThePositionStopEndsWithoutEndEvent) {
@@ -73,10 +73,12 @@ TEST_F(Playback, LoopStaysInsideTheSelectionAndTheTailIsStopOnly) {
   log.Attach(*e);
   e->StartPlayback(3);
   bool outside = false;
-  PumpUntil([&] {
-    outside |= e->GetCursor() < 1000 || e->GetCursor() > 1800;
-    return false;
-  }, 400);
+  PumpUntil(
+      [&] {
+        outside |= e->GetCursor() < 1000 || e->GetCursor() > 1800;
+        return false;
+      },
+      400);
   EXPECT_FALSE(outside);
   EXPECT_EQ(e->GetPlayState(), 1);
   EXPECT_EQ(log.EndPlays, 0);

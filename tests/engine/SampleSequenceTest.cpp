@@ -7,9 +7,9 @@
 
 #include "EngineTestSupport.h"
 #include "engine/store/SampleSequence.h"
-#include "framework/Unicode.h"
 #include "engine/store/WorkingFile.h"
 #include "engine/store/WorkingSpace.h"
+#include "framework/Unicode.h"
 
 namespace {
 
@@ -78,7 +78,6 @@ void MinMax(const std::vector<float>& s, size_t from, size_t to, int step, float
 
 bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-
 }  // namespace
 
 TEST(SampleSequence, SummariesOfEveryGranuleAndSixteenBitStorage) {
@@ -113,8 +112,10 @@ TEST(SampleSequence, SummariesOfEveryGranuleAndSixteenBitStorage) {
       s[n - 1] = 1.5f;
     }
     TSequenceBuilder b(c.Channels, space);
-    if (c.Int16) b.WriteInt16(ints.data(), c.Frames);
-    else b.Write(s.data(), c.Frames);
+    if (c.Int16)
+      b.WriteInt16(ints.data(), c.Frames);
+    else
+      b.Write(s.data(), c.Frames);
     TSampleSequence seq = b.Finish();
     // Each block's granules lie at multiples of 256 frames from its start.
     for (int64_t g = 0; g * TAudioBlock::kGranule < c.Frames; ++g) {

@@ -193,9 +193,9 @@ TCodedSamples Coded(bool isFloat, int bits, int channels, int frames = kFrames) 
 // Every PCM and float coding is read where the file holds it, as the file's
 // reader reads it, and stays whole when the file is saved over.
 TEST(SourceFile, EveryIntegerAndFloatCodingOpensWithoutACopy) {
-  const TCoding cases[] = {{"8-bit mono", 1, 8, 1},           {"24-bit stereo", 1, 24, 2},
-                           {"24-bit extensible", 0xFFFE, 24, 2}, {"32-bit integer mono", 1, 32, 1},
-                           {"32-bit float stereo", 3, 32, 2},    {"64-bit float mono", 3, 64, 1}};
+  const TCoding cases[] = {
+      {"8-bit mono", 1, 8, 1},           {"24-bit stereo", 1, 24, 2},       {"24-bit extensible", 0xFFFE, 24, 2},
+      {"32-bit integer mono", 1, 32, 1}, {"32-bit float stereo", 3, 32, 2}, {"64-bit float mono", 3, 64, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TTempFolder dir, work;
@@ -236,8 +236,10 @@ TEST(SourceFile, EveryIntegerAndFloatCodingOpensWithoutACopy) {
 // stretch's fingerprint is of its own bytes (a later read of all of it passes
 // the check).
 TEST(SourceFile, ALongFileReadOnSeveralThreadsSummarisesEachPartAsItsOwnSamples) {
-  const TCoding cases[] = {
-      {"16-bit stereo", 1, 16, 2}, {"24-bit stereo", 1, 24, 2}, {"24-bit mono", 1, 24, 1}, {"32-bit float stereo", 3, 32, 2}};
+  const TCoding cases[] = {{"16-bit stereo", 1, 16, 2},
+                           {"24-bit stereo", 1, 24, 2},
+                           {"24-bit mono", 1, 24, 1},
+                           {"32-bit float stereo", 3, 32, 2}};
   constexpr int kLongFrames = TAudioBlock::kFrames * 70 + 777;
   constexpr int kGranule = TAudioBlock::kGranule;
   for (const auto& c : cases) {

@@ -15,11 +15,11 @@
 #include <set>
 
 #include "EngineTestSupport.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
+#include "engine/codecs/tags/VorbisComments.h"
 #include "engine/files/AudioTags.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
-#include "engine/codecs/tags/CodecTagWriter.h"
-#include "engine/codecs/tags/VorbisComments.h"
 #include "tests/support/LinuxTool.h"
 
 namespace {
@@ -39,8 +39,8 @@ using TValues = std::vector<std::string>;
 struct TRead {
   std::map<std::string, TValues> Fields;
   std::vector<std::pair<std::string, TBytes>> Units;
-  std::string Version;  // of an ID3v2 tag
-  int Doubled = 0;      // ASF fields a writer put a second time, with the same value
+  std::string Version;         // of an ID3v2 tag
+  int Doubled = 0;             // ASF fields a writer put a second time, with the same value
   int64_t TimeReference = -1;  // of a WAV file's bext chunk, apart from its unit
 };
 
@@ -53,9 +53,12 @@ std::string Upper(std::string s) {
 }
 
 void Utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) out += char(c);
-  else if (c < 0x800) out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-  else out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
+  if (c < 0x80)
+    out += char(c);
+  else if (c < 0x800)
+    out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
+  else
+    out += char(0xE0 | c >> 12), out += char(0x80 | (c >> 6 & 0x3F)), out += char(0x80 | (c & 0x3F));
 }
 std::string Latin1(const uint8_t* p, size_t n) {
   std::string s;
@@ -77,9 +80,12 @@ std::string InCodePage(const std::string& utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size(); ++i) {
     const unsigned char c = utf8[i];
-    if (c < 0x80) out += char(c);
-    else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) out += char((c & 3) << 6 | (utf8[++i] & 0x3F));
-    else return utf8;
+    if (c < 0x80)
+      out += char(c);
+    else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size())
+      out += char((c & 3) << 6 | (utf8[++i] & 0x3F));
+    else
+      return utf8;
   }
   return out;
 }
@@ -92,13 +98,18 @@ TValues Id3Strings(const TBytes& body, size_t skip) {
   size_t at = 1 + skip;
   while (at < body.size()) {
     size_t stop = at;
-    while (stop < body.size() && (wide ? stop + 1 < body.size() && (body[stop] | body[stop + 1]) : body[stop])) stop += wide ? 2 : 1;
+    while (stop < body.size() && (wide ? stop + 1 < body.size() && (body[stop] | body[stop + 1]) : body[stop]))
+      stop += wide ? 2 : 1;
     const uint8_t* p = &body[at];
     size_t n = std::min(stop, body.size()) - at;
-    if (enc == 0) out.push_back(Latin1(p, n));
-    else if (enc == 3) out.emplace_back(p, p + n);
-    else if (n >= 2 && (p[0] == 0xFF || p[0] == 0xFE)) out.push_back(Utf16(p + 2, n - 2, p[0] == 0xFE));
-    else out.push_back(Utf16(p, n, enc == 2));
+    if (enc == 0)
+      out.push_back(Latin1(p, n));
+    else if (enc == 3)
+      out.emplace_back(p, p + n);
+    else if (n >= 2 && (p[0] == 0xFF || p[0] == 0xFE))
+      out.push_back(Utf16(p + 2, n - 2, p[0] == 0xFE));
+    else
+      out.push_back(Utf16(p, n, enc == 2));
     at = stop + (wide ? 2 : 1);
   }
   return out;
@@ -112,14 +123,16 @@ void ReadId3v2(const TBytes& tag, TRead& r, const std::string& prefix = "") {
   for (size_t at = 10; at + 10 <= 10 + size && at + 10 <= tag.size();) {
     const std::string id(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + 4));
     if (id[0] == 0) break;
-    const size_t n = v == 4 ? (size_t(tag[at + 4]) << 21 | size_t(tag[at + 5]) << 14 | size_t(tag[at + 6]) << 7 | tag[at + 7])
-                            : Be32(&tag[at + 4]);
+    const size_t n =
+        v == 4 ? (size_t(tag[at + 4]) << 21 | size_t(tag[at + 5]) << 14 | size_t(tag[at + 6]) << 7 | tag[at + 7])
+               : Be32(&tag[at + 4]);
     const TBytes body(tag.begin() + std::ptrdiff_t(at + 10), tag.begin() + std::ptrdiff_t(at + 10 + n));
     static const std::map<std::string, std::string> names = {
-        {"TIT2", "TITLE"}, {"TPE1", "ARTIST"}, {"TALB", "ALBUM"},       {"TYER", "DATE"},         {"TDRC", "DATE"},
-        {"TCON", "GENRE"}, {"TRCK", "TRACK"},  {"TCOM", "COMPOSER"},    {"TCOP", "COPYRIGHT"},    {"TPUB", "ORGANIZATION"},
-        {"COMM", "COMMENT"}, {"USLT", "LYRICS"}, {"TBPM", "BPM"},        {"TPE3", "CONDUCTOR"},    {"TEXT", "LYRICIST"},
-        {"TDOR", "ORIGINALDATE"}, {"TORY", "ORIGINALDATE"}, {"TENC", "ENCODEDBY"}, {"TPE2", "ALBUMARTIST"}};
+        {"TIT2", "TITLE"},        {"TPE1", "ARTIST"},       {"TALB", "ALBUM"},      {"TYER", "DATE"},
+        {"TDRC", "DATE"},         {"TCON", "GENRE"},        {"TRCK", "TRACK"},      {"TCOM", "COMPOSER"},
+        {"TCOP", "COPYRIGHT"},    {"TPUB", "ORGANIZATION"}, {"COMM", "COMMENT"},    {"USLT", "LYRICS"},
+        {"TBPM", "BPM"},          {"TPE3", "CONDUCTOR"},    {"TEXT", "LYRICIST"},   {"TDOR", "ORIGINALDATE"},
+        {"TORY", "ORIGINALDATE"}, {"TENC", "ENCODEDBY"},    {"TPE2", "ALBUMARTIST"}};
     std::string key = names.count(id) ? names.at(id) : "";
     auto add = [&](const std::string& k, const std::string& value) { r.Fields[prefix + k].push_back(value); };
     if (id == "APIC") {
@@ -149,7 +162,8 @@ void ReadId3v2(const TBytes& tag, TRead& r, const std::string& prefix = "") {
       for (const std::string& s : Id3Strings(body, 0))
         if (!s.empty()) add(key, s);
     }
-    r.Units.emplace_back(prefix + (key.empty() ? id : key), TBytes(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + 10 + n)));
+    r.Units.emplace_back(prefix + (key.empty() ? id : key),
+                         TBytes(tag.begin() + std::ptrdiff_t(at), tag.begin() + std::ptrdiff_t(at + 10 + n)));
     at += 10 + n;
   }
   // Version 3 keeps a date's day apart, as "DDMM".
@@ -166,12 +180,14 @@ size_t ReadApe(const TBytes& f, size_t end, TRead& r) {
   size_t at = end - size;
   for (uint32_t i = 0; i < count && at + 9 < end - 32; ++i) {
     const uint32_t n = Le32(&f[at]);
-    const std::string key(reinterpret_cast<const char*>(&f[at + 8]), strnlen(reinterpret_cast<const char*>(&f[at + 8]), end - 32 - at - 8));
+    const std::string key(reinterpret_cast<const char*>(&f[at + 8]),
+                          strnlen(reinterpret_cast<const char*>(&f[at + 8]), end - 32 - at - 8));
     const size_t value = at + 8 + key.size() + 1;
     if (n > end - 32 - std::min(value, end - 32)) break;
     static const std::map<std::string, std::string> names = {
-        {"TITLE", "TITLE"}, {"ARTIST", "ARTIST"}, {"ALBUM", "ALBUM"},       {"YEAR", "DATE"},          {"COMMENT", "COMMENT"},
-        {"GENRE", "GENRE"}, {"TRACK", "TRACK"},   {"COMPOSER", "COMPOSER"}, {"COPYRIGHT", "COPYRIGHT"}};
+        {"TITLE", "TITLE"}, {"ARTIST", "ARTIST"},     {"ALBUM", "ALBUM"},
+        {"YEAR", "DATE"},   {"COMMENT", "COMMENT"},   {"GENRE", "GENRE"},
+        {"TRACK", "TRACK"}, {"COMPOSER", "COMPOSER"}, {"COPYRIGHT", "COPYRIGHT"}};
     const std::string name = "APE." + (names.count(Upper(key)) ? names.at(Upper(key)) : "USER:" + Upper(key));
     const std::string text(f.begin() + std::ptrdiff_t(value), f.begin() + std::ptrdiff_t(value + n));
     for (size_t p = 0; p <= text.size();) {
@@ -233,7 +249,8 @@ TRead ReadOgg(const TBytes& f) {
     size_t body = at + 27 + size_t(segments);
     for (int i = 0; i < segments; ++i) {
       const int n = f[at + 27 + size_t(i)];
-      packets.back().insert(packets.back().end(), f.begin() + std::ptrdiff_t(body), f.begin() + std::ptrdiff_t(body + size_t(n)));
+      packets.back().insert(packets.back().end(), f.begin() + std::ptrdiff_t(body),
+                            f.begin() + std::ptrdiff_t(body + size_t(n)));
       body += size_t(n);
       if (n < 255) packets.emplace_back();
     }
@@ -249,18 +266,31 @@ TRead ReadOgg(const TBytes& f) {
     at += 4 + n;
     const std::string name = Upper(s.substr(0, s.find('=')));
     std::string value = s.substr(s.find('=') + 1);
-    static const std::map<std::string, std::string> names = {
-        {"TITLE", "TITLE"},       {"ARTIST", "ARTIST"},         {"ALBUM", "ALBUM"},       {"DATE", "DATE"},
-        {"GENRE", "GENRE"},       {"COMMENT", "COMMENT"},       {"TRACKNUMBER", "TRACK"}, {"TRACKTOTAL", "TRACKTOTAL"},
-        {"COMPOSER", "COMPOSER"}, {"LYRICS", "LYRICS"},         {"COPYRIGHT", "COPYRIGHT"},
-        {"ORGANIZATION", "ORGANIZATION"}, {"METADATA_BLOCK_PICTURE", "PICTURE"}, {"BPM", "BPM"},
-        {"CONDUCTOR", "CONDUCTOR"}, {"LYRICIST", "LYRICIST"}, {"ORIGINALDATE", "ORIGINALDATE"},
-        {"ENCODEDBY", "ENCODEDBY"}, {"ALBUMARTIST", "ALBUMARTIST"}};
+    static const std::map<std::string, std::string> names = {{"TITLE", "TITLE"},
+                                                             {"ARTIST", "ARTIST"},
+                                                             {"ALBUM", "ALBUM"},
+                                                             {"DATE", "DATE"},
+                                                             {"GENRE", "GENRE"},
+                                                             {"COMMENT", "COMMENT"},
+                                                             {"TRACKNUMBER", "TRACK"},
+                                                             {"TRACKTOTAL", "TRACKTOTAL"},
+                                                             {"COMPOSER", "COMPOSER"},
+                                                             {"LYRICS", "LYRICS"},
+                                                             {"COPYRIGHT", "COPYRIGHT"},
+                                                             {"ORGANIZATION", "ORGANIZATION"},
+                                                             {"METADATA_BLOCK_PICTURE", "PICTURE"},
+                                                             {"BPM", "BPM"},
+                                                             {"CONDUCTOR", "CONDUCTOR"},
+                                                             {"LYRICIST", "LYRICIST"},
+                                                             {"ORIGINALDATE", "ORIGINALDATE"},
+                                                             {"ENCODEDBY", "ENCODEDBY"},
+                                                             {"ALBUMARTIST", "ALBUMARTIST"}};
     const std::string key = names.count(name) ? names.at(name) : "USER:" + name;
     if (key == "PICTURE") {
       const TBytes b = FromBase64(value);
       const uint32_t mime = Be32(&b[4]), description = Be32(&b[8 + mime]);
-      value = std::string(b.begin() + 8, b.begin() + 8 + mime) + " " + std::to_string(Be32(&b[8 + mime + 4 + description + 16]));
+      value = std::string(b.begin() + 8, b.begin() + 8 + mime) + " " +
+              std::to_string(Be32(&b[8 + mime + 4 + description + 16]));
     }
     r.Fields[key].push_back(value);
     r.Units.emplace_back(key, TBytes(s.begin(), s.end()));
@@ -268,21 +298,40 @@ TRead ReadOgg(const TBytes& f) {
   return r;
 }
 
-const uint8_t kContentGuid[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const uint8_t kExtendedGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11, 0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
-const uint8_t kExtensionGuid[16] = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11, 0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
-const uint8_t kLibraryGuid[16] = {0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49, 0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
-const uint8_t kPropertiesGuid[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const uint8_t kContentGuid[16] = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                  0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const uint8_t kExtendedGuid[16] = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
+                                   0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
+const uint8_t kExtensionGuid[16] = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11,
+                                    0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const uint8_t kLibraryGuid[16] = {0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49,
+                                  0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
+const uint8_t kPropertiesGuid[16] = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                                     0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
 
 // The common name of an ASF attribute's field.
 std::string WmaKey(const std::string& name) {
-  static const std::map<std::string, std::string> names = {
-      {"TITLE", "TITLE"},          {"AUTHOR", "ARTIST"},         {"COPYRIGHT", "COPYRIGHT"},  {"DESCRIPTION", "COMMENT"},
-      {"WM/ALBUMTITLE", "ALBUM"},  {"WM/YEAR", "DATE"},           {"DATE", "DATE"},            {"WM/GENRE", "GENRE"},
-      {"WM/TRACKNUMBER", "TRACK"}, {"TOTALTRACKS", "TRACKTOTAL"}, {"WM/COMPOSER", "COMPOSER"}, {"WM/LYRICS", "LYRICS"},
-      {"WM/PUBLISHER", "ORGANIZATION"}, {"WM/PICTURE", "PICTURE"}, {"WM/BEATSPERMINUTE", "BPM"},
-      {"WM/CONDUCTOR", "CONDUCTOR"}, {"WM/WRITER", "LYRICIST"}, {"WM/ORIGINALRELEASEYEAR", "ORIGINALDATE"},
-      {"WM/ENCODEDBY", "ENCODEDBY"}, {"WM/SHAREDUSERRATING", "RATING"}, {"WM/ALBUMARTIST", "ALBUMARTIST"}};
+  static const std::map<std::string, std::string> names = {{"TITLE", "TITLE"},
+                                                           {"AUTHOR", "ARTIST"},
+                                                           {"COPYRIGHT", "COPYRIGHT"},
+                                                           {"DESCRIPTION", "COMMENT"},
+                                                           {"WM/ALBUMTITLE", "ALBUM"},
+                                                           {"WM/YEAR", "DATE"},
+                                                           {"DATE", "DATE"},
+                                                           {"WM/GENRE", "GENRE"},
+                                                           {"WM/TRACKNUMBER", "TRACK"},
+                                                           {"TOTALTRACKS", "TRACKTOTAL"},
+                                                           {"WM/COMPOSER", "COMPOSER"},
+                                                           {"WM/LYRICS", "LYRICS"},
+                                                           {"WM/PUBLISHER", "ORGANIZATION"},
+                                                           {"WM/PICTURE", "PICTURE"},
+                                                           {"WM/BEATSPERMINUTE", "BPM"},
+                                                           {"WM/CONDUCTOR", "CONDUCTOR"},
+                                                           {"WM/WRITER", "LYRICIST"},
+                                                           {"WM/ORIGINALRELEASEYEAR", "ORIGINALDATE"},
+                                                           {"WM/ENCODEDBY", "ENCODEDBY"},
+                                                           {"WM/SHAREDUSERRATING", "RATING"},
+                                                           {"WM/ALBUMARTIST", "ALBUMARTIST"}};
   return names.count(Upper(name)) ? names.at(Upper(name)) : "USER:" + Upper(name);
 }
 
@@ -336,7 +385,8 @@ TRead ReadWma(const TBytes& f) {
         const size_t nameLen = size_t(b[p] | b[p + 1] << 8);
         const int type = b[p + 2 + nameLen] | b[p + 3 + nameLen] << 8;
         const size_t valueLen = size_t(b[p + 4 + nameLen] | b[p + 5 + nameLen] << 8);
-        places[1].push_back({Utf16(b + p + 2, nameLen), type, TBytes(b + p + 6 + nameLen, b + p + 6 + nameLen + valueLen),
+        places[1].push_back({Utf16(b + p + 2, nameLen), type,
+                             TBytes(b + p + 6 + nameLen, b + p + 6 + nameLen + valueLen),
                              TBytes(b + p, b + p + 6 + nameLen + valueLen)});
         p += 6 + nameLen + valueLen;
       }
@@ -351,7 +401,8 @@ TRead ReadWma(const TBytes& f) {
           for (int i = 0; i < count; ++i) {
             const size_t nameLen = size_t(l[p + 4] | l[p + 5] << 8), valueLen = Le32(l + p + 8);
             const int type = l[p + 6] | l[p + 7] << 8;
-            places[2].push_back({Utf16(l + p + 12, nameLen), type, TBytes(l + p + 12 + nameLen, l + p + 12 + nameLen + valueLen),
+            places[2].push_back({Utf16(l + p + 12, nameLen), type,
+                                 TBytes(l + p + 12 + nameLen, l + p + 12 + nameLen + valueLen),
                                  TBytes(l + p, l + p + 12 + nameLen + valueLen)});
             p += 12 + nameLen + valueLen;
           }
@@ -380,12 +431,14 @@ TRead ReadWav(const TBytes& f) {
         const size_t m = Le32(&f[p + 4]);
         const std::string sub(f.begin() + std::ptrdiff_t(p), f.begin() + std::ptrdiff_t(p + 4));
         static const std::map<std::string, std::string> names = {
-            {"INAM", "TITLE"}, {"IART", "ARTIST"}, {"IPRD", "ALBUM"},    {"ICMT", "COMMENT"},   {"ICRD", "DATE"},
-            {"IGNR", "GENRE"}, {"ITRK", "TRACK"},  {"IMUS", "COMPOSER"}, {"ICOP", "COPYRIGHT"}, {"IENG", "USER:ENGINEER"},
-            {"ITCH", "ENCODEDBY"}};
+            {"INAM", "TITLE"},     {"IART", "ARTIST"},        {"IPRD", "ALBUM"},    {"ICMT", "COMMENT"},
+            {"ICRD", "DATE"},      {"IGNR", "GENRE"},         {"ITRK", "TRACK"},    {"IMUS", "COMPOSER"},
+            {"ICOP", "COPYRIGHT"}, {"IENG", "USER:ENGINEER"}, {"ITCH", "ENCODEDBY"}};
         const std::string key = names.count(sub) ? names.at(sub) : "USER:" + sub;
         // The bytes as stored: a test of the encoding compares them itself.
-        r.Fields[key].push_back(std::string(f.begin() + std::ptrdiff_t(p + 8), std::find(f.begin() + std::ptrdiff_t(p + 8), f.begin() + std::ptrdiff_t(p + 8 + m), 0)));
+        r.Fields[key].push_back(
+            std::string(f.begin() + std::ptrdiff_t(p + 8),
+                        std::find(f.begin() + std::ptrdiff_t(p + 8), f.begin() + std::ptrdiff_t(p + 8 + m), 0)));
         r.Units.emplace_back(key, TBytes(f.begin() + std::ptrdiff_t(p), f.begin() + std::ptrdiff_t(p + 8 + m)));
         p += 8 + m + (m & 1);
       }
@@ -428,8 +481,10 @@ void SetLe(TBytes& b, size_t at, uint64_t x, int n) {
 TBytes Frame(int v, const std::string& id, const TBytes& body) {
   TBytes f = B(id);
   const size_t n = body.size();
-  if (v == 4) f.insert(f.end(), {uint8_t(n >> 21 & 0x7F), uint8_t(n >> 14 & 0x7F), uint8_t(n >> 7 & 0x7F), uint8_t(n & 0x7F)});
-  else f.insert(f.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+  if (v == 4)
+    f.insert(f.end(), {uint8_t(n >> 21 & 0x7F), uint8_t(n >> 14 & 0x7F), uint8_t(n >> 7 & 0x7F), uint8_t(n & 0x7F)});
+  else
+    f.insert(f.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
   f.insert(f.end(), {0, 0});
   return Cat({f, body});
 }
@@ -619,9 +674,12 @@ struct TCase {
 };
 
 void SetField(TAudioEditor2& e, const std::string& key, const std::string& text) {
-  if (key == "TITLE") e.SetTitle(text);
-  else if (key == "COMMENT") e.SetComment(text);
-  else if (key == "ALBUM") e.SetAlbum(text);
+  if (key == "TITLE")
+    e.SetTitle(text);
+  else if (key == "COMMENT")
+    e.SetComment(text);
+  else if (key == "ALBUM")
+    e.SetAlbum(text);
 }
 
 std::map<std::string, std::string> ShownBy(TAudioEditor2& e) {
@@ -634,7 +692,8 @@ std::map<std::string, std::string> ShownBy(TAudioEditor2& e) {
 }
 
 bool WavHolds(const std::string& key) {
-  for (const char* none : {"LYRICS", "PICTURE", "ORGANIZATION", "BPM", "CONDUCTOR", "LYRICIST", "ORIGINALDATE", "ALBUMARTIST", "RATING"})
+  for (const char* none :
+       {"LYRICS", "PICTURE", "ORGANIZATION", "BPM", "CONDUCTOR", "LYRICIST", "ORIGINALDATE", "ALBUMARTIST", "RATING"})
     if (key == none) return false;
   return key.rfind("USER:", 0) != 0 || key == "USER:ENGINEER";
 }
@@ -690,7 +749,8 @@ void ExpectCarried(const TCase& c, const std::string& path) {
   EXPECT_EQ(back.Fields.count("USER:"), 0u) << "a field without a name in " << path;
   if (ext == ".mp3") {
     EXPECT_EQ(back.Fields.count("V1.TITLE"), 0u) << "an ID3v1 tag where the source had none: " << path;
-    EXPECT_FALSE(std::any_of(back.Units.begin(), back.Units.end(), [](const auto& u) { return u.first.rfind("APE.", 0) == 0; }))
+    EXPECT_FALSE(
+        std::any_of(back.Units.begin(), back.Units.end(), [](const auto& u) { return u.first.rfind("APE.", 0) == 0; }))
         << "an APE tag where the source had none: " << path;
   }
 }
@@ -759,13 +819,17 @@ void ExpectBesideAgrees(const TRead& before, const TRead& after, const std::stri
   if (from == "V1") std::swap(said, held);
   if (v1 && field == "GENRE") {
     // A genre by its number in the list; one the list lacks, none (255).
-    EXPECT_EQ(held, std::to_string(GenreIndex(said) < 0 ? 255 : GenreIndex(said))) << key << " beside \"" << said << "\"";
+    EXPECT_EQ(held, std::to_string(GenreIndex(said) < 0 ? 255 : GenreIndex(said)))
+        << key << " beside \"" << said << "\"";
   } else if (v1 && field == "TRACK") {
     // A track's number, of a number and a total.
     EXPECT_EQ(held, said.substr(0, said.find('/'))) << key;
   } else if (v1) {
     // The reader takes a comment's 28 characters, beside a track or not.
-    EXPECT_EQ(held, V1Text(said, field == "DATE" ? 4 : field == "COMMENT" ? 28 : 30)) << key << " beside \"" << said << "\"";
+    EXPECT_EQ(held, V1Text(said, field == "DATE"      ? 4
+                                 : field == "COMMENT" ? 28
+                                                      : 30))
+        << key << " beside \"" << said << "\"";
   } else if (ext == ".wav") {
     EXPECT_EQ(InCodePage(held), said) << key;
   } else {
@@ -791,8 +855,9 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
   if (changed)
     for (const std::string& key : c.Lands) {
       const auto it = after.Fields.find(key);
-      EXPECT_EQ(it == after.Fields.end() ? TValues{"(none)"} : it->second,
-                TValues{ext == ".wav" && key.find('.') == std::string::npos ? InCodePage(c.Typed) : std::string(c.Typed)})
+      EXPECT_EQ(
+          it == after.Fields.end() ? TValues{"(none)"} : it->second,
+          TValues{ext == ".wav" && key.find('.') == std::string::npos ? InCodePage(c.Typed) : std::string(c.Typed)})
           << key;
     }
   // A unit of a tag beside the main one is rewritten where the main tag holds
@@ -803,7 +868,8 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
   for (const auto& unit : before.Units) {
     const std::string& key = unit.first;
     if (isChanged(key) || key == "V1" || inMain(key) || key.rfind("DOUBLE:", 0) == 0) continue;
-    const bool kept = std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
+    const bool kept =
+        std::any_of(after.Units.begin(), after.Units.end(), [&](const auto& u) { return u.second == unit.second; });
     EXPECT_TRUE(kept) << key << " is not kept byte for byte";
   }
   for (const auto& [key, values] : before.Fields) {
@@ -836,30 +902,47 @@ void ExpectKept(const TCase& c, const TRead& before, const std::string& path, bo
   if (ext == ".mp3") {
     // ID3v1 and APE only where the file had them.
     EXPECT_EQ(after.Fields.count("V1.TITLE"), before.Fields.count("V1.TITLE"));
-    auto ape = [](const TRead& r) { return std::any_of(r.Units.begin(), r.Units.end(), [](const auto& u) { return u.first.rfind("APE.", 0) == 0; }); };
+    auto ape = [](const TRead& r) {
+      return std::any_of(r.Units.begin(), r.Units.end(), [](const auto& u) { return u.first.rfind("APE.", 0) == 0; });
+    };
     EXPECT_EQ(ape(after), ape(before));
   }
 }
 
 std::vector<TCase> Cases() {
   std::vector<TCase> cases = {
-      {"ID3v1 only, Latin-1 with a track", "v1.mp3",
+      {"ID3v1 only, Latin-1 with a track",
+       "v1.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({x.Mp3Audio, V1("V1 Title Caf\xE9", "V1 Artist", "", "1999", "", 7, 17)}));
        },
        {{"TITLE", "V1 Title Caf\xC3\xA9"}, {"YEAR", "1999"}, {"GENRE", "Rock"}},
-       "COMMENT", "A new comment", {"COMMENT", "V1.COMMENT"},
-       {{"TITLE", {"V1 Title Caf\xC3\xA9"}}, {"ARTIST", {"V1 Artist"}}, {"TRACK", {"7"}}, {"GENRE", {"Rock"}}, {"DATE", {"1999"}}}},
-      {"ID3v1 and ID3v2 together", "v1v2.mp3",
+       "COMMENT",
+       "A new comment",
+       {"COMMENT", "V1.COMMENT"},
+       {{"TITLE", {"V1 Title Caf\xC3\xA9"}},
+        {"ARTIST", {"V1 Artist"}},
+        {"TRACK", {"7"}},
+        {"GENRE", {"Rock"}},
+        {"DATE", {"1999"}}}},
+      {"ID3v1 and ID3v2 together",
+       "v1v2.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("V2 Title")), Frame(3, "TPE1", Text("V2 Artist"))})),
                             x.Mp3Audio, V1("V1 Title", "V1 Artist", "V1 Album", "2003", "V1 comment", 1, 0)}));
        },
        {{"TITLE", "V2 Title"}, {"ALBUM", "V1 Album"}},
-       "TITLE", "Typed title", {"TITLE", "V1.TITLE"},
-       {{"ARTIST", {"V2 Artist"}}, {"ALBUM", {"V1 Album"}}, {"DATE", {"2003"}}, {"COMMENT", {"V1 comment"}}, {"TRACK", {"1"}},
+       "TITLE",
+       "Typed title",
+       {"TITLE", "V1.TITLE"},
+       {{"ARTIST", {"V2 Artist"}},
+        {"ALBUM", {"V1 Album"}},
+        {"DATE", {"2003"}},
+        {"COMMENT", {"V1 comment"}},
+        {"TRACK", {"1"}},
         {"GENRE", {"Blues"}}}},
-      {"ID3v2.3 in UTF-16 with track, composer, copyright and a user field", "v23.mp3",
+      {"ID3v2.3 in UTF-16 with track, composer, copyright and a user field",
+       "v23.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Utf16Bom(u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1")),
                                         Frame(3, "TPE1", Utf16Bom(u"\u0410\u0440\u0442\u0438\u0441\u0442")),
@@ -871,22 +954,36 @@ std::vector<TCase> Cases() {
                             x.Mp3Audio}));
        },
        {{"ARTIST", "\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"}, {"YEAR", "2011"}},
-       "ALBUM", "New album", {"ALBUM"},
-       {{"TITLE", {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"}}, {"ARTIST", {"\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"}},
-        {"TRACK", {"3/12"}}, {"COMPOSER", {"A Composer"}}, {"COPYRIGHT", {"2011 A Label"}}, {"USER:MOOD", {"Calm"}},
+       "ALBUM",
+       "New album",
+       {"ALBUM"},
+       {{"TITLE", {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"}},
+        {"ARTIST", {"\xD0\x90\xD1\x80\xD1\x82\xD0\xB8\xD1\x81\xD1\x82"}},
+        {"TRACK", {"3/12"}},
+        {"COMPOSER", {"A Composer"}},
+        {"COPYRIGHT", {"2011 A Label"}},
+        {"USER:MOOD", {"Calm"}},
         {"ORGANIZATION", {"A Label"}}}},
-      {"ID3v2.4 in UTF-8 with two artists and a whole date", "v24.mp3",
+      {"ID3v2.4 in UTF-8 with two artists and a whole date",
+       "v24.mp3",
        [](TFixtures& x, const std::string& p) {
-         WriteBytes(p, Cat({Tag(4, Cat({Frame(4, "TIT2", Cat({{3}, B("\xE6\x97\xA5\xE6\x9C\xAC")})),
-                                        Frame(4, "TPE1", Cat({{3}, B(std::string("First Artist\0Second Artist", 26))})),
-                                        Frame(4, "TDRC", Cat({{3}, B("2024-05-06")})), Frame(4, "TCON", Cat({{3}, B("Jazz")}))})),
-                            x.Mp3Audio}));
+         WriteBytes(
+             p,
+             Cat({Tag(4, Cat({Frame(4, "TIT2", Cat({{3}, B("\xE6\x97\xA5\xE6\x9C\xAC")})),
+                              Frame(4, "TPE1", Cat({{3}, B(std::string("First Artist\0Second Artist", 26))})),
+                              Frame(4, "TDRC", Cat({{3}, B("2024-05-06")})), Frame(4, "TCON", Cat({{3}, B("Jazz")}))})),
+                  x.Mp3Audio}));
        },
        {{"ARTIST", "First Artist; Second Artist"}, {"YEAR", "2024"}, {"GENRE", "Jazz"}},
-       "COMMENT", "Typed comment", {"COMMENT"},
-       {{"TITLE", {"\xE6\x97\xA5\xE6\x9C\xAC"}}, {"ARTIST", {"First Artist", "Second Artist"}}, {"DATE", {"2024-05-06"}},
+       "COMMENT",
+       "Typed comment",
+       {"COMMENT"},
+       {{"TITLE", {"\xE6\x97\xA5\xE6\x9C\xAC"}},
+        {"ARTIST", {"First Artist", "Second Artist"}},
+        {"DATE", {"2024-05-06"}},
         {"GENRE", {"Jazz"}}}},
-      {"ID3v2.4 as ffmpeg writes it, the comment a user text", "ff24.mp3",
+      {"ID3v2.4 as ffmpeg writes it, the comment a user text",
+       "ff24.mp3",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, Cat({Tag(4, Cat({Frame(4, "TIT2", Text("Ffmpeg title")), Frame(4, "TDRC", Text("2021")),
                                         Frame(4, "TSSE", Text("Lavf59.27.100")),
@@ -894,40 +991,69 @@ std::vector<TCase> Cases() {
                             x.Mp3Audio}));
        },
        {{"TITLE", "Ffmpeg title"}, {"COMMENT", "Said in a user text"}, {"YEAR", "2021"}},
-       "COMMENT", "Typed comment", {"USER:COMMENT"},
+       "COMMENT",
+       "Typed comment",
+       {"USER:COMMENT"},
        {{"COMMENT", {"Said in a user text"}}, {"DATE", {"2021"}}}},
-      {"a 100 KB picture and lyrics", "pic.mp3",
+      {"a 100 KB picture and lyrics",
+       "pic.mp3",
        [](TFixtures& x, const std::string& p) {
-         WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("Pictured")),
-                                        Frame(3, "APIC", Cat({{0}, B("image/jpeg"), {0, 3}, B("Cover"), {0}, Jpeg(102400)})),
-                                        Frame(3, "USLT", Cat({{0}, B("eng"), {0}, B("La la la")}))})),
-                            x.Mp3Audio}));
+         WriteBytes(
+             p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("Pictured")),
+                                 Frame(3, "APIC", Cat({{0}, B("image/jpeg"), {0, 3}, B("Cover"), {0}, Jpeg(102400)})),
+                                 Frame(3, "USLT", Cat({{0}, B("eng"), {0}, B("La la la")}))})),
+                     x.Mp3Audio}));
        },
        {{"TITLE", "Pictured"}},
-       "TITLE", "Other", {"TITLE"}, {{"PICTURE", {"image/jpeg 102400"}}, {"LYRICS", {"La la la"}}}},
-      {"an APEv2 tag alone", "ape.mp3",
+       "TITLE",
+       "Other",
+       {"TITLE"},
+       {{"PICTURE", {"image/jpeg 102400"}}, {"LYRICS", {"La la la"}}}},
+      {"an APEv2 tag alone",
+       "ape.mp3",
        [](TFixtures& x, const std::string& p) {
-         WriteBytes(p, Cat({x.Mp3Audio, Ape({{"Title", "Ape Title"}, {"Artist", "Ape Artist"}, {"Album", "Ape Album"},
-                                             {"Track", "6"}, {"Composer", "Ape Composer"}, {"Mood", "Bright"}},
+         WriteBytes(p, Cat({x.Mp3Audio, Ape({{"Title", "Ape Title"},
+                                             {"Artist", "Ape Artist"},
+                                             {"Album", "Ape Album"},
+                                             {"Track", "6"},
+                                             {"Composer", "Ape Composer"},
+                                             {"Mood", "Bright"}},
                                             true)}));
        },
        {{"TITLE", "Ape Title"}, {"ARTIST", "Ape Artist"}, {"ALBUM", "Ape Album"}},
-       "TITLE", "Typed title", {"APE.TITLE"},
-       {{"TITLE", {"Ape Title"}}, {"ARTIST", {"Ape Artist"}}, {"ALBUM", {"Ape Album"}}, {"TRACK", {"6"}},
-        {"COMPOSER", {"Ape Composer"}}, {"USER:MOOD", {"Bright"}}}},
-      {"an APEv2 tag beside ID3v2 and ID3v1", "apev2.mp3",
+       "TITLE",
+       "Typed title",
+       {"APE.TITLE"},
+       {{"TITLE", {"Ape Title"}},
+        {"ARTIST", {"Ape Artist"}},
+        {"ALBUM", {"Ape Album"}},
+        {"TRACK", {"6"}},
+        {"COMPOSER", {"Ape Composer"}},
+        {"USER:MOOD", {"Bright"}}}},
+      {"an APEv2 tag beside ID3v2 and ID3v1",
+       "apev2.mp3",
        [](TFixtures& x, const std::string& p) {
-         WriteBytes(p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("V2 Title")), Frame(3, "TPE1", Text("V2 Artist"))})), x.Mp3Audio,
-                            Ape({{"Title", "Ape Title"}, {"Album", "Ape Album"}, {"Genre", std::string("Electronic\0Ambient", 18)},
-                                 {"Composer", "Ape Composer"}},
-                                false),
-                            V1("V1 Title", "V1 Artist", "V1 Album", "2003", "", 2, 0)}));
+         WriteBytes(
+             p, Cat({Tag(3, Cat({Frame(3, "TIT2", Text("V2 Title")), Frame(3, "TPE1", Text("V2 Artist"))})), x.Mp3Audio,
+                     Ape({{"Title", "Ape Title"},
+                          {"Album", "Ape Album"},
+                          {"Genre", std::string("Electronic\0Ambient", 18)},
+                          {"Composer", "Ape Composer"}},
+                         false),
+                     V1("V1 Title", "V1 Artist", "V1 Album", "2003", "", 2, 0)}));
        },
        {{"TITLE", "V2 Title"}, {"ALBUM", "Ape Album"}, {"GENRE", "Electronic; Ambient"}, {"YEAR", "2003"}},
-       "TITLE", "Typed title", {"TITLE", "APE.TITLE", "V1.TITLE"},
-       {{"TITLE", {"V2 Title"}}, {"ARTIST", {"V2 Artist"}}, {"ALBUM", {"Ape Album"}}, {"GENRE", {"Electronic", "Ambient"}},
-        {"COMPOSER", {"Ape Composer"}}, {"TRACK", {"2"}}}},
-      {"Vorbis comments repeated and unknown", "vorb.ogg",
+       "TITLE",
+       "Typed title",
+       {"TITLE", "APE.TITLE", "V1.TITLE"},
+       {{"TITLE", {"V2 Title"}},
+        {"ARTIST", {"V2 Artist"}},
+        {"ALBUM", {"Ape Album"}},
+        {"GENRE", {"Electronic", "Ambient"}},
+        {"COMPOSER", {"Ape Composer"}},
+        {"TRACK", {"2"}}}},
+      {"Vorbis comments repeated and unknown",
+       "vorb.ogg",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, x.OggBare);
          WriteCodecTags(p, ReadVorbisComments({"TITLE=Vorbis Title", "ARTIST=First Artist", "ARTIST=Second Artist",
@@ -936,106 +1062,181 @@ std::vector<TCase> Cases() {
                                                "TRACKTOTAL=9", "Mood=Calm"}));
        },
        {{"ARTIST", "First Artist; Second Artist"}, {"GENRE", "Pop; Electronic"}, {"YEAR", "2020"}},
-       "TITLE", "Typed title", {"TITLE"},
-       {{"ARTIST", {"First Artist", "Second Artist"}}, {"ALBUM", {"An Album"}}, {"GENRE", {"Pop", "Electronic"}},
-        {"TRACK", {"5/9"}}, {"ORGANIZATION", {"MyLabel"}}, {"COMMENT", {"A comment"}}, {"DATE", {"2020-01-02"}},
+       "TITLE",
+       "Typed title",
+       {"TITLE"},
+       {{"ARTIST", {"First Artist", "Second Artist"}},
+        {"ALBUM", {"An Album"}},
+        {"GENRE", {"Pop", "Electronic"}},
+        {"TRACK", {"5/9"}},
+        {"ORGANIZATION", {"MyLabel"}},
+        {"COMMENT", {"A comment"}},
+        {"DATE", {"2020-01-02"}},
         {"USER:MOOD", {"Calm"}}}},
-      {"WAV INFO in Windows-1252 with IENG and ICOP, and an id3 chunk with composer and track", "info.wav",
+      {"WAV INFO in Windows-1252 with IENG and ICOP, and an id3 chunk with composer and track",
+       "info.wav",
        [](TFixtures& x, const std::string& p) {
-         const TBytes info = InfoChunk({{"INAM", "\xE4\xF6"}, {"IART", "Wav Artist"}, {"IENG", "An Engineer"},
-                                        {"ICOP", "(c) 2020"}, {"ICRD", "2020"}});
+         const TBytes info = InfoChunk({{"INAM", "\xE4\xF6"},
+                                        {"IART", "Wav Artist"},
+                                        {"IENG", "An Engineer"},
+                                        {"ICOP", "(c) 2020"},
+                                        {"ICRD", "2020"}});
          const TBytes id3 = Tag(3, Cat({Frame(3, "TIT2", Text("Id3 title")), Frame(3, "TCOM", Text("Id3 Composer")),
                                         Frame(3, "TRCK", Text("2/10"))}));
          WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm, Cat({info, Id3Chunk(id3)})));
        },
        {{"TITLE", "\xC3\xA4\xC3\xB6"}, {"ARTIST", "Wav Artist"}, {"YEAR", "2020"}},
-       "COMMENT", "Gr\xC3\xBC\xC3\x9F" "e", {"COMMENT", "ID3.COMMENT"},
-       {{"TITLE", {"\xC3\xA4\xC3\xB6"}}, {"ARTIST", {"Wav Artist"}}, {"USER:ENGINEER", {"An Engineer"}},
-        {"COPYRIGHT", {"(c) 2020"}}, {"COMPOSER", {"Id3 Composer"}}, {"TRACK", {"2/10"}}}},
-      {"WAV with an ID3v2.4 chunk alone", "id3.wav",
+       "COMMENT",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       {"COMMENT", "ID3.COMMENT"},
+       {{"TITLE", {"\xC3\xA4\xC3\xB6"}},
+        {"ARTIST", {"Wav Artist"}},
+        {"USER:ENGINEER", {"An Engineer"}},
+        {"COPYRIGHT", {"(c) 2020"}},
+        {"COMPOSER", {"Id3 Composer"}},
+        {"TRACK", {"2/10"}}}},
+      {"WAV with an ID3v2.4 chunk alone",
+       "id3.wav",
        [](TFixtures& x, const std::string& p) {
          const TBytes id3 = Tag(4, Cat({Frame(4, "TIT2", Text("Chunk title")), Frame(4, "TPE1", Text("Chunk Artist")),
                                         Frame(4, "TCOM", Text("Chunk Composer")), Frame(4, "TRCK", Text("4"))}));
          WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm, Id3Chunk(id3)));
        },
        {{"TITLE", "Chunk title"}, {"ARTIST", "Chunk Artist"}},
-       "ALBUM", "Caf\xC3\xA9", {"ALBUM", "ID3.ALBUM"},
+       "ALBUM",
+       "Caf\xC3\xA9",
+       {"ALBUM", "ID3.ALBUM"},
        {{"TITLE", {"Chunk title"}}, {"ARTIST", {"Chunk Artist"}}, {"COMPOSER", {"Chunk Composer"}}, {"TRACK", {"4"}}}},
-      {"WAV without tags, an INFO list written new", "plain.wav",
+      {"WAV without tags, an INFO list written new",
+       "plain.wav",
        [](TFixtures& x, const std::string& p) { WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm)); },
-       {{"TITLE", ""}}, "TITLE", "Caf\xC3\xA9", {"TITLE"}, {}},
-      {"WMA as ffmpeg writes it: track, composer, a date and copyright, its fields doubled", "tc.wma",
+       {{"TITLE", ""}},
+       "TITLE",
+       "Caf\xC3\xA9",
+       {"TITLE"},
+       {}},
+      {"WMA as ffmpeg writes it: track, composer, a date and copyright, its fields doubled",
+       "tc.wma",
        [](TFixtures& x, const std::string& p) {
-         WriteBytes(p, x.FfmpegWma("-metadata title='Wma Title' -metadata artist='Wma Artist' -metadata album='Wma Album' "
-                                   "-metadata track=4/9 -metadata composer='Wma Composer' -metadata date=2020-03-04 "
-                                   "-metadata copyright='(c) 2020 Someone'"));
+         WriteBytes(p,
+                    x.FfmpegWma("-metadata title='Wma Title' -metadata artist='Wma Artist' -metadata album='Wma Album' "
+                                "-metadata track=4/9 -metadata composer='Wma Composer' -metadata date=2020-03-04 "
+                                "-metadata copyright='(c) 2020 Someone'"));
        },
        {{"TITLE", "Wma Title"}, {"YEAR", "2020"}},
-       "TITLE", "Typed title", {"TITLE"},
-       {{"ARTIST", {"Wma Artist"}}, {"ALBUM", {"Wma Album"}}, {"TRACK", {"4/9"}}, {"COMPOSER", {"Wma Composer"}},
-        {"DATE", {"2020-03-04"}}, {"COPYRIGHT", {"(c) 2020 Someone"}}}},
-      {"WMA with a picture of 71,719 bytes in the metadata library", "bigpic.wma",
+       "TITLE",
+       "Typed title",
+       {"TITLE"},
+       {{"ARTIST", {"Wma Artist"}},
+        {"ALBUM", {"Wma Album"}},
+        {"TRACK", {"4/9"}},
+        {"COMPOSER", {"Wma Composer"}},
+        {"DATE", {"2020-03-04"}},
+        {"COPYRIGHT", {"(c) 2020 Someone"}}}},
+      {"WMA with a picture of 71,719 bytes in the metadata library",
+       "bigpic.wma",
        [](TFixtures& x, const std::string& p) {
          WriteBytes(p, WithLibraryPicture(x.FfmpegWma("-metadata title='Big picture'"), 71719));
        },
        {{"TITLE", "Big picture"}},
-       "TITLE", "Typed title", {"TITLE"}, {{"PICTURE", {"image/jpeg 71690"}}}},
+       "TITLE",
+       "Typed title",
+       {"TITLE"},
+       {{"PICTURE", {"image/jpeg 71690"}}}},
   };
   // A tag of every frame kind as taggers write version 2.4 (UTF-8): four
   // pictures, comments in two languages and one described, lyrics, a chapter,
   // private and object frames, a rating, a link, user texts (one without a
   // description, one described "comment"), tempo and album artist.
   auto u8 = [](const std::string& s) { return Cat({{3}, B(s)}); };
-  auto comm = [&](const char* id, const std::string& language, const std::string& description, const std::string& text) {
+  auto comm = [&](const char* id, const std::string& language, const std::string& description,
+                  const std::string& text) {
     return Frame(4, id, Cat({{3}, B(language), B(description), {0}, B(text)}));
   };
   auto apic = [](int type, const std::string& description, size_t n) {
     return Frame(4, "APIC", Cat({{3}, B("image/jpeg"), {0, uint8_t(type)}, B(description), {0}, Jpeg(n)}));
   };
-  const TBytes every = Tag(
-      4, Cat({Frame(4, "TIT2", u8("Full Title")), Frame(4, "TPE1", u8(std::string("Artist One\0Artist Two", 21))),
-              Frame(4, "TALB", u8("Full Album")), Frame(4, "TDRC", u8("2019-04-05")), Frame(4, "TCON", u8("Jazz")),
-              Frame(4, "TRCK", u8("3/12")), Frame(4, "TCOM", u8("A Composer")), comm("COMM", "eng", "", "English comment"),
-              comm("COMM", "deu", "", "Deutscher Kommentar"), comm("COMM", "eng", "Liner", "Described comment"),
-              comm("USLT", "eng", "", "Some lyrics"), apic(0, "other", 1500), apic(3, "front", 2000), apic(4, "back", 1800),
-              apic(6, "media", 1200),
-              Frame(4, "CHAP", Cat({B("ch0"), {0, 0, 0, 0, 0, 0, 0, 1, 0xF4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-                                    Frame(4, "TIT2", u8("Chapter one"))})),
-              Frame(4, "PRIV", Cat({B("org.example"), {0, 1, 2, 3}})),
-              Frame(4, "GEOB", Cat({{0}, B("application/octet-stream"), {0}, B("f.bin"), {0}, B("blob"), {0, 0, 1, 2, 3}})),
-              Frame(4, "POPM", Cat({B("someone@example.org"), {0, 196, 0, 0, 0, 5}})),
-              Frame(4, "WXXX", Cat({{0}, B("home"), {0}, B("http://example.org/")})),
-              Frame(4, "TXXX", Cat({{3, 0}, B("Empty described text")})), Frame(4, "TXXX", Cat({{3}, B("comment"), {0}, B("A user comment")})),
-              Frame(4, "TXXX", Cat({{3}, B("MOOD"), {0}, B("Calm")})), Frame(4, "TBPM", u8("120")),
-              Frame(4, "TPE2", u8("Album Artist"))}));
+  const TBytes every =
+      Tag(4, Cat({Frame(4, "TIT2", u8("Full Title")),
+                  Frame(4, "TPE1", u8(std::string("Artist One\0Artist Two", 21))),
+                  Frame(4, "TALB", u8("Full Album")),
+                  Frame(4, "TDRC", u8("2019-04-05")),
+                  Frame(4, "TCON", u8("Jazz")),
+                  Frame(4, "TRCK", u8("3/12")),
+                  Frame(4, "TCOM", u8("A Composer")),
+                  comm("COMM", "eng", "", "English comment"),
+                  comm("COMM", "deu", "", "Deutscher Kommentar"),
+                  comm("COMM", "eng", "Liner", "Described comment"),
+                  comm("USLT", "eng", "", "Some lyrics"),
+                  apic(0, "other", 1500),
+                  apic(3, "front", 2000),
+                  apic(4, "back", 1800),
+                  apic(6, "media", 1200),
+                  Frame(4, "CHAP",
+                        Cat({B("ch0"),
+                             {0, 0, 0, 0, 0, 0, 0, 1, 0xF4, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                             Frame(4, "TIT2", u8("Chapter one"))})),
+                  Frame(4, "PRIV", Cat({B("org.example"), {0, 1, 2, 3}})),
+                  Frame(4, "GEOB",
+                        Cat({{0}, B("application/octet-stream"), {0}, B("f.bin"), {0}, B("blob"), {0, 0, 1, 2, 3}})),
+                  Frame(4, "POPM", Cat({B("someone@example.org"), {0, 196, 0, 0, 0, 5}})),
+                  Frame(4, "WXXX", Cat({{0}, B("home"), {0}, B("http://example.org/")})),
+                  Frame(4, "TXXX", Cat({{3, 0}, B("Empty described text")})),
+                  Frame(4, "TXXX", Cat({{3}, B("comment"), {0}, B("A user comment")})),
+                  Frame(4, "TXXX", Cat({{3}, B("MOOD"), {0}, B("Calm")})),
+                  Frame(4, "TBPM", u8("120")),
+                  Frame(4, "TPE2", u8("Album Artist"))}));
   const TCase full = {
       .Name = "ID3v2.4 with every frame kind",
       .File = "full.mp3",
-      .Make = [every](TFixtures& x, const std::string& p) { WriteBytes(p, Cat({every, x.Mp3Audio})); },
-      .Shown = {{"TITLE", "Full Title"}, {"ARTIST", "Artist One; Artist Two"}, {"COMMENT", "English comment"},
-                {"YEAR", "2019"}, {"GENRE", "Jazz"}},
+      .Make =
+          [every](TFixtures& x, const std::string& p) {
+            WriteBytes(p, Cat({every, x.Mp3Audio}));
+          },
+      .Shown = {{"TITLE", "Full Title"},
+                {"ARTIST", "Artist One; Artist Two"},
+                {"COMMENT", "English comment"},
+                {"YEAR", "2019"},
+                {"GENRE", "Jazz"}},
       .Changed = "TITLE",
       .Typed = "Typed title",
       .Lands = {"TITLE"},
-      .Carried = {{"TITLE", {"Full Title"}}, {"ARTIST", {"Artist One", "Artist Two"}}, {"ALBUM", {"Full Album"}},
-                  {"DATE", {"2019-04-05"}}, {"GENRE", {"Jazz"}}, {"TRACK", {"3/12"}}, {"COMPOSER", {"A Composer"}},
+      .Carried = {{"TITLE", {"Full Title"}},
+                  {"ARTIST", {"Artist One", "Artist Two"}},
+                  {"ALBUM", {"Full Album"}},
+                  {"DATE", {"2019-04-05"}},
+                  {"GENRE", {"Jazz"}},
+                  {"TRACK", {"3/12"}},
+                  {"COMPOSER", {"A Composer"}},
                   {"LYRICS", {"Some lyrics"}},
                   {"PICTURE", {"image/jpeg 1500", "image/jpeg 2000", "image/jpeg 1800", "image/jpeg 1200"}},
-                  {"COMMENT", {"English comment", "Deutscher Kommentar", "Described comment", "Empty described text", "A user comment"}},
-                  {"USER:MOOD", {"Calm"}}, {"BPM", {"120"}}, {"ALBUMARTIST", {"Album Artist"}}},
+                  {"COMMENT",
+                   {"English comment", "Deutscher Kommentar", "Described comment", "Empty described text",
+                    "A user comment"}},
+                  {"USER:MOOD", {"Calm"}},
+                  {"BPM", {"120"}},
+                  {"ALBUMARTIST", {"Album Artist"}}},
       // WAV: INFO takes what it has a place for, an id3 chunk the whole tag.
       .CarriedTo = {{".wma", {{"RATING", {"75"}}}},
-                    {".wav", {{"COMMENT", {"English comment"}}, {"ID3.TITLE", {"Full Title"}},
-                              {"ID3.PICTURE", {"image/jpeg 1500", "image/jpeg 2000", "image/jpeg 1800", "image/jpeg 1200"}},
-                              {"ID3.LYRICS", {"Some lyrics"}}, {"ID3.COMMENT", {"English comment", "Deutscher Kommentar"}},
-                              {"ID3.COMM:Liner", {"Described comment"}}, {"ID3.USER:", {"Empty described text"}},
-                              {"ID3.USER:COMMENT", {"A user comment"}}, {"ID3.USER:MOOD", {"Calm"}}, {"ID3.BPM", {"120"}},
-                              {"ID3.RATING", {"196"}}}}}};
+                    {".wav",
+                     {{"COMMENT", {"English comment"}},
+                      {"ID3.TITLE", {"Full Title"}},
+                      {"ID3.PICTURE", {"image/jpeg 1500", "image/jpeg 2000", "image/jpeg 1800", "image/jpeg 1200"}},
+                      {"ID3.LYRICS", {"Some lyrics"}},
+                      {"ID3.COMMENT", {"English comment", "Deutscher Kommentar"}},
+                      {"ID3.COMM:Liner", {"Described comment"}},
+                      {"ID3.USER:", {"Empty described text"}},
+                      {"ID3.USER:COMMENT", {"A user comment"}},
+                      {"ID3.USER:MOOD", {"Calm"}},
+                      {"ID3.BPM", {"120"}},
+                      {"ID3.RATING", {"196"}}}}}};
   // The tag's first frame (TIT2) damaged in its size.
   for (uint32_t size : {0u, 0x0FFFFFFFu, 0xFFFFFFFFu}) {
     TCase damaged = full;
-    damaged.Name = size == 0 ? "ID3v2.4 whose first frame has size 0"
-                   : size == 0xFFFFFFFF ? "ID3v2.4 whose first frame has size FFFFFFFF" : "ID3v2.4 whose first frame has size 0FFFFFFF";
+    damaged.Name = size == 0            ? "ID3v2.4 whose first frame has size 0"
+                   : size == 0xFFFFFFFF ? "ID3v2.4 whose first frame has size FFFFFFFF"
+                                        : "ID3v2.4 whose first frame has size 0FFFFFFF";
     damaged.File = size == 0 ? "size0.mp3" : size == 0xFFFFFFFF ? "sizeFF.mp3" : "size0F.mp3";
     damaged.Damage = [size](TBytes& f) {
       for (int i = 0; i < 4; ++i) f[14 + size_t(i)] = uint8_t(size >> (24 - 8 * i));
@@ -1052,24 +1253,35 @@ std::vector<TCase> Cases() {
       .File = "wm.wma",
       .Make =
           [](TFixtures& x, const std::string& p) {
-            WriteBytes(p, WithLibrary(x.FfmpegWma("-metadata title='Wma Title' -metadata artist='Wma Artist 1' "
-                                                  "-metadata album='Wma Album' -metadata genre=Rock "
-                                                  "-metadata WM/BeatsPerMinute=128 -metadata 'WM/Conductor=A Conductor' "
-                                                  "-metadata 'WM/Writer=A Writer' -metadata WM/OriginalReleaseYear=1970 "
-                                                  "-metadata 'WM/EncodedBy=An Encoder'"),
-                                      {{"Author", 0, Utf16z("Wma Artist 2")}, {"WM/Genre", 0, Utf16z("Jazz")},
-                                       {"WM/SharedUserRating", 3, {75, 0, 0, 0}}}));
+            WriteBytes(p,
+                       WithLibrary(x.FfmpegWma("-metadata title='Wma Title' -metadata artist='Wma Artist 1' "
+                                               "-metadata album='Wma Album' -metadata genre=Rock "
+                                               "-metadata WM/BeatsPerMinute=128 -metadata 'WM/Conductor=A Conductor' "
+                                               "-metadata 'WM/Writer=A Writer' -metadata WM/OriginalReleaseYear=1970 "
+                                               "-metadata 'WM/EncodedBy=An Encoder'"),
+                                   {{"Author", 0, Utf16z("Wma Artist 2")},
+                                    {"WM/Genre", 0, Utf16z("Jazz")},
+                                    {"WM/SharedUserRating", 3, {75, 0, 0, 0}}}));
           },
       .Shown = {{"TITLE", "Wma Title"}, {"ARTIST", "Wma Artist 1; Wma Artist 2"}, {"GENRE", "Rock; Jazz"}},
       .Changed = "TITLE",
       .Typed = "Typed title",
       .Lands = {"TITLE"},
-      .Carried = {{"ARTIST", {"Wma Artist 1", "Wma Artist 2"}}, {"GENRE", {"Rock", "Jazz"}}, {"ALBUM", {"Wma Album"}},
-                  {"BPM", {"128"}}, {"CONDUCTOR", {"A Conductor"}}, {"LYRICIST", {"A Writer"}},
-                  {"ORIGINALDATE", {"1970"}}, {"ENCODEDBY", {"An Encoder"}}},
+      .Carried = {{"ARTIST", {"Wma Artist 1", "Wma Artist 2"}},
+                  {"GENRE", {"Rock", "Jazz"}},
+                  {"ALBUM", {"Wma Album"}},
+                  {"BPM", {"128"}},
+                  {"CONDUCTOR", {"A Conductor"}},
+                  {"LYRICIST", {"A Writer"}},
+                  {"ORIGINALDATE", {"1970"}},
+                  {"ENCODEDBY", {"An Encoder"}}},
       .CarriedTo = {{".mp3", {{"RATING", {"196"}}}},
-                    {".wav", {{"ID3.BPM", {"128"}}, {"ID3.CONDUCTOR", {"A Conductor"}}, {"ID3.LYRICIST", {"A Writer"}},
-                              {"ID3.ORIGINALDATE", {"1970"}}, {"ID3.RATING", {"196"}}}}}};
+                    {".wav",
+                     {{"ID3.BPM", {"128"}},
+                      {"ID3.CONDUCTOR", {"A Conductor"}},
+                      {"ID3.LYRICIST", {"A Writer"}},
+                      {"ID3.ORIGINALDATE", {"1970"}},
+                      {"ID3.RATING", {"196"}}}}}};
   cases.push_back(wm);
   TCase wrongHeader = wm;
   wrongHeader.Name = "WMA whose header object's size is wrong";
@@ -1085,18 +1297,30 @@ std::vector<TCase> Cases() {
       .Make =
           [](TFixtures& x, const std::string& p) {
             const TBytes cover = Cat({B("cover.jpg"), {0}, Jpeg(3000)});
-            WriteBytes(p, Cat({x.Mp3Audio, Ape({{"Title", "Ape Title"}, {"Artist", "Ape Artist"}, {"Album", "Ape Album"},
-                                                {"Track", "6"}, {"Composer", "Ape Composer"}, {"Comment", "Ape comment"},
-                                                {"Mood", "Bright"}, {"Cover Art (Front)", std::string(cover.begin(), cover.end()), 2},
-                                                {"Extra", std::string("\1\0\2", 3), 2}, {"Related", "http://example.org/", 4}},
+            WriteBytes(p, Cat({x.Mp3Audio, Ape({{"Title", "Ape Title"},
+                                                {"Artist", "Ape Artist"},
+                                                {"Album", "Ape Album"},
+                                                {"Track", "6"},
+                                                {"Composer", "Ape Composer"},
+                                                {"Comment", "Ape comment"},
+                                                {"Mood", "Bright"},
+                                                {"Cover Art (Front)", std::string(cover.begin(), cover.end()), 2},
+                                                {"Extra", std::string("\1\0\2", 3), 2},
+                                                {"Related", "http://example.org/", 4}},
                                                true)}));
           },
       .Shown = {{"TITLE", "Ape Title"}, {"ARTIST", "Ape Artist"}, {"ALBUM", "Ape Album"}, {"COMMENT", "Ape comment"}},
       .Changed = "TITLE",
       .Typed = "Typed title",
       .Lands = {"APE.TITLE"},
-      .Carried = {{"TITLE", {"Ape Title"}}, {"ARTIST", {"Ape Artist"}}, {"ALBUM", {"Ape Album"}}, {"COMMENT", {"Ape comment"}},
-                  {"TRACK", {"6"}}, {"COMPOSER", {"Ape Composer"}}, {"USER:MOOD", {"Bright"}}, {"PICTURE", {"image/jpeg 3000"}}},
+      .Carried = {{"TITLE", {"Ape Title"}},
+                  {"ARTIST", {"Ape Artist"}},
+                  {"ALBUM", {"Ape Album"}},
+                  {"COMMENT", {"Ape comment"}},
+                  {"TRACK", {"6"}},
+                  {"COMPOSER", {"Ape Composer"}},
+                  {"USER:MOOD", {"Bright"}},
+                  {"PICTURE", {"image/jpeg 3000"}}},
       .CarriedTo = {{".wav", {{"ID3.PICTURE", {"image/jpeg 3000"}}, {"ID3.USER:MOOD", {"Bright"}}}}}};
   auto apeStart = [](const TBytes& f) { return f.size() - Le32(&f[f.size() - 20]) - 32; };
   TCase footer = ape;
@@ -1110,20 +1334,22 @@ std::vector<TCase> Cases() {
   item.Damage = [apeStart](TBytes& f) { SetLe(f, apeStart(f) + 32, 0x7FFFFFFF, 4); };
   cases.push_back(std::move(item));
 
-  cases.push_back({.Name = "WAV with a broadcast extension, INFO and an id3 chunk",
-                   .File = "bext.wav",
-                   .Make =
-                       [](TFixtures& x, const std::string& p) {
-                         const TBytes id3 = Tag(3, Cat({Frame(3, "TIT2", Text("Id3 title")), Frame(3, "TCOM", Text("Id3 Composer"))}));
-                         WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm,
-                                               Cat({BextChunk(12345), InfoChunk({{"INAM", "Bext title"}, {"IART", "Bext artist"}}),
-                                                    Id3Chunk(id3)})));
-                       },
-                   .Shown = {{"TITLE", "Bext title"}, {"ARTIST", "Bext artist"}},
-                   .Changed = "COMMENT",
-                   .Typed = "A new comment",
-                   .Lands = {"COMMENT", "ID3.COMMENT"},
-                   .Carried = {{"TITLE", {"Bext title"}}, {"ARTIST", {"Bext artist"}}, {"COMPOSER", {"Id3 Composer"}}}});
+  cases.push_back(
+      {.Name = "WAV with a broadcast extension, INFO and an id3 chunk",
+       .File = "bext.wav",
+       .Make =
+           [](TFixtures& x, const std::string& p) {
+             const TBytes id3 =
+                 Tag(3, Cat({Frame(3, "TIT2", Text("Id3 title")), Frame(3, "TCOM", Text("Id3 Composer"))}));
+             WriteBytes(p, MakeWav(1, 16, 2, 44100, x.Pcm,
+                                   Cat({BextChunk(12345), InfoChunk({{"INAM", "Bext title"}, {"IART", "Bext artist"}}),
+                                        Id3Chunk(id3)})));
+           },
+       .Shown = {{"TITLE", "Bext title"}, {"ARTIST", "Bext artist"}},
+       .Changed = "COMMENT",
+       .Typed = "A new comment",
+       .Lands = {"COMMENT", "ID3.COMMENT"},
+       .Carried = {{"TITLE", {"Bext title"}}, {"ARTIST", {"Bext artist"}}, {"COMPOSER", {"Id3 Composer"}}}});
   return cases;
 }
 

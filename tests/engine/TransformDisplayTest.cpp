@@ -29,8 +29,6 @@ struct TDisplayOnForm {
   TAudioTransformDisplay2& operator*() const { return *D; }
 };
 
-
-
 void Mouse(TAudioTransformDisplay2& D, UINT Msg, int X, int Y, WPARAM Keys = 0) {
   D.Perform(Msg, Keys, MAKELPARAM(X, Y));
 }
@@ -125,7 +123,9 @@ TEST(TransformDisplay, PaintsScalesGridCurveAndPoints) {
   const RECT Plot = D->PlotRect(W, H);
   TMemoryDC Shot(W, H);
   D->PaintTo(Shot.DC(), W, H);
-  auto Row = [&](double Share) { return Plot.top + static_cast<int>(std::lround((Plot.bottom - 1 - Plot.top) * Share)); };
+  auto Row = [&](double Share) {
+    return Plot.top + static_cast<int>(std::lround((Plot.bottom - 1 - Plot.top) * Share));
+  };
   const int ZeroRow = Row(0.5), TenRow = Row(0.25);
   // The flat curve along the 0 dB row, the end points on it.
   EXPECT_EQ(ColorToRGB(0x40FF40), Shot.Pixel(Plot.left + 37, ZeroRow));

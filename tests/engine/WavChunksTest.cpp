@@ -24,7 +24,9 @@ namespace {
 
 constexpr int kRate = 8000, kFrames = 8000;
 
-void Add32(TBytes& b, uint32_t x) { b.insert(b.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)}); }
+void Add32(TBytes& b, uint32_t x) {
+  b.insert(b.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+}
 void AddText(TBytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
 TBytes Chunk(const std::string& id, const TBytes& body) {
@@ -158,11 +160,11 @@ TBytes SourceWav() {
   info.insert(info.end(), title.begin(), title.end());
   TBytes body;
   AddText(body, "WAVE");
-  for (const TBytes& c : {Chunk("fmt ", fmt), Chunk("fact", {1, 0, 0, 0}), Chunk("bext", BextBody(12345)),
-                          Chunk("cue ", CueBody({Cue1, Cue2})),
-                          Chunk("LIST", AdtlBody({Label1(), Region1(), Label2(), Note2()})), Chunk("sonx", Unknown1),
-                          Chunk("PEAK", Peak), Chunk("data", data), Chunk("smpl", SmplBody({Loop1, Loop2})),
-                          Chunk("id3 ", Id3), Chunk("xtra", Unknown2), Chunk("LIST", info)})
+  for (const TBytes& c :
+       {Chunk("fmt ", fmt), Chunk("fact", {1, 0, 0, 0}), Chunk("bext", BextBody(12345)),
+        Chunk("cue ", CueBody({Cue1, Cue2})), Chunk("LIST", AdtlBody({Label1(), Region1(), Label2(), Note2()})),
+        Chunk("sonx", Unknown1), Chunk("PEAK", Peak), Chunk("data", data), Chunk("smpl", SmplBody({Loop1, Loop2})),
+        Chunk("id3 ", Id3), Chunk("xtra", Unknown2), Chunk("LIST", info)})
     body.insert(body.end(), c.begin(), c.end());
   TBytes wav;
   AddText(wav, "RIFF");
@@ -176,9 +178,7 @@ struct TFound {
   TBytes Body;
   bool operator==(const TFound&) const = default;
 };
-void PrintTo(const TFound& f, std::ostream* os) {
-  *os << "'" << f.Id << "' of " << f.Body.size() << " bytes";
-}
+void PrintTo(const TFound& f, std::ostream* os) { *os << "'" << f.Id << "' of " << f.Body.size() << " bytes"; }
 uint32_t U32(const TBytes& b, size_t at) {
   return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
 }
@@ -336,13 +336,13 @@ TEST(WavChunks, ASaveCarriesTheChunksThatStayTrueAndNamesTheOthers) {
       {"no edit", [](TAudioEditor2&) {}, kRate, 32, false, kFrames, AllCarried, ""},
       {"cut after the last mark", [](TAudioEditor2& e) { Select(e, 7500, 7800), e.DeleteSelection(); }, kRate, 32,
        false, kFrames - 300, OtherAudio, kPeakGoes},
-      {"amplify before the marks", [](TAudioEditor2& e) { Select(e, 0, 4000), e.GetEffects()->Amplify(50); }, kRate,
-       32, false, kFrames, OtherAudio, kPeakGoes},
-      {"cut between the marks", [](TAudioEditor2& e) { Select(e, 3000, 3100), e.DeleteSelection(); }, kRate, 32,
-       false, kFrames - 100, FirstMarkOnly, secondMark + ", 1 sampler loop and " + kPeakGoes},
+      {"amplify before the marks", [](TAudioEditor2& e) { Select(e, 0, 4000), e.GetEffects()->Amplify(50); }, kRate, 32,
+       false, kFrames, OtherAudio, kPeakGoes},
+      {"cut between the marks", [](TAudioEditor2& e) { Select(e, 3000, 3100), e.DeleteSelection(); }, kRate, 32, false,
+       kFrames - 100, FirstMarkOnly, secondMark + ", 1 sampler loop and " + kPeakGoes},
       {"silence inserted at the start",
-       [](TAudioEditor2& e) { e.SetSelectionActive(false), e.SetCursor(0), e.GetEffects()->InsertSilence(100); },
-       kRate, 32, false, kFrames + 800, NoPositions, allMarks + ", 2 sampler loops and " + kPeakGoes},
+       [](TAudioEditor2& e) { e.SetSelectionActive(false), e.SetCursor(0), e.GetEffects()->InsertSilence(100); }, kRate,
+       32, false, kFrames + 800, NoPositions, allMarks + ", 2 sampler loops and " + kPeakGoes},
       {"rate converted", [](TAudioEditor2& e) { e.ConvertFormat(16000, 1); }, 16000, 32, false, -1, UnknownOnly,
        allMarks + ", the sampler chunk (its loops and timing are for 8000 Hz) and " + kPeakGoes},
       {"written at another rate", [](TAudioEditor2&) {}, 16000, 32, false, -1, UnknownOnly,
@@ -352,18 +352,18 @@ TEST(WavChunks, ASaveCarriesTheChunksThatStayTrueAndNamesTheOthers) {
        kFrames, AllCarried, ""},
       {"the selection from the start", [](TAudioEditor2& e) { Select(e, 0, 4000); }, kRate, 32, true, 4000,
        FirstMarkOnly, secondMark + ", 1 sampler loop and " + kPeakGoes},
-      {"a selection further on", [](TAudioEditor2& e) { Select(e, 1000, 4000); }, kRate, 32, true, 3000,
-       FirstMarkMoved, secondMark + ", 1 sampler loop and " + kPeakGoes},
+      {"a selection further on", [](TAudioEditor2& e) { Select(e, 1000, 4000); }, kRate, 32, true, 3000, FirstMarkMoved,
+       secondMark + ", 1 sampler loop and " + kPeakGoes},
       {"a selection ending inside a region", [](TAudioEditor2& e) { Select(e, 1500, 2500); }, kRate, 32, true, 1000,
-       FirstMarkWithoutRegion,
-       secondMark + ", 1 labelled region (\"Mark One\"), 2 sampler loops and " + kPeakGoes},
+       FirstMarkWithoutRegion, secondMark + ", 1 labelled region (\"Mark One\"), 2 sampler loops and " + kPeakGoes},
       {"a selection after an edit before it",
-       [](TAudioEditor2& e) { Select(e, 100, 200), e.DeleteSelection(), Select(e, 900, 3900); }, kRate, 32, true,
-       3000, TExpected{.Cues = {}, .Adtl = {}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio, .TimeReference = 13245},
+       [](TAudioEditor2& e) { Select(e, 100, 200), e.DeleteSelection(), Select(e, 900, 3900); }, kRate, 32, true, 3000,
+       TExpected{.Cues = {}, .Adtl = {}, .Peak = false, .Loops = {}, .Id3 = Id3OfOtherAudio, .TimeReference = 13245},
        allMarks + ", 2 sampler loops and " + kPeakGoes},
       {"tags edited", [](TAudioEditor2& e) { e.SetTitle("New title"); }, kRate, 32, false, kFrames,
-       TExpected{.Id3 = Id3Tag({Id3Text("TIT2", "New title"), Id3Text("TPE1", "Band"), Id3Text("TLEN", "1000"), Private})}, "",
-       "New title"},
+       TExpected{.Id3 =
+                     Id3Tag({Id3Text("TIT2", "New title"), Id3Text("TPE1", "Band"), Id3Text("TLEN", "1000"), Private})},
+       "", "New title"},
   };
   TTempFolder dir;
   const std::string source = dir.File("marked.wav");

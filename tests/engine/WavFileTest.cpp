@@ -8,10 +8,10 @@
 #include <random>
 
 #include "EngineTestSupport.h"
-#include "framework/FileUtils.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/files/WavFile.h"
+#include "framework/FileUtils.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -45,10 +45,14 @@ struct TFormatCase {
 };
 
 const TFormatCase kFormats[] = {
-    {"pcm8 mono", 1, 8, 1, false},          {"pcm16 stereo", 1, 16, 2, false},
-    {"pcm24 stereo", 1, 24, 2, false},      {"pcm32 mono", 1, 32, 1, false},
-    {"float32 stereo", 3, 32, 2, false},    {"extensible16 mono", 0xFFFE, 16, 1, false},
-    {"extensible24 stereo", 0xFFFE, 24, 2, false}, {"extensible float", 0xFFFE, 32, 2, true},
+    {"pcm8 mono", 1, 8, 1, false},
+    {"pcm16 stereo", 1, 16, 2, false},
+    {"pcm24 stereo", 1, 24, 2, false},
+    {"pcm32 mono", 1, 32, 1, false},
+    {"float32 stereo", 3, 32, 2, false},
+    {"extensible16 mono", 0xFFFE, 16, 1, false},
+    {"extensible24 stereo", 0xFFFE, 24, 2, false},
+    {"extensible float", 0xFFFE, 32, 2, true},
 };
 
 TBytes SourceData(const TFormatCase& c, size_t frames) {
@@ -91,7 +95,12 @@ TEST(WavFile, BlockReaderAndWriterRoundTripEveryFormatExactly) {
 
 TEST(WavFile, EditorOpensAndSavesEachOwnFormatBitExact) {
   TTempFolder dir;
-  struct Case { const char* name; uint16_t tag; int bits; int channels; };
+  struct Case {
+    const char* name;
+    uint16_t tag;
+    int bits;
+    int channels;
+  };
   for (Case c : {Case{"8", 1, 8, 2}, Case{"16", 1, 16, 1}, Case{"24", 1, 24, 2}, Case{"float", 3, 32, 2}}) {
     SCOPED_TRACE(c.name);
     TBytes data = c.tag == 3 ? FloatPattern(3000, c.channels) : Pattern(3000 * c.channels * c.bits / 8, 0);
@@ -132,7 +141,11 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
   std::memcpy(&noFormat[12], "junk", 4);
   TBytes noData = MakeWav(1, 16, 1, 8000, {});
   std::memcpy(&noData[36], "dat_", 4);
-  struct Case { const char* name; TBytes bytes; const char* says; };
+  struct Case {
+    const char* name;
+    TBytes bytes;
+    const char* says;
+  };
   const Case cases[] = {
       {"empty", {}, "is empty."},
       {"text", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'}, "is no WAV file"},
@@ -143,7 +156,12 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
       {"12 bits", MakeWav(1, 12, 1, 8000, TBytes(96, 1)), "12-bit integer samples"},
       {"64-bit integers", MakeWav(1, 64, 2, 8000, TBytes(96, 1)), "64-bit integer samples"},
       {"16-bit float", MakeWav(3, 16, 1, 8000, TBytes(96, 1)), "16-bit floating-point samples"},
-      {"block size", [] { TBytes b = MakeWav(1, 16, 2, 8000, TBytes(96, 1)); b[32] = 3; return b; }(),
+      {"block size",
+       [] {
+         TBytes b = MakeWav(1, 16, 2, 8000, TBytes(96, 1));
+         b[32] = 3;
+         return b;
+       }(),
        "its format chunk gives a block size of 3 bytes for frames of 4."},
   };
   auto e = EditorWith({0.125f, 0.25f, 0.5f});
@@ -168,8 +186,12 @@ TEST(WavFile, BrokenFilesRaiseClearErrorsAndLeaveTheDocument) {
 
 TEST(WavFile, TagsAreReadWrittenAndCopied) {
   TTempFolder dir;
-  TBytes info = InfoChunk({{"INAM", "Caf\xe9"}, {"IART", "Band"}, {"IPRD", "Album"}, {"IGNR", "jazz"},
-                           {"ICRD", "1999-05-01"}, {"ICMT", "note"}});
+  TBytes info = InfoChunk({{"INAM", "Caf\xe9"},
+                           {"IART", "Band"},
+                           {"IPRD", "Album"},
+                           {"IGNR", "jazz"},
+                           {"ICRD", "1999-05-01"},
+                           {"ICMT", "note"}});
   WriteBytes(dir.File("tagged.wav"), MakeWav(1, 16, 1, 8000, TBytes(20, 0), info));
   auto owned = Make<TAudioEditor2>();
   TAudioEditor2& e = *owned;
@@ -298,8 +320,21 @@ TBytes ReferencePcm(const std::vector<float>& s, int bits) {
 }
 
 std::vector<float> EdgeAndRandomSamples() {
-  std::vector<float> s = {0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -1.5f, 1e30f, -1e30f, HUGE_VALF, -HUGE_VALF,
-                          1e-45f, -1e-45f, 1e-38f, std::nextafter(1.0f, 0.0f), std::nextafter(-1.0f, 0.0f)};
+  std::vector<float> s = {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          1.5f,
+                          -1.5f,
+                          1e30f,
+                          -1e30f,
+                          HUGE_VALF,
+                          -HUGE_VALF,
+                          1e-45f,
+                          -1e-45f,
+                          1e-38f,
+                          std::nextafter(1.0f, 0.0f),
+                          std::nextafter(-1.0f, 0.0f)};
   // Halves and their neighbours at every depth, both signs.
   for (int bits : {8, 16, 24}) {
     const float full = std::ldexp(1.0f, bits - 1);

@@ -52,9 +52,10 @@ TEST(WorkingSpace, AnUndoneStepGivesItsPlaceToTheNextEdit) {
   const std::vector<float> original = AllSamples(*e);
   const std::function<void(TAudioEditor2&)> road[] = {
       [](TAudioEditor2& e) { e.GetEffects()->Echo(200, 70, 0); },
-      [](TAudioEditor2& e) { e.GetEffects()->Equalizer({0.3f, 0.5f, 0, 0, 0, 0, 0, 0, 0.3f, 0.4f, 0.5f, 0.6f},
-                                                       {31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 6000, 9000,
-                                                        12000, 16000}); },
+      [](TAudioEditor2& e) {
+        e.GetEffects()->Equalizer({0.3f, 0.5f, 0, 0, 0, 0, 0, 0, 0.3f, 0.4f, 0.5f, 0.6f},
+                                  {31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 6000, 9000, 12000, 16000});
+      },
       [](TAudioEditor2& e) { e.GetEffects()->PitchChange(150); },
       [](TAudioEditor2& e) { e.GetEffects()->SpeedChange(70); },
       [](TAudioEditor2& e) { e.ConvertFormat(48000, 2); },

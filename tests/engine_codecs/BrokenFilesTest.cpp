@@ -9,10 +9,10 @@
 #include "CodecTestSupport.h"
 #include "engine/codecs/CodecDecoder.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/disk/DiskFile.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
+#include "engine/disk/DiskFile.h"
 
 namespace {
 
@@ -32,7 +32,10 @@ TEST(BrokenFiles, FailWithAClearError) {
     e.Finish();
   }
   std::vector<unsigned char> ogg = ReadBytes(dir.Path("good.ogg"));
-  const struct { const char* Name; std::vector<unsigned char> Bytes; } cases[] = {
+  const struct {
+    const char* Name;
+    std::vector<unsigned char> Bytes;
+  } cases[] = {
       {"empty.mp3", {}},
       {"noise.mp3", Noise(20000)},
       {"noise.wma", Noise(20000)},
@@ -94,19 +97,22 @@ TEST(BrokenFiles, TruncatedFilesGiveWhatTheyHoldAndSaySo) {
     ASSERT_EQ(0u, said.find(head)) << said;
     double promised = 0, present = 0;
     if (DiskFileExtension(path) == ".mp3") {
-      ASSERT_EQ(2, std::sscanf(said.c_str() + head.size(), "its header promises %lf seconds of audio but only %lf are there.",
-                               &promised, &present)) << said;
+      ASSERT_EQ(2, std::sscanf(said.c_str() + head.size(),
+                               "its header promises %lf seconds of audio but only %lf are there.", &promised, &present))
+          << said;
       EXPECT_NEAR(6.0, promised, 0.03);
       EXPECT_NEAR(double(d.Length) / 44100, present, 0.001);
     } else if (DiskFileExtension(path) == ".ogg") {
-      ASSERT_EQ(1, std::sscanf(said.c_str() + head.size(),
-                               "its audio stream stops without the page that ends it, after %lf seconds of audio.",
-                               &present)) << said;
+      ASSERT_EQ(
+          1, std::sscanf(said.c_str() + head.size(),
+                         "its audio stream stops without the page that ends it, after %lf seconds of audio.", &present))
+          << said;
       EXPECT_NEAR(double(d.Length) / 44100, present, 0.001);
     } else {
       unsigned long long declared = 0, there = 0;
-      ASSERT_EQ(2, std::sscanf(said.c_str() + head.size(), "its audio data should be %llu bytes long but only %llu are there.",
-                               &declared, &there)) << said;
+      ASSERT_EQ(2, std::sscanf(said.c_str() + head.size(),
+                               "its audio data should be %llu bytes long but only %llu are there.", &declared, &there))
+          << said;
       EXPECT_GT(declared, whole * 9 / 10);
       EXPECT_LT(declared, whole);
       EXPECT_EQ(declared - there, whole - bytes.size());
@@ -169,11 +175,14 @@ TEST(LoudFiles, OvershootAtOnsetsIsNoDamage) {
 // come in the first one's format and add their length.
 TEST(JoinedFiles, OggStreamsTakeTheFirstOnesFormat) {
   TTestFolder dir;
-  const struct { const char* Name; int Rate, Channels; } parts[] = {
-      {"a.ogg", 44100, 2}, {"b.ogg", 44100, 1}, {"c.ogg", 22050, 2}};
+  const struct {
+    const char* Name;
+    int Rate, Channels;
+  } parts[] = {{"a.ogg", 44100, 2}, {"b.ogg", 44100, 1}, {"c.ogg", 22050, 2}};
   std::vector<unsigned char> joined;
   for (const auto& p : parts) {
-    std::vector<float> src = Tones(p.Rate, p.Rate, p.Channels == 2 ? std::vector<double>{440, 660} : std::vector<double>{440});
+    std::vector<float> src =
+        Tones(p.Rate, p.Rate, p.Channels == 2 ? std::vector<double>{440, 660} : std::vector<double>{440});
     {
       TOggEncoder e(dir.Path(p.Name), p.Rate, p.Channels, TOggSettings{p.Rate, p.Channels, 96}, {});
       e.Write(src.data(), p.Rate);

@@ -18,12 +18,12 @@
 #include <random>
 
 #include "CodecTestSupport.h"
-#include "engine/files/AudioDecoder.h"
-#include "engine/disk/EngineError.h"
-#include "engine/disk/DiskFile.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
+#include "engine/disk/DiskFile.h"
+#include "engine/disk/EngineError.h"
+#include "engine/files/AudioDecoder.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ std::vector<TSeed> Seeds(const std::string& folder) {
     TLameSettings mp3;
     mp3.SetCbr(rate, 64, ch);
     encoders.emplace_back(".mp3", std::make_unique<TMp3Encoder>(dir.Path("s.mp3"), rate, ch, mp3, tags));
-    encoders.emplace_back(".ogg", std::make_unique<TOggEncoder>(dir.Path("s.ogg"), rate, ch,
-                                                                TOggSettings{rate, ch, 64}, tags));
+    encoders.emplace_back(".ogg",
+                          std::make_unique<TOggEncoder>(dir.Path("s.ogg"), rate, ch, TOggSettings{rate, ch, 64}, tags));
     encoders.emplace_back(".wma", std::make_unique<TWmaEncoder>(dir.Path("s.wma"), rate, ch, ch == 1 ? 11 : 13, tags));
     for (auto& [ext, e] : encoders) {
       e->Write(src.data(), frames);
@@ -83,8 +83,8 @@ std::vector<TSeed> Seeds(const std::string& folder) {
   }
   if (!folder.empty()) {
     for (const char* name : {"stereo44.mp2", "mono22.mp2", "mono32.mpga", "stereo44.mpc", "stereo-mono.mp3",
-                             "44k-48k.mp3", "stereo-mono.mp2", "ms-adpcm.wav", "ima-adpcm.wav", "gsm.wav",
-                             "mulaw.wav", "streamed.wav", "six44.ogg", "stereo44.wma"}) {
+                             "44k-48k.mp3", "stereo-mono.mp2", "ms-adpcm.wav", "ima-adpcm.wav", "gsm.wav", "mulaw.wav",
+                             "streamed.wav", "six44.ogg", "stereo44.wma"}) {
       std::string path = folder + "\\" + name;
       if (!FileExists(path)) continue;
       Bytes b = ReadBytes(path);
@@ -99,10 +99,18 @@ Bytes Mutate(Bytes b, const std::vector<TSeed>& seeds) {
   const uint32_t rounds = 1 + Pick(4);
   for (uint32_t r = 0; r < rounds && !b.empty(); ++r) {
     switch (Pick(8)) {
-      case 0: b[Pick(uint32_t(b.size()))] ^= (unsigned char)(1 << Pick(8)); break;
-      case 1: b[Pick(uint32_t(b.size()))] = (unsigned char)Pick(256); break;
-      case 2: b.resize(Pick(uint32_t(b.size()))); break;
-      case 3: b.insert(b.begin() + Pick(uint32_t(b.size())), Pick(16) + 1, (unsigned char)Pick(256)); break;
+      case 0:
+        b[Pick(uint32_t(b.size()))] ^= (unsigned char)(1 << Pick(8));
+        break;
+      case 1:
+        b[Pick(uint32_t(b.size()))] = (unsigned char)Pick(256);
+        break;
+      case 2:
+        b.resize(Pick(uint32_t(b.size())));
+        break;
+      case 3:
+        b.insert(b.begin() + Pick(uint32_t(b.size())), Pick(16) + 1, (unsigned char)Pick(256));
+        break;
       case 4: {
         const size_t at = Pick(uint32_t(b.size())), n = std::min<size_t>(Pick(64) + 1, b.size() - at);
         b.erase(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + n));

@@ -104,4 +104,3 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
   TDiskFile f(path, TDiskFile::TMode::Create);
   f.Write(bytes.data(), bytes.size());
 }
-

@@ -19,7 +19,7 @@ struct TDecoded {
   int BitRate = 0;
   TCodecTags Tags;
   std::vector<float> Samples;  // what Read delivered, interleaved
-  std::string Said;  // what the decoder says of the file once it is read (truncation, damage)
+  std::string Said;            // what the decoder says of the file once it is read (truncation, damage)
   int64_t Frames() const { return Channels ? int64_t(Samples.size()) / Channels : 0; }
 };
 TDecoded DecodeAll(const std::string& path);
@@ -31,13 +31,13 @@ double Correlation(const std::vector<float>& a, int aChannels, const std::vector
 
 // A fresh folder under the temporary folder, with a non-ASCII name, removed at the end.
 class TTestFolder {
- public:
+public:
   TTestFolder();
   ~TTestFolder();
   std::string Path(const std::string& name) const { return Folder + "\\" + name; }
   std::vector<std::string> Names() const;
 
- private:
+private:
   std::string Folder;
 };
 

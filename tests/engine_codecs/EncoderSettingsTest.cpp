@@ -36,8 +36,8 @@ struct TPresetCase {
 };
 
 TEST(Mp3Settings, PresetsSetRateBitRateAndMode) {
-  const TPresetCase cases[] = {{1, 8000, 16, 3},   {2, 11025, 24, 3},  {3, 16000, 32, 3},  {4, 22050, 96, 1},
-                               {5, 44100, 64, 3},  {6, 44100, 112, 1}, {7, 44100, 128, 1}, {8, 44100, 160, 1},
+  const TPresetCase cases[] = {{1, 8000, 16, 3},   {2, 11025, 24, 3},   {3, 16000, 32, 3},  {4, 22050, 96, 1},
+                               {5, 44100, 64, 3},  {6, 44100, 112, 1},  {7, 44100, 128, 1}, {8, 44100, 160, 1},
                                {9, 44100, 192, 0}, {10, 44100, 256, 0}, {11, 44100, 320, 0}};
   for (const TPresetCase& c : cases) {
     TLameSettings s;
@@ -128,8 +128,10 @@ TEST(Mp3Settings, EveryConstantBitRateCarriesTheHeaderAndReadsBackToTheExactLeng
     SCOPED_TRACE(c.What);
     TLameSettings s;
     s.SetXingHeader(false);
-    if (c.Preset) s.SetPreset(c.Preset);
-    else s.SetCbr(c.Rate, c.Kbps, c.Channels);
+    if (c.Preset)
+      s.SetPreset(c.Preset);
+    else
+      s.SetCbr(c.Rate, c.Kbps, c.Channels);
     s.SetChecksum(c.Checksum);
     const int frames = c.Rate * 7 / 10;
     const std::vector<float> src = Tones(frames, c.Rate, {440, 660});
@@ -157,10 +159,12 @@ TEST(Mp3Settings, EveryConstantBitRateCarriesTheHeaderAndReadsBackToTheExactLeng
 }
 
 TEST(Mp3Settings, CanWriteMp3AnswersForTheCombination) {
-  const struct { int Rate, Kbps, Channels; bool Ok; } cases[] = {
-      {44100, 128, 2, true}, {48000, 320, 1, true},  {22050, 64, 2, true},  {8000, 8, 1, true},
-      {44100, 16, 2, false}, {22050, 192, 2, false}, {44100, 100, 2, false}, {96000, 128, 2, false},
-      {44100, 128, 3, false}, {11025, 64, 2, true},  {8000, 80, 1, false},   {12000, 160, 2, false}};
+  const struct {
+    int Rate, Kbps, Channels;
+    bool Ok;
+  } cases[] = {{44100, 128, 2, true},  {48000, 320, 1, true},  {22050, 64, 2, true},   {8000, 8, 1, true},
+               {44100, 16, 2, false},  {22050, 192, 2, false}, {44100, 100, 2, false}, {96000, 128, 2, false},
+               {44100, 128, 3, false}, {11025, 64, 2, true},   {8000, 80, 1, false},   {12000, 160, 2, false}};
   for (const auto& c : cases)
     EXPECT_EQ(CanWriteMp3(c.Rate, c.Kbps, c.Channels), c.Ok) << c.Rate << " Hz " << c.Kbps << " kbit/s";
 }
@@ -172,8 +176,10 @@ TEST(Mp3Settings, NoAudioReadsBackAsNoAudio) {
     const char* What;
     int Rate, Channels;
     bool Variable, Checksum;
-  } cases[] = {{"MPEG 1 stereo", 44100, 2, false, false}, {"MPEG 2 mono", 22050, 1, false, true},
-               {"MPEG 2.5 mono", 8000, 1, false, false},  {"MPEG 2.5 stereo, variable", 11025, 2, true, false},
+  } cases[] = {{"MPEG 1 stereo", 44100, 2, false, false},
+               {"MPEG 2 mono", 22050, 1, false, true},
+               {"MPEG 2.5 mono", 8000, 1, false, false},
+               {"MPEG 2.5 stereo, variable", 11025, 2, true, false},
                {"MPEG 1 mono, variable", 48000, 1, true, true}};
   TTestFolder dir;
   for (const TCase& c : cases) {
@@ -204,9 +210,11 @@ TEST(Mp3Settings, NoAudioReadsBackAsNoAudio) {
 }
 
 TEST(OggSettings, CanWriteOggAnswersForTheCombination) {
-  const struct { int Rate, Channels, Kbps; bool Ok; } cases[] = {
-      {44100, 2, 128, true}, {44100, 1, 64, true}, {22050, 2, 64, true}, {44100, 2, 2000, false},
-      {44100, 2, 0, false},  {44100, 7, 128, false}};
+  const struct {
+    int Rate, Channels, Kbps;
+    bool Ok;
+  } cases[] = {{44100, 2, 128, true},   {44100, 1, 64, true}, {22050, 2, 64, true},
+               {44100, 2, 2000, false}, {44100, 2, 0, false}, {44100, 7, 128, false}};
   for (const auto& c : cases)
     EXPECT_EQ(CanWriteOgg(c.Rate, c.Channels, c.Kbps, 0, 0), c.Ok) << c.Rate << " Hz " << c.Kbps << " kbit/s";
 }
@@ -238,9 +246,10 @@ TEST(OggSettings, BitRateAndQualityReachTheFile) {
 }
 
 TEST(WmaSettings, ProfilesGiveTheirRateChannelsAndBitRate) {
-  const struct { int Profile, Rate, Channels, Kbps; } cases[] = {
-      {8, 44100, 2, 192}, {10, 44100, 2, 128}, {11, 44100, 2, 96}, {13, 44100, 2, 64},
-      {16, 44100, 1, 48}, {23, 22050, 2, 32},  {36, 8000, 1, 24}};
+  const struct {
+    int Profile, Rate, Channels, Kbps;
+  } cases[] = {{8, 44100, 2, 192}, {10, 44100, 2, 128}, {11, 44100, 2, 96}, {13, 44100, 2, 64},
+               {16, 44100, 1, 48}, {23, 22050, 2, 32},  {36, 8000, 1, 24}};
   TTestFolder dir;
   std::vector<float> src = Tones(44100, 44100, {440, 660});
   for (const auto& c : cases) {

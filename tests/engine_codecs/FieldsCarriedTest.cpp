@@ -19,8 +19,7 @@ TEST(FieldsCarried, ADescriptionBesideTheCommentAndAWideArtistReachEveryFormat) 
   TTestFolder dir;
   const std::string folder = dir.Path("carried");
   CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
-  if (const TLinuxRun r = RunLinuxScript(folder, "/usr/bin/python3 -c 'import mutagen'", 60000);
-      !r.Ran || r.ExitCode)
+  if (const TLinuxRun r = RunLinuxScript(folder, "/usr/bin/python3 -c 'import mutagen'", 60000); !r.Ran || r.ExitCode)
     FAIL() << "python3-mutagen is missing on the Linux side (the set-up installs it)";
   {
     const std::vector<float> tone = Tones(22050, 44100, {440, 660});
@@ -125,7 +124,7 @@ for path in sys.argv[1:]:
 print("\n".join(bad) if bad else "every reader reads every field")
 sys.exit(1 if bad else 0)
 EOF)",
-                                            300000);
+                                           300000);
   ASSERT_TRUE(checked.Ran) << "the check did not end";
   EXPECT_EQ(checked.ExitCode, 0) << checked.Output;
 }

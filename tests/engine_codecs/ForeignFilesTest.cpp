@@ -5,12 +5,12 @@
 #include <random>
 
 #include "MadeFiles.h"
+#include "engine/codecs/CodecDecoder.h"
+#include "engine/codecs/CodecError.h"
 #include "engine/disk/EngineError.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
-#include "engine/codecs/CodecDecoder.h"
-#include "engine/codecs/CodecError.h"
 #include "framework/OwnedObject.h"
 
 namespace {

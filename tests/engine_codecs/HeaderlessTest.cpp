@@ -55,9 +55,10 @@ std::vector<unsigned char> EncodeBare(AVCodecID id, const std::vector<int16_t>& 
 
 // Dialogic ADPCM, written out here from its definition to make a fixture.
 std::vector<unsigned char> EncodeOki(const std::vector<int16_t>& pcm) {
-  static const int kSteps[49] = {16,  17,  19,  21,  23,  25,  28,  31,  34,  37,  41,  45,  50,  55,  60,  66, 73,
-                                 80,  88,  97,  107, 118, 130, 143, 157, 173, 190, 209, 230, 253, 279, 307, 337, 371,
-                                 408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
+  static const int kSteps[49] = {16,  17,  19,  21,  23,  25,   28,   31,   34,   37,  41,  45,  50,
+                                 55,  60,  66,  73,  80,  88,   97,   107,  118,  130, 143, 157, 173,
+                                 190, 209, 230, 253, 279, 307,  337,  371,  408,  449, 494, 544, 598,
+                                 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552};
   static const int kAdjust[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
   int predicted = 0, index = 0;
   std::vector<unsigned char> out;
@@ -72,8 +73,10 @@ std::vector<unsigned char> EncodeOki(const std::vector<int16_t>& pcm) {
     int delta = step / 8 + ((code & 4) ? step : 0) + ((code & 2) ? step / 2 : 0) + ((code & 1) ? step / 4 : 0);
     predicted = std::clamp(predicted + ((code & 8) ? -delta : delta), -2048, 2047);
     index = std::clamp(index + kAdjust[code & 7], 0, 48);
-    if (i % 2 == 0) out.push_back((unsigned char)(code << 4));
-    else out.back() |= (unsigned char)code;
+    if (i % 2 == 0)
+      out.push_back((unsigned char)(code << 4));
+    else
+      out.back() |= (unsigned char)code;
   }
   return out;
 }
@@ -101,7 +104,8 @@ std::vector<unsigned char> MakeAiff(const std::vector<int16_t>& pcm, int channel
     comm.insert(comm.end(), name, name + 14);
     comm.push_back(0);  // pad the name to an even length
   }
-  std::vector<unsigned char> f = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'I', 'F', aifc ? (unsigned char)'C' : (unsigned char)'F'};
+  std::vector<unsigned char> f = {'F', 'O', 'R', 'M', 0,   0,
+                                  0,   0,   'A', 'I', 'F', aifc ? (unsigned char)'C' : (unsigned char)'F'};
   if (aifc) {
     f.insert(f.end(), {'F', 'V', 'E', 'R'});
     Put32(f, 4);
@@ -144,10 +148,10 @@ TEST(Headerless, EveryKindOpensWithItsCustomaryFormat) {
   WriteBytes(dir.Path("cd.aif"), MakeAiff(cd16, 2, 44100, false));
   WriteBytes(dir.Path("voice.aifc"), MakeAiff(voice16, 1, 8000, true));
 
-  const TKind kinds[] = {{"raw", "cd.raw", 44100, 2, 0.999},      {"vox", "voice.vox", 8000, 1, 0.95},
-                         {"g726", "voice.g726", 8000, 1, 0.95},   {"g721", "voice.g721", 8000, 1, 0.95},
-                         {"g723", "voice.g723", 8000, 1, 0.9},    {"aiff", "cd.aiff", 44100, 2, 0.999},
-                         {"aif", "cd.aif", 44100, 2, 0.999},      {"aifc", "voice.aifc", 8000, 1, 0.999}};
+  const TKind kinds[] = {{"raw", "cd.raw", 44100, 2, 0.999},    {"vox", "voice.vox", 8000, 1, 0.95},
+                         {"g726", "voice.g726", 8000, 1, 0.95}, {"g721", "voice.g721", 8000, 1, 0.95},
+                         {"g723", "voice.g723", 8000, 1, 0.9},  {"aiff", "cd.aiff", 44100, 2, 0.999},
+                         {"aif", "cd.aif", 44100, 2, 0.999},    {"aifc", "voice.aifc", 8000, 1, 0.999}};
   for (const TKind& k : kinds) {
     SCOPED_TRACE(k.Name);
     TDecoded d = DecodeAll(dir.Path(k.File));
@@ -157,7 +161,8 @@ TEST(Headerless, EveryKindOpensWithItsCustomaryFormat) {
     int64_t frames = int64_t(src.size()) / k.Channels;
     EXPECT_EQ(d.Length, frames);
     EXPECT_EQ(d.Frames(), frames);
-    for (int c = 0; c < k.Channels; ++c) EXPECT_GT(Correlation(src, k.Channels, d.Samples, d.Channels, c, 80), k.MinCorrelation);
+    for (int c = 0; c < k.Channels; ++c)
+      EXPECT_GT(Correlation(src, k.Channels, d.Samples, d.Channels, c, 80), k.MinCorrelation);
   }
 }
 

@@ -33,14 +33,14 @@ inline std::string MadeFile(const std::string& name) {
   std::string path = folder ? std::string(folder) + "\\" + name : "";
   return folder && FileExists(path) ? path : "";
 }
-#define ASSERT_MADE(path, name)                                                                           \
+#define ASSERT_MADE(path, name)                                                                            \
   if (!(path = MadeFile(name)).empty()) {                                                                  \
-  } else                                                                                                    \
+  } else                                                                                                   \
     FAIL() << name << " was not made: scripts/test makes it with the Linux-side tools the set-up installs" \
            << " (see fixtures/codecs/made.log in the build folder)"
 
 class LinuxMadeFile : public testing::TestWithParam<TMadeFile> {
- protected:
+protected:
   void SetUp() override {
     std::string path;
     ASSERT_MADE(path, GetParam().Source);
@@ -49,7 +49,7 @@ class LinuxMadeFile : public testing::TestWithParam<TMadeFile> {
   }
   std::string Made(const char* name) const { return Folder + "\\" + name; }
 
- private:
+private:
   std::string Folder;
 };
 

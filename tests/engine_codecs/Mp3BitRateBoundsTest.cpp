@@ -80,8 +80,9 @@ TEST(Mp3BitRateBounds, AverageOutsideTheBoundsAimsAtTheNearerBound) {
 }
 
 TEST(Mp3BitRateBounds, ConstantRatesTheFramesCannotHoldAreRefusedBeforeTheFileIsMade) {
-  const struct { int Rate, Kbps; } cases[] = {{44100, 100}, {44100, 0}, {44100, -128}, {22050, 192}, {8000, 320},
-                                              {44100, 8}};
+  const struct {
+    int Rate, Kbps;
+  } cases[] = {{44100, 100}, {44100, 0}, {44100, -128}, {22050, 192}, {8000, 320}, {44100, 8}};
   TTestFolder dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Rate) + " Hz " + std::to_string(c.Kbps) + " kbit/s");

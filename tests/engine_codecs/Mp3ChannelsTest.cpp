@@ -2,8 +2,8 @@
 // threads where the process may run on more than one processor, and one after
 // the other where it may not: the file must be the same bytes either way, and
 // whatever else encodes at the same time.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
@@ -83,7 +83,7 @@ DWORD_PTR ProcessAffinity() {
 
 // Restricts this process to its first `count` processors while alive.
 class TProcessors {
- public:
+public:
   explicit TProcessors(int count) : Saved(ProcessAffinity()) {
     DWORD_PTR mask = 0, left = Saved;
     for (int i = 0; i < count && left; ++i) {
@@ -95,7 +95,7 @@ class TProcessors {
   }
   ~TProcessors() { SetProcessAffinityMask(GetCurrentProcess(), Saved); }
 
- private:
+private:
   DWORD_PTR Saved;
 };
 

@@ -32,7 +32,8 @@ struct TRoundTrip {
 };
 
 const TRoundTrip kRoundTrips[] = {
-    {"Mp3Cbr128Stereo", ".mp3", [](auto& p, int r, int c) { return Mp3Cbr(p, r, c, 44100, 128, 2); }, 44100, 2, 0, 2000},
+    {"Mp3Cbr128Stereo", ".mp3", [](auto& p, int r, int c) { return Mp3Cbr(p, r, c, 44100, 128, 2); }, 44100, 2, 0,
+     2000},
     {"Mp3Vbr", ".mp3",
      [](auto& p, int r, int c) {
        TLameSettings s;
@@ -62,11 +63,11 @@ const TRoundTrip kRoundTrips[] = {
      },
      44100, 1, 0, 0},
     {"WmaProfile10", ".wma",
-     [](auto& p, int r, int c) { return std::unique_ptr<TCodecEncoder>(new TWmaEncoder(p, r, c, 10, {})); }, 44100,
-     2, 0, 0},
+     [](auto& p, int r, int c) { return std::unique_ptr<TCodecEncoder>(new TWmaEncoder(p, r, c, 10, {})); }, 44100, 2,
+     0, 0},
     {"WmaProfile23", ".wma",
-     [](auto& p, int r, int c) { return std::unique_ptr<TCodecEncoder>(new TWmaEncoder(p, r, c, 23, {})); }, 22050,
-     2, 0, 0},
+     [](auto& p, int r, int c) { return std::unique_ptr<TCodecEncoder>(new TWmaEncoder(p, r, c, 23, {})); }, 22050, 2,
+     0, 0},
 };
 
 class RoundTrip : public testing::TestWithParam<TRoundTrip> {};
@@ -146,12 +147,16 @@ TEST(Encoders, TakeNonFiniteSamplesAsSilence) {
   std::vector<float> src = Tones(22050, 22050, {440, 660});
   std::vector<float> odd = src;
   for (size_t i = 0; i < odd.size(); i += 997)
-    odd[i] = i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : (i % 3 == 1 ? 1 : -1) * std::numeric_limits<float>::infinity();
+    odd[i] = i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN()
+                        : (i % 3 == 1 ? 1 : -1) * std::numeric_limits<float>::infinity();
   TLameSettings mp3;
   mp3.SetPreset(9);  // 44.1 kHz: the samples pass the rate converter
   std::vector<std::pair<std::string, std::function<std::unique_ptr<TCodecEncoder>(const std::string&)>>> encoders = {
       {"odd.mp3", [&](const std::string& p) { return std::make_unique<TMp3Encoder>(p, 22050, 2, mp3, TCodecTags{}); }},
-      {"odd.ogg", [](const std::string& p) { return std::make_unique<TOggEncoder>(p, 22050, 2, TOggSettings{22050, 2, 96}, TCodecTags{}); }},
+      {"odd.ogg",
+       [](const std::string& p) {
+         return std::make_unique<TOggEncoder>(p, 22050, 2, TOggSettings{22050, 2, 96}, TCodecTags{});
+       }},
       {"odd.wma", [](const std::string& p) { return std::make_unique<TWmaEncoder>(p, 22050, 2, 13, TCodecTags{}); }},
   };
   for (auto& [name, make] : encoders) {

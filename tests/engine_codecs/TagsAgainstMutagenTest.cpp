@@ -41,12 +41,14 @@ const std::string kFormats[] = {".mp3", ".ogg", ".wma", ".wav"};
 std::string Json(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
-    if (c == '"' || c == '\\') out += '\\', out += char(c);
+    if (c == '"' || c == '\\')
+      out += '\\', out += char(c);
     else if (c < 0x20) {
       char u[8];
       std::snprintf(u, sizeof u, "\\u%04x", c);
       out += u;
-    } else out += char(c);
+    } else
+      out += char(c);
   }
   return out + "\"";
 }
@@ -122,8 +124,10 @@ protected:
     if (as) Main->SaveNames.push_back(path);
     Main->FormatAnswers.push_back(true);
     try {
-      if (as) Main->ActionSaveAsExecute(nullptr);
-      else Main->ActionSaveFileExecute(nullptr);
+      if (as)
+        Main->ActionSaveAsExecute(nullptr);
+      else
+        Main->ActionSaveFileExecute(nullptr);
       Pump();
     } catch (const std::exception& x) {
       failed = x.what();
@@ -149,8 +153,8 @@ protected:
     std::map<std::string, std::string> shown;
     TModalAnswers::Add("TEditID3Form", [&](TCustomForm* f) {
       auto* d = static_cast<TEditID3Form*>(f);
-      shown = {{"title", d->EditTitle->GetText()}, {"artist", d->EditArtist->GetText()},
-               {"album", d->EditAlbum->GetText()}, {"date", d->EditYear->GetText()},
+      shown = {{"title", d->EditTitle->GetText()},     {"artist", d->EditArtist->GetText()},
+               {"album", d->EditAlbum->GetText()},     {"date", d->EditYear->GetText()},
                {"genre", d->ComboBoxGenre->GetText()}, {"comment", d->MemoComment->GetText()}};
       d->EditTitle->SetText(kTyped);
       ClickButton(d->ButtonOK);
@@ -167,7 +171,8 @@ protected:
     std::string written;
     auto wrote = [&](const std::string& road, const std::string& from, const std::string& path,
                      const std::vector<std::string>& said, const std::string& failure) {
-      if (!failure.empty()) failed.push_back(road + " to " + path + ": " + failure);
+      if (!failure.empty())
+        failed.push_back(road + " to " + path + ": " + failure);
       else
         written += (written.empty() ? "" : ",") + std::string("[") + Json(road) + "," + Json(UnixPathOf(path)) + "," +
                    Json(from) + "," + Json(said) + "]";
@@ -203,7 +208,8 @@ TEST_F(TagsAgainstMutagen, EveryDamagedFieldIsShownSaidAndKeptOnEveryRoad) {
   ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder + "\\out").c_str(), nullptr));
   // The set-up installs these: a missing one is a failure.
   const TLinuxRun tools = RunLinuxScript(
-      folder, "/usr/bin/python3 -c 'import mutagen' && command -v lame && command -v oggenc && command -v ffmpeg", 60000);
+      folder, "/usr/bin/python3 -c 'import mutagen' && command -v lame && command -v oggenc && command -v ffmpeg",
+      60000);
   ASSERT_TRUE(tools.Ran && tools.ExitCode == 0) << "python3-mutagen, lame, oggenc or ffmpeg is missing:\n"
                                                 << tools.Output;
   // The audio the fixtures' tags are put on, a quarter of a second of it.
@@ -268,8 +274,10 @@ TEST_F(TagsAgainstMutagen, EveryDamagedFieldIsShownSaidAndKeptOnEveryRoad) {
       // The run's count of files not converted names none (their own boxes do).
       if (headingEnd == std::string::npos) paragraphs = {box};
       for (const std::string& p : paragraphs) {
-        if (const int i = named(p); i >= 0) batchSaid[size_t(i)].push_back(heading + "\x1e" + p);
-        else if (p.rfind("Encoding finished.", 0) != 0) unnamed.push_back(box);
+        if (const int i = named(p); i >= 0)
+          batchSaid[size_t(i)].push_back(heading + "\x1e" + p);
+        else if (p.rfind("Encoding finished.", 0) != 0)
+          unnamed.push_back(box);
       }
     }
   }

@@ -6,11 +6,11 @@
 
 #include "CodecTestSupport.h"
 #include "engine/codecs/CodecError.h"
-#include "engine/codecs/tags/CodecTagWriter.h"
-#include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/Mp3Encoder.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/codecs/WmaEncoder.h"
+#include "engine/codecs/tags/CodecTagWriter.h"
+#include "engine/codecs/tags/Id3Tags.h"
 
 namespace {
 
@@ -138,7 +138,8 @@ std::vector<unsigned char> FrameIn(int version, const std::string& id, const std
   std::vector<unsigned char> f(id.begin(), id.end());
   const size_t n = body.size();
   if (version == 2) f.insert(f.end(), {(unsigned char)(n >> 16), (unsigned char)(n >> 8), (unsigned char)n});
-  if (version == 3) f.insert(f.end(), {(unsigned char)(n >> 24), (unsigned char)(n >> 16), (unsigned char)(n >> 8), (unsigned char)n});
+  if (version == 3)
+    f.insert(f.end(), {(unsigned char)(n >> 24), (unsigned char)(n >> 16), (unsigned char)(n >> 8), (unsigned char)n});
   if (version == 4)
     f.insert(f.end(), {(unsigned char)((n >> 21) & 0x7F), (unsigned char)((n >> 14) & 0x7F),
                        (unsigned char)((n >> 7) & 0x7F), (unsigned char)(n & 0x7F)});
@@ -191,10 +192,18 @@ TEST(Id3Comments, ReadAsOtherEncodersWriteThem) {
     std::vector<unsigned char> Frame;
     const char* Comment;
   } cases[] = {
-      {"UTF-16 without a byte-order mark", Comm(1, {0, 0}, le), "Gr\xC3\xBC\xC3\x9F" "e"},
-      {"UTF-16 with a byte-order mark", Comm(1, {0xFE, 0xFF, 0, 0}, with({0xFE, 0xFF}, be)), "Gr\xC3\xBC\xC3\x9F" "e"},
-      {"UTF-16 big-endian", Comm(2, {0, 0}, be), "Gr\xC3\xBC\xC3\x9F" "e"},
-      {"Latin-1", Comm(0, {0}, {'G', 'r', 0xFC, 0xDF, 'e'}), "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"UTF-16 without a byte-order mark", Comm(1, {0, 0}, le),
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
+      {"UTF-16 with a byte-order mark", Comm(1, {0xFE, 0xFF, 0, 0}, with({0xFE, 0xFF}, be)),
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
+      {"UTF-16 big-endian", Comm(2, {0, 0}, be),
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
+      {"Latin-1", Comm(0, {0}, {'G', 'r', 0xFC, 0xDF, 'e'}),
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {"an unknown encoding", Comm(9, {0}, {'x'}), "From version 1"},
       {"no comment frame", {}, "From version 1"},
   };
@@ -262,9 +271,13 @@ TEST(Id3, FramesTheFieldsDoNotHoldAreCarriedIntoAFileWrittenFromIt) {
         FrameIn(v, id("COM", "COMM"), Joined({{0}, Bytes("engiTunNORM"), {0}, Bytes(" 0000021A")}));
     const std::vector<unsigned char> length = FrameIn(v, id("TLE", "TLEN"), Joined({{0}, Bytes("250")}));
     std::vector<std::vector<unsigned char>> frames = {
-        FrameIn(v, id("TT2", "TIT2"), Joined({{0}, Bytes("Old title")})), picture,
+        FrameIn(v, id("TT2", "TIT2"), Joined({{0}, Bytes("Old title")})),
+        picture,
         FrameIn(v, id("COM", "COMM"), Joined({{0}, Bytes("eng"), {0}, Bytes("Old comment")})),
-        unknown, track, otherComment, length};
+        unknown,
+        track,
+        otherComment,
+        length};
     std::vector<std::vector<unsigned char>> flagged;
     if (v > 2) {
       // Dropped when the file changes, and when the tag changes.
@@ -282,7 +295,8 @@ TEST(Id3, FramesTheFieldsDoNotHoldAreCarriedIntoAFileWrittenFromIt) {
       body = u;
     }
     body.resize(body.size() + 64, 0);  // padding
-    std::vector<unsigned char> file = {'I', 'D', '3', (unsigned char)v, 0, (unsigned char)(c.Unsynchronised ? 0x80 : 0)};
+    std::vector<unsigned char> file = {
+        'I', 'D', '3', (unsigned char)v, 0, (unsigned char)(c.Unsynchronised ? 0x80 : 0)};
     for (int shift : {21, 14, 7, 0}) file.push_back((unsigned char)((body.size() >> shift) & 0x7F));
     file.insert(file.end(), body.begin(), body.end());
     file.insert(file.end(), audio.begin(), audio.end());
@@ -440,9 +454,8 @@ TEST(ApeTags, RecordsOfTheCodedFramesStayWhileTheFramesDo) {
   const std::vector<unsigned char> audio = BareMp3Audio(dir);
   const std::vector<unsigned char> length = Frame23("TLEN", Joined({{0}, Bytes("250")}));
   const TApeItemMade undo = {"MP3GAIN_UNDO", "+002,+002,N"}, minMax = {"MP3GAIN_MINMAX", "080,210"};
-  const std::vector<unsigned char> file =
-      Joined({Id3v23({Frame23("TIT2", Joined({{0}, Bytes("Old title")})), length}), audio,
-              ApeTag({{"Album", "An Album"}, undo, minMax}, false)});
+  const std::vector<unsigned char> file = Joined({Id3v23({Frame23("TIT2", Joined({{0}, Bytes("Old title")})), length}),
+                                                  audio, ApeTag({{"Album", "An Album"}, undo, minMax}, false)});
   WriteBytes(dir.Path("source.mp3"), file);
   const TDecoded source = DecodeAll(dir.Path("source.mp3"));
   ASSERT_EQ(source.Tags.Album, "An Album");
@@ -563,25 +576,44 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
     std::vector<unsigned char> File;
     const char* Album;
     std::vector<std::vector<unsigned char>> Kept;  // frame bodies the saved tag holds
-    const char* Fault;                              // "" where nothing was damaged
-    bool AllRead = false;                           // its size alone was wrong
+    const char* Fault;                             // "" where nothing was damaged
+    bool AllRead = false;                          // its size alone was wrong
   } cases[] = {
-      {"a frame one byte longer than it holds", Joined({Id3Tag(4, Joined({title, longer, album, apic, priv})), audio}),
-       "Orig Album", {Bytes("Orig Artist"), Bytes("Orig Album"), picture}, "the size of its TPE1 frame is wrong"},
-      {"two tags in a row", Joined({Id3Tag(4, Joined({title, v4("TALB", Text("First Album"))})),
-                                    Id3Tag(3, Joined({FrameIn(3, "TALB", Text("Second Album")), FrameIn(3, "TPE1", Text("Orig Artist")),
-                                                      FrameIn(3, "APIC", Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture}))})),
-                                    audio}),
-       "First Album", {Bytes("Orig Artist"), picture}, ""},
-      {"a tag appended with its footer", Joined({audio, Id3Tag(4, frames, -1, 0x10), footer}), "Orig Album",
-       {Bytes("Orig Artist"), picture, Bytes("org.example")}, ""},
-      {"a size too small for its frames", Joined({Id3Tag(4, frames, int(shortSize)), audio}), "Orig Album",
-       {picture, Bytes("org.example")}, "its size is too small for its frames", true},
-      {"a frame's size running over the next to a zero", Joined({Id3Tag(3, overYear), audio}), "Orig Album",
-       {Bytes("1999"), Bytes("Orig Artist"), picture}, "the size of its TALB frame is wrong"},
-      {"a picture cut short by the audio", Joined({Id3Tag(4, cutPicture), audio}), "Orig Album",
+      {"a frame one byte longer than it holds",
+       Joined({Id3Tag(4, Joined({title, longer, album, apic, priv})), audio}),
+       "Orig Album",
+       {Bytes("Orig Artist"), Bytes("Orig Album"), picture},
+       "the size of its TPE1 frame is wrong"},
+      {"two tags in a row",
+       Joined({Id3Tag(4, Joined({title, v4("TALB", Text("First Album"))})),
+               Id3Tag(3, Joined({FrameIn(3, "TALB", Text("Second Album")), FrameIn(3, "TPE1", Text("Orig Artist")),
+                                 FrameIn(3, "APIC", Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture}))})),
+               audio}),
+       "First Album",
+       {Bytes("Orig Artist"), picture},
+       ""},
+      {"a tag appended with its footer",
+       Joined({audio, Id3Tag(4, frames, -1, 0x10), footer}),
+       "Orig Album",
+       {Bytes("Orig Artist"), picture, Bytes("org.example")},
+       ""},
+      {"a size too small for its frames",
+       Joined({Id3Tag(4, frames, int(shortSize)), audio}),
+       "Orig Album",
+       {picture, Bytes("org.example")},
+       "its size is too small for its frames",
+       true},
+      {"a frame's size running over the next to a zero",
+       Joined({Id3Tag(3, overYear), audio}),
+       "Orig Album",
+       {Bytes("1999"), Bytes("Orig Artist"), picture},
+       "the size of its TALB frame is wrong"},
+      {"a picture cut short by the audio",
+       Joined({Id3Tag(4, cutPicture), audio}),
+       "Orig Album",
        // The picture's bytes before the audio: the tag's last 100 but the frame's header and what precedes the picture.
-       {std::vector<unsigned char>(picture.begin(), picture.begin() + 100 - 10 - 14)}, "its APIC frame runs past its end"},
+       {std::vector<unsigned char>(picture.begin(), picture.begin() + 100 - 10 - 14)},
+       "its APIC frame runs past its end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -593,9 +625,10 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
     EXPECT_EQ(source.Tags.Artist, "Orig Artist");
     EXPECT_EQ(source.Tags.Album, c.Album);
     const std::string damage = TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true);
-    EXPECT_EQ(damage, *c.Fault ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) +
-                                     (c.AllRead ? "; all of it was read." : "; what could not be read is kept as it was.")
-                               : "");
+    EXPECT_EQ(damage, *c.Fault
+                          ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) +
+                                (c.AllRead ? "; all of it was read." : "; what could not be read is kept as it was.")
+                          : "");
     for (TSave how : {TSave::TagsOnly, TSave::Encoded}) {
       SCOPED_TRACE(how == TSave::TagsOnly ? "tags only" : "encoded anew");
       const std::string path = dir.Path("saved.mp3");
@@ -609,7 +642,8 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
       const std::vector<unsigned char> tag(saved.begin(), saved.begin() + std::ptrdiff_t(tagEnd));
       for (const auto& kept : c.Kept) EXPECT_TRUE(Holds(tag, kept));
       // One tag, at the start, and none after the audio.
-      EXPECT_FALSE(Holds(std::vector<unsigned char>(saved.begin() + std::ptrdiff_t(tagEnd), saved.end()), Bytes("ID3")));
+      EXPECT_FALSE(
+          Holds(std::vector<unsigned char>(saved.begin() + std::ptrdiff_t(tagEnd), saved.end()), Bytes("ID3")));
       EXPECT_FALSE(Holds(saved, Bytes("3DI")));
       const TDecoded back = DecodeAll(path);
       EXPECT_EQ(back.Tags.Title, "New title");
@@ -653,8 +687,9 @@ TEST(Id3, AWrongTagSizeLeavesTheAudioWhereItsFramesEnd) {
     };
     const std::vector<unsigned char> body =
         Joined({frame("TT2", "TIT2", Text("Orig Title")), frame("TAL", "TALB", Text("Orig Album")),
-                frame("PIC", "APIC", v == 2 ? Joined({{0}, Bytes("JPG"), {3, 0}, picture})
-                                            : Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture})),
+                frame("PIC", "APIC",
+                      v == 2 ? Joined({{0}, Bytes("JPG"), {3, 0}, picture})
+                             : Joined({{0}, Bytes("image/jpeg"), {0, 3, 0}, picture})),
                 zeros});
     const std::vector<unsigned char> file = Joined({Id3Tag(v, body, int(body.size()) + c.Change), audio});
     WriteBytes(dir.Path("source.mp3"), file);
@@ -670,8 +705,9 @@ TEST(Id3, AWrongTagSizeLeavesTheAudioWhereItsFramesEnd) {
     EXPECT_EQ(source.Tags.Title, "Orig Title");
     EXPECT_EQ(source.Tags.Album, "Orig Album");
     EXPECT_TRUE(source.Tags.Extras.Pictures.size() == 1 && source.Tags.Extras.Pictures[0].Data == picture);
-    EXPECT_EQ(TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true),
-              *c.Fault ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) + "; all of it was read." : "");
+    EXPECT_EQ(
+        TagDamageText(source.Tags.Extras.Source.Damage, "a.mp3", true),
+        *c.Fault ? "The ID3v2 tag of \"a.mp3\" is damaged: " + std::string(c.Fault) + "; all of it was read." : "");
     // Ctrl+S of the tags alone: the tag, its size right, then the audio as it was.
     const std::string path = dir.Path("saved.mp3");
     WriteBytes(path, file);
@@ -698,7 +734,8 @@ TEST(Id3, APictureWhoseSizeRunsIntoThePaddingIsItsImage) {
   const std::vector<unsigned char> audio = BareMp3Audio(dir);
   const std::vector<unsigned char> jpeg = Joined({PictureBytes(3000), {0xFF, 0xD9}});
   const std::vector<unsigned char> png =
-      Joined({{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'}, PictureBytes(800),
+      Joined({{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+              PictureBytes(800),
               {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}});
   const std::vector<unsigned char> gif = Joined({Bytes("GIF89a"), PictureBytes(500), {0x3B}});
   const std::vector<unsigned char> trailer = Joined({jpeg, Bytes("trailer")});
@@ -723,9 +760,8 @@ TEST(Id3, APictureWhoseSizeRunsIntoThePaddingIsItsImage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const int v = c.Version;
-    const std::vector<unsigned char> body =
-        Joined({{0}, Bytes(c.Format), v == 2 ? std::vector<unsigned char>{} : std::vector<unsigned char>{0}, {3, 0},
-                c.Image});
+    const std::vector<unsigned char> body = Joined(
+        {{0}, Bytes(c.Format), v == 2 ? std::vector<unsigned char>{} : std::vector<unsigned char>{0}, {3, 0}, c.Image});
     const size_t over = c.Over == kToTheEnd ? padding.size() : size_t(c.Over);
     // The frame's header gives the bytes of the padding it takes as well.
     const std::string id = v == 2 ? "PIC" : "APIC";
@@ -759,9 +795,14 @@ TEST(Id3, APictureWhoseSizeRunsIntoThePaddingIsItsImage) {
 TEST(ApeTags, ItemsAreReadWhileWholeItemsFollow) {
   TTestFolder dir;
   const std::vector<unsigned char> audio = BareMp3Audio(dir);
-  const std::vector<TApeItemMade> items = {{"Track", "6"},         {"MyKey", "My value"},   {"Album", "Ape Album"},
-                                           {"Title", "Ape Title"}, {"Artist", "Ape Artist"}, {"Comment", "Ape comment"},
-                                           {"Cover Art (Front)", "cover.jpg" + std::string(1, '\0') + "JPEGDATA", true}};
+  const std::vector<TApeItemMade> items = {
+      {"Track", "6"},
+      {"MyKey", "My value"},
+      {"Album", "Ape Album"},
+      {"Title", "Ape Title"},
+      {"Artist", "Ape Artist"},
+      {"Comment", "Ape comment"},
+      {"Cover Art (Front)", "cover.jpg" + std::string(1, '\0') + "JPEGDATA", true}};
   std::vector<unsigned char> headless = ApeTag(items, false);
   // The footer's size short of the first items.
   const uint32_t shorter = uint32_t(headless.size() - ApeItem(items[0]).size() - ApeItem(items[1]).size() - 5);
@@ -823,7 +864,8 @@ TEST(AsfTags, AnAttributeWhoseLengthLiesIsBoundedAndTheOthersFoundAgain) {
   std::vector<unsigned char> name;
   for (char ch : std::string("MyField")) name.insert(name.end(), {(unsigned char)ch, 0});
   name.insert(name.end(), {0, 0});
-  const size_t at = size_t(std::search(good.begin(), good.end(), name.begin(), name.end()) - good.begin()) + name.size() + 2;
+  const size_t at =
+      size_t(std::search(good.begin(), good.end(), name.begin(), name.end()) - good.begin()) + name.size() + 2;
   ASSERT_LT(at, good.size());
   ASSERT_EQ(good[at] | good[at + 1] << 8, 26);
   for (const unsigned length : {326u, 0xFFFFu}) {
@@ -833,10 +875,12 @@ TEST(AsfTags, AnAttributeWhoseLengthLiesIsBoundedAndTheOthersFoundAgain) {
     WriteBytes(path, damaged);
     const TDecoded source = DecodeAll(path);
     const auto& fields = source.Tags.Extras.UserFields;
-    EXPECT_NE(std::find(fields.begin(), fields.end(), std::make_pair(std::string("MyField"), std::string("My value!!!!"))),
-              fields.end());
-    EXPECT_NE(std::find(fields.begin(), fields.end(), std::make_pair(std::string("Other"), std::string("Another value"))),
-              fields.end());
+    EXPECT_NE(
+        std::find(fields.begin(), fields.end(), std::make_pair(std::string("MyField"), std::string("My value!!!!"))),
+        fields.end());
+    EXPECT_NE(
+        std::find(fields.begin(), fields.end(), std::make_pair(std::string("Other"), std::string("Another value"))),
+        fields.end());
     ASSERT_EQ(source.Tags.Extras.Pictures.size(), 1u);
     EXPECT_EQ(source.Tags.Extras.Pictures[0].Data, made.Extras.Pictures[0].Data);
     TCodecTags tags = source.Tags;
@@ -854,7 +898,8 @@ TEST(AsfTags, AnAttributeWhoseLengthLiesIsBoundedAndTheOthersFoundAgain) {
         WriteCodecTags(saving, tags);
       }
       const std::vector<unsigned char> saved = ReadBytes(saving);
-      const size_t again = size_t(std::search(saved.begin(), saved.end(), name.begin(), name.end()) - saved.begin()) + name.size() + 2;
+      const size_t again =
+          size_t(std::search(saved.begin(), saved.end(), name.begin(), name.end()) - saved.begin()) + name.size() + 2;
       ASSERT_LT(again, saved.size());
       EXPECT_EQ(saved[again] | saved[again + 1] << 8, 26);
       const TDecoded back = DecodeAll(saving);

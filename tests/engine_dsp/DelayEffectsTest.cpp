@@ -15,7 +15,7 @@ namespace {
 
 const TAudioFormat Mono{44100, 1};
 
-} // namespace
+}  // namespace
 
 TEST(DelayEffects, EchoImpulseResponse) {
   // 10 ms at 44100 Hz is 441 frames; mix 70 %, feedback 40 %.
@@ -30,8 +30,7 @@ TEST(DelayEffects, EchoImpulseResponse) {
     EXPECT_FLOAT_EQ(ch[1323], 0.7f * 0.4f * 0.4f);
     double rest = 0;
     for (std::size_t i = 0; i < ch.size(); ++i)
-      if (i % 441 != 0)
-        rest += std::fabs(ch[i]);
+      if (i % 441 != 0) rest += std::fabs(ch[i]);
     EXPECT_EQ(rest, 0.0);
   }
 }
@@ -42,15 +41,13 @@ TEST(DelayEffects, ReverbImpulseArrivesAfterDelayAndDecays) {
   auto dry = Apply(resonator, Impulse(44100));
   EXPECT_FLOAT_EQ(dry[0], 0.4f);
   EXPECT_FLOAT_EQ(dry[1323], 0.6f);
-  for (std::size_t i = 1; i < 1323; ++i)
-    ASSERT_EQ(dry[i], 0.0f) << i;
+  for (std::size_t i = 1; i < 1323; ++i) ASSERT_EQ(dry[i], 0.0f) << i;
 
   // The dense tail fills the gaps between the resonator's repeats and dies away.
   TReverb room(Mono, 30, 60, 60, 30, 11025, 8);
   auto wet = Apply(room, Impulse(3 * 44100));
   std::size_t nonzero = 0;
-  for (std::size_t i = 5000; i < 9000; ++i)
-    nonzero += wet[i] != 0.0f;
+  for (std::size_t i = 5000; i < 9000; ++i) nonzero += wet[i] != 0.0f;
   EXPECT_GT(nonzero, 3500u);
   double early = Rms(Channel(wet, 1, 0, 2000, 12000));
   double late = Rms(Channel(wet, 1, 0, 100000, 132300));
@@ -77,8 +74,8 @@ TEST(DelayEffects, ModulationMovesTheNotches) {
   TPhaser phaser(Mono, 100, 50, 0);
   TFlanger flanger(Mono, 50, 50, 0, 100, 20, 0);
   TChorus chorus(Mono, 20, 50, 0, 50, 20, 0);
-  for (TAudioEffect *effect : {static_cast<TAudioEffect *>(&phaser), static_cast<TAudioEffect *>(&flanger),
-                               static_cast<TAudioEffect *>(&chorus)}) {
+  for (TAudioEffect* effect : {static_cast<TAudioEffect*>(&phaser), static_cast<TAudioEffect*>(&flanger),
+                               static_cast<TAudioEffect*>(&chorus)}) {
     auto out = Apply(*effect, Sine(1000, 0.5, 88200, 44100));
     double low = 1, high = 0;
     for (std::size_t from = 4410; from + 441 <= 88200; from += 441) {
@@ -96,7 +93,7 @@ TEST(DelayEffects, FullFeedbackStaysBoundedOnFullScaleNoise) {
   TPhaser phaser({44100, 2}, 0, 100, 100);
   TFlanger flanger({44100, 2}, 0, 100, 100, 100, 100, 359);
   TChorus chorus({44100, 2}, 100, 100, 100, 100, 100, 0);
-  for (TAudioEffect *effect : std::initializer_list<TAudioEffect *>{&echo, &reverb, &phaser, &flanger, &chorus}) {
+  for (TAudioEffect* effect : std::initializer_list<TAudioEffect*>{&echo, &reverb, &phaser, &flanger, &chorus}) {
     auto out = Apply(*effect, noise, 44100);
     EXPECT_TRUE(AllFinite(out));
     EXPECT_LT(Peak(out), 1000.0);

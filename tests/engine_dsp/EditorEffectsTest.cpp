@@ -24,19 +24,21 @@ struct TFakeSelection {
 
   std::int64_t Frames() const { return static_cast<std::int64_t>(Audio.size()) / Channels; }
 
-  std::int64_t Run(dsp::TAudioEffect &effect, std::int64_t block) {
+  std::int64_t Run(dsp::TAudioEffect& effect, std::int64_t block) {
     TAudioEffectIo io;
-    io.Read = [this](std::int64_t at, std::int64_t frames, float *dest) {
+    io.Read = [this](std::int64_t at, std::int64_t frames, float* dest) {
       ReadsAt.push_back(at);
       std::copy(Audio.begin() + at * Channels, Audio.begin() + (at + frames) * Channels, dest);
     };
-    io.Write = [this](const float *data, std::int64_t frames) { Result.insert(Result.end(), data, data + frames * Channels); };
+    io.Write = [this](const float* data, std::int64_t frames) {
+      Result.insert(Result.end(), data, data + frames * Channels);
+    };
     io.Progress = [this](std::int64_t done, std::int64_t total) { Progress.emplace_back(done, total); };
     return RunAudioEffect(effect, Frames(), io, block);
   }
 };
 
-} // namespace
+}  // namespace
 
 TEST(EditorEffects, NormalizeReadsSelectionTwiceThenApplies) {
   TFakeSelection sel{{0.1f, -0.2f, 0.05f, 0.4f, -0.3f, 0.0f, 0.2f, 0.1f}, 2};
@@ -52,8 +54,7 @@ TEST(EditorEffects, NormalizeReadsSelectionTwiceThenApplies) {
 
 TEST(EditorEffects, ReverseReadsBlocksBackwardsAndWritesInOrder) {
   TFakeSelection sel{{}, 1};
-  for (int i = 0; i < 10; ++i)
-    sel.Audio.push_back(static_cast<float>(i));
+  for (int i = 0; i < 10; ++i) sel.Audio.push_back(static_cast<float>(i));
   auto effect = TAudioEffects({44100, 1}, 10).Reverse();
   EXPECT_EQ(sel.Run(*effect, 4), 10);
   EXPECT_EQ(sel.ReadsAt, (std::vector<std::int64_t>{6, 2, 0}));
@@ -103,9 +104,8 @@ public:
   void Reset() override {}
 
 protected:
-  void ProcessInPlace(float *data, std::size_t frames) override {
-    if (++FBlocks == FFailing)
-      throw dsp::EDspError("the effect failed");
+  void ProcessInPlace(float* data, std::size_t frames) override {
+    if (++FBlocks == FFailing) throw dsp::EDspError("the effect failed");
     dsp::Scale(data, frames * GetChannels(), 2.0f);
   }
 
@@ -113,7 +113,7 @@ private:
   int FFailing, FBlocks = 0;
 };
 
-} // namespace
+}  // namespace
 
 // The effect runs beside the reads and writes of a long selection: a failure
 // on either side ends the run with that failure, whichever block it meets,
@@ -121,26 +121,25 @@ private:
 TEST(EditorEffects, FailureInTheEffectOrTheWriteEndsTheRun) {
   struct TCase {
     int FailingEffectBlock, FailingWrite;
-    const char *Message;
+    const char* Message;
   };
-  for (const TCase &c : {TCase{1, 0, "the effect failed"}, TCase{3, 0, "the effect failed"},
-                         TCase{6, 0, "the effect failed"}, TCase{0, 1, "the disk is full"},
-                         TCase{0, 4, "the disk is full"}}) {
+  for (const TCase& c :
+       {TCase{1, 0, "the effect failed"}, TCase{3, 0, "the effect failed"}, TCase{6, 0, "the effect failed"},
+        TCase{0, 1, "the disk is full"}, TCase{0, 4, "the disk is full"}}) {
     SCOPED_TRACE(std::string(c.Message) + " at block " + std::to_string(c.FailingEffectBlock + c.FailingWrite));
     TFailingEffect effect(2, c.FailingEffectBlock);
     std::vector<float> result;
     int writes = 0;
     TAudioEffectIo io;
-    io.Read = [](std::int64_t, std::int64_t frames, float *dest) { std::fill(dest, dest + 2 * frames, 0.25f); };
-    io.Write = [&](const float *data, std::int64_t frames) {
-      if (++writes == c.FailingWrite)
-        throw std::runtime_error("the disk is full");
+    io.Read = [](std::int64_t, std::int64_t frames, float* dest) { std::fill(dest, dest + 2 * frames, 0.25f); };
+    io.Write = [&](const float* data, std::int64_t frames) {
+      if (++writes == c.FailingWrite) throw std::runtime_error("the disk is full");
       result.insert(result.end(), data, data + 2 * frames);
     };
     try {
       RunAudioEffect(effect, 600, io, 100);
       ADD_FAILURE() << "the run went through";
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
       EXPECT_STREQ(e.what(), c.Message);
     }
     const int blocksBefore = (c.FailingWrite ? c.FailingWrite : c.FailingEffectBlock) - 1;
@@ -150,11 +149,11 @@ TEST(EditorEffects, FailureInTheEffectOrTheWriteEndsTheRun) {
 
 namespace {
 
-float StepAt(const std::vector<float> &s, std::int64_t frame, int c) {
+float StepAt(const std::vector<float>& s, std::int64_t frame, int c) {
   return std::fabs(s[frame * 2 + c] - s[(frame - 1) * 2 + c]);
 }
 
-} // namespace
+}  // namespace
 
 // An effect on part of a sound is the effect as asked from the selection's
 // first frame to its last: a filter or a compressor as on the sound from
@@ -172,38 +171,37 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
   auto tones = [&](double hz) {
     // Left at -6 dBFS, right a fifth above at -9 dBFS.
     std::vector<float> left = Sine(hz, 0.5, frames, rate), right = Sine(1.5 * hz, 0.35, frames, rate), s;
-    for (std::int64_t f = 0; f < frames; ++f)
-      s.insert(s.end(), {left[f], right[f]});
+    for (std::int64_t f = 0; f < frames; ++f) s.insert(s.end(), {left[f], right[f]});
     return s;
   };
-  using TMake = std::function<TAudioEffects::TEffect(const TAudioEffects &)>;
+  using TMake = std::function<TAudioEffects::TEffect(const TAudioEffects&)>;
   struct TCase {
-    const char *Name;
+    const char* Name;
     double Hz;
     std::int64_t Start, End;
     TMake Make;
-    bool Settled;                // reads the audio before the selection
-    bool StepsIn, StepsOut;      // the output meets the audio either side with a step
-    bool Fits = true;            // every blend keeps within the sound's own steps in less than 5 ms
-    std::int64_t Voice = 0;      // frames into the selection where a voice of the effect's own sets in
+    bool Settled;            // reads the audio before the selection
+    bool StepsIn, StepsOut;  // the output meets the audio either side with a step
+    bool Fits = true;        // every blend keeps within the sound's own steps in less than 5 ms
+    std::int64_t Voice = 0;  // frames into the selection where a voice of the effect's own sets in
   };
-  const TMake highPass = [](const TAudioEffects &fx) { return fx.HighPass(4000, 100); };
+  const TMake highPass = [](const TAudioEffects& fx) { return fx.HighPass(4000, 100); };
   const TCase cases[] = {
       {"high-pass 4 kHz", 440, 11025 + 7, 24255 + 7, highPass, true, true, true},
       {"compressor at -40 dB", 440, 11025 + 7, 24255 + 7,
-       [](const TAudioEffects &fx) { return fx.Compressor(-40, 100, 100); }, true, true, true},
+       [](const TAudioEffects& fx) { return fx.Compressor(-40, 100, 100); }, true, true, true},
       {"compressor above the sound", 440, 11025 + 7, 24255 + 7,
-       [](const TAudioEffects &fx) { return fx.Compressor(0, 100, 100); }, true, false, false},
-      {"echo", 440, 11025 + 7, 24255 + 7, [](const TAudioEffects &fx) { return fx.Echo(20, 50, 50); }, false, false,
+       [](const TAudioEffects& fx) { return fx.Compressor(0, 100, 100); }, true, false, false},
+      {"echo", 440, 11025 + 7, 24255 + 7, [](const TAudioEffects& fx) { return fx.Echo(20, 50, 50); }, false, false,
        true, true, 882},
-      {"swapped channels", 440, 11100, 24300, [](const TAudioEffects &fx) { return fx.MixStereo(0, 100, 100, 0); },
+      {"swapped channels", 440, 11100, 24300, [](const TAudioEffects& fx) { return fx.MixStereo(0, 100, 100, 0); },
        true, true, true},
       {"high-pass 4 kHz on 3 ms", 440, 11025 + 7, 11025 + 7 + 132, highPass, true, true, true},
       // The left tone at its crest at the start: 5 ms are too short for a
       // blend as gentle as its own steps.
       {"high-pass 4 kHz on 30 Hz", 30, 11301, 24531, highPass, true, true, true, false},
   };
-  for (const TCase &c : cases) {
+  for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::vector<float> sound = tones(c.Hz);
     TAudioEffects effects({rate, 2}, c.End - c.Start);
@@ -213,7 +211,8 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
     // selection, or on the selection alone.
     TAudioEffects::TEffect reference = c.Make(effects);
     const std::int64_t from =
-        c.Settled ? std::max<std::int64_t>(0, c.Start - static_cast<std::int64_t>(reference->GetContextFrames())) : c.Start;
+        c.Settled ? std::max<std::int64_t>(0, c.Start - static_cast<std::int64_t>(reference->GetContextFrames()))
+                  : c.Start;
     const std::vector<float> asked =
         Apply(*reference, std::vector<float>(sound.begin() + from * 2, sound.begin() + c.End * 2));
     auto wanted = [&](std::int64_t f, int ch) { return asked[(f - from) * 2 + ch]; };
@@ -246,16 +245,14 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
         float own = 0, step = 0;
         for (std::int64_t f = edge - join; f <= edge + join; ++f) {
           own = std::max(own, StepAt(sound, f, ch));
-          if (f > c.Start && f < c.End)
-            own = std::max(own, std::fabs(wanted(f, ch) - wanted(f - 1, ch)));
+          if (f > c.Start && f < c.End) own = std::max(own, std::fabs(wanted(f, ch) - wanted(f - 1, ch)));
           step = std::max(step, StepAt(done, f, ch));
         }
         // The frames where the result is not the effect's.
         std::int64_t blend = 0;
         for (std::int64_t i = 0; i < room; ++i) {
           const std::int64_t f = atStart ? c.Start + i : c.End - 1 - i;
-          if (std::fabs(done[f * 2 + ch] - wanted(f, ch)) > 1e-6f)
-            blend = i + 1;
+          if (std::fabs(done[f * 2 + ch] - wanted(f, ch)) > 1e-6f) blend = i + 1;
         }
         if (!(atStart ? c.StepsIn : c.StepsOut)) {
           EXPECT_EQ(blend, 0) << (atStart ? "a blend at the start" : "a blend at the end");

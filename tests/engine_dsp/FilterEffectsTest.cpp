@@ -5,10 +5,10 @@
 
 #include "Roads.h"
 #include "Signals.h"
-#include "engine/effects/AudioEffects.h"
 #include "engine/dsp/Equalizer.h"
 #include "engine/dsp/EqualizerCurve.h"
 #include "engine/dsp/HighPass.h"
+#include "engine/effects/AudioEffects.h"
 
 using namespace dsp;
 using namespace dsp_test;
@@ -19,7 +19,7 @@ const std::vector<float> BandFrequencies = {31.25f, 62.5f, 125, 250, 500, 1000, 
 
 // Level change in dB of a sine at hz through the effect, measured after the
 // filter has settled.
-double GainDb(TAudioEffect &effect, double hz) {
+double GainDb(TAudioEffect& effect, double hz) {
   const int rate = effect.GetSampleRate();
   auto input = Sine(hz, 0.5, rate, rate, effect.GetChannels());
   auto out = Apply(effect, input, 4096);
@@ -29,18 +29,19 @@ double GainDb(TAudioEffect &effect, double hz) {
 
 std::vector<float> Gains(std::initializer_list<std::pair<int, float>> bands) {
   std::vector<float> g(12, 0.0f);
-  for (auto [band, value] : bands)
-    g[band] = value;
+  for (auto [band, value] : bands) g[band] = value;
   return g;
 }
 
-} // namespace
+}  // namespace
 
 TEST(FilterEffects, HighPassResponseAtChosenFrequencies) {
   // Second-order Butterworth: -3 dB at the cut-off, 12 dB per octave below.
   // (High cut-offs come out a little steeper: the digital filter's frequency
   // axis is warped towards Nyquist.)
-  struct Case { double cutoff, hz, expectedDb, tolerance; };
+  struct Case {
+    double cutoff, hz, expectedDb, tolerance;
+  };
   for (Case c : {Case{200, 200, -3.01, 0.2}, Case{200, 50, -24.08, 0.3}, Case{200, 2000, 0.0, 0.2},
                  Case{4000, 1000, -24.08, 0.8}, Case{4000, 16000, 0.0, 0.2}}) {
     THighPass filter({44100, 2}, c.cutoff, 100);
@@ -65,23 +66,22 @@ TEST(FilterEffects, HighPassEdgeFrequencies) {
 // smooth curve that stays within their gains, one way up or down.
 TEST(FilterEffects, EqualizerCurveRunsThroughTheSlidersAndStaysLevelBeyondTheOuterBands) {
   const std::vector<std::vector<float>> settings = {
-      {-1.8f, -1.8f, -1.8f, -0.9f, 0.9f, 0.9f, 0.9f, -0.9f, -1.8f, -1.8f, -1.8f, -1.8f}, // Lo Fi
-      {-0.55f, -1.8f, 0, -1.15f, 0.2f, -0.1f, -0.4f, -0.7f, -1, -1.3f, -1.6f, -1.8f},    // AM Radio
+      {-1.8f, -1.8f, -1.8f, -0.9f, 0.9f, 0.9f, 0.9f, -0.9f, -1.8f, -1.8f, -1.8f, -1.8f},  // Lo Fi
+      {-0.55f, -1.8f, 0, -1.15f, 0.2f, -0.1f, -0.4f, -0.7f, -1, -1.3f, -1.6f, -1.8f},     // AM Radio
       {1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f, 1.8f, -1.8f},
   };
-  for (const std::vector<float> &gains : settings) {
+  for (const std::vector<float>& gains : settings) {
     const TEqualizerCurve curve(gains, BandFrequencies);
     for (std::size_t band = 0; band < 12; ++band)
       EXPECT_NEAR(curve.GainDb(BandFrequencies[band]), 10 * gains[band], 1e-5) << BandFrequencies[band];
-    for (double hz : {0.0, 1.0, 20.0, 31.0})
-      EXPECT_NEAR(curve.GainDb(hz), 10 * gains[0], 1e-5) << hz;
-    for (double hz : {16001.0, 20000.0, 48000.0})
-      EXPECT_NEAR(curve.GainDb(hz), 10 * gains[11], 1e-5) << hz;
+    for (double hz : {0.0, 1.0, 20.0, 31.0}) EXPECT_NEAR(curve.GainDb(hz), 10 * gains[0], 1e-5) << hz;
+    for (double hz : {16001.0, 20000.0, 48000.0}) EXPECT_NEAR(curve.GainDb(hz), 10 * gains[11], 1e-5) << hz;
     for (std::size_t band = 0; band + 1 < 12; ++band) {
       const double from = 10 * gains[band], to = 10 * gains[band + 1];
       double last = from;
       for (int step = 1; step <= 64; ++step) {
-        const double hz = BandFrequencies[band] * std::pow(BandFrequencies[band + 1] / BandFrequencies[band], step / 64.0);
+        const double hz =
+            BandFrequencies[band] * std::pow(BandFrequencies[band + 1] / BandFrequencies[band], step / 64.0);
         const double db = curve.GainDb(hz);
         EXPECT_GE(db, std::min(from, to) - 1e-5) << hz;
         EXPECT_LE(db, std::max(from, to) + 1e-5) << hz;
@@ -108,14 +108,21 @@ TEST(FilterEffects, EqualizerCurveRunsThroughTheSlidersAndStaysLevelBeyondTheOut
 // the audio passes untouched.
 TEST(FilterEffects, EqualizerFollowsTheCurveUpToTheNyquistFrequencyAtEveryRate) {
   const std::vector<float> telephonic = {-1.8f, -1.8f, 0, 0, 0, 0, -0.4f, -1, -1.6f, -1.8f, -1.8f, -1.8f};
-  struct Case { int rate; std::vector<float> gains; double hz; };
+  struct Case {
+    int rate;
+    std::vector<float> gains;
+    double hz;
+  };
   const Case cases[] = {
-      {44100, std::vector<float>(12, -1.8f), 20},     {44100, std::vector<float>(12, -1.8f), 20000},
-      {8000, telephonic, 3000},                         {8000, telephonic, 3950},
-      {96000, Gains({{0, -1.8f}, {1, -0.5f}}), 20},     {96000, Gains({{11, 1.8f}}), 40000},
+      {44100, std::vector<float>(12, -1.8f), 20},
+      {44100, std::vector<float>(12, -1.8f), 20000},
+      {8000, telephonic, 3000},
+      {8000, telephonic, 3950},
+      {96000, Gains({{0, -1.8f}, {1, -0.5f}}), 20},
+      {96000, Gains({{11, 1.8f}}), 40000},
       {11025, Gains({{0, 1.8f}}), 10},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     TEqualizer eq({c.rate, 1}, c.gains, BandFrequencies);
     EXPECT_NEAR(GainDb(eq, c.hz), TEqualizerCurve(c.gains, BandFrequencies).GainDb(c.hz), 0.2)
         << c.hz << " Hz at " << c.rate << " Hz";

@@ -21,7 +21,7 @@ namespace {
 const TAudioFormat Mono{44100, 1};
 const TAudioFormat Stereo{44100, 2};
 
-} // namespace
+}  // namespace
 
 TEST(LevelEffects, AmplifyScalesByPercent) {
   for (double percent : {0.0, 25.0, 100.0, 300.0, 999.0}) {
@@ -39,8 +39,7 @@ TEST(LevelEffects, LongBlocksGiveEachSampleAsItsOwnExpressionDoes) {
   // of a group of four: each comes out as silence.
   std::vector<float> input = Noise(1001, 0.9, 2);
   const float specials[] = {NAN, INFINITY, -INFINITY, 3e38f};
-  for (std::size_t i = 0; i < 16; ++i)
-    input[100 + 5 * i] = specials[i % 4];
+  for (std::size_t i = 0; i < 16; ++i) input[100 + 5 * i] = specials[i % 4];
   auto finiteOr0 = [](float v) { return std::isfinite(v) ? v : 0.0f; };
 
   TAmplify amplify(Stereo, 300);
@@ -68,8 +67,7 @@ TEST(LevelEffects, LongBlocksGiveEachSampleAsItsOwnExpressionDoes) {
   quiet[502] = -0.45f;
   TNormalize normalize(Mono, 90);
   std::vector<float> normalized = Apply(normalize, quiet, 100);
-  for (std::size_t i = 0; i < quiet.size(); ++i)
-    ASSERT_EQ(normalized[i], quiet[i] * (0.9f / 0.45f)) << i;
+  for (std::size_t i = 0; i < quiet.size(); ++i) ASSERT_EQ(normalized[i], quiet[i] * (0.9f / 0.45f)) << i;
 }
 
 TEST(LevelEffects, NormalizeBringsPeakOfAllChannelsToTarget) {
@@ -102,14 +100,16 @@ TEST(LevelEffects, NormalizeWithoutAnalysisNeverRaisesGainLater) {
 }
 
 TEST(LevelEffects, FadeRunsFromInitialToFinalLevel) {
-  struct Case { double from, to; };
+  struct Case {
+    double from, to;
+  };
   for (Case c : {Case{0, 100}, Case{100, 0}, Case{50, 50}, Case{20, 100}}) {
     TFade fade(Stereo, c.from, c.to, 1001);
     auto out = Apply(fade, std::vector<float>(2002, 1.0f), 300);
     ASSERT_EQ(out.size(), 2002u);
     EXPECT_NEAR(out[0], c.from / 100, 1e-6);
     EXPECT_NEAR(out[1], c.from / 100, 1e-6);
-    EXPECT_NEAR(out[1000], (c.from + c.to) / 200, 1e-6); // frame 500 of 0..1000
+    EXPECT_NEAR(out[1000], (c.from + c.to) / 200, 1e-6);  // frame 500 of 0..1000
     EXPECT_NEAR(out[2001], c.to / 100, 1e-6);
   }
 }
@@ -129,11 +129,13 @@ TEST(LevelEffects, EnvelopeStretchesCurveOverSelection) {
 }
 
 TEST(LevelEffects, MixStereoAppliesWeightMatrix) {
-  struct Case { double ll, lr, rl, rr; float left, right; };
+  struct Case {
+    double ll, lr, rl, rr;
+    float left, right;
+  };
   // Input frame: left 0.4, right 0.2.
-  for (Case c : {Case{50, 50, 50, 50, 0.3f, 0.3f}, Case{100, 0, 100, 0, 0.4f, 0.4f},
-                 Case{0, 100, 100, 0, 0.2f, 0.4f}, Case{80, 20, 20, 80, 0.36f, 0.24f},
-                 Case{100, 100, 100, 100, 0.6f, 0.6f}}) {
+  for (Case c : {Case{50, 50, 50, 50, 0.3f, 0.3f}, Case{100, 0, 100, 0, 0.4f, 0.4f}, Case{0, 100, 100, 0, 0.2f, 0.4f},
+                 Case{80, 20, 20, 80, 0.36f, 0.24f}, Case{100, 100, 100, 100, 0.6f, 0.6f}}) {
     TMixStereo mix(Stereo, c.ll, c.lr, c.rl, c.rr);
     auto out = Apply(mix, {0.4f, 0.2f});
     EXPECT_FLOAT_EQ(out[0], c.left) << c.ll << " " << c.lr;
@@ -144,8 +146,7 @@ TEST(LevelEffects, MixStereoAppliesWeightMatrix) {
 
 TEST(LevelEffects, ReverseOverBlocksFedBackwards) {
   std::vector<float> input;
-  for (int f = 0; f < 10; ++f)
-    input.insert(input.end(), {static_cast<float>(f), static_cast<float>(-f)});
+  for (int f = 0; f < 10; ++f) input.insert(input.end(), {static_cast<float>(f), static_cast<float>(-f)});
   TReverse reverse(Stereo);
   auto out = Apply(reverse, input, 3);
   ASSERT_EQ(out.size(), input.size());
@@ -163,7 +164,9 @@ TEST(LevelEffects, SilenceZeroesSelection) {
 TEST(LevelEffects, CompressorReducesExcessByRate) {
   // A full-scale sine (0 dB) against a -10 dB threshold: 50 % leaves 5 dB
   // of the excess (-5 dB), 100 % holds it at -10 dB, 0 % leaves it alone.
-  struct Case { double rate, expectedDb; };
+  struct Case {
+    double rate, expectedDb;
+  };
   for (Case c : {Case{0, 0}, Case{50, -5}, Case{100, -10}}) {
     TCompressor compressor(Mono, -10, c.rate, 100);
     auto out = Apply(compressor, Sine(1000, 1.0, 44100, 44100), 4410);

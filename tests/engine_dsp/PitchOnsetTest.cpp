@@ -4,8 +4,8 @@
 // same cut, measured on recorded speech, a sampled guitar and plucks of our
 // own, through the editor's road on a selection inside the file and on one at
 // its start.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,26 +38,25 @@ public:
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(Utf8ToWide(FFolder)), ignored);
   }
-  const std::string &Folder() const { return FFolder; }
-  std::string File(const std::string &name) const { return FFolder + "\\" + name; }
-  std::string Unix(const std::string &name) const { return "'" + UnixPathOf(File(name)) + "'"; }
+  const std::string& Folder() const { return FFolder; }
+  std::string File(const std::string& name) const { return FFolder + "\\" + name; }
+  std::string Unix(const std::string& name) const { return "'" + UnixPathOf(File(name)) + "'"; }
 
 private:
   std::string FFolder;
 };
 
-TSamples ReadFloats(const std::string &path) {
+TSamples ReadFloats(const std::string& path) {
   std::ifstream in(std::filesystem::path(Utf8ToWide(path)), std::ios::binary);
   TSamples samples;
   float value;
-  while (in.read(reinterpret_cast<char *>(&value), sizeof value))
-    samples.push_back(value);
+  while (in.read(reinterpret_cast<char*>(&value), sizeof value)) samples.push_back(value);
   return samples;
 }
 
-void WriteFloats(const std::string &path, const float *samples, std::size_t count) {
+void WriteFloats(const std::string& path, const float* samples, std::size_t count) {
   std::ofstream(std::filesystem::path(Utf8ToWide(path)), std::ios::binary)
-      .write(reinterpret_cast<const char *>(samples), static_cast<std::streamsize>(count * sizeof(float)));
+      .write(reinterpret_cast<const char*>(samples), static_cast<std::streamsize>(count * sizeof(float)));
 }
 
 struct TSound {
@@ -80,8 +79,7 @@ TSound Plucks() {
     for (std::size_t f = static_cast<std::size_t>(at * sound.Rate); f < sound.Frames(); ++f) {
       const double t = static_cast<double>(f) / sound.Rate - at;
       double string = 0;
-      for (int k = 1; k <= 6; ++k)
-        string += std::sin(2 * M_PI * 220 * k * t) / k;
+      for (int k = 1; k <= 6; ++k) string += std::sin(2 * M_PI * 220 * k * t) / k;
       sound.Samples[f] += static_cast<float>(0.3 * std::exp(-t / 0.04) * string);
     }
   return sound;
@@ -90,8 +88,7 @@ TSound Plucks() {
 // A variable-length quantity of a MIDI file.
 std::string MidiLength(unsigned value) {
   std::string bytes(1, static_cast<char>(value & 0x7F));
-  while (value >>= 7)
-    bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+  while (value >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
   return bytes;
 }
 
@@ -103,7 +100,7 @@ constexpr double GuitarTicks = 960, GuitarFirst = 200;
 
 std::string GuitarMidi() {
   const unsigned char notes[] = {52, 55, 59, 64, 59, 55, 57, 60, 64, 69};
-  const auto &times = GuitarTimes;
+  const auto& times = GuitarTimes;
   std::string track = {0, static_cast<char>(0xFF), 0x51, 3, 0x07, static_cast<char>(0xA1), 0x20,
                        0, static_cast<char>(0xC0), 24};
   unsigned rest = 200;
@@ -116,7 +113,7 @@ std::string GuitarMidi() {
   const auto size = static_cast<unsigned>(track.size());
   return std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk", 18) +
          std::string{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
-                      static_cast<char>(size)} +
+                     static_cast<char>(size)} +
          track;
 }
 
@@ -124,10 +121,10 @@ std::string GuitarMidi() {
 // what lies between them: digital silence, or (noise) the low noise of a
 // 16-bit file written with dither, +-1 step. The words' first sound: Rear
 // Left and Side Left rise slowly, Rear Right from a breath.
-std::vector<TSound> Words(const TScratch &scratch, std::string &why) {
+std::vector<TSound> Words(const TScratch& scratch, std::string& why) {
   const std::string names[] = {"Rear_Left", "Side_Left", "Rear_Right"};
   std::string script;
-  for (const std::string &name : names)
+  for (const std::string& name : names)
     script += "sox /usr/share/sounds/alsa/" + name + ".wav -t f32 " + scratch.Unix(name + ".f32") + " || exit 1\n";
   const TLinuxRun run = RunLinuxScript(scratch.Folder(), script);
   if (!run.Ran || run.ExitCode != 0) {
@@ -137,7 +134,7 @@ std::vector<TSound> Words(const TScratch &scratch, std::string &why) {
   constexpr int Rate = 48000;
   const TSamples gap(Rate * 35 / 100, 0.0f);
   TSound silent{"words", Rate, 1, gap, 0.1, 0, 0, {}};
-  for (const std::string &name : names) {
+  for (const std::string& name : names) {
     silent.Starts.push_back(static_cast<double>(silent.Samples.size()) / Rate);
     const TSamples word = ReadFloats(scratch.File(name + ".f32"));
     silent.Samples.insert(silent.Samples.end(), word.begin(), word.end());
@@ -149,15 +146,14 @@ std::vector<TSound> Words(const TScratch &scratch, std::string &why) {
   TSound noise = silent;
   noise.Name = "noise";
   const TSamples a = Noise(noise.Frames(), 1.0 / 32768, 1, 11), b = Noise(noise.Frames(), 1.0 / 32768, 1, 12);
-  for (std::size_t i = 0; i < noise.Samples.size(); ++i)
-    noise.Samples[i] += a[i] + b[i];
+  for (std::size_t i = 0; i < noise.Samples.size(); ++i) noise.Samples[i] += a[i] + b[i];
   return {silent, noise};
 }
 
 // The sounds the Linux side gives: recorded speech (alsa-utils), recorded
 // words out of silence and out of noise, and the guitar (fluidsynth and
 // Debian's General MIDI sound font); each missing one is named in why.
-std::vector<TSound> RecordedSounds(const TScratch &scratch, std::string &why) {
+std::vector<TSound> RecordedSounds(const TScratch& scratch, std::string& why) {
   std::vector<TSound> sounds;
   const TLinuxRun speech = RunLinuxScript(
       scratch.Folder(), "sox /usr/share/sounds/alsa/Front_Center.wav -t f32 " + scratch.Unix("speech.f32"));
@@ -166,8 +162,7 @@ std::vector<TSound> RecordedSounds(const TScratch &scratch, std::string &why) {
     sounds.push_back({"speech", 48000, 1, ReadFloats(scratch.File("speech.f32")), 0.3, 1.3, 0.6, {0.0}});
   else
     why += "no recorded speech (alsa-utils, sox); ";
-  for (TSound &words : Words(scratch, why))
-    sounds.push_back(std::move(words));
+  for (TSound& words : Words(scratch, why)) sounds.push_back(std::move(words));
   std::ofstream(std::filesystem::path(Utf8ToWide(scratch.File("guitar.mid"))), std::ios::binary) << GuitarMidi();
   const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
   const TLinuxRun guitar = RunLinuxScript(
@@ -180,8 +175,7 @@ std::vector<TSound> RecordedSounds(const TScratch &scratch, std::string &why) {
     // after a shorter one, into it.
     double at = GuitarFirst;
     for (std::size_t i = 0; i < std::size(GuitarTimes) && at / GuitarTicks < 5; at += GuitarTimes[i++])
-      if (i == 0 || GuitarTimes[i - 1] >= 400)
-        sounds.back().Starts.push_back(at / GuitarTicks);
+      if (i == 0 || GuitarTimes[i - 1] >= 400) sounds.back().Starts.push_back(at / GuitarTicks);
   } else
     why += "no guitar (fluidsynth, fluid-soundfont-gm): " + guitar.Output + "; ";
   return sounds;
@@ -189,14 +183,14 @@ std::vector<TSound> RecordedSounds(const TScratch &scratch, std::string &why) {
 
 // Mean square over the channels of frames [from, to), no lower than
 // -80 dBFS, under which nothing counts as heard.
-double Power(const TSamples &s, int channels, std::int64_t from, std::int64_t to) {
+double Power(const TSamples& s, int channels, std::int64_t from, std::int64_t to) {
   double sum = 0;
   for (std::int64_t i = from * channels; i < to * channels; ++i)
     sum += static_cast<double>(s[static_cast<std::size_t>(i)]) * s[static_cast<std::size_t>(i)];
   return std::max(sum / static_cast<double>(std::max<std::int64_t>(1, (to - from) * channels)), 1e-8);
 }
 
-double PowerDb(const TSamples &s, int channels, std::int64_t from, std::int64_t to) {
+double PowerDb(const TSamples& s, int channels, std::int64_t from, std::int64_t to) {
   return 10 * std::log10(Power(s, channels, from, to));
 }
 
@@ -204,7 +198,7 @@ double PowerDb(const TSamples &s, int channels, std::int64_t from, std::int64_t 
 // louder than -60 dBFS (a word heard over a quiet room) and, as the next ten,
 // at least 15 dB louder than the 20 ms before the millisecond before; 50 ms
 // apart at least.
-std::vector<std::int64_t> Onsets(const TSamples &s, int channels, int rate) {
+std::vector<std::int64_t> Onsets(const TSamples& s, int channels, int rate) {
   const std::int64_t milli = rate / 1000, frames = static_cast<std::int64_t>(s.size()) / channels;
   std::vector<std::int64_t> onsets;
   for (std::int64_t j = 22; (j + 10) * milli <= frames; ++j) {
@@ -223,7 +217,7 @@ struct TWindow {
   std::int64_t From, To;
 };
 
-double Excess(const TSamples &source, const TSamples &result, int channels, TWindow w) {
+double Excess(const TSamples& source, const TSamples& result, int channels, TWindow w) {
   return PowerDb(result, channels, w.From, w.To) - PowerDb(source, channels, w.From, w.To);
 }
 
@@ -240,28 +234,27 @@ struct TGroup {
   std::vector<TWindow> Windows;
 };
 
-std::vector<TGroup> WindowsBefore(const TSamples &source, int channels, int rate, const std::vector<std::int64_t> &onsets,
-                                  std::int64_t from, std::int64_t to, std::int64_t width) {
+std::vector<TGroup> WindowsBefore(const TSamples& source, int channels, int rate,
+                                  const std::vector<std::int64_t>& onsets, std::int64_t from, std::int64_t to,
+                                  std::int64_t width) {
   std::vector<TGroup> groups;
   const std::int64_t reach = rate * 20 / 1000;
   for (std::int64_t onset : onsets) {
-    if (onset - width < from || onset >= to)
-      continue;
+    if (onset - width < from || onset >= to) continue;
     const double loud = PowerDb(source, channels, onset, onset + rate / 100);
-    TGroup group{"before the onset at " + std::to_string(onset * 1000 / rate) + " ms", onset,
-                 PowerDb(source, channels, onset, onset + rate / 500) > -45, {}};
+    TGroup group{"before the onset at " + std::to_string(onset * 1000 / rate) + " ms",
+                 onset,
+                 PowerDb(source, channels, onset, onset + rate / 500) > -45,
+                 {}};
     std::int64_t end = onset;
-    if (PowerDb(source, channels, end - width, end) > loud - 10)
-      end -= rate / 1000;
+    if (PowerDb(source, channels, end - width, end) > loud - 10) end -= rate / 1000;
     for (; end - width >= std::max(from, onset - reach); end -= width) {
-      if (PowerDb(source, channels, end - width, end) > loud - 10)
-        break;
+      if (PowerDb(source, channels, end - width, end) > loud - 10) break;
       group.Windows.push_back({end - width, end});
     }
-    for (const TWindow &window : group.Windows)
+    for (const TWindow& window : group.Windows)
       group.Sudden = group.Sudden && PowerDb(source, channels, window.From, window.To) < -60;
-    if (!group.Windows.empty())
-      groups.push_back(group);
+    if (!group.Windows.empty()) groups.push_back(group);
   }
   if (from == 0) {
     groups.push_back({"in the file's first 20 ms", -1, true, {}});
@@ -277,7 +270,7 @@ std::string Cents(int percent) {
   return text;
 }
 
-} // namespace
+}  // namespace
 
 // The source's onsets in each selection, with the windows of 5 ms (and of
 // 2 ms) back to 20 ms before each, where the source is quiet. Each sound
@@ -297,13 +290,14 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   sounds.insert(sounds.begin(), Plucks());
   // Where each sound sets in, as it was made, an onset is found.
   std::vector<std::vector<std::int64_t>> onsets;
-  for (const TSound &sound : sounds) {
+  for (const TSound& sound : sounds) {
     onsets.push_back(Onsets(sound.Samples, sound.Channels, sound.Rate));
     ASSERT_FALSE(sound.Starts.empty()) << sound.Name;
     for (double start : sound.Starts) {
       const auto at = static_cast<std::int64_t>(start * sound.Rate);
-      EXPECT_TRUE(std::any_of(onsets.back().begin(), onsets.back().end(),
-                              [&](std::int64_t o) { return o >= at - sound.Rate / 500 && o < at + sound.Rate * 15 / 100; }))
+      EXPECT_TRUE(
+          std::any_of(onsets.back().begin(), onsets.back().end(),
+                      [&](std::int64_t o) { return o >= at - sound.Rate / 500 && o < at + sound.Rate * 15 / 100; }))
           << sound.Name << ": no onset found within 150 ms of " << start << " s";
     }
   }
@@ -320,7 +314,7 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   std::string script;
   for (std::size_t i = 0; i < sounds.size(); ++i)
     for (bool atStart : {false, true}) {
-      const TSound &sound = sounds[i];
+      const TSound& sound = sounds[i];
       const auto from = atStart ? 0 : static_cast<std::int64_t>(sound.InsideFrom * sound.Rate);
       const auto to = static_cast<std::int64_t>((atStart ? sound.StartTo : sound.InsideTo) * sound.Rate);
       const std::string cut = sound.Name + (atStart ? "-start" : "-inside");
@@ -346,8 +340,8 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   } Widths[] = {{5, 10, 3}, {2, 13, 6}};
   std::printf("%-8s %4s %-7s %6s  %-23s %-23s %s\n", "sound", "%", "place", "onsets", "ours 5 ms, 2 ms (dB)",
               "sox 5 ms, 2 ms (dB)", "first 20 ms: ours, sox");
-  for (const TCase &c : cases) {
-    const TSound &sound = sounds[c.Sound];
+  for (const TCase& c : cases) {
+    const TSound& sound = sounds[c.Sound];
     const int ch = sound.Channels;
     SCOPED_TRACE(sound.Name + " at " + std::to_string(c.Percent) + " %, " + (c.AtStart ? "at the start" : "inside"));
     auto effect = TAudioEffects({sound.Rate, ch}, c.To - c.From).PitchChange(static_cast<float>(c.Percent));
@@ -358,28 +352,31 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
     std::copy_n(cut.begin(), std::min<std::size_t>(cut.size(), static_cast<std::size_t>((c.To - c.From) * ch)),
                 bySox.begin() + c.From * ch);
     double worst[2][2] = {{-99, -99}, {-99, -99}};  // ours, sox; 5 ms, 2 ms
-    double first[2] = {-99, -99};                    // ours, sox: the file's first 20 ms, 5 ms
+    double first[2] = {-99, -99};                   // ours, sox: the file's first 20 ms, 5 ms
     std::size_t count = 0;
     for (int w = 0; w < 2; ++w) {
       const std::int64_t width = sound.Rate * Widths[w].Ms / 1000;
-      const std::vector<TGroup> groups = WindowsBefore(sound.Samples, ch, sound.Rate, onsets[c.Sound], c.From, c.To, width);
+      const std::vector<TGroup> groups =
+          WindowsBefore(sound.Samples, ch, sound.Rate, onsets[c.Sound], c.From, c.To, width);
       // Every start the sound was made with inside the selection, with
       // quiet before it, is among them.
       for (double start : sound.Starts) {
         const auto at = static_cast<std::int64_t>(start * sound.Rate);
-        if (at - sound.Rate / 50 < c.From || at >= c.To || w > 0)
-          continue;
-        EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
-                                [&](const TGroup &g) { return g.Onset >= at - sound.Rate / 500 && g.Onset < at + sound.Rate * 15 / 100; }))
+        if (at - sound.Rate / 50 < c.From || at >= c.To || w > 0) continue;
+        EXPECT_TRUE(std::any_of(
+            groups.begin(), groups.end(),
+            [&](const TGroup& g) { return g.Onset >= at - sound.Rate / 500 && g.Onset < at + sound.Rate * 15 / 100; }))
             << "the start at " << start << " s is not measured";
       }
-      for (const TGroup &group : groups) {
+      for (const TGroup& group : groups) {
         double a = -99, b = -99;
-        for (const TWindow &window : group.Windows) {
-          const double ourWindow = Excess(sound.Samples, ours, ch, window), soxWindow = Excess(sound.Samples, bySox, ch, window);
+        for (const TWindow& window : group.Windows) {
+          const double ourWindow = Excess(sound.Samples, ours, ch, window),
+                       soxWindow = Excess(sound.Samples, bySox, ch, window);
           EXPECT_FALSE(ourWindow > Widths[w].Heard && soxWindow <= Widths[w].Heard)
               << "heard " << ourWindow << " dB above the source " << group.Where << " in the " << Widths[w].Ms
-              << " ms from " << (window.From - c.From) * 1000 / sound.Rate << " ms into the cut (sox " << soxWindow << " dB)";
+              << " ms from " << (window.From - c.From) * 1000 / sound.Rate << " ms into the cut (sox " << soxWindow
+              << " dB)";
           a = std::max(a, ourWindow);
           b = std::max(b, soxWindow);
         }
@@ -392,14 +389,14 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
         count += w == 0 && group.Onset >= 0;
         if (group.Sudden) {
           EXPECT_LE(a, std::max(b, 0.0) + Widths[w].Slack)
-              << "louder than the source " << group.Where << " in windows of " << Widths[w].Ms << " ms (sox " << b << " dB)";
+              << "louder than the source " << group.Where << " in windows of " << Widths[w].Ms << " ms (sox " << b
+              << " dB)";
         }
       }
     }
     std::printf("%-8s %4d %-7s %6zu  %10.1f %10.1f   %10.1f %10.1f", sound.Name.c_str(), c.Percent,
                 c.AtStart ? "start" : "inside", count, worst[0][0], worst[0][1], worst[1][0], worst[1][1]);
-    if (c.AtStart)
-      std::printf("   %8.1f %8.1f", first[0], first[1]);
+    if (c.AtStart) std::printf("   %8.1f %8.1f", first[0], first[1]);
     std::printf("\n");
     std::fflush(stdout);
   }
@@ -413,8 +410,7 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
 TEST(PitchOnsets, TheCutsAreTheSameWhateverTheBlocks) {
   const TSound plucks = Plucks();
   TSamples sound;
-  for (float v : plucks.Samples)
-    sound.insert(sound.end(), {v, 0.5f * v});
+  for (float v : plucks.Samples) sound.insert(sound.end(), {v, 0.5f * v});
   const std::int64_t from = plucks.Rate / 10, to = static_cast<std::int64_t>(plucks.Frames()) - plucks.Rate / 10;
   for (int percent : {50, 200}) {
     auto run = [&](std::int64_t block) {

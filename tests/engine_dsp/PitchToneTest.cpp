@@ -21,26 +21,24 @@ struct TTone {
   double Hz, Amplitude, SinadDb;
 };
 
-TTone MiddleTone(const TSamples &mono) {
+TTone MiddleTone(const TSamples& mono) {
   const std::size_t size = 32768, lobe = 12;
   const TSamples middle(mono.begin() + (mono.size() - size) / 2, mono.begin() + (mono.size() + size) / 2);
   const std::vector<double> spectrum = Spectrum(middle);
   std::size_t peak = 1;
   for (std::size_t i = 1; i < spectrum.size(); ++i)
-    if (spectrum[i] > spectrum[peak])
-      peak = i;
+    if (spectrum[i] > spectrum[peak]) peak = i;
   double tone = 0, rest = 0;
   for (std::size_t i = 0; i < spectrum.size(); ++i)
     (i + lobe >= peak && i <= peak + lobe ? tone : rest) += spectrum[i] * spectrum[i];
   // Between two bins a line spreads over both: the centre of its power gives
   // its frequency, the whole middle its level.
   double moment = 0;
-  for (std::size_t i = peak - lobe; i <= peak + lobe; ++i)
-    moment += static_cast<double>(i) * spectrum[i] * spectrum[i];
+  for (std::size_t i = peak - lobe; i <= peak + lobe; ++i) moment += static_cast<double>(i) * spectrum[i] * spectrum[i];
   return {moment / tone * Rate / size, std::sqrt(2.0) * Rms(middle), 10 * std::log10(tone / rest)};
 }
 
-} // namespace
+}  // namespace
 
 TEST(PitchTone, ToneMovesAndNothingElseComesNearIt) {
   // Sines at -6 dBFS through Pitch Change on the program's roads: mono through
@@ -65,10 +63,11 @@ TEST(PitchTone, ToneMovesAndNothingElseComesNearIt) {
                 amplitudes[c] * std::sin(2 * M_PI * hz * static_cast<double>(f) / Rate - c * M_PI / 2));
         TSamples out;
         if (channels == 1) {
-          auto effect = TAudioEffects({Rate, 1}, static_cast<std::int64_t>(frames)).PitchChange(static_cast<float>(percent));
+          auto effect =
+              TAudioEffects({Rate, 1}, static_cast<std::int64_t>(frames)).PitchChange(static_cast<float>(percent));
           out = EditorRun(*effect, input);
         } else {
-          out = BatchRun(*transform, input, {[&](auto &t, auto &b) { t.PitchChange(b, static_cast<float>(percent)); }},
+          out = BatchRun(*transform, input, {[&](auto& t, auto& b) { t.PitchChange(b, static_cast<float>(percent)); }},
                          true, true);
         }
         ASSERT_EQ(out.size(), input.size());

@@ -33,7 +33,7 @@ const std::size_t Frames = 3 * 44100 + 777;
 using TMaker = std::function<std::unique_ptr<TAudioEffect>()>;
 
 struct TNamedEffect {
-  const char *Name;
+  const char* Name;
   TMaker Make;
 };
 
@@ -55,7 +55,10 @@ std::vector<TNamedEffect> AllEffects() {
       {"Echo", [] { return std::make_unique<TEcho>(Format, 200, 70, 40); }},
       {"Reverb", [] { return std::make_unique<TReverb>(Format, 30, 60, 60, 30, 11025, 8); }},
       {"Fade", [] { return std::make_unique<TFade>(Format, 100, 0, Frames); }},
-      {"Envelope", [] { return std::make_unique<TEnvelope>(Format, std::vector<float>{1, 0.1f, 3, 1}, Frames); }},
+      {"Envelope",
+       [] {
+         return std::make_unique<TEnvelope>(Format, std::vector<float>{1, 0.1f, 3, 1}, Frames);
+       }},
       {"MixStereo", [] { return std::make_unique<TMixStereo>(Format, 80, 20, 20, 80); }},
       {"NoiseReduction", [] { return std::make_unique<TNoiseReduction>(Format, -54, 75, 100); }},
       {"SpeedChange", [] { return std::make_unique<TSpeedChange>(Format, 70); }},
@@ -72,8 +75,7 @@ std::vector<float> Program() {
   auto a = Sine(220, 0.4, Frames, 44100, 2);
   auto b = Sine(3300, 0.2, Frames, 44100, 2);
   auto n = Noise(Frames, 0.1, 2);
-  for (std::size_t i = 0; i < a.size(); ++i)
-    a[i] += b[i] + n[i];
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] += b[i] + n[i];
   std::fill(a.begin() + 2 * 44100 * 2, a.begin() + 2 * 51000 * 2, 0.0f);
   return a;
 }
@@ -89,17 +91,16 @@ std::vector<float> Bursts() {
   return bursts;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Streaming, BlocksGiveTheSameResultAsTheWhole) {
   const auto input = Program();
-  for (const auto &e : AllEffects()) {
+  for (const auto& e : AllEffects()) {
     auto whole = e.Make();
     auto reference = Apply(*whole, input);
     // One-second blocks as the batch converter reads them, and odd ones.
     for (std::size_t block : {std::size_t{44100}, std::size_t{1000}, std::size_t{1}}) {
-      if (block == 1 && (std::string(e.Name) == "Reverb" || std::string(e.Name) == "PitchChange"))
-        block = 7;
+      if (block == 1 && (std::string(e.Name) == "Reverb" || std::string(e.Name) == "PitchChange")) block = 7;
       auto streamed = e.Make();
       auto out = Apply(*streamed, input, block);
       ASSERT_EQ(out.size(), reference.size()) << e.Name << " in blocks of " << block;
@@ -113,7 +114,7 @@ TEST(Streaming, BlocksGiveTheSameResultAsTheWhole) {
 
 TEST(Streaming, ResetStartsAfresh) {
   const auto input = Program();
-  for (const auto &e : AllEffects()) {
+  for (const auto& e : AllEffects()) {
     auto effect = e.Make();
     auto first = Apply(*effect, input, 44100);
     effect->Reset();
@@ -129,21 +130,19 @@ TEST(Streaming, PitchChangeStoppedMidwayStartsAfresh) {
   // shifted as it comes in.
   const std::vector<float> bursts = Bursts();
   const auto tone = Sine(330, 0.5, 6 * 44100, 44100, 2);
-  for (const std::vector<float> *input : {&bursts, &tone}) {
+  for (const std::vector<float>* input : {&bursts, &tone}) {
     for (const double percent : {50.0, 200.0}) {
       TPitchChange fresh(Format, percent);
       const auto reference = Apply(fresh, *input, 44100);
       for (const std::size_t stopAt : {std::size_t{44100}, 3 * std::size_t{44100}}) {
         TPitchChange effect(Format, percent);
         std::vector<float> out;
-        for (std::size_t at = 0; at < stopAt; at += 4410)
-          effect.Process(input->data() + 2 * at, 4410, out);
+        for (std::size_t at = 0; at < stopAt; at += 4410) effect.Process(input->data() + 2 * at, 4410, out);
         effect.Reset();
         EXPECT_EQ(Apply(effect, *input, 44100), reference)
             << (input == &tone ? "tone" : "bursts") << " at " << percent << " %, stopped at " << stopAt;
         // Stopped again, and let go with its work still out.
-        for (std::size_t at = 0; at < stopAt; at += 4410)
-          effect.Process(input->data() + 2 * at, 4410, out);
+        for (std::size_t at = 0; at < stopAt; at += 4410) effect.Process(input->data() + 2 * at, 4410, out);
       }
     }
   }
@@ -169,10 +168,9 @@ TEST(Streaming, PitchChangeKeepsUpWithInputInShortBlocks) {
 
 TEST(Streaming, NoNanOnSilenceFullScaleOrEmptyInput) {
   std::vector<float> fullScale(2 * 44100);
-  for (std::size_t i = 0; i < fullScale.size(); ++i)
-    fullScale[i] = (i / 2) % 50 < 25 ? 1.0f : -1.0f;
-  for (const auto &e : AllEffects()) {
-    for (const auto &input : {std::vector<float>(2 * 44100, 0.0f), fullScale}) {
+  for (std::size_t i = 0; i < fullScale.size(); ++i) fullScale[i] = (i / 2) % 50 < 25 ? 1.0f : -1.0f;
+  for (const auto& e : AllEffects()) {
+    for (const auto& input : {std::vector<float>(2 * 44100, 0.0f), fullScale}) {
       auto effect = e.Make();
       auto out = Apply(*effect, input, 4410);
       EXPECT_TRUE(AllFinite(out)) << e.Name;
@@ -186,7 +184,7 @@ TEST(Streaming, NoNanOnSilenceFullScaleOrEmptyInput) {
 
 TEST(Streaming, ValuesOutsideWhatTheEffectCanUseAreRefused) {
   const std::vector<float> twelve(12, 0.0f);
-  const std::vector<std::pair<const char *, std::function<void()>>> cases = {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
       {"negative amplify", [] { TAmplify(Format, -1); }},
       {"normalize above 100 %", [] { TNormalize(Format, 101); }},
       {"normalize of one channel", [] { TNormalize(Format, 100, 0); }},
@@ -201,18 +199,26 @@ TEST(Streaming, ValuesOutsideWhatTheEffectCanUseAreRefused) {
       {"reverb frequency NaN", [] { TReverb(Format, 30, 60, 60, 30, std::nan(""), 8); }},
       {"negative fade", [] { TFade(Format, -10, 100, 10); }},
       {"empty envelope", [] { TEnvelope(Format, {}, 10); }},
-      {"infinite envelope gain", [] { TEnvelope(Format, {1, INFINITY}, 10); }},
+      {"infinite envelope gain",
+       [] {
+         TEnvelope(Format, {1, INFINITY}, 10);
+       }},
       {"noise reduction rate above 100 %", [] { TNoiseReduction(Format, -54, 101, 100); }},
       {"speed 0 %", [] { TSpeedChange(Format, 0); }},
       {"pitch 9 %", [] { TPitchChange(Format, 9); }},
       {"phaser mix above 100 %", [] { TPhaser(Format, 300, 130, 45); }},
       {"flanger phase of 400 degrees", [] { TFlanger(Format, 14, 50, 30, 99, 18, 400); }},
       {"chorus negative sweep rate", [] { TChorus(Format, 14, 50, 30, 99, -1, 40); }},
-      {"zero sample rate", [] { TAmplify({0, 2}, 100); }},
-      {"no channels", [] { TAmplify({44100, 0}, 100); }},
+      {"zero sample rate",
+       [] {
+         TAmplify({0, 2}, 100);
+       }},
+      {"no channels",
+       [] {
+         TAmplify({44100, 0}, 100);
+       }},
   };
-  for (const auto &[name, make] : cases)
-    EXPECT_THROW(make(), EDspError) << name;
+  for (const auto& [name, make] : cases) EXPECT_THROW(make(), EDspError) << name;
   // Whole frames only.
   TAmplify amplify(Format, 50);
   std::vector<float> odd(3, 0.5f);
@@ -228,7 +234,7 @@ TEST(Streaming, EdgeValuesAreClampedNotRefused) {
   effects.push_back(std::make_unique<TPhaser>(Format, 0, 30, 45));
   effects.push_back(std::make_unique<TNoiseReduction>(Format, -54, 75, 0));
   effects.push_back(std::make_unique<TFade>(Format, 0, 100, 0));
-  for (auto &effect : effects) {
+  for (auto& effect : effects) {
     auto out = Apply(*effect, noise, 1000);
     EXPECT_EQ(out.size(), noise.size());
     EXPECT_TRUE(AllFinite(out));

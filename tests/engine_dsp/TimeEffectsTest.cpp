@@ -14,7 +14,7 @@ using namespace dsp_test;
 namespace {
 
 // Frequency measured away from the edges.
-double MiddleFrequency(const std::vector<float> &out, int channels, int rate) {
+double MiddleFrequency(const std::vector<float>& out, int channels, int rate) {
   std::size_t frames = out.size() / channels;
   return DominantFrequency(Channel(out, channels, 0, frames / 4, frames * 3 / 4), rate);
 }
@@ -25,22 +25,20 @@ struct TLines {
   double Hz = 0, Level = 0, Other = 0;
 };
 
-TLines MiddleLines(const std::vector<float> &mono, int rate) {
+TLines MiddleLines(const std::vector<float>& mono, int rate) {
   const std::size_t size = 16384, lobe = 12;
   std::vector<float> stretch(mono.begin() + (mono.size() - size) / 2, mono.begin() + (mono.size() + size) / 2);
   auto spectrum = Spectrum(stretch);
   std::size_t peak = 0;
   for (std::size_t i = 1; i < spectrum.size(); ++i)
-    if (spectrum[i] > spectrum[peak])
-      peak = i;
+    if (spectrum[i] > spectrum[peak]) peak = i;
   TLines lines{static_cast<double>(peak) * rate / size, spectrum[peak], 0};
   for (std::size_t i = 0; i < spectrum.size(); ++i)
-    if (i + lobe < peak || i > peak + lobe)
-      lines.Other = std::max(lines.Other, spectrum[i]);
+    if (i + lobe < peak || i > peak + lobe) lines.Other = std::max(lines.Other, spectrum[i]);
   return lines;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
   // A tone well inside the pass band of both rates comes out at its new
@@ -57,12 +55,12 @@ TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
     bool removed;
   };
   const Case cases[] = {
-      {true, 50, 13230, false},  {true, 70, 13230, false},  {true, 150, 8820, false},  {true, 200, 6615, false},
-      {true, 50, 18000, false},  {true, 70, 18000, false},  {true, 150, 16905, true},  {true, 200, 12679, true},
-      {false, 60, 8820, false},  {false, 80, 8820, false},  {false, 140, 8820, false}, {false, 170, 8820, false},
-      {false, 80, 18112, true},  {false, 60, 14916, true},
+      {true, 50, 13230, false}, {true, 70, 13230, false}, {true, 150, 8820, false},  {true, 200, 6615, false},
+      {true, 50, 18000, false}, {true, 70, 18000, false}, {true, 150, 16905, true},  {true, 200, 12679, true},
+      {false, 60, 8820, false}, {false, 80, 8820, false}, {false, 140, 8820, false}, {false, 170, 8820, false},
+      {false, 80, 18112, true}, {false, 60, 14916, true},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     // Speed plays faster; a pitch above 100 % lowers the tone.
     double outHz = c.speed ? c.inHz * c.percent / 100 : c.inHz * 100 / c.percent;
     ASSERT_EQ(c.removed, outHz > nyquist);
@@ -76,7 +74,7 @@ TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
     // The level from the whole middle, which a line between two bins of the
     // transform would understate.
     double level = std::sqrt(2.0) * Rms(Channel(out, 1, 0, out.size() / 4, out.size() * 3 / 4));
-    const char *name = c.speed ? "speed " : "pitch ";
+    const char* name = c.speed ? "speed " : "pitch ";
     if (c.removed) {
       EXPECT_LT(Db(level / amplitude), -80) << name << c.percent << " % at " << c.inHz << " Hz";
       EXPECT_LT(Db(lines.Level / amplitude), -80) << name << c.percent << " % at " << c.inHz << " Hz";
@@ -89,7 +87,10 @@ TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
 }
 
 TEST(TimeEffects, SpeedChangeScalesLengthAndFrequency) {
-  struct Case { double percent; std::size_t frames; };
+  struct Case {
+    double percent;
+    std::size_t frames;
+  };
   for (Case c : {Case{200, 22050}, Case{70, 63000}, Case{150, 29400}, Case{100, 44100}, Case{300, 14700}}) {
     TSpeedChange speed({44100, 2}, c.percent);
     auto out = Apply(speed, Sine(440, 0.5, 44100, 44100, 2), 4410);
@@ -100,8 +101,12 @@ TEST(TimeEffects, SpeedChangeScalesLengthAndFrequency) {
 }
 
 TEST(TimeEffects, PitchChangeKeepsLengthAndScalesFrequency) {
-  struct Case { double percent; int rate; };
-  for (Case c : {Case{140, 44100}, Case{60, 44100}, Case{200, 22050}, Case{80, 8000}, Case{10, 44100}, Case{300, 44100}}) {
+  struct Case {
+    double percent;
+    int rate;
+  };
+  for (Case c :
+       {Case{140, 44100}, Case{60, 44100}, Case{200, 22050}, Case{80, 8000}, Case{10, 44100}, Case{300, 44100}}) {
     const std::size_t frames = c.rate + 1234;
     TPitchChange pitch({c.rate, 2}, c.percent);
     const double inputHz = c.percent < 50 ? 200 : 500, outHz = inputHz * 100 / c.percent;
@@ -119,14 +124,12 @@ TEST(TimeEffects, PitchChangeKeepsTimingOfEvents) {
   // A click half way through stays half way through. Raised a fifth (the
   // stretch lengthens, so that it drops nothing a short click could fall in).
   std::vector<float> input(44100, 0.0f);
-  for (int i = 0; i < 200; ++i)
-    input[22050 + i] = 0.8f * static_cast<float>(std::sin(2 * M_PI * 1000 * i / 44100.0));
+  for (int i = 0; i < 200; ++i) input[22050 + i] = 0.8f * static_cast<float>(std::sin(2 * M_PI * 1000 * i / 44100.0));
   TPitchChange pitch({44100, 1}, 200.0 / 3);
   auto out = Apply(pitch, input, 1000);
   std::size_t loudest = 0;
   for (std::size_t i = 0; i < out.size(); ++i)
-    if (std::fabs(out[i]) > std::fabs(out[loudest]))
-      loudest = i;
+    if (std::fabs(out[i]) > std::fabs(out[loudest])) loudest = i;
   EXPECT_NEAR(static_cast<double>(loudest), 22150.0, 1323.0);
 }
 
@@ -184,7 +187,7 @@ TEST(TimeEffects, PitchChangeKeepsEverySoundInPlaceWhicheverIsShiftedFirst) {
     TPitchChange pitch({rate, 1}, percent);
     const std::vector<float> out = Apply(pitch, input, 4410);
     ASSERT_EQ(out.size(), input.size()) << percent << " %";
-    for (const auto &[at, frames] : sounds) {
+    for (const auto& [at, frames] : sounds) {
       const std::vector<float> one(input.begin() + static_cast<std::ptrdiff_t>(at - gap),
                                    input.begin() + static_cast<std::ptrdiff_t>(at + frames + gap));
       TPitchChange alone({rate, 1}, percent);
@@ -222,7 +225,7 @@ TEST(TimeEffects, PitchChangeShiftsSoundsOfEveryLengthAsEachAlone) {
     TPitchChange pitch({rate, 2}, percent);
     const std::vector<float> out = Apply(pitch, input, 4410);
     ASSERT_EQ(out.size(), input.size()) << percent << " %";
-    for (const auto &[at, frames] : sounds) {
+    for (const auto& [at, frames] : sounds) {
       const std::vector<float> one(input.begin() + static_cast<std::ptrdiff_t>(2 * (at - gap)),
                                    input.begin() + static_cast<std::ptrdiff_t>(2 * (at + frames + gap)));
       TPitchChange alone({rate, 2}, percent);
@@ -244,14 +247,14 @@ TEST(TimeEffects, PitchChangeShiftsShortSoundsBetweenSilencesAtEverySetting) {
   std::vector<float> input(gap, 0.0f);
   std::vector<std::pair<std::size_t, std::size_t>> tones;
   std::vector<int> lengths = {5, 8, 12, 20};
-  for (int ms = 30; ms < 400; ms += 23)
-    lengths.push_back(ms);
+  for (int ms = 30; ms < 400; ms += 23) lengths.push_back(ms);
   for (int i = 0; i < static_cast<int>(lengths.size()); ++i) {
     const int ms = lengths[static_cast<std::size_t>(i)];
     const std::size_t frames = static_cast<std::size_t>(rate) * ms / 1000;
     tones.push_back({input.size(), frames});
     for (std::size_t k = 0; k < frames; ++k)
-      input.push_back(static_cast<float>(0.3 * std::sin(2 * M_PI * (220 + 40 * i) * k / rate) * std::exp(-double(k) / (rate * 0.05))));
+      input.push_back(static_cast<float>(0.3 * std::sin(2 * M_PI * (220 + 40 * i) * k / rate) *
+                                         std::exp(-double(k) / (rate * 0.05))));
     input.resize(input.size() + gap, 0.0f);
   }
   for (double percent : {10.0, 25.0, 50.0, 70.0, 150.0, 200.0, 300.0, 1000.0}) {
@@ -259,13 +262,15 @@ TEST(TimeEffects, PitchChangeShiftsShortSoundsBetweenSilencesAtEverySetting) {
     const std::vector<float> out = Apply(pitch, input, 4410);
     ASSERT_EQ(out.size(), input.size()) << percent << " %";
     ASSERT_TRUE(AllFinite(out)) << percent << " %";
-    for (const auto &[at, frames] : tones) {
+    for (const auto& [at, frames] : tones) {
       // The silence before each tone stays silent; the tone is there.
       EXPECT_EQ(Peak(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(at - gap),
-                                        out.begin() + static_cast<std::ptrdiff_t>(at))), 0.0)
+                                        out.begin() + static_cast<std::ptrdiff_t>(at))),
+                0.0)
           << percent << " %, before the tone at " << at;
       EXPECT_GT(Rms(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(at),
-                                       out.begin() + static_cast<std::ptrdiff_t>(at + frames))), 0.01)
+                                       out.begin() + static_cast<std::ptrdiff_t>(at + frames))),
+                0.01)
           << percent << " %, the tone at " << at;
     }
   }

@@ -28,48 +28,49 @@ struct TTransformFixture : ::testing::Test {
     Transform->OnTransformBlock = TTransformBlockEvent(this, &TTransformFixture::Block);
     Transform->OnEndTransform = TNotifyEvent(this, &TTransformFixture::End);
   }
-  void Block(TObject *, int percent) { Percents.push_back(percent); }
-  void End(TObject *) { ++Ends; }
+  void Block(TObject*, int percent) { Percents.push_back(percent); }
+  void End(TObject*) { ++Ends; }
 };
 
 // Stereo music-like input.
 TSamples Program(std::size_t frames) {
   auto a = Sine(330, 0.4, frames, 44100, 2);
   auto n = Noise(frames, 0.2, 2, 7);
-  for (std::size_t i = 0; i < a.size(); ++i)
-    a[i] += n[i] * (i % 2 ? 1.0f : 0.5f);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] += n[i] * (i % 2 ? 1.0f : 0.5f);
   return a;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(TTransformFixture, BatchBlocksContinueEachEffect) {
   const TSamples input = Program(3 * 44100 + 5000);
-  const std::vector<std::pair<const char *, std::vector<TCommand>>> lists = {
-      {"echo", {[](auto &t, auto &b) { t.Echo(b, 200, 70, 40); }}},
-      {"reverb", {[](auto &t, auto &b) { t.Reverb(b, 30, 60, 60, 30, 11025, 8); }}},
+  const std::vector<std::pair<const char*, std::vector<TCommand>>> lists = {
+      {"echo", {[](auto& t, auto& b) { t.Echo(b, 200, 70, 40); }}},
+      {"reverb", {[](auto& t, auto& b) { t.Reverb(b, 30, 60, 60, 30, 11025, 8); }}},
       {"filters",
-       {[](auto &t, auto &b) { t.HighPass(b, 200, 100); },
-        [](auto &t, auto &b) { t.Equalizer(b, TSamples{1.2f, 0, 0, 0, 0, -0.9f, 0, 0, 0, 0.5f, 0, 0}, Frequencies); }}},
+       {[](auto& t, auto& b) { t.HighPass(b, 200, 100); },
+        [](auto& t, auto& b) {
+          t.Equalizer(b, TSamples{1.2f, 0, 0, 0, 0, -0.9f, 0, 0, 0, 0.5f, 0, 0}, Frequencies);
+        }}},
       {"dynamics",
-       {[](auto &t, auto &b) { t.Compressor(b, -10, 50, 100); },
-        [](auto &t, auto &b) { t.NoiseReduction(b, -54, 75, 100); }}},
+       {[](auto& t, auto& b) { t.Compressor(b, -10, 50, 100); },
+        [](auto& t, auto& b) { t.NoiseReduction(b, -54, 75, 100); }}},
       {"modulation",
-       {[](auto &t, auto &b) { t.Phaser(b, 300, 30, 45); },
-        [](auto &t, auto &b) { t.Flanger(b, 14, 50, 30, 99, 18, 40); },
-        [](auto &t, auto &b) { t.Chorus(b, 31, 45, 60, 25, 12, 90); }}},
-      {"same effect twice", {[](auto &t, auto &b) { t.Echo(b, 100, 50, 50); }, [](auto &t, auto &b) { t.Echo(b, 100, 50, 50); }}},
-      {"pitch", {[](auto &t, auto &b) { t.PitchChange(b, 140); }}},
-      {"speed", {[](auto &t, auto &b) { t.SpeedChange(b, 70); }}},
+       {[](auto& t, auto& b) { t.Phaser(b, 300, 30, 45); },
+        [](auto& t, auto& b) { t.Flanger(b, 14, 50, 30, 99, 18, 40); },
+        [](auto& t, auto& b) { t.Chorus(b, 31, 45, 60, 25, 12, 90); }}},
+      {"same effect twice",
+       {[](auto& t, auto& b) { t.Echo(b, 100, 50, 50); }, [](auto& t, auto& b) { t.Echo(b, 100, 50, 50); }}},
+      {"pitch", {[](auto& t, auto& b) { t.PitchChange(b, 140); }}},
+      {"speed", {[](auto& t, auto& b) { t.SpeedChange(b, 70); }}},
   };
-  for (const auto &[name, commands] : lists) {
+  for (const auto& [name, commands] : lists) {
     // The reference: the editor's effects on the stereo frames, each whole,
     // in one call (the right channel of a reverb or a flanger has a voice of
     // its own, the compressor follows both channels).
     TSamples whole = input;
     Transform->SetChannels(2);
-    for (const auto &command : commands)
-      command(*Transform, whole);
+    for (const auto& command : commands) command(*Transform, whole);
     Transform->SetChannels(1);
     for (bool flagPerBlock : {true, false}) {
       for (bool endRound : {false, true}) {
@@ -112,8 +113,7 @@ TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
                  Case{false, 10}, Case{false, 300}}) {
     for (int channels : {1, 2}) {
       for (std::size_t frames : {std::size_t{3000}, std::size_t{5 * 44100 + 777}}) {
-        if (c.percent == 1 && frames > 3000)
-          continue; // a hundred times as long: the short file shows it
+        if (c.percent == 1 && frames > 3000) continue;  // a hundred times as long: the short file shows it
         std::string name = std::string(c.speed ? "speed " : "pitch ") + std::to_string(c.percent) + " %, " +
                            std::to_string(channels) + " channels, " + std::to_string(frames) + " frames";
         const TSamples input = channels == 2 ? Program(frames) : Transform->LeftChannel(Program(frames));
@@ -139,11 +139,11 @@ TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
           stereo.push_back(input[f * channels]);
           stereo.push_back(input[f * channels + channels - 1]);
         }
-        TSamples batch = BatchRun(*Transform, stereo,
-                                  {[&](auto &t, auto &b) { c.speed ? t.SpeedChange(b, c.percent) : t.PitchChange(b, c.percent); }},
-                                  true, true);
-        if (channels == 1)
-          batch = Transform->LeftChannel(batch);
+        TSamples batch =
+            BatchRun(*Transform, stereo,
+                     {[&](auto& t, auto& b) { c.speed ? t.SpeedChange(b, c.percent) : t.PitchChange(b, c.percent); }},
+                     true, true);
+        if (channels == 1) batch = Transform->LeftChannel(batch);
 
         ASSERT_EQ(editor.size(), expected * channels) << name;
         ASSERT_EQ(file.size(), expected * channels) << name;
@@ -160,8 +160,8 @@ TEST_F(TTransformFixture, SpeedAndPitchLengthsHoldOnEveryRoad) {
 
 TEST_F(TTransformFixture, TheEndRoundStartsTheNextRunAfresh) {
   const TSamples input = Program(2 * 44100 + 777);
-  const std::vector<TCommand> commands = {[](auto &t, auto &b) { t.Echo(b, 200, 70, 40); },
-                                          [](auto &t, auto &b) { t.PitchChange(b, 140); }};
+  const std::vector<TCommand> commands = {[](auto& t, auto& b) { t.Echo(b, 200, 70, 40); },
+                                          [](auto& t, auto& b) { t.PitchChange(b, 140); }};
   TSamples first = BatchRun(*Transform, input, commands, true, true);
   // The next file of a batch at the same rate: no echo or pitch tail carries over.
   TSamples second = BatchRun(*Transform, input, commands, true, true, false);
@@ -223,17 +223,18 @@ TEST_F(TTransformFixture, EventsReportProgressThenEnd) {
 }
 
 TEST_F(TTransformFixture, FailureLeavesNoArrayAndEndsTransform) {
-  const std::vector<std::pair<const char *, TCommand>> failures = {
-      {"speed 0 %", [](auto &t, auto &b) { t.SpeedChange(b, 0); }},
-      {"negative amplify", [](auto &t, auto &b) { t.Amplify(b, -5); }},
-      {"mismatched equalizer", [](auto &t, auto &b) { t.Equalizer(b, TSamples(12, 0.0f), TSamples(11, 100.0f)); }},
-      {"odd stereo array", [](auto &t, auto &b) {
+  const std::vector<std::pair<const char*, TCommand>> failures = {
+      {"speed 0 %", [](auto& t, auto& b) { t.SpeedChange(b, 0); }},
+      {"negative amplify", [](auto& t, auto& b) { t.Amplify(b, -5); }},
+      {"mismatched equalizer", [](auto& t, auto& b) { t.Equalizer(b, TSamples(12, 0.0f), TSamples(11, 100.0f)); }},
+      {"odd stereo array",
+       [](auto& t, auto& b) {
          t.SetChannels(2);
          b.push_back(0);
          t.Echo(b, 100, 50, 50);
        }},
   };
-  for (const auto &[name, call] : failures) {
+  for (const auto& [name, call] : failures) {
     Transform->SetChannels(1);
     TSamples buffer = Program(1000);
     int ends = Ends;
@@ -247,13 +248,14 @@ TEST_F(TTransformFixture, MixStereoOnChannelArraysMixesThePair) {
   // Left 0.4, right 0.2; "Swap Channels" and "Less Stereo -20%" on the batch
   // converter's channel arrays: the pair comes out a block late, the rest in
   // the end round.
-  struct Case { float ll, lr, rl, rr, left, right; };
+  struct Case {
+    float ll, lr, rl, rr, left, right;
+  };
   for (Case c : {Case{0, 100, 100, 0, 0.2f, 0.4f}, Case{80, 20, 20, 80, 0.36f, 0.24f}}) {
     TSamples stereo;
-    for (int f = 0; f < 2 * 44100 + 10; ++f)
-      stereo.insert(stereo.end(), {0.4f, 0.2f});
+    for (int f = 0; f < 2 * 44100 + 10; ++f) stereo.insert(stereo.end(), {0.4f, 0.2f});
     const TSamples out =
-        BatchRun(*Transform, stereo, {[&](auto &t, auto &b) { t.MixStereo(b, c.ll, c.lr, c.rl, c.rr); }}, true, true);
+        BatchRun(*Transform, stereo, {[&](auto& t, auto& b) { t.MixStereo(b, c.ll, c.lr, c.rl, c.rr); }}, true, true);
     ASSERT_EQ(out.size(), stereo.size());
     for (std::size_t f = 0; f < out.size() / 2; f += 1000) {
       ASSERT_FLOAT_EQ(out[2 * f], c.left) << f;
@@ -354,6 +356,7 @@ TEST_F(TTransformFixture, PitchChangeOnChannelArraysLetsGoOfThemWhenItsCallRetur
   ASSERT_EQ(Transform->MergeChannels(left, right).size(), whole.size());
   double worst = 0;
   for (std::size_t f = 0; f < left.size(); ++f)
-    worst = std::max({worst, std::fabs(double(left[f]) - whole[2 * f]), std::fabs(double(right[f]) - whole[2 * f + 1])});
+    worst =
+        std::max({worst, std::fabs(double(left[f]) - whole[2 * f]), std::fabs(double(right[f]) - whole[2 * f + 1])});
   EXPECT_LT(worst, 1e-5);
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/devices/AudioOutput.h"
-#include "engine/disk/EngineError.h"
 #include "engine/devices/TAudioPlayer2.h"
+#include "engine/disk/EngineError.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/SoundDevice.h"
 
@@ -46,8 +46,8 @@ std::vector<int16_t> Slice(const std::vector<int16_t>& v, int channels, int64_t 
   size_t n = std::min(end, expected.size());
   size_t i = std::mismatch(played.begin(), played.begin() + n, expected.begin()).first - played.begin();
   if (i < n)
-    return ::testing::AssertionFailure() << "sample " << i << " played as " << played[i] << ", expected "
-                                         << expected[i] << " (" << played.size() << " played)";
+    return ::testing::AssertionFailure() << "sample " << i << " played as " << played[i] << ", expected " << expected[i]
+                                         << " (" << played.size() << " played)";
   if (end > expected.size())
     return ::testing::AssertionFailure() << end - expected.size() << " samples more than expected";
   if (whole && played.size() < expected.size())
@@ -57,7 +57,7 @@ std::vector<int16_t> Slice(const std::vector<int16_t>& v, int channels, int64_t 
 }
 
 class PlayedSound : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ASSERT_FALSE(sound_device::Folder().empty()) << "run through scripts/test, which provides the sound device";
     SetAudioOutputFactory(nullptr);  // the real device
@@ -229,12 +229,14 @@ TEST_F(PlayedSound, LoopRepeatsTheSelection) {
   // Let the device play several rounds (the position goes back to the start each round), then stop.
   int laps = 0;
   int64_t last = e->GetPlayPosition();
-  ASSERT_TRUE(PumpUntil([&] {
-    const int64_t now = e->GetPlayPosition();
-    laps += now < last;
-    last = now;
-    return laps >= 4;
-  }, 20000));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const int64_t now = e->GetPlayPosition();
+        laps += now < last;
+        last = now;
+        return laps >= 4;
+      },
+      20000));
   e->StopPlayback();
   auto p = Played();
   ASSERT_TRUE(p.Valid);

@@ -53,7 +53,7 @@ double FrequencyOf(const TSampleArray& s, int rate) {
 }
 
 class Recorded : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ASSERT_FALSE(sound_device::Folder().empty()) << "run through scripts/test, which provides the sound device";
     Recorder = MakeOwned<TAudioRecord2>(nullptr);

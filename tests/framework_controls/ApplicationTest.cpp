@@ -9,11 +9,11 @@
 
 #include "framework/Action.h"
 #include "framework/AllocateHWnd.h"
+#include "framework/Bitmap.h"
 #include "framework/Button.h"
 #include "framework/CustomControl.h"
 #include "framework/Dialogs.h"
 #include "framework/Form.h"
-#include "framework/Bitmap.h"
 #include "framework/ImageList.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"
@@ -21,8 +21,8 @@
 #include "framework/StringUtils.h"
 #include "framework/Timer.h"
 #include "framework/Unicode.h"
-#include "tests/framework_controls/UiTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
+#include "tests/framework_controls/UiTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
 
 namespace {
@@ -39,8 +39,10 @@ struct Recorder : TObject {
     if (Dialog) {
       OwnerEnabledDuringModal = IsWindowEnabled(Owner) != 0;
       // The user presses the dialog's button.
-      if (Press) PostMessageW(Press->GetHandle(), BM_CLICK, 0, 0);
-      else Dialog->SetModalResult(mrOk);
+      if (Press)
+        PostMessageW(Press->GetHandle(), BM_CLICK, 0, 0);
+      else
+        Dialog->SetModalResult(mrOk);
       T->SetEnabled(false);
     }
   }
@@ -102,7 +104,7 @@ TEST(Screen, CursorTableGivesTheSystemCursors) {
   const struct {
     TCursor Cursor;
     LPCWSTR Id;
-  } Cases[] = {{crDefault, IDC_ARROW}, {crIBeam, IDC_IBEAM},   {crHourGlass, IDC_WAIT}, {crSizeWE, IDC_SIZEWE},
+  } Cases[] = {{crDefault, IDC_ARROW}, {crIBeam, IDC_IBEAM},     {crHourGlass, IDC_WAIT}, {crSizeWE, IDC_SIZEWE},
                {crHSplit, IDC_SIZEWE}, {crSizeAll, IDC_SIZEALL}, {crNo, IDC_NO},          {crHelp, IDC_HELP}};
   for (const auto& C : Cases) EXPECT_EQ(Sys(C.Id), Screen->GetCursors(C.Cursor)) << C.Cursor;
   EXPECT_EQ(nullptr, Screen->GetCursors(crNone));
@@ -121,9 +123,10 @@ TEST(Screen, AFontIsInstalledExactlyWhenTheFontListNamesIt) {
   for (char& C : Shouted) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
   // A new screen has not listed its fonts: it asks for the one family.
   TScreen* Fresh = Construct<TScreen>(nullptr);
-  for (const std::string& Name : {Fonts.front(), Fonts.back(), Hint, Shouted, std::string("No Such Family 7x"),
-                                  std::string()}) {
-    const bool Listed = std::any_of(Fonts.begin(), Fonts.end(), [&](const std::string& F) { return SameText(F, Name); });
+  for (const std::string& Name :
+       {Fonts.front(), Fonts.back(), Hint, Shouted, std::string("No Such Family 7x"), std::string()}) {
+    const bool Listed =
+        std::any_of(Fonts.begin(), Fonts.end(), [&](const std::string& F) { return SameText(F, Name); });
     EXPECT_EQ(Listed, Fresh->HasFont(Name)) << Name;
     EXPECT_EQ(Listed, Screen->HasFont(Name)) << Name;
   }
@@ -461,9 +464,7 @@ struct TLifeForm : TForm {
     static const char* Names[] = {"create", "show", "activate", "deactivate", "hide", "destroy"};
     Log->push_back(Names[N]);
   }
-  void Closing(TObject*, TCloseAction& Action) {
-    Log->push_back(Action == caHide ? "close hide" : "close other");
-  }
+  void Closing(TObject*, TCloseAction& Action) { Log->push_back(Action == caHide ? "close hide" : "close other"); }
 };
 
 TEST(FormLife, EventsComeInTheOrderAUserSeesThem) {
@@ -481,7 +482,8 @@ TEST(FormLife, EventsComeInTheOrderAUserSeesThem) {
   EXPECT_FALSE(IsWindowVisible(F->GetHandle()));
   Free(F);
   Free(Other);
-  EXPECT_EQ((std::vector<std::string>{"create", "show", "activate", "deactivate", "close hide", "hide", "destroy"}), Log);
+  EXPECT_EQ((std::vector<std::string>{"create", "show", "activate", "deactivate", "close hide", "hide", "destroy"}),
+            Log);
 }
 
 TEST(FormLife, ShowPutsTheFormInFrontOfTheOthers) {

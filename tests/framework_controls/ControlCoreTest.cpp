@@ -12,9 +12,9 @@
 #include "framework/DragObject.h"
 #include "framework/Edit.h"
 #include "framework/Exceptions.h"
-#include "framework/HintWindow.h"
 #include "framework/Form.h"
 #include "framework/GraphicControl.h"
+#include "framework/HintWindow.h"
 #include "tests/framework_controls/UiTestSupport.h"
 
 namespace {
@@ -126,12 +126,33 @@ TEST_F(FormFixture, AlignedAndAnchoredControlsFollowTheParentSize) {
     int W, H;
     RECT Top, Bottom, Left, Right, Client, Corner, Stretch;
   } Cases[] = {
-      {400, 300, {0, 0, 400, 30}, {0, 280, 400, 300}, {0, 30, 50, 280}, {360, 30, 400, 280}, {50, 30, 360, 280},
-       {200, 150, 260, 170}, {10, 10, 300, 30}},
-      {500, 360, {0, 0, 500, 30}, {0, 340, 500, 360}, {0, 30, 50, 340}, {460, 30, 500, 340}, {50, 30, 460, 340},
-       {300, 210, 360, 230}, {10, 10, 400, 30}},
-      {300, 250, {0, 0, 300, 30}, {0, 230, 300, 250}, {0, 30, 50, 230}, {260, 30, 300, 230}, {50, 30, 260, 230},
-       {100, 100, 160, 120}, {10, 10, 200, 30}},
+      {400,
+       300,
+       {0, 0, 400, 30},
+       {0, 280, 400, 300},
+       {0, 30, 50, 280},
+       {360, 30, 400, 280},
+       {50, 30, 360, 280},
+       {200, 150, 260, 170},
+       {10, 10, 300, 30}},
+      {500,
+       360,
+       {0, 0, 500, 30},
+       {0, 340, 500, 360},
+       {0, 30, 50, 340},
+       {460, 30, 500, 340},
+       {50, 30, 460, 340},
+       {300, 210, 360, 230},
+       {10, 10, 400, 30}},
+      {300,
+       250,
+       {0, 0, 300, 30},
+       {0, 230, 300, 250},
+       {0, 30, 50, 230},
+       {260, 30, 300, 230},
+       {50, 30, 260, 230},
+       {100, 100, 160, 120},
+       {10, 10, 200, 30}},
   };
   for (const Case& C : Cases) {
     Form->SetBounds(40, 40, C.W, C.H);
@@ -364,7 +385,8 @@ TEST_F(FormFixture, ADoubleBufferedPaintShowsNothingOfAnEarlierOne) {
   // own origin, black where it draws nothing, as on a new bitmap.
   auto* Small = Add<TPartPainter>(Form, {250, 10, 350, 110}, "Small");
   Pump();
-  ExpectPixels({{252, 12, RGB(0, 255, 0)}, {298, 108, RGB(0, 255, 0)}, {302, 12, RGB(0, 0, 0)}, {348, 108, RGB(0, 0, 0)}});
+  ExpectPixels(
+      {{252, 12, RGB(0, 255, 0)}, {298, 108, RGB(0, 255, 0)}, {302, 12, RGB(0, 0, 0)}, {348, 108, RGB(0, 0, 0)}});
   EXPECT_EQ(0, Small->Clip.left);
   EXPECT_EQ(0, Small->Clip.top);
   EXPECT_EQ(100, Small->Clip.right);
@@ -388,8 +410,12 @@ TEST_F(FormFixture, FramesAndEdgesAreDrawnAroundTheClientAreaAndBareBoxesFillThe
   Form->Show();
   Pump();
   const COLORREF Frame = GetSysColor(COLOR_WINDOWFRAME), Green = static_cast<COLORREF>(ColorToRGB(clGreen));
-  ExpectPixels({{10, 10, Frame}, {59, 39, Frame}, {11, 11, Green},      // one-pixel frame, then the client
-                {150, 10, Green}, {199, 39, Green}, {105, 25, Green}}); // bare: filled to the edge
+  ExpectPixels({{10, 10, Frame},
+                {59, 39, Frame},
+                {11, 11, Green},  // one-pixel frame, then the client
+                {150, 10, Green},
+                {199, 39, Green},
+                {105, 25, Green}});  // bare: filled to the edge
   for (POINT P : {POINT{80, 10}, POINT{81, 11}, POINT{129, 39}})
     EXPECT_NE(Green, ScreenPixel(Form->GetHandle(), P.x, P.y)) << "edge at " << P.x << "," << P.y;
 }
@@ -604,7 +630,8 @@ struct TDragLog : TObject {
     if (State == dsDragEnter) Log.push_back("enter");
   }
   void Drop(TObject*, TObject* Source, int X, int Y) {
-    Log.push_back("drop " + static_cast<TComponent*>(Source)->GetName() + " " + std::to_string(X) + "," + std::to_string(Y));
+    Log.push_back("drop " + static_cast<TComponent*>(Source)->GetName() + " " + std::to_string(X) + "," +
+                  std::to_string(Y));
   }
   void End(TObject*, TObject* Target, int, int) {
     Log.push_back(std::string("end ") + (Target ? static_cast<TComponent*>(Target)->GetName() : "none"));

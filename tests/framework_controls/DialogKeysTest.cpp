@@ -26,8 +26,8 @@
 #include "framework/PageControl.h"
 #include "framework/Panel.h"
 #include "framework/SpeedButton.h"
-#include "tests/framework_controls/UiTestSupport.h"
 #include "tests/framework_controls/RealKeys.h"
+#include "tests/framework_controls/UiTestSupport.h"
 
 namespace {
 
@@ -508,9 +508,8 @@ TEST_F(DialogKeys, CtrlTabTurnsThePagesAndTheFocusFollowsOntoThePage) {
     WORD Key;
     int Page;
   };
-  const TStep Steps[] = {{{VK_CONTROL}, VK_TAB, 1},           {{VK_CONTROL}, VK_TAB, 2},
-                         {{VK_CONTROL}, VK_TAB, 0},           {{VK_CONTROL, VK_SHIFT}, VK_TAB, 2},
-                         {{VK_CONTROL}, VK_NEXT, 0},          {{VK_CONTROL}, VK_PRIOR, 2}};
+  const TStep Steps[] = {{{VK_CONTROL}, VK_TAB, 1},           {{VK_CONTROL}, VK_TAB, 2},  {{VK_CONTROL}, VK_TAB, 0},
+                         {{VK_CONTROL, VK_SHIFT}, VK_TAB, 2}, {{VK_CONTROL}, VK_NEXT, 0}, {{VK_CONTROL}, VK_PRIOR, 2}};
   for (const TStep& S : Steps) {
     SCOPED_TRACE(S.Key == VK_TAB ? (S.Held.size() > 1 ? "Ctrl+Shift+Tab" : "Ctrl+Tab")
                                  : (S.Key == VK_NEXT ? "Ctrl+PageDown" : "Ctrl+PageUp"));

@@ -51,8 +51,8 @@ inline const bool DockEventFormRegistered = (RegisterClass(TDockEventForm::Stati
 // The form-text lines binding the docking and resize events (and, with Wheel,
 // the wheel events) of an object at the given indent.
 inline std::string DockEventLines(const std::string& Indent, bool Wheel) {
-  std::vector<std::string> Names{"StartDock", "EndDock", "DockDrop", "DockOver", "UnDock", "GetSiteInfo",
-                                 "CanResize", "ConstrainedResize"};
+  std::vector<std::string> Names{"StartDock", "EndDock",     "DockDrop",  "DockOver",
+                                 "UnDock",    "GetSiteInfo", "CanResize", "ConstrainedResize"};
   if (Wheel) Names.insert(Names.end(), {"MouseWheel", "MouseWheelDown", "MouseWheelUp"});
   std::string Text;
   for (const std::string& N : Names) Text += Indent + "On" + N + " = " + N + "\n";

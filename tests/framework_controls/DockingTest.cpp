@@ -46,8 +46,8 @@ struct TSizeLog : TObject {
 };
 
 std::string SizeOf(TControl* C) {
-  return std::to_string(C->GetLeft()) + "," + std::to_string(C->GetTop()) + " " + std::to_string(C->GetWidth()) +
-         "x" + std::to_string(C->GetHeight());
+  return std::to_string(C->GetLeft()) + "," + std::to_string(C->GetTop()) + " " + std::to_string(C->GetWidth()) + "x" +
+         std::to_string(C->GetHeight());
 }
 
 struct ResizeFixture : ::testing::Test {
@@ -79,10 +79,10 @@ TEST_F(ResizeFixture, SetBoundsTakesTheSizeTheHandlersAndConstraintsAllow) {
     const char* Result;
   } Cases[] = {
       {{20, 20, 220, 220}, 0, 0, "20,20 120x80"},   // both maxima
-      {{5, 5, 15, 15}, 0, 0, "5,5 50x10"},         // the minimum width
-      {{5, 5, 205, 45}, 0, 150, "5,5 150x40"},     // a handler widens the maximum
-      {{30, 30, 330, 60}, 250, 0, "5,5 150x40"},   // refused: nothing moves either
-      {{30, 30, 230, 60}, 250, 0, "30,30 120x30"}, // not refused, held to the constraint
+      {{5, 5, 15, 15}, 0, 0, "5,5 50x10"},          // the minimum width
+      {{5, 5, 205, 45}, 0, 150, "5,5 150x40"},      // a handler widens the maximum
+      {{30, 30, 330, 60}, 250, 0, "5,5 150x40"},    // refused: nothing moves either
+      {{30, 30, 230, 60}, 250, 0, "30,30 120x30"},  // not refused, held to the constraint
   };
   for (const Case& C : Cases) {
     L.RefuseWiderThan = C.RefuseWiderThan;

@@ -133,7 +133,7 @@ TEST_F(ModalWindows, EveryRoadPutsTheOtherWindowsOutOfReachAndGivesThemBack) {
       {"a modal form", [&] { Dialog->ShowModal(); },
        [&]() -> HWND {
          return Dialog->GetFormState().Contains(fsModal) && IsWindowVisible(Dialog->GetHandle()) ? Dialog->GetHandle()
-                                                                                               : nullptr;
+                                                                                                 : nullptr;
        }},
   };
   for (const auto& Road : Roads) {
@@ -160,8 +160,10 @@ TEST_F(ModalWindows, EveryRoadPutsTheOtherWindowsOutOfReachAndGivesThemBack) {
       }
       // A modal window that Esc did not reach is closed for the next road.
       if (IsWindow(Modal) && IsWindowVisible(Modal) && ++Waited == 100) {
-        if (Modal == Dialog->GetHandle()) Dialog->SetModalResult(mrCancel);
-        else PostMessageW(Modal, WM_COMMAND, IDCANCEL, 0);
+        if (Modal == Dialog->GetHandle())
+          Dialog->SetModalResult(mrCancel);
+        else
+          PostMessageW(Modal, WM_COMMAND, IDCANCEL, 0);
       }
       return false;
     });

@@ -25,8 +25,10 @@ inline void PressKeys(const std::vector<WORD>& Held, WORD Key) {
 inline void TypeText(const std::string& Text) {
   for (char C : Text) {
     const SHORT Scan = VkKeyScanW(static_cast<wchar_t>(C));
-    if (HIBYTE(Scan) & 1) PressKeys({VK_SHIFT}, LOBYTE(Scan));
-    else PressKeys({}, LOBYTE(Scan));
+    if (HIBYTE(Scan) & 1)
+      PressKeys({VK_SHIFT}, LOBYTE(Scan));
+    else
+      PressKeys({}, LOBYTE(Scan));
   }
 }
 

@@ -61,9 +61,8 @@ TEST(SpeedButtonLayout, MarginPlacesTheGlyphFromItsEdge) {
     int Margin;
     RECT Glyph;  // where the 10 x 10 glyph lands; its red core is one pixel in
   } Cases[] = {
-      {blGlyphLeft, -1, {25, 15, 35, 25}},  {blGlyphTop, -1, {25, 15, 35, 25}},
-      {blGlyphLeft, 5, {5, 15, 15, 25}},    {blGlyphRight, 5, {45, 15, 55, 25}},
-      {blGlyphTop, 3, {25, 3, 35, 13}},     {blGlyphBottom, 3, {25, 27, 35, 37}},
+      {blGlyphLeft, -1, {25, 15, 35, 25}}, {blGlyphTop, -1, {25, 15, 35, 25}}, {blGlyphLeft, 5, {5, 15, 15, 25}},
+      {blGlyphRight, 5, {45, 15, 55, 25}}, {blGlyphTop, 3, {25, 3, 35, 13}},   {blGlyphBottom, 3, {25, 27, 35, 37}},
       {blGlyphLeft, 0, {0, 15, 10, 25}},
   };
   for (const Case& C : Cases) {

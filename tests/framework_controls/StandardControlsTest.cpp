@@ -31,9 +31,9 @@
 #include "framework/Screen.h"
 #include "framework/Shape.h"
 #include "framework/SpeedButton.h"
+#include "framework/StringUtils.h"
 #include "framework/Timer.h"
 #include "framework/TreeView.h"
-#include "framework/StringUtils.h"
 #include "framework/Unicode.h"
 #include "tests/framework_controls/UiTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
@@ -195,7 +195,8 @@ TEST_F(Controls, CursorIsTheControlsUnlessTheScreenOverridesIt) {
   auto CursorOver = [&](TWinControl* W, POINT P) {
     POINT S = W->ClientToScreen(P);
     SetCursorPos(S.x, S.y);
-    SendMessageW(W->GetHandle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(W->GetHandle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    SendMessageW(W->GetHandle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(W->GetHandle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     return GetCursor();
   };
   EXPECT_EQ(Hand, CursorOver(Panel, POINT{80, 30}));
@@ -273,8 +274,8 @@ TEST_F(Controls, AReadOnlyEditIsDrawnOnTheFaceAsTheSystemDrawsOne) {
   }
   ShowForm();
   HWND Own = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"C:\\Users\\Music",
-                             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_READONLY, 10, 40, 200, 21,
-                             Form->GetHandle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+                             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_READONLY, 10, 40, 200, 21, Form->GetHandle(),
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(Own);
   SendMessageW(Own, WM_SETFONT, reinterpret_cast<WPARAM>(Edit->GetFont()->GetHandle()), TRUE);
   Pump();
@@ -411,8 +412,8 @@ TEST_F(Controls, AMemoShowingATextInLinesKeepsThemThroughANewWindow) {
   auto Longest = [&] {
     LRESULT Most = 0;
     for (int L = 0; L < Lines(); ++L)
-      Most = std::max(Most, SendMessageW(Memo->GetHandle(), EM_LINELENGTH,
-                                         SendMessageW(Memo->GetHandle(), EM_LINEINDEX, L, 0), 0));
+      Most = std::max(
+          Most, SendMessageW(Memo->GetHandle(), EM_LINELENGTH, SendMessageW(Memo->GetHandle(), EM_LINEINDEX, L, 0), 0));
     return static_cast<int>(Most);
   };
   // Any 2,100 characters run over the end of a line.
@@ -543,7 +544,9 @@ TEST_F(Controls, ListViewReportColumnsItemsSortingAndEvents) {
   LV->OnColumnClick = TLVColumnClickEvent(&Rec, &TRec::Column);
   LV->OnDblClick = Bind(&Rec, &TRec::Dbl);
   ShowForm();
-  LV->CustomSort([](TListItem* A, TListItem* B, std::intptr_t) { return *static_cast<int*>(A->GetData()) - *static_cast<int*>(B->GetData()); }, 0);
+  LV->CustomSort([](TListItem* A, TListItem* B,
+                    std::intptr_t) { return *static_cast<int*>(A->GetData()) - *static_cast<int*>(B->GetData()); },
+                 0);
   wchar_t Buf[32] = {};
   auto TextAt = [&](int Row, int Sub) {
     LVITEMW I{};
@@ -658,8 +661,8 @@ TEST_F(Controls, ScrollBarLooksAsTheSystemDrawsABarOfItsOwn) {
   auto* SB = Add<TScrollBar>({10, 40, 210, 57}, "SB");
   SB->SetParams(30, 0, 100);
   SB->SetTabStop(false);
-  HWND Own = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 70, 200, 17,
-                             Form->GetHandle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND Own = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 70, 200, 17, Form->GetHandle(),
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(Own);
   SCROLLINFO SI{sizeof SI, SIF_RANGE | SIF_POS | SIF_PAGE, 0, 100, 0, 30, 0};
   SetScrollInfo(Own, SB_CTL, &SI, FALSE);
@@ -708,8 +711,10 @@ TEST_F(Controls, AThumbBackWhereItsDragStartedKeepsItsPosition) {
     const POINT T{Info.rcScrollBar.left + (Info.xyThumbTop + Info.xyThumbBottom) / 2,
                   (Info.rcScrollBar.top + Info.rcScrollBar.bottom) / 2};
     DragAlong(T, {POINT{T.x + 10, T.y}, POINT{T.x + 40, T.y}, POINT{T.x + C.Last.x, T.y + C.Last.y}});
-    if (C.Back) EXPECT_EQ(30001, SB->GetPosition());
-    else EXPECT_GT(SB->GetPosition(), 30001 + 2000);
+    if (C.Back)
+      EXPECT_EQ(30001, SB->GetPosition());
+    else
+      EXPECT_GT(SB->GetPosition(), 30001 + 2000);
     EXPECT_EQ(SB->GetPosition(), GetScrollPos(SB->GetHandle(), SB_CTL));
   }
 }

@@ -33,9 +33,7 @@ inline void Pump() {
 // or paint message: the keys and clicks sent so far are handled and what they
 // changed is drawn. The last look at the empty queue also hands the drawn
 // windows to the display (Wine does so whenever the thread finds nothing to run).
-inline bool Settle(int TimeoutMs = 3000) {
-  return PumpUntil(QueueEmpty, TimeoutMs);
-}
+inline bool Settle(int TimeoutMs = 3000) { return PumpUntil(QueueEmpty, TimeoutMs); }
 
 inline void PostMouse(HWND Wnd, UINT Msg, int X, int Y, WPARAM Keys = 0) {
   PostMessageW(Wnd, Msg, Keys, MAKELPARAM(X, Y));

@@ -64,7 +64,8 @@ TEST(Collection, AddDeleteAndUpdateNotices) {
   TBand* a = static_cast<TBand*>(bands->Add());
   a->SetGain(3);
   TBand* b = static_cast<TBand*>(bands->Add());
-  EXPECT_EQ(Log, (std::vector<std::string>{"added Band 0", "update all", "update Band 3", "added Band 0", "update all"}));
+  EXPECT_EQ(Log,
+            (std::vector<std::string>{"added Band 0", "update all", "update Band 3", "added Band 0", "update all"}));
   EXPECT_EQ(a->GetID(), 0);
   EXPECT_EQ(b->GetID(), 1);
   EXPECT_EQ(b->GetIndex(), 1);

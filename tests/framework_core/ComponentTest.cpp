@@ -83,12 +83,12 @@ TEST(ComponentOwnership, InsertNoticeReachesOwnerAndSiblingsWithTheFinalClass) {
   Events.clear();
   TSpecial::Create(owner);
   // The new component hears of itself too, as every owned component does.
-  EXPECT_EQ(Events, (std::vector<std::string>{" hears insert TSpecial:", "A hears insert TSpecial:",
-                                               "Owner hears insert TSpecial:"}));
+  EXPECT_EQ(Events, (std::vector<std::string>{
+                        " hears insert TSpecial:", "A hears insert TSpecial:", "Owner hears insert TSpecial:"}));
   Events.clear();
   Free(owner->GetComponent(1));
   EXPECT_EQ(Events, (std::vector<std::string>{"free ", " hears remove TSpecial:", "A hears remove TSpecial:",
-                                               "Owner hears remove TSpecial:"}));
+                                              "Owner hears remove TSpecial:"}));
   EXPECT_EQ(owner->GetComponentCount(), 1);
   Free(owner);
 }

@@ -47,19 +47,16 @@ bool ChurnKeepsBlocksApart(unsigned seed, int rounds) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MemoryManager, ReusedBlocksNeverOverlapLiveOnes) { EXPECT_TRUE(ChurnKeepsBlocksApart(1, 3000)); }
 
 TEST(MemoryManager, ThreadsShareTheKeptBlocksSafely) {
   bool ok[4] = {};
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < 4; ++t)
-    threads.emplace_back([&ok, t] { ok[t] = ChurnKeepsBlocksApart(100 + t, 1500); });
-  for (std::thread& t : threads)
-    t.join();
-  for (bool b : ok)
-    EXPECT_TRUE(b);
+  for (unsigned t = 0; t < 4; ++t) threads.emplace_back([&ok, t] { ok[t] = ChurnKeepsBlocksApart(100 + t, 1500); });
+  for (std::thread& t : threads) t.join();
+  for (bool b : ok) EXPECT_TRUE(b);
 }
 
 TEST(MemoryManager, ImpossibleRequestsFailAsTheLanguageSays) {

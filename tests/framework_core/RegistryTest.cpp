@@ -156,7 +156,9 @@ TEST_F(RegistryTest, IniStoresAlike) {
   for (auto& [kind, open] : stores) {
     SCOPED_TRACE(kind);
     TCustomIniFile* ini = open();
-    ini->WriteString("Bar1", "Caption", "Datei \xC3\xB6""ffnen");
+    ini->WriteString("Bar1", "Caption",
+                     "Datei \xC3\xB6"
+                     "ffnen");
     ini->WriteInteger("Bar1", "Left", -12);
     ini->WriteBool("Bar1", "Visible", false);
     ini->WriteString("Bar2", "Caption", "Edit");
@@ -169,8 +171,12 @@ TEST_F(RegistryTest, IniStoresAlike) {
     Free(ini);
 
     ini = open();
-    EXPECT_EQ(ini->ReadString("Bar1", "Caption", "?"), "Datei \xC3\xB6""ffnen");
-    EXPECT_EQ(ini->ReadString("bar1", "caption", "?"), "Datei \xC3\xB6""ffnen");  // case ignored
+    EXPECT_EQ(ini->ReadString("Bar1", "Caption", "?"),
+              "Datei \xC3\xB6"
+              "ffnen");
+    EXPECT_EQ(ini->ReadString("bar1", "caption", "?"),
+              "Datei \xC3\xB6"
+              "ffnen");  // case ignored
     EXPECT_EQ(ini->ReadInteger("Bar1", "Left", 0), -12);
     EXPECT_FALSE(ini->ReadBool("Bar1", "Visible", true));
     EXPECT_EQ(ini->ReadInteger("Bar2", "Hex", 0), 31);

@@ -232,10 +232,23 @@ TEST(StringList, FilesKeepCrLfAndUtf8AndSavingIsSafe) {
 // Lookups by text find what the locale comparison calls equal, and only that,
 // with and without case: plain ASCII pairs, letters beyond it, mixed pairs.
 TEST(StringList, LookupsAgreeWithTheLocaleComparison) {
-  const std::vector<std::string> Texts = {"Item1",        "ITEM1",          "item1 ",         "Item-1",
-                                          "dxBarButton",  "DXBARBUTTON",    "\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89",
-                                          "Stra\xC3\x9F" "e", "STRASSE",     "a\tb",           "A\tB",
-                                          "",             "Caf\xC3\xA9",    "CAFE",           "cafe"};
+  const std::vector<std::string> Texts = {"Item1",
+                                          "ITEM1",
+                                          "item1 ",
+                                          "Item-1",
+                                          "dxBarButton",
+                                          "DXBARBUTTON",
+                                          "\xC3\x89t\xC3\xA9",
+                                          "\xC3\xA9T\xC3\x89",
+                                          "Stra\xC3\x9F"
+                                          "e",
+                                          "STRASSE",
+                                          "a\tb",
+                                          "A\tB",
+                                          "",
+                                          "Caf\xC3\xA9",
+                                          "CAFE",
+                                          "cafe"};
   for (bool CaseSensitive : {false, true}) {
     TStringList* L = TStringList::Create();
     L->SetCaseSensitive(CaseSensitive);
@@ -253,9 +266,9 @@ TEST(StringList, LookupsAgreeWithTheLocaleComparison) {
       SCOPED_TRACE(Wanted + (CaseSensitive ? " (case)" : " (no case)"));
       EXPECT_EQ(L->IndexOf(Wanted), Expected);
       EXPECT_EQ(Pairs->IndexOfName(Wanted), Expected);
-      EXPECT_EQ(CaseSensitive ? AnsiSameStr(L->GetStrings(Expected), Wanted)
-                              : AnsiSameText(L->GetStrings(Expected), Wanted),
-                true);
+      EXPECT_EQ(
+          CaseSensitive ? AnsiSameStr(L->GetStrings(Expected), Wanted) : AnsiSameText(L->GetStrings(Expected), Wanted),
+          true);
     }
     EXPECT_EQ(L->IndexOf("item1"), CaseSensitive ? -1 : 0);
     Free(Pairs);

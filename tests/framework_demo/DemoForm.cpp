@@ -56,8 +56,10 @@ void TDemoForm::BuildMenus() {
   auto* Menu = TMainMenu::Create(this);
   auto Item = [this](TMenuItem* Parent, const char* Caption, TAction* Action = nullptr) {
     auto* I = TMenuItem::Create(this);
-    if (Action) I->SetAction(Action);
-    else I->SetCaption(Caption);
+    if (Action)
+      I->SetAction(Action);
+    else
+      I->SetCaption(Caption);
     Parent->Add(I);
     return I;
   };
@@ -67,7 +69,10 @@ void TDemoForm::BuildMenus() {
   TMenuItem* Exit = Item(File, "E&xit");
   Exit->OnClick = [] {
     struct TClose : TObject {
-      static void Run(TObject* Sender) { (void)Sender; Application->GetMainForm()->Close(); }
+      static void Run(TObject* Sender) {
+        (void)Sender;
+        Application->GetMainForm()->Close();
+      }
     };
     return TNotifyEvent(&TClose::Run);
   }();
@@ -175,7 +180,8 @@ void TDemoForm::BuildLeftColumn() {
   Free(Glyph);
   Help->SetCaption("Help");
   for (int I = 1; I < 3; ++I) {
-    auto* Note = Place<TLabel>(this, Sheets[I], (std::string("LabelPage") + std::to_string(I)).c_str(), 10, 10, 200, 17);
+    auto* Note =
+        Place<TLabel>(this, Sheets[I], (std::string("LabelPage") + std::to_string(I)).c_str(), 10, 10, 200, 17);
     Note->SetCaption(std::string(Names[I]) + " view");
   }
   auto* Bevel2 = Place<TBevel>(this, this, "BevelTools", 396, 452, 400, 4);
@@ -196,8 +202,8 @@ void TDemoForm::BuildRightColumn() {
     C->SetCaption(Cols[I]);
     C->SetWidth(Widths[I]);
   }
-  const char* Rows[][3] = {{"intro.wav", "0:00:12.500", "WAV"}, {"song.mp3", "0:03:41.020", "MP3"},
-                           {"voice.ogg", "0:01:05.250", "OGG"}};
+  const char* Rows[][3] = {
+      {"intro.wav", "0:00:12.500", "WAV"}, {"song.mp3", "0:03:41.020", "MP3"}, {"voice.ogg", "0:01:05.250", "OGG"}};
   for (auto& R : Rows) {
     TListItem* It = ListViewFiles->GetItems()->Add();
     It->SetCaption(R[0]);

@@ -1,7 +1,7 @@
 // Bitmaps: formats and scan lines, resizing, transparency and masks, stretching,
 // BMP data in and out.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
@@ -16,11 +16,22 @@ namespace {
 void PutPixel(TPixelFormat f, void* line, int x, int r, int g, int b) {
   auto* p = static_cast<std::uint8_t*>(line);
   switch (f) {
-    case pf32bit: p[x * 4] = b, p[x * 4 + 1] = g, p[x * 4 + 2] = r, p[x * 4 + 3] = 0x80; break;
-    case pf24bit: p[x * 3] = b, p[x * 3 + 1] = g, p[x * 3 + 2] = r; break;
-    case pf16bit: reinterpret_cast<std::uint16_t*>(p)[x] = static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); break;
-    case pf15bit: reinterpret_cast<std::uint16_t*>(p)[x] = static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)); break;
-    default: break;
+    case pf32bit:
+      p[x * 4] = b, p[x * 4 + 1] = g, p[x * 4 + 2] = r, p[x * 4 + 3] = 0x80;
+      break;
+    case pf24bit:
+      p[x * 3] = b, p[x * 3 + 1] = g, p[x * 3 + 2] = r;
+      break;
+    case pf16bit:
+      reinterpret_cast<std::uint16_t*>(p)[x] =
+          static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+      break;
+    case pf15bit:
+      reinterpret_cast<std::uint16_t*>(p)[x] =
+          static_cast<std::uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+      break;
+    default:
+      break;
   }
 }
 

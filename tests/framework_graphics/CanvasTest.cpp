@@ -1,7 +1,7 @@
 // The canvas over a memory bitmap: primitives, tools seen by raw GDI, clipping
 // and text.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <thread>
 
@@ -18,10 +18,13 @@ TEST(Canvas, PrimitivesDrawWithPenAndBrush) {
   c->Ellipse(20, 20, 36, 36);
   c->MoveTo(0, 38);
   c->LineTo(30, 38);
-  const struct { int x, y; COLORREF want; } probes[] = {
-      {2, 2, RGB(255, 0, 0)},  {11, 7, RGB(255, 0, 0)}, {6, 6, RGB(0, 0, 255)},   {12, 12, RGB(255, 255, 255)},
+  const struct {
+    int x, y;
+    COLORREF want;
+  } probes[] = {
+      {2, 2, RGB(255, 0, 0)},       {11, 7, RGB(255, 0, 0)}, {6, 6, RGB(0, 0, 255)},   {12, 12, RGB(255, 255, 255)},
       {28, 28, RGB(255, 255, 255)},  // clear brush leaves the ellipse's inside alone
-      {20, 28, RGB(255, 0, 0)}, {0, 38, RGB(255, 0, 0)}, {29, 38, RGB(255, 0, 0)}, {30, 38, RGB(255, 255, 255)},
+      {20, 28, RGB(255, 0, 0)},     {0, 38, RGB(255, 0, 0)}, {29, 38, RGB(255, 0, 0)}, {30, 38, RGB(255, 255, 255)},
   };
   for (auto& p : probes) EXPECT_EQ(ProbePixel(bmp.get(), p.x, p.y), p.want) << p.x << "," << p.y;
   EXPECT_EQ(c->GetPenPos().x, 30);

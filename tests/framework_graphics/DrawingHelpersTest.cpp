@@ -1,6 +1,6 @@
 // The shared drawing routines on a memory bitmap.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "PixelProbe.h"
 #include "framework/DrawingHelpers.h"
@@ -11,8 +11,11 @@ TEST(DrawingHelpers, Frame3DPaintsTwoColoursAndShrinks) {
   Frame3D(b->GetCanvas(), r, clRed, clBlue, 2);
   EXPECT_EQ(r.left, 2);
   EXPECT_EQ(r.right, 8);
-  const struct { int x, y; COLORREF want; } probes[] = {
-      {0, 5, RGB(255, 0, 0)}, {5, 0, RGB(255, 0, 0)}, {1, 5, RGB(255, 0, 0)}, {9, 5, RGB(0, 0, 255)},
+  const struct {
+    int x, y;
+    COLORREF want;
+  } probes[] = {
+      {0, 5, RGB(255, 0, 0)}, {5, 0, RGB(255, 0, 0)}, {1, 5, RGB(255, 0, 0)},     {9, 5, RGB(0, 0, 255)},
       {5, 9, RGB(0, 0, 255)}, {8, 5, RGB(0, 0, 255)}, {5, 5, RGB(255, 255, 255)},
   };
   for (auto& p : probes) EXPECT_EQ(ProbePixel(b.get(), p.x, p.y), p.want) << p.x << "," << p.y;

@@ -1,7 +1,7 @@
 // Pictures through streams and files: BMP and JPEG files, the picture loading
 // by extension, form data, and saves that fail without harm.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,8 +11,8 @@
 #include "PixelProbe.h"
 #include "framework/Icon.h"
 #include "framework/JpegImage.h"
-#include "framework/Picture.h"
 #include "framework/MemoryStreams.h"
+#include "framework/Picture.h"
 #include "framework/Streams.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Image lists: adding with masks, drawing normal and disabled, order changes,
 // replacing, change links and re-initialisation on resize.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "PixelProbe.h"
-#include "framework/ImageList.h"
 #include "framework/Icon.h"
+#include "framework/ImageList.h"
 
 namespace {
 
@@ -62,8 +62,14 @@ TEST(ImageList, MaskedImagesDrawOverTheBackground) {
   TOwned<TBitmap> target(MakeBitmap(40, 20, clLime));
   list->Draw(target->GetCanvas(), 0, 0, 0);
   list->Draw(target->GetCanvas(), 20, 0, 1);
-  const struct { int x, y; COLORREF want; } probes[] = {
-      {1, 1, RGB(0, 255, 0)}, {8, 8, RGB(255, 0, 0)}, {21, 1, RGB(0, 255, 0)}, {28, 8, RGB(0, 0, 255)},
+  const struct {
+    int x, y;
+    COLORREF want;
+  } probes[] = {
+      {1, 1, RGB(0, 255, 0)},
+      {8, 8, RGB(255, 0, 0)},
+      {21, 1, RGB(0, 255, 0)},
+      {28, 8, RGB(0, 0, 255)},
   };
   for (auto& p : probes) EXPECT_EQ(ProbePixel(target.get(), p.x, p.y), p.want) << p.x;
 

@@ -1,6 +1,6 @@
 // Pictures: JPEG and icon data, assignment between formats, the format registry.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
@@ -160,8 +160,11 @@ class TTestGraphic : public TBitmap {
 }  // namespace
 
 TEST(Picture, RegistryFindsFormatsByExtension) {
-  const struct { const char* ext; TClass cls; } cases[] = {
-      {"bmp", TBitmap::StaticClass()},    {".BMP", TBitmap::StaticClass()}, {"ico", TIcon::StaticClass()},
+  const struct {
+    const char* ext;
+    TClass cls;
+  } cases[] = {
+      {"bmp", TBitmap::StaticClass()},    {".BMP", TBitmap::StaticClass()},    {"ico", TIcon::StaticClass()},
       {"jpg", TJPEGImage::StaticClass()}, {"Jpeg", TJPEGImage::StaticClass()},
   };
   for (auto& c : cases) EXPECT_EQ(TPicture::FindGraphicClass(c.ext).Get(), c.cls) << c.ext;

@@ -43,4 +43,3 @@ inline TBitmap* MakeBitmap(int w, int h, TColor fill, TPixelFormat format = pf24
   b->GetCanvas()->FillRect(RECT{0, 0, w, h});
   return b;
 }
-

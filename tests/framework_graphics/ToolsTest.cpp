@@ -1,6 +1,6 @@
 // Colours, fonts, pens and brushes: what a canvas and raw GDI see of them.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "PixelProbe.h"
 #include "framework/Brush.h"
@@ -9,8 +9,11 @@
 #include "framework/Pen.h"
 
 TEST(Colors, SystemColorsResolveThroughTheSystemTable) {
-  const struct { TColor color; int index; } cases[] = {
-      {clBtnFace, COLOR_BTNFACE},   {clWindow, COLOR_WINDOW},         {clHighlight, COLOR_HIGHLIGHT},
+  const struct {
+    TColor color;
+    int index;
+  } cases[] = {
+      {clBtnFace, COLOR_BTNFACE},     {clWindow, COLOR_WINDOW},         {clHighlight, COLOR_HIGHLIGHT},
       {clBtnShadow, COLOR_BTNSHADOW}, {clWindowText, COLOR_WINDOWTEXT}, {clInfoBk, COLOR_INFOBK},
   };
   for (auto& c : cases) {
@@ -24,9 +27,17 @@ TEST(Colors, SystemColorsResolveThroughTheSystemTable) {
 }
 
 TEST(Colors, NamesAndNumbersAsFormDataWritesThem) {
-  const struct { TColor color; const char* text; } cases[] = {
-      {clBtnFace, "clBtnFace"}, {clRed, "clRed"}, {clNone, "clNone"}, {clDefault, "clDefault"},
-      {cl3DDkShadow, "cl3DDkShadow"}, {0x00123456, "$00123456"}, {static_cast<TColor>(0xFF000019), "$FF000019"},
+  const struct {
+    TColor color;
+    const char* text;
+  } cases[] = {
+      {clBtnFace, "clBtnFace"},
+      {clRed, "clRed"},
+      {clNone, "clNone"},
+      {clDefault, "clDefault"},
+      {cl3DDkShadow, "cl3DDkShadow"},
+      {0x00123456, "$00123456"},
+      {static_cast<TColor>(0xFF000019), "$FF000019"},
   };
   for (auto& c : cases) {
     EXPECT_EQ(ColorToString(c.color), c.text);
@@ -166,10 +177,20 @@ TEST(Font, OldHandleOutlivesTheChangeNotice) {
 }
 
 TEST(Pen, ModesMapToRasterOperations) {
-  const struct { TPenMode mode; int rop; } cases[] = {
-      {pmBlack, R2_BLACK}, {pmWhite, R2_WHITE}, {pmNop, R2_NOP},       {pmNot, R2_NOT},
-      {pmCopy, R2_COPYPEN}, {pmMask, R2_MASKPEN}, {pmXor, R2_XORPEN}, {pmNotXor, R2_NOTXORPEN},
-      {pmMergePenNot, R2_MERGEPENNOT}, {pmNotMerge, R2_NOTMERGEPEN},
+  const struct {
+    TPenMode mode;
+    int rop;
+  } cases[] = {
+      {pmBlack, R2_BLACK},
+      {pmWhite, R2_WHITE},
+      {pmNop, R2_NOP},
+      {pmNot, R2_NOT},
+      {pmCopy, R2_COPYPEN},
+      {pmMask, R2_MASKPEN},
+      {pmXor, R2_XORPEN},
+      {pmNotXor, R2_NOTXORPEN},
+      {pmMergePenNot, R2_MERGEPENNOT},
+      {pmNotMerge, R2_NOTMERGEPEN},
   };
   for (auto& c : cases) EXPECT_EQ(PenModeToROP2(c.mode), c.rop) << c.mode;
 }
@@ -225,9 +246,17 @@ TEST(Pen, AdoptsPlainAndExtendedPens) {
 
 TEST(Brush, StylesGiveTheMatchingGdiBrush) {
   TOwned<TBrush> b(TBrush::Create());
-  const struct { TBrushStyle style; UINT kind; ULONG_PTR hatch; } cases[] = {
-      {bsSolid, BS_SOLID, 0},     {bsClear, BS_NULL, 0},        {bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
-      {bsCross, BS_HATCHED, HS_CROSS}, {bsDiagCross, BS_HATCHED, HS_DIAGCROSS}, {bsBDiagonal, BS_HATCHED, HS_BDIAGONAL},
+  const struct {
+    TBrushStyle style;
+    UINT kind;
+    ULONG_PTR hatch;
+  } cases[] = {
+      {bsSolid, BS_SOLID, 0},
+      {bsClear, BS_NULL, 0},
+      {bsHorizontal, BS_HATCHED, HS_HORIZONTAL},
+      {bsCross, BS_HATCHED, HS_CROSS},
+      {bsDiagCross, BS_HATCHED, HS_DIAGCROSS},
+      {bsBDiagonal, BS_HATCHED, HS_BDIAGONAL},
   };
   for (auto& c : cases) {
     b->SetStyle(c.style);

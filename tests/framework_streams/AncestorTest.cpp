@@ -31,12 +31,10 @@ TEST_F(Ancestors, OnlyDifferencesAreWritten) {
   TOwned<TThingRoot> same(Base());
   // Nothing differs: the components are there, marked inherited, with no properties.
   EXPECT_EQ(Written(same.get(), ancestor.get()),
-            (Bytes{'T', 'P', 'F', '0', 0xF1} + Str("TThingRoot") + Str("Form") + Bytes{0} +
-                Bytes{0xF1} + Str("TThing") + Str("X") + Bytes{0} +
-                Bytes{0xF1} + Str("TThing") + Str("Inner") + Bytes{0, 0, 0} +
-                Bytes{0xF1} + Str("TThing") + Str("Y") + Bytes{0} +
-                Bytes{0xF1} + Str("TThing") + Str("P1") + Bytes{0, 0} +
-                Bytes{0xF1} + Str("TThing") + Str("P2") + Bytes{0, 0, 0, 0}));
+            (Bytes{'T', 'P', 'F', '0', 0xF1} + Str("TThingRoot") + Str("Form") + Bytes{0} + Bytes{0xF1} +
+             Str("TThing") + Str("X") + Bytes{0} + Bytes{0xF1} + Str("TThing") + Str("Inner") + Bytes{0, 0, 0} +
+             Bytes{0xF1} + Str("TThing") + Str("Y") + Bytes{0} + Bytes{0xF1} + Str("TThing") + Str("P1") + Bytes{0, 0} +
+             Bytes{0xF1} + Str("TThing") + Str("P2") + Bytes{0, 0, 0, 0}));
 
   TOwned<TThingRoot> changed(Base());
   auto* x = As<TThing>(changed->FindComponent("X"));

@@ -92,10 +92,10 @@ TEST_F(Errors, OnErrorSkipsValuesAndComponents) {
   TSkipper skipper;
   reader->OnError = Bind(&skipper, &TSkipper::Skip);
   TOwned<TComponent> root(reader->ReadRootComponent(nullptr));
-  EXPECT_EQ(skipper.Messages, (std::vector<std::string>{"Property Nope does not exist", "Invalid property value",
-                                                        "Invalid property value", "Class TNope not found",
-                                                        "Method Nope does not exist",
-                                                        "Component Ghost named by property Peer does not exist"}));
+  EXPECT_EQ(skipper.Messages,
+            (std::vector<std::string>{"Property Nope does not exist", "Invalid property value",
+                                      "Invalid property value", "Class TNope not found", "Method Nope does not exist",
+                                      "Component Ghost named by property Peer does not exist"}));
   auto* a = As<TThing>(root->FindComponent("A"));
   EXPECT_EQ(a->GetCount(), 0);
   EXPECT_EQ(a->GetLevel(), 3);

@@ -48,8 +48,6 @@ TEST(FormResource, BuildConvertedFormReadsBack) {
   EXPECT_EQ(Written(root.get()), linked);
 }
 
-TEST(FormResource, MissingResourceIsAnError) {
-  EXPECT_THROW(ReadComponentRes("NoSuchForm", nullptr), EResNotFound);
-}
+TEST(FormResource, MissingResourceIsAnError) { EXPECT_THROW(ReadComponentRes("NoSuchForm", nullptr), EResNotFound); }
 
 }  // namespace

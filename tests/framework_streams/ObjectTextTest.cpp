@@ -10,7 +10,9 @@
 
 namespace {
 
-Bytes Int32(std::uint32_t v) { return Bytes{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes Int32(std::uint32_t v) {
+  return Bytes{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
 
 template <class T>
 Bytes Raw(T v) {
@@ -51,25 +53,18 @@ TEST(ObjectText, TextGivesTheseBytes) {
       "  end\n"
       "end\n";
   const Bytes expected =
-      Bytes{'T', 'P', 'F', '0', 0xF1} + Str("TForm1") + Str("Main") +
-      Str("Caption") + Bytes{vaString, 13} + Bytes{'I', 't', '\'', 's', 13, 10, 'o', 'k', ' ', 'm', 'o', 'r', 'e'} +
-      Str("Font.Style") + Bytes{vaSet} + Str("fsBold") + Str("fsItalic") + Bytes{0} +
-      Str("Tag") + Bytes{vaInt8, 0x7F} +
-      Str("Left") + Bytes{vaInt16} + Raw<std::int16_t>(-300) +
-      Str("Ratio") + Bytes{vaExtended, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F} +
-      Str("Small") + Bytes{vaSingle} + Raw(0.5f) +
-      Str("Exact") + Bytes{vaDouble} + Raw(2.0) +
-      Str("When") + Bytes{vaDate} + Raw(3.0) +
-      Str("Money") + Bytes{vaCurrency} + Raw<std::int64_t>(-12500) +
-      Str("Lines") + Bytes{vaList, vaString, 1, 'a', vaInt8, 12, vaIdent} + Str("Ident") + Bytes{vaNil, vaTrue, 0} +
-      Str("Data") + Bytes{vaBinary} + Int32(3) + Bytes{0x0A, 0x0B, 0xFF} +
-      Str("Items") + Bytes{vaCollection, vaInt8, 2, vaList} + Str("Value") + Bytes{vaInt8, 1, 0, vaList, 0, 0} +
-      Str("Euro") + Bytes{vaUTF8String} + Int32(9) + Bytes{0xE2, 0x82, 0xAC, 0xE2, 0x82, 0xAC, 0xE2, 0x82, 0xAC} +
-      Bytes{0} +
-      Bytes{0xF2, vaInt8, 3} + Str("TButton") + Str("Button") + Bytes{0, 0} +
-      Bytes{0xF4} + Str("TFrame") + Str("Frame") + Bytes{0, 0} +
-      Str("TUnnamed") + Str("") + Bytes{0, 0} +
-      Bytes{0};
+      Bytes{'T', 'P', 'F', '0', 0xF1} + Str("TForm1") + Str("Main") + Str("Caption") + Bytes{vaString, 13} +
+      Bytes{'I', 't', '\'', 's', 13, 10, 'o', 'k', ' ', 'm', 'o', 'r', 'e'} + Str("Font.Style") + Bytes{vaSet} +
+      Str("fsBold") + Str("fsItalic") + Bytes{0} + Str("Tag") + Bytes{vaInt8, 0x7F} + Str("Left") + Bytes{vaInt16} +
+      Raw<std::int16_t>(-300) + Str("Ratio") + Bytes{vaExtended, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F} + Str("Small") +
+      Bytes{vaSingle} + Raw(0.5f) + Str("Exact") + Bytes{vaDouble} + Raw(2.0) + Str("When") + Bytes{vaDate} + Raw(3.0) +
+      Str("Money") + Bytes{vaCurrency} + Raw<std::int64_t>(-12500) + Str("Lines") +
+      Bytes{vaList, vaString, 1, 'a', vaInt8, 12, vaIdent} + Str("Ident") + Bytes{vaNil, vaTrue, 0} + Str("Data") +
+      Bytes{vaBinary} + Int32(3) + Bytes{0x0A, 0x0B, 0xFF} + Str("Items") + Bytes{vaCollection, vaInt8, 2, vaList} +
+      Str("Value") + Bytes{vaInt8, 1, 0, vaList, 0, 0} + Str("Euro") + Bytes{vaUTF8String} + Int32(9) +
+      Bytes{0xE2, 0x82, 0xAC, 0xE2, 0x82, 0xAC, 0xE2, 0x82, 0xAC} + Bytes{0} + Bytes{0xF2, vaInt8, 3} + Str("TButton") +
+      Str("Button") + Bytes{0, 0} + Bytes{0xF4} + Str("TFrame") + Str("Frame") + Bytes{0, 0} + Str("TUnnamed") +
+      Str("") + Bytes{0, 0} + Bytes{0};
   EXPECT_EQ(BinaryOf(text), expected);
 }
 
@@ -99,8 +94,9 @@ TEST(ObjectText, WrittenStreamsSurviveText) {
   const std::string text = TextOf(binary);
   EXPECT_EQ(BinaryOf(text), binary);
   EXPECT_EQ(TextOf(BinaryOf(text)), text);
-  EXPECT_NE(text.find("    Items = <\r\n      item\r\n        Caption = 'i'\r\n      end\r\n      item\r\n      end>\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("    Items = <\r\n      item\r\n        Caption = 'i'\r\n      end\r\n      item\r\n      end>\r\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("x\xC3\xA9\xF0\x9F\x8E\xB5'#9''''#127#1'yyy"), std::string::npos) << text;
 }
@@ -108,11 +104,11 @@ TEST(ObjectText, WrittenStreamsSurviveText) {
 // Floats that no decimal gives exactly are written as their bit fields.
 TEST(ObjectText, EveryFloatComesBackExactly) {
   const Bytes values[] = {
-      Bytes{vaExtended, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F},                // infinity
-      Bytes{vaExtended, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF},                // minus infinity
-      Bytes{vaExtended, 1, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F},                // a NaN with a payload
+      Bytes{vaExtended, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F},                       // infinity
+      Bytes{vaExtended, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF},                       // minus infinity
+      Bytes{vaExtended, 1, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F},                       // a NaN with a payload
       Bytes{vaExtended, 0x35, 0xC2, 0x68, 0x21, 0xA2, 0xDA, 0x0F, 0xC9, 0x00, 0x40},  // pi to 64 bits
-      Bytes{vaExtended, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},                         // the smallest denormal
+      Bytes{vaExtended, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},                                // the smallest denormal
       Bytes{vaSingle} + Raw(std::numeric_limits<float>::infinity()),
       Bytes{vaSingle} + Raw(1.17549435e-38f),
       Bytes{vaDouble} + Raw(-std::numeric_limits<double>::quiet_NaN()),

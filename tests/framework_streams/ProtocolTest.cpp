@@ -30,12 +30,10 @@ TEST_F(Protocol, StatesReferencesAndLoadedComeInTheirOrder) {
   const Bytes stream = ThreeThings();
   Log.clear();
   TOwned<TComponent> root(ReadBack(stream));
-  EXPECT_EQ(Log, (Lines{"R.ReadState LR",
-                        "create L", "A.ReadState in R LR", "A.Count=1 LR",
-                        "create L", "Inner.ReadState in A LR", "Inner.Count=2 LR", "Inner.Peer=A",
-                        "create L", "C.ReadState in R LR", "C.Count=3 LR",
-                        "A.Peer=C",
-                        "R.Loaded", "Inner.Loaded peer A", "A.Loaded peer C", "C.Loaded"}));
+  EXPECT_EQ(Log,
+            (Lines{"R.ReadState LR", "create L", "A.ReadState in R LR", "A.Count=1 LR", "create L",
+                   "Inner.ReadState in A LR", "Inner.Count=2 LR", "Inner.Peer=A", "create L", "C.ReadState in R LR",
+                   "C.Count=3 LR", "A.Peer=C", "R.Loaded", "Inner.Loaded peer A", "A.Loaded peer C", "C.Loaded"}));
   EXPECT_TRUE(root->GetComponentState().Empty());
   for (int i = 0; i < root->GetComponentCount(); ++i) {
     const TComponentState s = root->GetComponent(i)->GetComponentState();
@@ -87,8 +85,8 @@ TEST_F(Protocol, LoadingScopeGivesCodeBuiltTreesTheSameStates) {
     scope.Finish();
     EXPECT_TRUE(a->GetComponentState().Empty());
   }
-  EXPECT_EQ(Log, (Lines{"create L", "A.Count=4 LR", "create L", "create ", "Plain.Count=5 ", "R.Loaded",
-                        "A.Loaded", "B.Loaded"}));
+  EXPECT_EQ(Log, (Lines{"create L", "A.Count=4 LR", "create L", "create ", "Plain.Count=5 ", "R.Loaded", "A.Loaded",
+                        "B.Loaded"}));
   EXPECT_TRUE(root->GetComponentState().Empty());
 }
 

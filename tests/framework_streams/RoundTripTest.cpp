@@ -14,7 +14,9 @@
 
 namespace {
 
-Bytes Int32(std::uint32_t v) { return Bytes{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes Int32(std::uint32_t v) {
+  return Bytes{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
 
 bool Contains(const Bytes& Haystack, const Bytes& Needle) {
   return std::search(Haystack.begin(), Haystack.end(), Needle.begin(), Needle.end()) != Haystack.end();
@@ -30,9 +32,8 @@ TEST_F(RoundTrip, SmallTreeMatchesHandAssembledBytes) {
   a->SetCaption("x");
   a->Blob = {1, 2, 3};
   const Bytes expected = Header("TThingRoot", "R") + Bytes{0} + Str("TThing") + Str("A") + Str("Count") +
-                         Bytes{vaInt8, 5} + Str("Level") + Bytes{vaInt8, 0} + Str("Caption") +
-                         Bytes{vaString, 1, 'x'} + Str("Blob") + Bytes{vaBinary} + Int32(3) + Bytes{1, 2, 3} +
-                         Bytes{0, 0, 0};
+                         Bytes{vaInt8, 5} + Str("Level") + Bytes{vaInt8, 0} + Str("Caption") + Bytes{vaString, 1, 'x'} +
+                         Str("Blob") + Bytes{vaBinary} + Int32(3) + Bytes{1, 2, 3} + Bytes{0, 0, 0};
   EXPECT_EQ(Written(root.get()), expected);
 }
 
@@ -50,14 +51,15 @@ TEST_F(RoundTrip, EachValueIsWrittenInItsStoredForm) {
       {"int16", [](TThing* t) { t->SetLevel(200); }, Str("Level") + Bytes{vaInt16, 200, 0}},
       {"int32", [](TThing* t) { t->SetLevel(-70000); }, Str("Level") + Bytes{vaInt32} + Int32(std::uint32_t(-70000))},
       {"int64 small", [](TThing* t) { t->SetBig(7); }, Str("Big") + Bytes{vaInt8, 7}},
-      {"int64", [](TThing* t) { t->SetBig(5000000000LL); },
-       Str("Big") + Bytes{vaInt64} + Int32(705032704) + Int32(1)},
+      {"int64", [](TThing* t) { t->SetBig(5000000000LL); }, Str("Big") + Bytes{vaInt64} + Int32(705032704) + Int32(1)},
       {"colour name", [](TThing* t) { t->SetColour(clRed); }, Str("Colour") + Bytes{vaIdent} + Str("clRed")},
-      {"colour number", [](TThing* t) { t->SetColour(0x123456); },
-       Str("Colour") + Bytes{vaInt32} + Int32(0x123456)},
+      {"colour number", [](TThing* t) { t->SetColour(0x123456); }, Str("Colour") + Bytes{vaInt32} + Int32(0x123456)},
       {"boolean", [](TThing* t) { t->SetFlag(true); }, Str("Flag") + Bytes{vaTrue}},
       {"enumeration", [](TThing* t) { t->SetMode(mdFast); }, Str("Mode") + Bytes{vaIdent} + Str("mdFast")},
-      {"set", [](TThing* t) { t->SetOptions({opB, opC}); },
+      {"set",
+       [](TThing* t) {
+         t->SetOptions({opB, opC});
+       },
        Str("Options") + Bytes{vaSet} + Str("opB") + Str("opC") + Bytes{0}},
       {"empty set", [](TThing* t) { t->SetOptions({}); }, Str("Options") + Bytes{vaSet, 0}},
       {"long ASCII", [&](TThing* t) { t->SetCaption(longText); },
@@ -67,15 +69,23 @@ TEST_F(RoundTrip, EachValueIsWrittenInItsStoredForm) {
       {"extended", [](TThing* t) { t->SetRatio(1.5); },
        Str("Ratio") + Bytes{vaExtended, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}},
       {"single", [](TThing* t) { t->SetSmall(0.5f); }, Str("Small") + Bytes{vaSingle, 0, 0, 0, 0x3F}},
-      {"font", [](TThing* t) { t->SetOwnFont(true); t->GetFont()->SetStyle({fsBold}); },
+      {"font",
+       [](TThing* t) {
+         t->SetOwnFont(true);
+         t->GetFont()->SetStyle({fsBold});
+       },
        Str("Font.Style") + Bytes{vaSet} + Str("fsBold") + Bytes{0}, false},
       {"strings", [](TThing* t) { t->GetLines()->Add("a"); },
        Str("Lines.Strings") + Bytes{vaList, vaString, 1, 'a', 0}},
       {"design position", [](TThing* t) { t->SetDesignInfo((20 << 16) | 16); },
        Str("Left") + Bytes{vaInt8, 16} + Str("Top") + Bytes{vaInt8, 20}},
-      {"defined list", [](TThing* t) { t->Pairs = {1, 300}; },
+      {"defined list",
+       [](TThing* t) {
+         t->Pairs = {1, 300};
+       },
        Str("Pairs") + Bytes{vaList, vaInt8, 1, vaInt16, 0x2C, 1, 0}},
-      {"event", [](TThing* t) { t->OnChange = Bind(static_cast<TThingRoot*>(t->GetOwner()), &TThingRoot::ThingChange); },
+      {"event",
+       [](TThing* t) { t->OnChange = Bind(static_cast<TThingRoot*>(t->GetOwner()), &TThingRoot::ThingChange); },
        Str("OnChange") + Bytes{vaIdent} + Str("ThingChange")},
   };
   for (const Case& c : cases) {
@@ -91,7 +101,8 @@ TEST_F(RoundTrip, EachValueIsWrittenInItsStoredForm) {
     if (!c.Alone) continue;
     const std::size_t extra = written.size() - Written(plain.get()).size();
     const Bytes levelZero = Str("Level") + Bytes{vaInt8, 0};
-    const bool replacesLevel = c.Expected.size() >= 6 && std::equal(levelZero.begin(), levelZero.begin() + 6, c.Expected.begin());
+    const bool replacesLevel =
+        c.Expected.size() >= 6 && std::equal(levelZero.begin(), levelZero.begin() + 6, c.Expected.begin());
     EXPECT_EQ(extra, c.Expected.size() - (replacesLevel ? levelZero.size() : 0));
   }
 }
@@ -182,8 +193,19 @@ TEST_F(RoundTrip, EveryPropertyKindComesBack) {
 }
 
 TEST_F(RoundTrip, ExtendedKeepsEveryDouble) {
-  const double values[] = {0.0, -0.0, 1.0, -1.5, 0.1, 1e308, 1.7976931348623157e308, 2.2250738585072014e-308,
-                           4.9406564584124654e-324, 1e-310, HUGE_VAL, -HUGE_VAL, 123456789.123456789};
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.5,
+                           0.1,
+                           1e308,
+                           1.7976931348623157e308,
+                           2.2250738585072014e-308,
+                           4.9406564584124654e-324,
+                           1e-310,
+                           HUGE_VAL,
+                           -HUGE_VAL,
+                           123456789.123456789};
   for (double v : values) {
     SCOPED_TRACE(v);
     TOwned<TThingRoot> root(TThingRoot::Create(nullptr));

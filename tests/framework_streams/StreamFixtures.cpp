@@ -12,10 +12,9 @@
 std::vector<std::string> Log;
 
 namespace {
-const bool Registered =
-    (RegisterClasses({TThing::StaticClass(), TOtherThing::StaticClass(), TThingRoot::StaticClass(),
-                      TThingRoot2::StaticClass(), TThingItem::StaticClass()}),
-     true);
+const bool Registered = (RegisterClasses({TThing::StaticClass(), TOtherThing::StaticClass(), TThingRoot::StaticClass(),
+                                          TThingRoot2::StaticClass(), TThingItem::StaticClass()}),
+                         true);
 
 std::string States(TComponent* C) {
   std::string s;

@@ -1,5 +1,6 @@
 // Mutation fuzzer for the component stream reader and the text form, run under Wine:
-//   scripts/build --target fuzz_streams && wine $SONVELT_BUILD_DIR/tests/framework_streams/fuzz_streams.exe [cases] [seed]
+//   scripts/build --target fuzz_streams && wine $SONVELT_BUILD_DIR/tests/framework_streams/fuzz_streams.exe [cases]
+//   [seed]
 // Seeds are streams the writer made of trees using every kind of value (references
 // forward and back, collections, lists, binary data, fonts, events, inherited
 // components). Each case mutates a seed (bytes, value types, lengths, truncation,
@@ -71,11 +72,21 @@ Bytes Mutate(Bytes b) {
   for (std::uint32_t r = 0; r < rounds && !b.empty(); ++r) {
     const auto size = static_cast<std::uint32_t>(b.size());
     switch (Pick(8)) {
-      case 0: b[Pick(size)] ^= std::uint8_t(1 << Pick(8)); break;
-      case 1: b[Pick(size)] = std::uint8_t(Pick(256)); break;
-      case 2: b[Pick(size)] = std::uint8_t(Pick(vaLast + 1)); break;  // another value type
-      case 3: b.resize(Pick(size)); break;
-      case 4: b.insert(b.begin() + Pick(size), Pick(16) + 1, std::uint8_t(Pick(256))); break;
+      case 0:
+        b[Pick(size)] ^= std::uint8_t(1 << Pick(8));
+        break;
+      case 1:
+        b[Pick(size)] = std::uint8_t(Pick(256));
+        break;
+      case 2:
+        b[Pick(size)] = std::uint8_t(Pick(vaLast + 1));
+        break;  // another value type
+      case 3:
+        b.resize(Pick(size));
+        break;
+      case 4:
+        b.insert(b.begin() + Pick(size), Pick(16) + 1, std::uint8_t(Pick(256)));
+        break;
       case 5: {
         const std::size_t at = Pick(size), n = std::min<std::size_t>(Pick(16) + 1, b.size() - at);
         b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));

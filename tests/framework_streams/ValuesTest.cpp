@@ -80,8 +80,8 @@ TEST(StreamValues, EveryStringKindReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const Bytes data = Header("TThingRoot", "R") + Bytes{0} + Str("TThing") + Str("A") + Str("Caption") + c.Value +
-                       Bytes{0, 0, 0};
+    const Bytes data =
+        Header("TThingRoot", "R") + Bytes{0} + Str("TThing") + Str("A") + Str("Caption") + c.Value + Bytes{0, 0, 0};
     TOwned<TComponent> root(ReadBack(data));
     EXPECT_EQ(As<TThing>(root->FindComponent("A"))->GetCaption(), c.Expected);
   }
@@ -95,17 +95,14 @@ TEST(StreamValues, FloatsReadFromEveryNumericType) {
     return b;
   };
   const std::pair<Bytes, double> cases[] = {
-      {Bytes{vaInt8, 0xFE}, -2.0},
-      {Bytes{vaInt32, 0, 0, 1, 0}, 65536.0},
-      {Bytes{vaDouble} + raw(0.3), 0.3},
-      {Bytes{vaDate} + raw(45000.5), 45000.5},
-      {Bytes{vaSingle} + raw(0.75f), 0.75},
-      {Bytes{vaCurrency} + raw(std::int64_t(-25000)), -2.5},
+      {Bytes{vaInt8, 0xFE}, -2.0},          {Bytes{vaInt32, 0, 0, 1, 0}, 65536.0},
+      {Bytes{vaDouble} + raw(0.3), 0.3},    {Bytes{vaDate} + raw(45000.5), 45000.5},
+      {Bytes{vaSingle} + raw(0.75f), 0.75}, {Bytes{vaCurrency} + raw(std::int64_t(-25000)), -2.5},
   };
   for (const auto& [value, expected] : cases) {
     SCOPED_TRACE(expected);
-    const Bytes data = Header("TThingRoot", "R") + Bytes{0} + Str("TThing") + Str("A") + Str("Ratio") + value +
-                       Bytes{0, 0, 0};
+    const Bytes data =
+        Header("TThingRoot", "R") + Bytes{0} + Str("TThing") + Str("A") + Str("Ratio") + value + Bytes{0, 0, 0};
     TOwned<TComponent> root(ReadBack(data));
     EXPECT_EQ(As<TThing>(root->FindComponent("A"))->GetRatio(), expected);
   }

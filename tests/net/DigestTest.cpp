@@ -1,12 +1,12 @@
 // Digests and ciphers against the published test vectors.
 #include <gtest/gtest.h>
 
+#include "TestHex.h"
 #include "net/Des.h"
 #include "net/Md4.h"
 #include "net/Md5.h"
 #include "net/NetException.h"
 #include "net/Sha1.h"
-#include "TestHex.h"
 
 using namespace sonvelt::net;
 
@@ -27,8 +27,7 @@ const DigestCase kDigestCases[] = {
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0", "d9130a8164549fe818874806e1c7014b", ""},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b", "d79e1c308aa5bbcdeea8ed63df412da9", ""},
     {kDigits, "57edf4a22be3c955ac49da2e2107b67a", "e33b4ddc9c38f2199c3e7b164fcc0536", ""},
-    {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "", "",
-     "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+    {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "", "", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
 };
 
 }  // namespace

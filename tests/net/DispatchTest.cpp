@@ -141,8 +141,10 @@ protected:
     Client::UnregisterMessages();
   }
   void HandleMessage(TNetMessage& msg) override {
-    if (msg.Msg == Own && Own) ++Heard;
-    else Client::HandleMessage(msg);
+    if (msg.Msg == Own && Own)
+      ++Heard;
+    else
+      Client::HandleMessage(msg);
   }
 };
 

@@ -143,8 +143,8 @@ void FreeAtEveryCall(const std::string& scenario, const std::function<void(Event
       // sends and reads are not all split the same way), so a call that did not
       // come this time frees nothing.
       EXPECT_TRUE(f.Freed || f.Calls[event] < n) << scenario << ": " << event << " #" << n;
-      EXPECT_EQ(FreedMemoryTouches(), touches) << scenario << ": freed in " << event << " #" << n
-                                               << ", then read again";
+      EXPECT_EQ(FreedMemoryTouches(), touches)
+          << scenario << ": freed in " << event << " #" << n << ", then read again";
     }
   }
 }
@@ -192,14 +192,22 @@ void BindHttpHooks(THttpCli* c, EventFreer& f) {
   struct {
     const char* name;
     TNotifyEvent THttpCli::*event;
-  } notify[] = {{"OnSessionConnected", &THttpCli::OnSessionConnected}, {"OnSessionClosed", &THttpCli::OnSessionClosed},
-                {"OnHeaderData", &THttpCli::OnHeaderData},             {"OnHeaderBegin", &THttpCli::OnHeaderBegin},
-                {"OnHeaderEnd", &THttpCli::OnHeaderEnd},               {"OnRequestHeaderBegin", &THttpCli::OnRequestHeaderBegin},
-                {"OnRequestHeaderEnd", &THttpCli::OnRequestHeaderEnd}, {"OnDocBegin", &THttpCli::OnDocBegin},
-                {"OnDocEnd", &THttpCli::OnDocEnd},                     {"OnSendBegin", &THttpCli::OnSendBegin},
-                {"OnSendEnd", &THttpCli::OnSendEnd},                   {"OnStateChange", &THttpCli::OnStateChange},
-                {"OnLocationChange", &THttpCli::OnLocationChange},     {"OnDataPush", &THttpCli::OnDataPush},
-                {"OnDataPush2", &THttpCli::OnDataPush2},               {"OnSocketError", &THttpCli::OnSocketError},
+  } notify[] = {{"OnSessionConnected", &THttpCli::OnSessionConnected},
+                {"OnSessionClosed", &THttpCli::OnSessionClosed},
+                {"OnHeaderData", &THttpCli::OnHeaderData},
+                {"OnHeaderBegin", &THttpCli::OnHeaderBegin},
+                {"OnHeaderEnd", &THttpCli::OnHeaderEnd},
+                {"OnRequestHeaderBegin", &THttpCli::OnRequestHeaderBegin},
+                {"OnRequestHeaderEnd", &THttpCli::OnRequestHeaderEnd},
+                {"OnDocBegin", &THttpCli::OnDocBegin},
+                {"OnDocEnd", &THttpCli::OnDocEnd},
+                {"OnSendBegin", &THttpCli::OnSendBegin},
+                {"OnSendEnd", &THttpCli::OnSendEnd},
+                {"OnStateChange", &THttpCli::OnStateChange},
+                {"OnLocationChange", &THttpCli::OnLocationChange},
+                {"OnDataPush", &THttpCli::OnDataPush},
+                {"OnDataPush2", &THttpCli::OnDataPush2},
+                {"OnSocketError", &THttpCli::OnSocketError},
                 {"OnTrace", &THttpCli::OnTrace}};
   for (auto& n : notify) c->*n.event = Bind(f.H(n.name), &Hook::Notify);
   c->OnCommand = Bind(f.H("OnCommand"), &Hook::Line);
@@ -266,8 +274,10 @@ TEST(FreeInEvent, WebClient) {
       {"redirect over a new connection",
        [&](SOCKET c) {
          std::string r = ReadRequest(c);
-         if (r.rfind("GET /a/x", 0) == 0) SendAll(c, "HTTP/1.0 302 Found\r\nLocation: /b\r\n\r\n");
-         else SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
+         if (r.rfind("GET /a/x", 0) == 0)
+           SendAll(c, "HTTP/1.0 302 Found\r\nLocation: /b\r\n\r\n");
+         else
+           SendAll(c, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
        },
        2, get},
       {"too many redirects",
@@ -337,8 +347,7 @@ TEST(FreeInEvent, WebClient) {
          c->URL = "http://127.0.0.2/x";
          get(c, f, s);
        }},
-      {"socket error",
-       nullptr, 0,
+      {"socket error", nullptr, 0,
        [&](THttpCli* c, EventFreer& f, const ScriptServer& s) {
          c->SocksServer = "127.0.0.1";  // and no port: the socket reports the error
          get(c, f, s);
@@ -358,7 +367,8 @@ TEST(FreeInEvent, WebClient) {
   };
   for (auto& k : cases) {
     FreeAtEveryCall(k.name, [&](EventFreer& f) {
-      ScriptServer server(k.script ? k.script : [](SOCKET) {}, k.connections);
+      ScriptServer server(
+          k.script ? k.script : [](SOCKET) {}, k.connections);
       THttpCli* c = THttpCli::Create(nullptr);
       f.Target = c;
       c->URL = "http://127.0.0.1:" + server.PortText() + "/a/x";
@@ -481,14 +491,12 @@ TEST(FreeInEvent, Socket) {
          connectTo(s, server);
          untilClosed(f);
        }},
-      {"look-up",
-       nullptr,
+      {"look-up", nullptr,
        [](TWSocket* s, EventFreer& f, const ScriptServer&) {
          s->DnsLookup("localhost");
          f.Until([&] { return f.Seen("OnDnsLookupDone"); });
        }},
-      {"listen and accept",
-       nullptr,
+      {"listen and accept", nullptr,
        [](TWSocket* s, EventFreer& f, const ScriptServer&) {
          s->SetAddr("127.0.0.1");
          s->SetPort("0");
@@ -529,8 +537,7 @@ TEST(FreeInEvent, Socket) {
          s->Connect();
          untilClosed(f);
        }},
-      {"background exception",
-       [](SOCKET c) { RecvAll(c); },
+      {"background exception", [](SOCKET c) { RecvAll(c); },
        [&](TWSocket* s, EventFreer& f, const ScriptServer& server) {
          connectTo(s, server);
          if (f.Until([&] { return f.Seen("OnSessionConnected"); })) s->PostTestException();
@@ -601,7 +608,8 @@ TEST(FreeInEvent, Socket) {
   };
   for (auto& k : cases) {
     FreeAtEveryCall(k.name, [&](EventFreer& f) {
-      ScriptServer server(k.script ? k.script : [](SOCKET) {}, k.script ? 1 : 0);
+      ScriptServer server(
+          k.script ? k.script : [](SOCKET) {}, k.script ? 1 : 0);
       TWSocket* s = TWSocket::Create(nullptr);
       f.Target = s;
       s->OnSessionAvailable = Bind(f.H("OnSessionAvailable"), &Hook::SocketAccept);
@@ -723,7 +731,8 @@ TEST(FreeInEvent, HandlerThatFreesAndRaises) {
        }},
   };
   for (auto& k : cases) {
-    ScriptServer server(k.script ? k.script : [](SOCKET) {}, k.script ? 1 : 0);
+    ScriptServer server(
+        k.script ? k.script : [](SOCKET) {}, k.script ? 1 : 0);
     Raiser r;
     int touches = FreedMemoryTouches();
     k.start(r, server);

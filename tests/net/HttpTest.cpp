@@ -48,7 +48,9 @@ struct HttpProbe {
     Dones.push_back(std::to_string(int(rq)) + " " + std::to_string(err));
   }
   void DocBegin(TObject*) { ++DocBegins; }
-  bool Wait(size_t n = 1) { return PumpUntil([&] { return Dones.size() >= n; }, 8000); }
+  bool Wait(size_t n = 1) {
+    return PumpUntil([&] { return Dones.size() >= n; }, 8000);
+  }
   std::string Text() const { return Body->GetDataString(); }
   THttpCli* Client;
   TNetPtr<TStringStream> Body{TStringStream::Create()};
@@ -95,10 +97,12 @@ TEST(Http, GetSendsTheMinimalHeaderAndReceivesTheBody) {
   EXPECT_EQ(c->GetContentType(), "text/plain");
   EXPECT_EQ(probe.Text(), "hello");
   EXPECT_EQ(c->GetDocName(), "query");
-  EXPECT_EQ(rec.Get()[0], "GET /cddb/query?cmd=x+y HTTP/1.0\r\n"
-                          "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
-                          "User-Agent: Mozilla/4.0 (compatible; Sonvelt)\r\n"
-                          "Host: 127.0.0.1:" + server.PortText() + "\r\n\r\n");
+  EXPECT_EQ(rec.Get()[0],
+            "GET /cddb/query?cmd=x+y HTTP/1.0\r\n"
+            "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+            "User-Agent: Mozilla/4.0 (compatible; Sonvelt)\r\n"
+            "Host: 127.0.0.1:" +
+                server.PortText() + "\r\n\r\n");
 }
 
 // The header lists are the application's to read and edit: what it changes
@@ -123,10 +127,13 @@ TEST(Http, HeaderListsReachTheApplication) {
   c->GetAsync();
   ASSERT_TRUE(probe.Wait());
   EXPECT_EQ(editor.Method, "GET");
-  EXPECT_EQ(rec.Get()[0], "GET /doc.txt HTTP/1.0\r\n"
-                          "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
-                          "Host: 127.0.0.1:" + server.PortText() + "\r\n"
-                          "X-Extra: yes\r\n\r\n");
+  EXPECT_EQ(rec.Get()[0],
+            "GET /doc.txt HTTP/1.0\r\n"
+            "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
+            "Host: 127.0.0.1:" +
+                server.PortText() +
+                "\r\n"
+                "X-Extra: yes\r\n\r\n");
   EXPECT_EQ(LinesOf(c->GetReceivedHeader()),
             (std::vector<std::string>{"HTTP/1.0 200 OK", "X-One: 1", "Content-Length: 0"}));
 }
@@ -140,16 +147,17 @@ TEST(Http, BodyFormsAndResponsesWithoutBody) {
     int status;
   } cases[] = {
       {"length", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcEXTRA", "abc", 1, 200},
-      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nA;ext=1\r\n, chunked!\r\n0\r\n\r\n",
+      {"chunked",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nA;ext=1\r\n, chunked!\r\n0\r\n\r\n",
        "hello, chunked!", 1, 200},
-      {"chunked upper", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\nb\r\n0123456789a\r\n0\r\n\r\n", "0123456789a",
-       1, 200},
+      {"chunked upper", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\nb\r\n0123456789a\r\n0\r\n\r\n",
+       "0123456789a", 1, 200},
       {"until close", "HTTP/1.0 200 OK\r\n\r\nread until the server closes", "read until the server closes", 1, 200},
       {"length zero", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", "", 0, 200},
       {"no content", "HTTP/1.0 204 No Content\r\n\r\n", "", 0, 204},
       {"not modified", "HTTP/1.0 304 Not Modified\r\n\r\n", "", 0, 304},
-      {"continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok", "ok",
-       1, 200},
+      {"continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok",
+       "ok", 1, 200},
   };
   for (const auto& k : cases) {
     ScriptServer server([&](SOCKET c) {
@@ -278,7 +286,7 @@ TEST(Http, HeadPostAndPut) {
         std::string r = ReadRequest(c);
         rec.Add(r);
         SendAll(c, r.rfind("HEAD", 0) == 0 ? "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n"
-                                            : "HTTP/1.0 201 Created\r\nContent-Length: 2\r\n\r\nok");
+                                           : "HTTP/1.0 201 Created\r\nContent-Length: 2\r\n\r\nok");
       },
       3);
   auto c = Client(Url(server, "/upload"));
@@ -542,8 +550,9 @@ TEST(Http, RedirectNamesTheDocumentWithoutTheFragment) {
             std::string r = ReadRequest(c);
             rec.Add(r);
             SendAll(c, std::string("HTTP/") + version +
-                           (r.rfind("GET /start", 0) == 0 ? " 302 Found\r\nLocation: /a/b.htm#x\r\nContent-Length: 0\r\n\r\n"
-                                                           : " 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+                           (r.rfind("GET /start", 0) == 0
+                                ? " 302 Found\r\nLocation: /a/b.htm#x\r\nContent-Length: 0\r\n\r\n"
+                                : " 200 OK\r\nContent-Length: 2\r\n\r\nok"));
             if (closes) return;
           }
           RecvAll(c);
@@ -617,8 +626,8 @@ TEST(Http, TargetsWithoutAPathAreAskedForFromTheRoot) {
           sockaddr_in own{};
           int len = sizeof own;
           getsockname(c, reinterpret_cast<sockaddr*>(&own), &len);
-          SendAll(c, "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(ntohs(own.sin_port)) + k.target +
-                         "\r\nContent-Length: 0\r\n\r\n");
+          SendAll(c, "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:" + std::to_string(ntohs(own.sin_port)) +
+                         k.target + "\r\nContent-Length: 0\r\n\r\n");
           rec.Add(ReadRequest(c));
         }
         SendAll(c, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
@@ -689,13 +698,13 @@ struct NtlmLogin {
   std::vector<std::string> Requests;
   int Connections = 0;
   std::vector<std::pair<TLogOption, std::string>> Traces;  // of the web client, info and dump
-  size_t TraceEvents = 0;                                   // OnTrace calls
+  size_t TraceEvents = 0;                                  // OnTrace calls
 };
 static NtlmLogin RunNtlmLogin(const std::string& type2, bool proxy) {
   NtlmLogin result;
   Recorded rec;
-  const std::string refusal = proxy ? "407 Proxy Authentication Required\r\nProxy-Authenticate: "
-                                    : "401 Unauthorized\r\nWWW-Authenticate: ";
+  const std::string refusal =
+      proxy ? "407 Proxy Authentication Required\r\nProxy-Authenticate: " : "401 Unauthorized\r\nWWW-Authenticate: ";
   ScriptServer server([&](SOCKET c) {
     rec.Add(ReadRequest(c));
     SendAll(c, "HTTP/1.1 " + refusal + "NTLM\r\nContent-Length: 0\r\n\r\n");
@@ -779,8 +788,10 @@ TEST(Http, MalformedNtlmChallengeIsNotAnswered) {
   struct Case {
     bool proxy;
     std::string offer;
-  } cases[] = {{false, "NTLM " + Base64EncodeText(cut)}, {false, "NTLM"},
-               {true, "NTLM " + Base64EncodeText(cut)}, {true, "NTLM"}};
+  } cases[] = {{false, "NTLM " + Base64EncodeText(cut)},
+               {false, "NTLM"},
+               {true, "NTLM " + Base64EncodeText(cut)},
+               {true, "NTLM"}};
   for (auto& k : cases) {
     Recorded rec;
     std::string refusal = k.proxy ? "407 Proxy Authentication Required\r\nProxy-Authenticate: "
@@ -809,8 +820,8 @@ TEST(Http, MalformedNtlmChallengeIsNotAnswered) {
     ASSERT_TRUE(probe.Wait()) << k.offer;
     EXPECT_EQ(probe.Dones[0], "1 8") << k.offer;
     EXPECT_EQ(c->GetStatusCode(), k.proxy ? 407 : 401);
-    EXPECT_EQ(c->GetStatusText(), k.proxy ? "Malformed NTLM challenge from the proxy"
-                                          : "Malformed NTLM challenge from the server");
+    EXPECT_EQ(c->GetStatusText(),
+              k.proxy ? "Malformed NTLM challenge from the proxy" : "Malformed NTLM challenge from the server");
     c.reset();
     server.reset();
     auto reqs = rec.Get();
@@ -825,9 +836,8 @@ TEST(Http, MalformedNtlmChallengeIsNotAnswered) {
 // password and challenge.
 TEST(Http, NtlmChallengeWithATargetNameOutsideTheMessageIsAnswered) {
   const std::string type2 = std::string("NTLMSSP\0\2\0\0\0", 12) + std::string("\x0c\0\x0c\0\xae\xaa\xaa\xaa", 8) +
-                            std::string("\x05\x82\x81\0", 4) +
-                            std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8) + std::string(8, '\0') +
-                            std::string("\x10\0\x10\0\xae\xaa\xaa\xaa", 8);
+                            std::string("\x05\x82\x81\0", 4) + std::string("\x01\x23\x45\x67\x89\xab\xcd\xef", 8) +
+                            std::string(8, '\0') + std::string("\x10\0\x10\0\xae\xaa\xaa\xaa", 8);
   for (bool proxy : {false, true}) {
     SCOPED_TRACE(proxy ? "proxy" : "server");
     const auto reqs = RunNtlmLogin(type2, proxy).Requests;
@@ -923,10 +933,12 @@ TEST(Http, BandwidthControlPausesTheSocket) {
   HttpProbe probe(c.get());
   bool paused = false;
   c->GetAsync();
-  ASSERT_TRUE(PumpUntil([&] {
-    paused = paused || c->GetCtrlSocket()->GetIsPaused();
-    return !probe.Dones.empty();
-  }, 15000));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        paused = paused || c->GetCtrlSocket()->GetIsPaused();
+        return !probe.Dones.empty();
+      },
+      15000));
   EXPECT_TRUE(paused);
   EXPECT_EQ(probe.Dones[0], "1 0");
   EXPECT_EQ(probe.Text(), body);

@@ -2,8 +2,8 @@
 // accepts connections on 127.0.0.1 and runs a script on each, and a message
 // pump that waits for a condition.
 #pragma once
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <atomic>
 #include <functional>

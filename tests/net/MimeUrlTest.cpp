@@ -1,18 +1,23 @@
 // MIME coding and URL splitting.
 #include <gtest/gtest.h>
 
+#include "TestStrings.h"
 #include "framework/MemoryStreams.h"
 #include "net/MimeUtils.h"
 #include "net/NetException.h"
 #include "net/UrlUtils.h"
-#include "TestStrings.h"
 
 using namespace sonvelt::net;
 
 TEST(Base64, Rfc4648VectorsBothWays) {
-  const std::pair<std::string, std::string> cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                       {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                                                       {"foobar", "Zm9vYmFy"}, {std::string("\xff\x00\xfe", 3), "/wD+"}};
+  const std::pair<std::string, std::string> cases[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
+                                                       {"foobar", "Zm9vYmFy"},
+                                                       {std::string("\xff\x00\xfe", 3), "/wD+"}};
   for (const auto& [plain, coded] : cases) {
     EXPECT_EQ(Base64EncodeText(plain), coded);
     EXPECT_EQ(Base64DecodeText(coded), plain);
@@ -58,8 +63,7 @@ TEST(QuotedPrintable, LinesAndSoftBreaks) {
 
 TEST(EncodedWords, QAndBForms) {
   EXPECT_EQ(HdrEncodeInLine("Hello", "", 'Q', false, 76, "ISO-8859-1"), "=?iso-8859-1?Q?Hello?=");
-  EXPECT_EQ(HdrEncodeInLine("Caf\xe9 au lait", "", 'Q', false, 76, "iso-8859-1"),
-            "=?iso-8859-1?Q?Caf=E9_au_lait?=");
+  EXPECT_EQ(HdrEncodeInLine("Caf\xe9 au lait", "", 'Q', false, 76, "iso-8859-1"), "=?iso-8859-1?Q?Caf=E9_au_lait?=");
   EXPECT_EQ(HdrEncodeInLine("a,b", ",", 'Q', false, 76, "utf-8"), "=?utf-8?Q?a=2Cb?=");
   // "?" would end the word and "_" read as a blank.
   EXPECT_EQ(HdrEncodeInLine("why? a_b", "", 'Q', false, 76, "utf-8"), "=?utf-8?Q?why=3F_a=5Fb?=");
@@ -100,9 +104,13 @@ TEST(Folding, PiecesHeadersAndStrings) {
 }
 
 TEST(ContentTypes, ByExtension) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"a.HTM", "text/html"}, {"b.gif", "image/gif"}, {"c.jpeg", "image/jpeg"}, {"d.txt", "text/plain"},
-      {"e.bmp", "image/bmp"}, {"f", "application/octet-stream"}, {"dir.x\\g", "application/octet-stream"}};
+  const std::pair<const char*, const char*> cases[] = {{"a.HTM", "text/html"},
+                                                       {"b.gif", "image/gif"},
+                                                       {"c.jpeg", "image/jpeg"},
+                                                       {"d.txt", "text/plain"},
+                                                       {"e.bmp", "image/bmp"},
+                                                       {"f", "application/octet-stream"},
+                                                       {"dir.x\\g", "application/octet-stream"}};
   for (const auto& [name, type] : cases) EXPECT_EQ(ContentTypeOfFile(name), type) << name;
 }
 
@@ -150,10 +158,14 @@ TEST(Urls, Helpers) {
 }
 
 TEST(Urls, DotSegments) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"/a/b/c/./../../g", "/a/g"},       {"mid/content=5/../6", "mid/6"},  {"/r/sub/../../files/x", "/files/x"},
-      {"/../../x", "/x"},                 {"/a/b/..", "/a/"},               {"/a/b/.", "/a/b/"},
-      {"/a/./b/?q=../c#f/../g", "/a/b/?q=../c#f/../g"},                    {"/a/b..c/.d/x", "/a/b..c/.d/x"},
-      {"/plain/path", "/plain/path"}};
+  const std::pair<std::string, std::string> cases[] = {{"/a/b/c/./../../g", "/a/g"},
+                                                       {"mid/content=5/../6", "mid/6"},
+                                                       {"/r/sub/../../files/x", "/files/x"},
+                                                       {"/../../x", "/x"},
+                                                       {"/a/b/..", "/a/"},
+                                                       {"/a/b/.", "/a/b/"},
+                                                       {"/a/./b/?q=../c#f/../g", "/a/b/?q=../c#f/../g"},
+                                                       {"/a/b..c/.d/x", "/a/b..c/.d/x"},
+                                                       {"/plain/path", "/plain/path"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(RemoveDotSegments(in), out) << in;
 }

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Read(Base64EncodeText(rest));
   } else {
     Read(TrimBlanks(rest.substr(0, 1000)));  // the web client's cut of the header
-    Read(TrimBlanks(rest));                 // the mail client's
+    Read(TrimBlanks(rest));                  // the mail client's
   }
   return 0;
 }

@@ -2,9 +2,9 @@
 // checks that keep a hostile challenge message from reading past its end.
 #include <gtest/gtest.h>
 
+#include "TestHex.h"
 #include "net/MimeUtils.h"
 #include "net/Ntlm.h"
-#include "TestHex.h"
 
 using namespace sonvelt::net;
 

@@ -9,8 +9,8 @@
 // blocks are overwritten with 0xDD before the heap takes them back.
 #include "PoisonedFree.h"
 
-#include <malloc.h>
 #include <windows.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr std::size_t kPage = 4096;
-constexpr std::size_t kPagedFrom = 128;                    // smaller blocks stay on the heap
+constexpr std::size_t kPagedFrom = 128;                     // smaller blocks stay on the heap
 constexpr std::size_t kRegionSize = std::size_t(64) << 30;  // address space only; pages are never reused
 constexpr std::size_t kMagic = 0x5041474544424C4BULL;
 // Freed blocks that keep their pages (and contents) behind the lock.

@@ -150,7 +150,9 @@ TEST(Published, NetComponentsRoundTripThroughFormTextAndAct) {
       "  end\n"
       "  object Socket: TWSocket\n"
       "    Addr = '127.0.0.1'\n"
-      "    Port = " + Quoted(lines.PortText()) + "\n"
+      "    Port = " +
+      Quoted(lines.PortText()) +
+      "\n"
       "    FlushTimeout = 30\n"
       "    KeepAliveOnOff = wsKeepAliveOnSystem\n"
       "    ComponentOptions = [wsoTcpNoDelay]\n"
@@ -166,14 +168,18 @@ TEST(Published, NetComponentsRoundTripThroughFormTextAndAct) {
       "    Addr = '127.0.0.2'\n"
       "    Port = '80'\n"
       "    SocksServer = '127.0.0.1'\n"
-      "    SocksPort = " + Quoted(proxy.PortText()) + "\n"
+      "    SocksPort = " +
+      Quoted(proxy.PortText()) +
+      "\n"
       "    SocksUsercode = 'u'\n"
       "    SocksPassword = 'p'\n"
       "    SocksAuthentication = socksAuthenticateUsercode\n"
       "    OnSocksConnected = SocksConnected\n"
       "  end\n"
       "  object Http: THttpCli\n"
-      "    URL = " + Quoted("http://127.0.0.1:" + web.PortText() + "/doc#part") + "\n"
+      "    URL = " +
+      Quoted("http://127.0.0.1:" + web.PortText() + "/doc#part") +
+      "\n"
       "    Agent = 'Form agent'\n"
       "    Username = 'u'\n"
       "    Password = 'p'\n"
@@ -190,7 +196,9 @@ TEST(Published, NetComponentsRoundTripThroughFormTextAndAct) {
       "  end\n"
       "  object Mail: TSmtpCli\n"
       "    Host = '127.0.0.1'\n"
-      "    Port = " + Quoted(smtp.PortText()) + "\n"
+      "    Port = " +
+      Quoted(smtp.PortText()) +
+      "\n"
       "    SignOn = 'form'\n"
       "    FromName = 'me@test'\n"
       "    RcptName.Strings = (\n"
@@ -279,9 +287,9 @@ TEST(Published, NetComponentsRoundTripThroughFormTextAndAct) {
   EXPECT_EQ(form->MailDones[1], std::make_pair(smtpMail, uint16_t(0)));
   form.reset();
   std::lock_guard<std::mutex> g(lock);
-  for (const char* part : {"HELO form\r\n", "MAIL FROM:<me@test>\r\n", "RCPT TO:<you@test>\r\n",
-                           "RCPT TO:<them@test>\r\n", "Subject: From the form\r\n", "X-Priority: 2\r\n",
-                           "Content-Type: text/html", "line one\r\nline two\r\n"})
+  for (const char* part :
+       {"HELO form\r\n", "MAIL FROM:<me@test>\r\n", "RCPT TO:<you@test>\r\n", "RCPT TO:<them@test>\r\n",
+        "Subject: From the form\r\n", "X-Priority: 2\r\n", "Content-Type: text/html", "line one\r\nline two\r\n"})
     EXPECT_NE(mail.find(part), std::string::npos) << part << "\n" << mail;
 }
 

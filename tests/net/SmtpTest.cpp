@@ -73,8 +73,12 @@ void RunSmtp(SOCKET c, Dialog& d, const std::string& banner = "220 smtp.test rea
 
 struct SmtpProbe {
   explicit SmtpProbe(TSmtpCli* c) { c->OnRequestDone = Bind(this, &SmtpProbe::Done); }
-  void Done(TObject*, TSmtpRequest rq, uint16_t err) { Dones.push_back(std::to_string(int(rq)) + " " + std::to_string(err)); }
-  bool Wait(size_t n) { return PumpUntil([&] { return Dones.size() >= n; }, 8000); }
+  void Done(TObject*, TSmtpRequest rq, uint16_t err) {
+    Dones.push_back(std::to_string(int(rq)) + " " + std::to_string(err));
+  }
+  bool Wait(size_t n) {
+    return PumpUntil([&] { return Dones.size() >= n; }, 8000);
+  }
   std::vector<std::string> Dones;
 };
 
@@ -114,7 +118,7 @@ TEST(Smtp, OpenMailQuitWithRecipientsHeadersAndDotStuffing) {
   ASSERT_TRUE(probe.Wait(3));
   EXPECT_EQ(probe.Dones[2], Done(smtpQuit, 0));
   EXPECT_EQ(d.Seen(), (std::vector<std::string>{"HELO my_host", "MAIL FROM:<sender@test>", "RCPT TO:<one@test>",
-                                                 "RCPT TO:<two@test>", "RCPT TO:<three@test>", "DATA", "QUIT"}));
+                                                "RCPT TO:<two@test>", "RCPT TO:<three@test>", "DATA", "QUIT"}));
   std::string m = d.Message;
   size_t bodyAt = m.find("\r\n\r\n");
   ASSERT_NE(bodyAt, std::string::npos);
@@ -326,9 +330,15 @@ TEST(Smtp, AuthenticationMechanisms) {
   } cases[] = {
       {smtpAuthLogin, "tim", "secret", {"AUTH LOGIN", Base64EncodeText("tim"), Base64EncodeText("secret")}},
       {smtpAuthPlain, "tim", "secret", {"AUTH PLAIN " + Base64EncodeText(std::string("tim\0tim\0secret", 14))}},
-      {smtpAuthCramMD5, "tim", "tanstaaftanstaaf", {"AUTH CRAM-MD5", "dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw"}},
-      {smtpAuthCramMD5, "tim", std::string(80, 'k'),
-       {"AUTH CRAM-MD5", Base64EncodeText("tim " + BytesToHexLower(HmacMd5(cramChallenge, Md5OfText(std::string(80, 'k')))))}},
+      {smtpAuthCramMD5,
+       "tim",
+       "tanstaaftanstaaf",
+       {"AUTH CRAM-MD5", "dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw"}},
+      {smtpAuthCramMD5,
+       "tim",
+       std::string(80, 'k'),
+       {"AUTH CRAM-MD5",
+        Base64EncodeText("tim " + BytesToHexLower(HmacMd5(cramChallenge, Md5OfText(std::string(80, 'k')))))}},
       {smtpAuthAutoSelect, "tim", "secret", {"AUTH LOGIN", Base64EncodeText("tim"), Base64EncodeText("secret")}},
   };
   for (auto& k : cases) {
@@ -499,10 +509,11 @@ TEST(Smtp, AttachmentsEncodingsAndAddressHeaders) {
   EXPECT_EQ(boundary.rfind("= Multipart Boundary ", 0), 0u);
   EXPECT_TRUE(Contains(m, "\r\n\r\nThis is a multipart MIME message.\r\n\r\n--" + boundary + "\r\n"));
   EXPECT_TRUE(Contains(m, "Content-Transfer-Encoding: quoted-printable\r\n\r\nNa=EFve text\r\n"));
-  EXPECT_TRUE(Contains(m, "--" + boundary + "\r\nContent-Type: text/plain;\r\n\tname=\"attach-a.txt\"\r\n"
-                          "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n"
-                          "\tfilename=\"attach-a.txt\"\r\nContent-Description: first\r\n\r\n" +
-                          Base64EncodeText("alpha") + "\r\n"));
+  EXPECT_TRUE(Contains(m, "--" + boundary +
+                              "\r\nContent-Type: text/plain;\r\n\tname=\"attach-a.txt\"\r\n"
+                              "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n"
+                              "\tfilename=\"attach-a.txt\"\r\nContent-Description: first\r\n\r\n" +
+                              Base64EncodeText("alpha") + "\r\n"));
   size_t partB = m.find("filename=\"attach-b.bin\"\r\n\r\n");
   ASSERT_NE(partB, std::string::npos);
   size_t dataB = partB + 27, endB = m.find("\r\n--" + boundary, dataB);
@@ -539,7 +550,6 @@ TEST(Smtp, OwnHeadersAndDataLines) {
   c->Abort();
 }
 
-
 namespace {
 
 bool WholeUtf8(const std::string& bytes) {
@@ -562,7 +572,8 @@ std::string DecodeWords(const std::string& value, std::string& problem) {
   while (at < value.size()) {
     size_t start = value.find("=?", at);
     std::string gap = value.substr(at, start == std::string::npos ? std::string::npos : start - at);
-    if (gap.find_first_not_of(" \t\r\n") != std::string::npos && problem.empty()) problem = "text outside words: " + gap;
+    if (gap.find_first_not_of(" \t\r\n") != std::string::npos && problem.empty())
+      problem = "text outside words: " + gap;
     if (start == std::string::npos) break;
     size_t q1 = value.find('?', start + 2), q2 = value.find('?', q1 + 1), end = value.find("?=", q2 + 1);
     std::string word = value.substr(start, end + 2 - start), coded = value.substr(q2 + 1, end - q2 - 1), bytes;
@@ -570,9 +581,12 @@ std::string DecodeWords(const std::string& value, std::string& problem) {
       bytes = Base64DecodeText(coded);
     } else {
       for (size_t i = 0; i < coded.size(); ++i) {
-        if (coded[i] == '_') bytes += ' ';
-        else if (coded[i] == '=') bytes += char(std::stoi(coded.substr(i + 1, 2), nullptr, 16)), i += 2;
-        else bytes += coded[i];
+        if (coded[i] == '_')
+          bytes += ' ';
+        else if (coded[i] == '=')
+          bytes += char(std::stoi(coded.substr(i + 1, 2), nullptr, 16)), i += 2;
+        else
+          bytes += coded[i];
       }
     }
     if (problem.empty() && word.size() > 75) problem = "longer than 75: " + word;
@@ -628,13 +642,15 @@ struct MailSession {
 TEST(Smtp, EncodedWordsStayShortAndKeepCharactersWhole) {
   const std::string texts[] = {
       std::string(90, 'a') + " caf\xc3\xa9",
-      "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e \xc3\xa0 la fa\xc3\xa7on de grand-m\xc3\xa8re, na\xc3\xafve et \xc3\xa9l\xc3\xa9gante",
+      "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+      "e \xc3\xa0 la fa\xc3\xa7on de grand-m\xc3\xa8re, na\xc3\xafve et \xc3\xa9l\xc3\xa9gante",
       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe4\xbb\xb6\xe5\x90\x8d\xe3\x81\xa8\xe3\x83\x95\xe3\x82\xa1"
       "\xe3\x82\xa4\xe3\x83\xab\xe5\x90\x8d\xe3\x80\x81\xe9\x95\xb7\xe3\x81\x84\xe6\x96\x87\xe5\xad\x97\xe5\x88\x97",
       "\xf0\x9f\x8e\xb5\xf0\x9f\x8e\xb6\xf0\x9f\x8e\xb8\xf0\x9f\x8e\xb9 music \xf0\x9f\x8e\xba\xf0\x9f\x8e\xbb"
       "\xf0\x9f\xa5\x81\xf0\x9f\x8e\xb5\xf0\x9f\x8e\xb6\xf0\x9f\x8e\xb8\xf0\x9f\x8e\xb9\xf0\x9f\x8e\xba",
       "R\xc3\xa9sum\xc3\xa9 \xe2\x80\x93 \xe5\xb1\xa5\xe6\xad\xb4\xe6\x9b\xb8 \xe2\x80\x93 why? a_b = c \xe2\x80\x93 "
-      "\xf0\x9f\x93\x84 " + std::string(40, 'x') + " \xc3\xbc\xc3\xb6\xc3\xa4 \xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"};
+      "\xf0\x9f\x93\x84 " +
+          std::string(40, 'x') + " \xc3\xbc\xc3\xb6\xc3\xa4 \xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"};
   struct Config {
     TSmtpDefaultEncoding encoding;
     bool fold;
@@ -656,8 +672,8 @@ TEST(Smtp, EncodedWordsStayShortAndKeepCharactersWhole) {
     ASSERT_TRUE(probe.Wait(1));
     for (size_t i = 0; i < std::size(texts); ++i) {
       const std::string& text = texts[i];
-      std::string where = std::to_string(config.encoding) + (config.fold ? " folded, text " : ", text ") +
-                          std::to_string(i);
+      std::string where =
+          std::to_string(config.encoding) + (config.fold ? " folded, text " : ", text ") + std::to_string(i);
       c->HdrSubject = text;
       c->SetEmailFiles(StringsOf({files[i]}).get());
       c->Mail();
@@ -694,8 +710,12 @@ TEST(Smtp, EightBitTextIsLabelledSo) {
     bool attach;
     std::string label;  // in the message header or the text part's header
   } cases[] = {{"plain words", false, "<none>"},
-               {"Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln", false, "8bit"},
-               {"Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln", true, "8bit"},
+               {"Gr\xc3\xbc\xc3\x9f"
+                "e aus K\xc3\xb6ln",
+                false, "8bit"},
+               {"Gr\xc3\xbc\xc3\x9f"
+                "e aus K\xc3\xb6ln",
+                true, "8bit"},
                {"plain words", true, "7bit"}};
   MailSession session;
   auto& [d, server, c, probe] = session;
@@ -803,7 +823,7 @@ TEST(Smtp, DateZone) {
     long bias, standard, daylight;
     DWORD mode;
     const char* text;
-  } cases[] = {{0, 0, 0, TIME_ZONE_ID_UNKNOWN, "+0000"},   {0, 0, 0, TIME_ZONE_ID_STANDARD, "+0000"},
+  } cases[] = {{0, 0, 0, TIME_ZONE_ID_UNKNOWN, "+0000"},      {0, 0, 0, TIME_ZONE_ID_STANDARD, "+0000"},
                {-60, 0, -60, TIME_ZONE_ID_DAYLIGHT, "+0200"}, {-60, 0, -60, TIME_ZONE_ID_STANDARD, "+0100"},
                {300, 0, -60, TIME_ZONE_ID_STANDARD, "-0500"}, {-330, 0, 0, TIME_ZONE_ID_UNKNOWN, "+0530"},
                {0, 0, 0, TIME_ZONE_ID_INVALID, "-0000"}};

@@ -97,11 +97,25 @@ TEST(Socks, FailuresReachErrorConnectedAndClosed) {
     std::string error;
     int code;
   } cases[] = {
-      {"5", [](SOCKET c) { RecvExactly(c, 3); SendAll(c, Bytes({5, 2})); RecvExactly(c, 8); SendAll(c, Bytes({1, 1})); },
+      {"5",
+       [](SOCKET c) {
+         RecvExactly(c, 3);
+         SendAll(c, Bytes({5, 2}));
+         RecvExactly(c, 8);
+         SendAll(c, Bytes({1, 1}));
+       },
        "socks error 20015 socks authentication failed", 20015},
-      {"5", [](SOCKET c) { RecvExactly(c, 3); SendAll(c, Bytes({4, 0})); }, "socks error 20002 socks version error",
-       20002},
-      {"5", [](SOCKET c) { RecvExactly(c, 3); SendAll(c, Bytes({5, 0xFF})); },
+      {"5",
+       [](SOCKET c) {
+         RecvExactly(c, 3);
+         SendAll(c, Bytes({4, 0}));
+       },
+       "socks error 20002 socks version error", 20002},
+      {"5",
+       [](SOCKET c) {
+         RecvExactly(c, 3);
+         SendAll(c, Bytes({5, 0xFF}));
+       },
        "socks error 20003 authentification method not acceptable", 20003},
       {"5",
        [](SOCKET c) {

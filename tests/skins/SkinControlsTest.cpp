@@ -94,7 +94,7 @@ TEST_F(SkinnedForm, SizesFollowTheResizeModesAndImagesAreTheSkinsPixels) {
   EXPECT_EQ(button->GetWidth(), 87);  // only the height follows the skin
   EXPECT_EQ(button->GetHeight(), 29);
   EXPECT_EQ(track->GetResizeMode(), 3);
-  EXPECT_EQ(track->GetWidth(), 18);   // only the width follows the skin
+  EXPECT_EQ(track->GetWidth(), 18);  // only the width follows the skin
   EXPECT_EQ(track->GetHeight(), 193);
   EXPECT_EQ(box->GetResizeMode(), -1);
   EXPECT_EQ(box->GetWidth(), 150);
@@ -145,8 +145,8 @@ TEST_F(SkinnedForm, AButtonWithoutTheSkinsSizeKeepsItsSizeAndStretchesItsFace) {
     const int r = size.cx - 1, d = size.cy - 1;
     for (auto [At, Face] : {std::pair{POINT{0, 0}, POINT{0, 0}}, std::pair{POINT{r, 0}, POINT{48, 0}},
                             std::pair{POINT{0, d}, POINT{0, 28}}, std::pair{POINT{r, d}, POINT{48, 28}}})
-      EXPECT_EQ(PixelOf(b.get(), At.x, At.y), NormalFace(Face)) << size.cx << "x" << size.cy << " at " << At.x << ","
-                                                                  << At.y;
+      EXPECT_EQ(PixelOf(b.get(), At.x, At.y), NormalFace(Face))
+          << size.cx << "x" << size.cy << " at " << At.x << "," << At.y;
   }
   SaveScreenshot("skin-button-own-size");
   // Taking the skin's size again gives the skin's height.
@@ -199,7 +199,7 @@ TEST_F(SkinnedForm, TrackBarDragsToItsEnd) {
   EXPECT_EQ(Drags, 1);
   EXPECT_TRUE(track->Dragging());
   Send(track, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - 85));  // half of the 170-pixel travel
-  EXPECT_EQ(track->GetValue(), 32768);                         // round(65535 * 0.5) to even
+  EXPECT_EQ(track->GetValue(), 32768);                           // round(65535 * 0.5) to even
   Send(track, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, static_cast<WORD>(short(y - 500))));
   EXPECT_EQ(track->GetValue(), 65535);
   Send(track, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, static_cast<WORD>(short(y - 600))));
@@ -245,7 +245,6 @@ TEST_F(SkinnedForm, ButtonClicksMorphsAndRepeats) {
   Send(button, WM_MOUSELEAVE);
   while (button->MorphTimerActive()) Send(button, WM_TIMER, TspSkinButton::MorphTimerID);
   EXPECT_EQ(button->MorphFactor(), 0.0);
-
 
   // Enter, press, leave, release: no click.
   Send(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
@@ -450,17 +449,17 @@ namespace {
 // plain one that would read the same message number as something else.
 class TListeningControl : public TspSkinControl {
   SONVELT_CLASS(TListeningControl, TspSkinControl)
- public:
+public:
   using TspSkinControl::TspSkinControl;
   int Notices = 0;
 
- protected:
+protected:
   void ParentBackgroundChanged() override { ++Notices; }
 };
 
 class TPlainControl : public TCustomControl {
   SONVELT_CLASS(TPlainControl, TCustomControl)
- public:
+public:
   using TCustomControl::TCustomControl;
   int Notices = 0;
   void WndProc(TMessage& M) override {
@@ -719,8 +718,8 @@ TEST_F(SkinnedForm, ThePlainCheckBoxPlacesItsCaption) {
     bool Flat, Image;
     int From;
   };
-  for (const Case& c : {Case{true, false, 22}, Case{false, false, 19}, Case{true, true, 22 + 12 + 5},
-                        Case{false, true, 19 + 12 + 5}}) {
+  for (const Case& c :
+       {Case{true, false, 22}, Case{false, false, 19}, Case{true, true, 22 + 12 + 5}, Case{false, true, 19 + 12 + 5}}) {
     SCOPED_TRACE(std::string(c.Flat ? "flat" : "with a face") + (c.Image ? ", an image" : ""));
     auto* box = Add<TspSkinCheckRadioBox>("checkradio", {10, 250, 160, 275}, false);
     box->SetFlat(c.Flat);

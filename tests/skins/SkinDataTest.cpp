@@ -50,7 +50,7 @@ TOwned<TspCompressedStoredSkin> AuthoredSkin() {
 // A form that notes the skin messages it receives.
 class TRecordingForm : public TForm {
   SONVELT_CLASS(TRecordingForm, TForm)
- public:
+public:
   using TForm::TForm;
   struct Note {
     UINT msg;
@@ -115,11 +115,11 @@ TEST(SkinData, HostilePackagesLeaveTheSkinEmpty) {
     const char* name;
     Bytes zlib;
   };
-  for (const Case& c : {Case{"lying BMP size", Deflate(lyingBmp)}, Case{"huge picture count", Deflate(bigCount)},
-                        Case{"cut in a slot", Deflate(cut(Package(2), 30))}, Case{"no version", Deflate(Bytes{2, 0})},
-                        Case{"unconvertible rectangle", Deflate(badRect)},
-                        Case{"damaged zlib", Bytes{0x78, 0xDA, 0xFF, 0xFF, 0x00}},
-                        Case{"beyond the size cap", Deflate(tooLarge)}}) {
+  for (const Case& c :
+       {Case{"lying BMP size", Deflate(lyingBmp)}, Case{"huge picture count", Deflate(bigCount)},
+        Case{"cut in a slot", Deflate(cut(Package(2), 30))}, Case{"no version", Deflate(Bytes{2, 0})},
+        Case{"unconvertible rectangle", Deflate(badRect)}, Case{"damaged zlib", Bytes{0x78, 0xDA, 0xFF, 0xFF, 0x00}},
+        Case{"beyond the size cap", Deflate(tooLarge)}}) {
     auto data = MakeOwned<TspSkinData>(nullptr);
     auto good = AuthoredSkin();
     data->LoadCompressedSkin(good.get());
@@ -246,7 +246,8 @@ TEST(SkinData, TheAuthoredSkinLoadsAsDescribed) {
   EXPECT_EQ(count(gauge->SkinRect, magenta), 0);
   for (const RECT& face : {button->SkinRect, button->ActiveSkinRect, button->DownSkinRect, button->DisabledSkinRect})
     EXPECT_EQ(count(face, magenta), 0);
-  for (const RECT& r : {box->CheckImageRect, box->UnCheckImageRect, box->ActiveCheckImageRect, box->ActiveUnCheckImageRect}) {
+  for (const RECT& r :
+       {box->CheckImageRect, box->UnCheckImageRect, box->ActiveCheckImageRect, box->ActiveUnCheckImageRect}) {
     EXPECT_EQ(RectWidth(r), 14);
     EXPECT_EQ(RectHeight(r), 13);
     EXPECT_EQ(PixelOf(picture, r.left, r.bottom - 1), magenta);

@@ -13,16 +13,36 @@ namespace {
 void SetOtherValue(TspSkinSection* S, const TSkinKey& K, int i) {
   void* field = K.Field.Address(S);
   switch (K.Type) {
-    case sktInteger: K.Field.SetInt(S, K.Default + 17 + i); break;
-    case sktColor: K.Field.SetInt(S, 0x123456 + i); break;
-    case sktPicture: K.Field.SetInt(S, 3 + i); break;
-    case sktBoolean: K.Field.SetInt(S, 1); break;
-    case sktWord: K.Field.SetInt(S, (K.Words->Missing + 1) % int(K.Words->Words.size())); break;
-    case sktAlignment: K.Field.SetInt(S, taLeftJustify); break;
-    case sktRect: *static_cast<RECT*>(field) = RECT{1 + i, 2 + i, 30 + i, 40 + i}; break;
-    case sktPoint: *static_cast<POINT*>(field) = POINT{5 + i, 6 + i}; break;
-    case sktString: *static_cast<std::string*>(field) = "text " + std::string(K.Name); break;
-    case sktFontStyle: *static_cast<TFontStyles*>(field) = TFontStyles{fsBold, fsUnderline}; break;
+    case sktInteger:
+      K.Field.SetInt(S, K.Default + 17 + i);
+      break;
+    case sktColor:
+      K.Field.SetInt(S, 0x123456 + i);
+      break;
+    case sktPicture:
+      K.Field.SetInt(S, 3 + i);
+      break;
+    case sktBoolean:
+      K.Field.SetInt(S, 1);
+      break;
+    case sktWord:
+      K.Field.SetInt(S, (K.Words->Missing + 1) % int(K.Words->Words.size()));
+      break;
+    case sktAlignment:
+      K.Field.SetInt(S, taLeftJustify);
+      break;
+    case sktRect:
+      *static_cast<RECT*>(field) = RECT{1 + i, 2 + i, 30 + i, 40 + i};
+      break;
+    case sktPoint:
+      *static_cast<POINT*>(field) = POINT{5 + i, 6 + i};
+      break;
+    case sktString:
+      *static_cast<std::string*>(field) = "text " + std::string(K.Name);
+      break;
+    case sktFontStyle:
+      *static_cast<TFontStyles*>(field) = TFontStyles{fsBold, fsUnderline};
+      break;
     case sktLines: {
       auto* lines = static_cast<TOwned<TStringList>*>(field)->get();
       lines->Add("first");

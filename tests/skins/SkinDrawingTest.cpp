@@ -55,29 +55,29 @@ std::vector<RECT> RegionRects(HRGN Region) {
 TEST(SkinDrawing, NineSliceCopiesCornersAndTilesEdgesAndMiddle) {
   auto picture = MakeBitmap(60, 50, Coded);
   // S at (5, 4), 40 x 30; the frame is 6, 5, 6 and 5 wide; the target grows by 30 x 20.
-  const TSkinGeometry g{RECT{5, 4, 45, 34}, RECT{6, 5, 34, 25}, POINT{10, 8}, POINT{28, 9}, POINT{12, 22},
-                        POINT{30, 21}};
+  const TSkinGeometry g{RECT{5, 4, 45, 34}, RECT{6, 5, 34, 25}, POINT{10, 8},
+                        POINT{28, 9},       POINT{12, 22},      POINT{30, 21}};
   const TSkinLayout l{POINT{10, 8}, POINT{58, 9}, POINT{12, 42}, POINT{60, 41}, RECT{6, 5, 64, 45}};
   auto target = MakeOwned<TBitmap>();
   ComposeSkinImage(target.get(), 70, 50, picture.get(), g, l, TSkinStretch{}, true);
   ASSERT_EQ(target->GetWidth(), 70);
   ASSERT_EQ(target->GetHeight(), 50);
-  ExpectTraces(target.get(),
-               {{3, 2, 8, 6},      // top-left corner
-                {10, 1, 15, 5},    // top edge, tiled every 18 columns
-                {27, 1, 32, 5},    {28, 1, 15, 5},   {57, 3, 26, 7},
-                {58, 0, 33, 4},    {69, 4, 44, 8},   // top-right corner
-                {2, 6, 7, 10},     // left, above its repeatable part
-                {1, 8, 6, 12},     {1, 21, 6, 25},   {1, 22, 6, 12}, {5, 41, 10, 17},  // left edge, every 14 rows
-                {3, 44, 8, 28},    // bottom-left corner
-                {7, 46, 12, 30},   // bottom, before its repeatable part
-                {12, 47, 17, 31},  {30, 47, 17, 31},                 // bottom edge
-                {65, 48, 40, 32},  // bottom-right corner
-                {66, 43, 41, 27},  // right, below its repeatable part
-                {66, 9, 41, 13},   {66, 20, 41, 24}, {66, 21, 41, 13},               // right edge, every 12 rows
-                {66, 6, 41, 10},   // right, above its repeatable part
-                {6, 5, 11, 9},     {33, 24, 38, 28}, {34, 25, 11, 9}, {63, 44, 12, 28}},  // client, tiled both ways
-               "tiled");
+  ExpectTraces(
+      target.get(),
+      {{3, 2, 8, 6},    // top-left corner
+       {10, 1, 15, 5},  // top edge, tiled every 18 columns
+       {27, 1, 32, 5},   {28, 1, 15, 5},   {57, 3, 26, 7},   {58, 0, 33, 4},  {69, 4, 44, 8},  // top-right corner
+       {2, 6, 7, 10},                                                            // left, above its repeatable part
+       {1, 8, 6, 12},    {1, 21, 6, 25},   {1, 22, 6, 12},   {5, 41, 10, 17},    // left edge, every 14 rows
+       {3, 44, 8, 28},                                                           // bottom-left corner
+       {7, 46, 12, 30},                                                          // bottom, before its repeatable part
+       {12, 47, 17, 31}, {30, 47, 17, 31},                                       // bottom edge
+       {65, 48, 40, 32},                                                         // bottom-right corner
+       {66, 43, 41, 27},                                                         // right, below its repeatable part
+       {66, 9, 41, 13},  {66, 20, 41, 24}, {66, 21, 41, 13},                     // right edge, every 12 rows
+       {66, 6, 41, 10},                                                          // right, above its repeatable part
+       {6, 5, 11, 9},    {33, 24, 38, 28}, {34, 25, 11, 9},  {63, 44, 12, 28}},  // client, tiled both ways
+      "tiled");
 
   // Everything stretched instead.
   ComposeSkinImage(target.get(), 70, 50, picture.get(), g, l, TSkinStretch{true, true, true, true, true, spstFull},
@@ -101,8 +101,15 @@ TEST(SkinDrawing, ThreeSlicesAndTiling) {
   const RECT s{5, 4, 45, 14};
   ComposeSkinImageH(target.get(), 100, picture.get(), s, 7, 6, false);
   ASSERT_EQ(target->GetHeight(), 10);
-  ExpectTraces(target.get(), {{0, 0, 5, 4}, {6, 9, 11, 13}, {7, 3, 12, 7}, {33, 3, 38, 7}, {34, 3, 12, 7},
-                              {93, 1, 17, 5}, {94, 1, 39, 5}, {99, 9, 44, 13}},
+  ExpectTraces(target.get(),
+               {{0, 0, 5, 4},
+                {6, 9, 11, 13},
+                {7, 3, 12, 7},
+                {33, 3, 38, 7},
+                {34, 3, 12, 7},
+                {93, 1, 17, 5},
+                {94, 1, 39, 5},
+                {99, 9, 44, 13}},
                "H tiled");
   ComposeSkinImageH(target.get(), 100, picture.get(), s, 7, 6, true);
   ExpectStretched(target.get(), true, 7, 94, 5, 12, 39, "H stretched");
@@ -111,8 +118,8 @@ TEST(SkinDrawing, ThreeSlicesAndTiling) {
   const RECT v{5, 4, 15, 44};
   ComposeSkinImageV(target.get(), 90, picture.get(), v, 9, 9, false);
   ASSERT_EQ(target->GetWidth(), 10);
-  ExpectTraces(target.get(), {{0, 8, 5, 12}, {2, 9, 7, 13}, {2, 30, 7, 34}, {2, 31, 7, 13}, {2, 81, 7, 35},
-                              {9, 89, 14, 43}},
+  ExpectTraces(target.get(),
+               {{0, 8, 5, 12}, {2, 9, 7, 13}, {2, 30, 7, 34}, {2, 31, 7, 13}, {2, 81, 7, 35}, {9, 89, 14, 43}},
                "V tiled");
   ComposeSkinImageV(target.get(), 90, picture.get(), v, 9, 9, true);
   ExpectStretched(target.get(), false, 9, 81, 4, 13, 35, "V stretched");
@@ -120,18 +127,17 @@ TEST(SkinDrawing, ThreeSlicesAndTiling) {
   // A 10-pixel piece over 25 pixels: copies of 10, 10 and 5, nothing beyond.
   auto black = MakeBitmap(30, 1, [](int, int) { return RGB(0, 0, 0); });
   TileSkinPiece(black.get(), picture.get(), RECT{20, 7, 30, 8}, true, 0, 25, 0, 1);
-  ExpectTraces(black.get(), {{0, 0, 20, 7}, {9, 0, 29, 7}, {10, 0, 20, 7}, {19, 0, 29, 7}, {20, 0, 20, 7},
-                             {24, 0, 24, 7}},
-               "tile");
+  ExpectTraces(black.get(),
+               {{0, 0, 20, 7}, {9, 0, 29, 7}, {10, 0, 20, 7}, {19, 0, 29, 7}, {20, 0, 20, 7}, {24, 0, 24, 7}}, "tile");
   EXPECT_EQ(PixelOf(black.get(), 25, 0), RGB(0, 0, 0));
   // A piece of length 0 draws nothing (and ends).
   TileSkinPiece(black.get(), picture.get(), RECT{20, 7, 20, 8}, true, 0, 30, 0, 1);
   EXPECT_EQ(PixelOf(black.get(), 27, 0), RGB(0, 0, 0));
   // An edge whose repeatable part is empty leaves the composition standing.
-  const TSkinGeometry flat{RECT{0, 0, 20, 20}, RECT{5, 5, 15, 15}, POINT{5, 5}, POINT{5, 5}, POINT{5, 15},
-                           POINT{15, 15}};
-  ComposeSkinImage(target.get(), 40, 40, picture.get(), flat, TSkinLayout{{5, 5}, {25, 5}, {5, 35}, {35, 35}, {5, 5, 35, 35}},
-                   TSkinStretch{}, true);
+  const TSkinGeometry flat{RECT{0, 0, 20, 20}, RECT{5, 5, 15, 15}, POINT{5, 5},
+                           POINT{5, 5},        POINT{5, 15},       POINT{15, 15}};
+  ComposeSkinImage(target.get(), 40, 40, picture.get(), flat,
+                   TSkinLayout{{5, 5}, {25, 5}, {5, 35}, {35, 35}, {5, 5, 35, 35}}, TSkinStretch{}, true);
   ExpectTraces(target.get(), {{0, 0, 0, 0}, {39, 39, 19, 19}}, "empty edge");
 }
 
@@ -166,8 +172,7 @@ TEST(SkinDrawing, RegionsFromMasks) {
     const bool corner = (x < 2 || x > 17) && (y < 2 || y > 17);
     return corner ? RGB(255, 255, 255) : RGB(0, 0, 0);
   });
-  const TSkinGeometry g{RECT{0, 0, 20, 20}, RECT{4, 4, 16, 16}, POINT{4, 4}, POINT{16, 4}, POINT{4, 16},
-                        POINT{16, 16}};
+  const TSkinGeometry g{RECT{0, 0, 20, 20}, RECT{4, 4, 16, 16}, POINT{4, 4}, POINT{16, 4}, POINT{4, 16}, POINT{16, 16}};
   const TSkinLayout l{POINT{4, 4}, POINT{36, 4}, POINT{4, 26}, POINT{36, 26}, RECT{4, 4, 36, 26}};
   HRGN borders = RegionFromMaskBorders(frame.get(), g, l, 40, 30);
   ASSERT_NE(borders, nullptr);
@@ -176,18 +181,19 @@ TEST(SkinDrawing, RegionsFromMasks) {
   for (POINT out : {POINT{0, 0}, POINT{39, 0}, POINT{1, 29}, POINT{38, 28}})
     EXPECT_FALSE(PtInRegion(borders, out.x, out.y)) << out.x << "," << out.y;
   DeleteObject(borders);
-  EXPECT_EQ(RegionFromMaskBorders(frame.get(), g, TSkinLayout{{10, 4}, {5, 4}, {4, 26}, {36, 26}, {4, 4, 36, 26}}, 40, 30),
-            nullptr);
+  EXPECT_EQ(
+      RegionFromMaskBorders(frame.get(), g, TSkinLayout{{10, 4}, {5, 4}, {4, 26}, {36, 26}, {4, 4, 36, 26}}, 40, 30),
+      nullptr);
 }
 
 namespace {
 
 class TBlock : public TGraphicControl {
   SONVELT_CLASS(TBlock, TGraphicControl)
- public:
+public:
   using TGraphicControl::TGraphicControl;
 
- protected:
+protected:
   void Paint() override {
     GetCanvas()->GetBrush()->SetColor(clBlue);
     GetCanvas()->FillRect(GetClientRect());
@@ -232,13 +238,12 @@ TEST(SkinDrawing, GlyphAndCaptionLayout) {
     POINT glyph, text;
   };
   const RECT r{0, 0, 100, 40};
-  for (const Case& c : {Case{0, -1, 4, 16, 16, 40, 10, {20, 12}, {40, 15}},  // centred as a group
-                        Case{0, 5, 4, 16, 16, 40, 10, {5, 12}, {25, 15}},
-                        Case{1, -1, 4, 16, 16, 40, 10, {64, 12}, {20, 15}},
-                        Case{1, 5, 4, 16, 16, 40, 10, {79, 12}, {35, 15}},
-                        Case{2, -1, 2, 16, 16, 40, 10, {42, 6}, {30, 24}},
-                        Case{3, 3, 2, 16, 16, 40, 10, {42, 21}, {30, 9}},
-                        Case{0, -1, 4, 0, 0, 40, 10, {30, 20}, {30, 15}}}) {  // no glyph: no spacing
+  for (const Case& c :
+       {Case{0, -1, 4, 16, 16, 40, 10, {20, 12}, {40, 15}},  // centred as a group
+        Case{0, 5, 4, 16, 16, 40, 10, {5, 12}, {25, 15}}, Case{1, -1, 4, 16, 16, 40, 10, {64, 12}, {20, 15}},
+        Case{1, 5, 4, 16, 16, 40, 10, {79, 12}, {35, 15}}, Case{2, -1, 2, 16, 16, 40, 10, {42, 6}, {30, 24}},
+        Case{3, 3, 2, 16, 16, 40, 10, {42, 21}, {30, 9}},
+        Case{0, -1, 4, 0, 0, 40, 10, {30, 20}, {30, 15}}}) {  // no glyph: no spacing
     POINT g, t;
     LayoutGlyphAndCaption(r, c.layout, c.margin, c.spacing, c.gw, c.gh, c.tw, c.th, g, t);
     EXPECT_EQ(g.x, c.glyph.x) << c.layout << " " << c.margin;

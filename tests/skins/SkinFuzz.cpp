@@ -5,10 +5,9 @@
 // the decompressed package (compressed again, so the damage reaches the
 // parser), or the description text inside the package. It loads the result
 // into a TspSkinData, composes the images of every control descriptor at a few
-// sizes, and paints a gauge, button, check box and track bar bound to it. A crash or hang ends the run (a hang shows as the last case
-// printed); errors the loader raises are the expected outcome. The process's
-// peak memory is printed at the end. FUZZ_TRACE=1 prints every case number,
-// FUZZ_DUMP=N saves case N as fuzz_case.skn.
+// sizes, and paints a gauge, button, check box and track bar bound to it. A crash or hang ends the run (a hang shows as
+// the last case printed); errors the loader raises are the expected outcome. The process's peak memory is printed at
+// the end. FUZZ_TRACE=1 prints every case number, FUZZ_DUMP=N saves case N as fuzz_case.skn.
 #include <windows.h>
 #include <psapi.h>
 
@@ -17,15 +16,15 @@
 #include <random>
 
 #include "framework/Exceptions.h"
-#include "framework/MemoryStreams.h"
 #include "framework/Form.h"
+#include "framework/MemoryStreams.h"
 #include "skins/SkinButton.h"
 #include "skins/SkinCheckRadioBox.h"
 #include "skins/SkinData.h"
-#include "skins/SkinGauge.h"
-#include "skins/SkinTrackBar.h"
 #include "skins/SkinDrawing.h"
+#include "skins/SkinGauge.h"
 #include "skins/SkinStore.h"
+#include "skins/SkinTrackBar.h"
 #include "tests/skins/SkinTestSupport.h"
 
 namespace {
@@ -34,19 +33,29 @@ std::mt19937 rng;
 
 uint32_t Pick(uint32_t n) { return n ? std::uniform_int_distribution<uint32_t>(0, n - 1)(rng) : 0; }
 
-const char* const Tokens[] = {"-1", "0", "2147483647", "4294967296", "99999999999", ",", ":", "=", "\r\n", "[",
-                              "]", "count=", "2000000000", "0,0,0,0", "1,1,1,1", "0,0,100000,100000", "fsbold",
-                              "mkpush", "stvert", "gauge", "trackbar", "button", "checkradio", "panel", "", "x"};
+const char* const Tokens[] = {
+    "-1",     "0",      "2147483647", "4294967296", "99999999999", ",",       ":",          "=",
+    "\r\n",   "[",      "]",          "count=",     "2000000000",  "0,0,0,0", "1,1,1,1",    "0,0,100000,100000",
+    "fsbold", "mkpush", "stvert",     "gauge",      "trackbar",    "button",  "checkradio", "panel",
+    "",       "x"};
 
 void MutateBytes(Bytes& b, size_t from) {
   const int edits = 1 + int(Pick(8));
   for (int e = 0; e < edits && b.size() > from; ++e) {
     const size_t at = from + Pick(uint32_t(b.size() - from));
     switch (Pick(5)) {
-      case 0: b[at] = uint8_t(Pick(256)); break;
-      case 1: b[at] ^= uint8_t(1u << Pick(8)); break;
-      case 2: b.resize(at); break;
-      case 3: b.insert(b.begin() + ptrdiff_t(at), Pick(16) + 1, uint8_t(Pick(256))); break;
+      case 0:
+        b[at] = uint8_t(Pick(256));
+        break;
+      case 1:
+        b[at] ^= uint8_t(1u << Pick(8));
+        break;
+      case 2:
+        b.resize(at);
+        break;
+      case 3:
+        b.insert(b.begin() + ptrdiff_t(at), Pick(16) + 1, uint8_t(Pick(256)));
+        break;
       default:
         // A 32-bit field set to an edge value.
         if (at + 4 <= b.size()) {
@@ -64,8 +73,10 @@ void MutateText(std::string& t) {
     const size_t at = Pick(uint32_t(t.size()));
     const size_t len = Pick(12);
     const std::string token = Tokens[Pick(sizeof Tokens / sizeof Tokens[0])];
-    if (Pick(2)) t.replace(at, std::min(len, t.size() - at), token);
-    else t.insert(at, token);
+    if (Pick(2))
+      t.replace(at, std::min(len, t.size() - at), token);
+    else
+      t.insert(at, token);
   }
 }
 
@@ -81,15 +92,16 @@ void ComposeAll(TspSkinData* Data, int W, int H) {
     const int dw = W - RectWidth(g.S), dh = H - RectHeight(g.S);
     const TSkinLayout l{g.LT, POINT{g.RT.x + dw, g.RT.y}, POINT{g.LB.x, g.LB.y + dh}, POINT{g.RB.x + dw, g.RB.y + dh},
                         RECT{g.C.left, g.C.top, g.C.right + dw, g.C.bottom + dh}};
-    const TSkinStretch stretch{d->LeftStretch, d->TopStretch, d->RightStretch, d->BottomStretch, d->StretchEffect,
-                               d->StretchType};
+    const TSkinStretch stretch{d->LeftStretch,   d->TopStretch,    d->RightStretch,
+                               d->BottomStretch, d->StretchEffect, d->StretchType};
     ComposeSkinImage(target.get(), W, H, picture, g, l, stretch, true);
     ComposeSkinImageH(target.get(), W, picture, g.S, g.LT.x, RectWidth(g.S) - g.RT.x, d->StretchEffect);
     ComposeSkinImageV(target.get(), H, picture, g.S, g.LT.y, RectHeight(g.S) - g.LB.y, d->StretchEffect);
     target->SetSize(W, H);
     StretchSkinFrame(target.get(), picture, g.S, g.C);
     for (const TSkinKey* k : d->Keys())
-      if (k->Type == sktRect) CopySkinPiece(target.get(), RECT{0, 0, W, H}, picture, *static_cast<RECT*>(k->Field.Address(d)));
+      if (k->Type == sktRect)
+        CopySkinPiece(target.get(), RECT{0, 0, W, H}, picture, *static_cast<RECT*>(k->Field.Address(d)));
     if (TBitmap* mask = Data->GetActivePicture(d->MaskPictureIndex)) {
       if (HRGN r = RegionFromMask(mask, 0, 0)) DeleteObject(r);
       if (HRGN r = RegionFromMaskBorders(mask, g, l, W, H)) DeleteObject(r);

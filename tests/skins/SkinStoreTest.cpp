@@ -94,11 +94,11 @@ TEST(SkinZlib, DecompressionReadsAndSeeks) {
     int64_t expectAt;  // -1: the seek raises EDecompressionError, -2: EReadError
   };
   const Bytes z = Deflate(data);
-  for (const Case& c : {Case{"skip forward", z, 9000, soCurrent, 9100}, Case{"beyond produced", z, 150, soBeginning, 150},
-                        Case{"at produced", z, 100, soBeginning, -1}, Case{"back", z, -1, soCurrent, -1},
-                        Case{"from the end", z, 0, soEnd, -1}, Case{"restart", z, 0, soBeginning, 0},
-                        Case{"past the data", z, 20000, soCurrent, -2},
-                        Case{"trailing bytes", withTail, 0, soCurrent, 100}}) {
+  for (const Case& c :
+       {Case{"skip forward", z, 9000, soCurrent, 9100}, Case{"beyond produced", z, 150, soBeginning, 150},
+        Case{"at produced", z, 100, soBeginning, -1}, Case{"back", z, -1, soCurrent, -1},
+        Case{"from the end", z, 0, soEnd, -1}, Case{"restart", z, 0, soBeginning, 0},
+        Case{"past the data", z, 20000, soCurrent, -2}, Case{"trailing bytes", withTail, 0, soCurrent, 100}}) {
     auto source = StreamOf(c.source);
     auto d = MakeOwned<TDecompressionStream>(source.get());
     uint8_t first[100];
@@ -165,11 +165,12 @@ TEST(SkinStore, CompressedSkinFileSizeAndVersionAreChecked) {
     Bytes file;
     bool loads;
   };
-  for (const Case& c : {Case{"exact", file(2, n, zlib.size()), true}, Case{"version -1", file(-1, n, zlib.size()), true},
-                        Case{"version 3", file(3, n, zlib.size()), true}, Case{"version 4", file(4, n, zlib.size()), false},
-                        Case{"size beyond the data", file(2, n + 1, zlib.size()), false},
-                        Case{"negative size", file(2, -1, zlib.size()), false},
-                        Case{"size 0", file(2, 0, zlib.size()), false}, Case{"no size", Bytes{2, 0, 0, 0}, false}}) {
+  for (const Case& c :
+       {Case{"exact", file(2, n, zlib.size()), true}, Case{"version -1", file(-1, n, zlib.size()), true},
+        Case{"version 3", file(3, n, zlib.size()), true}, Case{"version 4", file(4, n, zlib.size()), false},
+        Case{"size beyond the data", file(2, n + 1, zlib.size()), false},
+        Case{"negative size", file(2, -1, zlib.size()), false}, Case{"size 0", file(2, 0, zlib.size()), false},
+        Case{"no size", Bytes{2, 0, 0, 0}, false}}) {
     auto skin = MakeOwned<TspCompressedStoredSkin>(nullptr);
     auto s = StreamOf(c.file);
     s->SetPosition(3);  // read from the start whatever the position
@@ -213,8 +214,9 @@ TEST(SkinStore, PackingADescriptionMatchesTheAuthoredSkin) {
 TEST(SkinStore, PackingKeepsTheOldSkinWhenAPictureIsMissing) {
   const std::string dir = TempFolder();
   WriteFileBytes(dir + "tiny.bmp", SmallBmp(3, 2, RGB(1, 2, 3)));
-  const std::string sections = "[VERSION]\r\nskinname=t\r\n[FORMINFO]\r\ncursorindex=-1\r\n[SKINOBJECTS]\r\ncount=0\r\n"
-                               "[SKINCONTROLS]\r\ncount=0\r\n";
+  const std::string sections =
+      "[VERSION]\r\nskinname=t\r\n[FORMINFO]\r\ncursorindex=-1\r\n[SKINOBJECTS]\r\ncount=0\r\n"
+      "[SKINCONTROLS]\r\ncount=0\r\n";
   auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
   WriteFileBytes(dir + "good.ini", text(sections + "[PICTURES]\r\nactivepicturescount=1\r\n0=tiny.bmp\r\n"));
   WriteFileBytes(dir + "missing.ini", text(sections + "[PICTURES]\r\nmask=nothere.bmp\r\n"));

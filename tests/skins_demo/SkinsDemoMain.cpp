@@ -99,8 +99,10 @@ void AddControls(TForm* Form, int X, TspSkinData* Data, TspPngImageList* Images,
     box->SetParent(Form);
     box->SetSkinDataName("checkradio");
     box->SetSkinData(Data);
-    if (i == 0) box->SetChecked(true);
-    else box->SetState(cbGrayed);
+    if (i == 0)
+      box->SetChecked(true);
+    else
+      box->SetState(cbGrayed);
   }
 }
 

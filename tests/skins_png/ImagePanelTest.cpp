@@ -26,7 +26,8 @@ TEST(ImagePanel, TilesTheWholeClientAreaAndStretches) {
   MemoryBitmap target(839, 7, 0);
   panel->PaintTo(target.DC(), 0, 0);
   for (int x : {0, 4, 5, 421, 837, 838})
-    for (int y : {0, 2, 3, 6}) EXPECT_EQ(target.Pixel(x, y), RGB(40 * (x % 5) + 1, 50 * (y % 3) + 1, 77)) << x << "," << y;
+    for (int y : {0, 2, 3, 6})
+      EXPECT_EQ(target.Pixel(x, y), RGB(40 * (x % 5) + 1, 50 * (y % 3) + 1, 77)) << x << "," << y;
 
   panel->SetBounds(0, 0, 10, 6);
   panel->SetDrawStyle(suiStretch);

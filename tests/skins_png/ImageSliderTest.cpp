@@ -13,15 +13,15 @@
 namespace {
 
 class SliderTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"SonveltSliderHost";
     RegisterClassW(&wc);
-    host = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 400, nullptr,
-                           nullptr, wc.hInstance, nullptr);
+    host = CreateWindowExW(0, wc.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr,
+                           wc.hInstance, nullptr);
     slider.reset(TImageSlider::Create(nullptr));
     slider->SetParentWindow(host);
     slider->OnChange = Bind(this, &SliderTest::Changed);

@@ -25,8 +25,9 @@ TOwned<TPNGObject> Solid(uint32_t w, uint32_t h, Samples rgba) {
 
 TEST(PngFunctions, FadingScalesAlphaToTheLevel) {
   const uint8_t alphas[] = {255, 128, 1, 0};
-  TOwned<TPNGObject> png =
-      LoadImage(TestImage{4, 1, 8, 6, 0, [&](uint32_t x, uint32_t) { return Samples{9, 8, 7, alphas[x]}; }});
+  TOwned<TPNGObject> png = LoadImage(TestImage{4, 1, 8, 6, 0, [&](uint32_t x, uint32_t) {
+                                                 return Samples{9, 8, 7, alphas[x]};
+                                               }});
   FadePngAlpha(png.get(), 127);
   const uint8_t expected[] = {128, 64, 0, 0};
   for (int x = 0; x < 4; ++x) EXPECT_EQ(png->AlphaRow(0)[x], expected[x]) << x;
@@ -73,12 +74,12 @@ TEST(PngFunctions, TransportButtonLayout) {
   MemoryBitmap target(35, 35, 0);
   POINT at{};
   RECT text{};
-  LayOutPngButton(target.Canvas(), png.get(), RECT{0, 0, 35, 35}, false, false, "", blGlyphTop, -1, 0,
-                  DT_SINGLELINE, at, text);
+  LayOutPngButton(target.Canvas(), png.get(), RECT{0, 0, 35, 35}, false, false, "", blGlyphTop, -1, 0, DT_SINGLELINE,
+                  at, text);
   EXPECT_EQ(at.x, 2);
   EXPECT_EQ(at.y, 1);
-  LayOutPngButton(target.Canvas(), png.get(), RECT{0, 0, 35, 35}, true, false, "", blGlyphTop, -1, 0,
-                  DT_SINGLELINE, at, text);
+  LayOutPngButton(target.Canvas(), png.get(), RECT{0, 0, 35, 35}, true, false, "", blGlyphTop, -1, 0, DT_SINGLELINE, at,
+                  text);
   EXPECT_EQ(at.x, 3);
   EXPECT_EQ(at.y, 2);
   // Glyph left with a caption: margin splits what is left over around both.

@@ -19,9 +19,10 @@ const COLORREF Back = RGB(10, 200, 60);
 
 TEST(PngDraw, AlphaBlendsEachPixelAtNaturalSize) {
   const uint8_t alphas[] = {0, 1, 128, 254, 255};
-  const TestImage im{5, 2, 8, 6, 0, [&](uint32_t x, uint32_t y) {
-                       return Samples{uint16_t(250 - x * 40), uint16_t(y * 90), 33, alphas[x]};
-                     }};
+  const TestImage im{
+      5, 2, 8,
+      6, 0, [&](uint32_t x, uint32_t y) {
+                       return Samples{uint16_t(250 - x * 40), uint16_t(y * 90), 33, alphas[x]}; }};
   TOwned<TPNGObject> png = LoadImage(im);
   MemoryBitmap target(12, 8, Back);
   // A rectangle larger than the picture: drawn unscaled at its corner.
@@ -33,14 +34,15 @@ TEST(PngDraw, AlphaBlendsEachPixelAtNaturalSize) {
                                     Blend(s[2], GetBValue(Back), s[3]));
       EXPECT_EQ(target.Pixel(2 + x, 3 + y), expected) << x << "," << y;
     }
-  EXPECT_EQ(target.Pixel(2, 3), Back);           // alpha 0 leaves the background
+  EXPECT_EQ(target.Pixel(2, 3), Back);            // alpha 0 leaves the background
   EXPECT_EQ(target.Pixel(6, 3), RGB(90, 0, 33));  // alpha 255 is the source exactly
   EXPECT_EQ(target.Pixel(7, 3), Back);
   EXPECT_EQ(target.Pixel(2, 5), Back);
 }
 
 TEST(PngDraw, OpaquePictureIsStretchedOverTheRectangle) {
-  const TestImage im{2, 2, 8, 2, 0, [](uint32_t x, uint32_t y) { return Samples{uint16_t(x * 200), uint16_t(y * 100), 7}; }};
+  const TestImage im{2, 2, 8,
+                     2, 0, [](uint32_t x, uint32_t y) { return Samples{uint16_t(x * 200), uint16_t(y * 100), 7}; }};
   TOwned<TPNGObject> png = LoadImage(im);
   MemoryBitmap target(6, 6, Back);
   png->Draw(target.Canvas(), RECT{1, 1, 5, 5});
@@ -87,9 +89,9 @@ TEST(PngDraw, IndexedWithPartialTransparencyBlends) {
   const uint8_t alpha[] = {0, 100, 255};
   for (int x = 0; x < 3; ++x) {
     const RGBQUAD c = PaletteColour(x);
-    EXPECT_EQ(target.Pixel(x, 0), RGB(Blend(c.rgbRed, GetRValue(Back), alpha[x]),
-                                      Blend(c.rgbGreen, GetGValue(Back), alpha[x]),
-                                      Blend(c.rgbBlue, GetBValue(Back), alpha[x])));
+    EXPECT_EQ(target.Pixel(x, 0),
+              RGB(Blend(c.rgbRed, GetRValue(Back), alpha[x]), Blend(c.rgbGreen, GetGValue(Back), alpha[x]),
+                  Blend(c.rgbBlue, GetBValue(Back), alpha[x])));
   }
 }
 

@@ -11,7 +11,8 @@ namespace {
 struct Pass {
   uint32_t rowStart, colStart, rowStep, colStep;
 };
-const Pass Adam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4}, {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+const Pass Adam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                       {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
 
 Bytes PackRow(const TestImage& im, uint32_t y, uint32_t colStart, uint32_t colStep) {
   Bytes out;
@@ -47,10 +48,18 @@ void AppendFiltered(Bytes& raw, const Bytes& row, const Bytes& prev, int type, i
               c = i >= size_t(bpp) && !prev.empty() ? prev[i - bpp] : 0;
     int pred = 0;
     switch (type) {
-      case 1: pred = a; break;
-      case 2: pred = b; break;
-      case 3: pred = (a + b) / 2; break;
-      case 4: pred = Paeth(a, b, c); break;
+      case 1:
+        pred = a;
+        break;
+      case 2:
+        pred = b;
+        break;
+      case 3:
+        pred = (a + b) / 2;
+        break;
+      case 4:
+        pred = Paeth(a, b, c);
+        break;
     }
     raw.push_back(uint8_t(row[i] - pred));
   }
@@ -66,10 +75,14 @@ const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& ColourTypesAndDepth
 
 int ChannelCount(uint8_t colourType) {
   switch (colourType) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 1;
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -174,7 +187,8 @@ std::vector<std::pair<std::string, Bytes>> ChunksOf(const Bytes& file) {
   std::vector<std::pair<std::string, Bytes>> chunks;
   size_t at = 8;
   while (at + 12 <= file.size()) {
-    const uint32_t n = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+    const uint32_t n =
+        uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
     chunks.emplace_back(std::string(file.begin() + at + 4, file.begin() + at + 8),
                         Bytes(file.begin() + at + 8, file.begin() + at + 8 + n));
     at += 12 + n;

@@ -37,7 +37,7 @@ Bytes Inflate(const Bytes& packed);
 
 // A PNG file assembled chunk by chunk.
 class PngFile {
- public:
+public:
   PngFile();
   PngFile& Chunk(const std::string& type, const Bytes& payload);
   // A chunk whose stored CRC is wrong.
@@ -48,7 +48,7 @@ class PngFile {
                     size_t split = 0);
   const Bytes& GetBytes() const { return FBytes; }
 
- private:
+private:
   Bytes FBytes;
 };
 

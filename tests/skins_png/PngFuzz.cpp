@@ -32,12 +32,12 @@ std::vector<Bytes> Seeds() {
       for (uint8_t interlace : {0, 1}) {
         TestImage im{11, 7, depth, type, interlace, [depth](uint32_t x, uint32_t y) {
                        Samples s{};
-                       for (int c = 0; c < 4; ++c) s[c] = uint16_t((x * 31 + y * 17 + c * 7) % (depth == 16 ? 65536 : 1 << depth));
+                       for (int c = 0; c < 4; ++c)
+                         s[c] = uint16_t((x * 31 + y * 17 + c * 7) % (depth == 16 ? 65536 : 1 << depth));
                        return s;
                      }};
-        std::vector<std::pair<std::string, Bytes>> extra{{"gAMA", BigEndian32(45454)},
-                                                         {"tEXt", Bytes{'k', 0, 'v'}},
-                                                         {"tIME", Bytes{7, 234, 1, 2, 3, 4, 5}}};
+        std::vector<std::pair<std::string, Bytes>> extra{
+            {"gAMA", BigEndian32(45454)}, {"tEXt", Bytes{'k', 0, 'v'}}, {"tIME", Bytes{7, 234, 1, 2, 3, 4, 5}}};
         if (type == 3) {
           extra.emplace_back("PLTE", Bytes(3u << std::min<int>(depth, 8), 0x5A));
           extra.emplace_back("tRNS", Bytes{0, 128, 255});
@@ -70,10 +70,18 @@ Bytes Mutate(Bytes b) {
   const uint32_t rounds = 1 + Pick(4);
   for (uint32_t r = 0; r < rounds && !b.empty(); ++r) {
     switch (Pick(7)) {
-      case 0: b[Pick(uint32_t(b.size()))] ^= uint8_t(1 << Pick(8)); break;
-      case 1: b[Pick(uint32_t(b.size()))] = uint8_t(Pick(256)); break;
-      case 2: b.resize(Pick(uint32_t(b.size()))); break;
-      case 3: b.insert(b.begin() + Pick(uint32_t(b.size())), Pick(16) + 1, uint8_t(Pick(256))); break;
+      case 0:
+        b[Pick(uint32_t(b.size()))] ^= uint8_t(1 << Pick(8));
+        break;
+      case 1:
+        b[Pick(uint32_t(b.size()))] = uint8_t(Pick(256));
+        break;
+      case 2:
+        b.resize(Pick(uint32_t(b.size())));
+        break;
+      case 3:
+        b.insert(b.begin() + Pick(uint32_t(b.size())), Pick(16) + 1, uint8_t(Pick(256)));
+        break;
       case 4: {
         const size_t at = Pick(uint32_t(b.size())), n = std::min<size_t>(Pick(16) + 1, b.size() - at);
         b.erase(b.begin() + at, b.begin() + at + n);
@@ -191,7 +199,8 @@ int main(int argc, char** argv) {
         Free(out);
       }
     } catch (const Exception& e) {
-      std::fprintf(stderr, "case %ld: the skin picture raised %s: %s\n", i, e.ClassName().c_str(), e.GetMessage().c_str());
+      std::fprintf(stderr, "case %ld: the skin picture raised %s: %s\n", i, e.ClassName().c_str(),
+                   e.GetMessage().c_str());
       ++skinRaised;
     }
     Free(skin);

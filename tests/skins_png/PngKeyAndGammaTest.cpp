@@ -32,7 +32,8 @@ COLORREF Shown(const Samples& s, uint8_t colourType, uint8_t depth, const std::a
       const RGBQUAD c = PaletteColour(s[0]);
       return RGB(g[c.rgbRed], g[c.rgbGreen], g[c.rgbBlue]);
     }
-    default: return RGB(g[Level8(s[0], depth)], g[Level8(s[1], depth)], g[Level8(s[2], depth)]);
+    default:
+      return RGB(g[Level8(s[0], depth)], g[Level8(s[1], depth)], g[Level8(s[2], depth)]);
   }
 }
 
@@ -61,7 +62,10 @@ TEST(PngColourKey, HidesExactlyThePixelsWhoseRawSamplesEqualTheKey) {
       // The key's bytes swapped, and its high byte (its shown level) with another low byte.
       {"grey 16-bit", 0, 16, {0x1234}, {{0x1234}, {0x3412}, {0x12FF}, {0x1200}, {0x0034}}},
       {"RGB 8-bit", 2, 8, {255, 10, 200}, {{255, 10, 200}, {254, 10, 200}, {255, 10, 201}, {200, 10, 255}}},
-      {"RGB 16-bit", 2, 16, {0x0102, 0x0304, 0x0506},
+      {"RGB 16-bit",
+       2,
+       16,
+       {0x0102, 0x0304, 0x0506},
        {{0x0102, 0x0304, 0x0506}, {0x0201, 0x0403, 0x0605}, {0x01FF, 0x0304, 0x0506}, {0x0102, 0x0304, 0x0507}}},
   };
   for (const Case& c : cases)
@@ -70,8 +74,8 @@ TEST(PngColourKey, HidesExactlyThePixelsWhoseRawSamplesEqualTheKey) {
         SCOPED_TRACE(std::string(c.what) + " gamma " + std::to_string(gamma) + " interlace " +
                      std::to_string(interlace));
         const uint32_t w = uint32_t(c.pixels.size()), h = 3;
-        const TestImage im{w, h, c.depth, c.colourType, interlace,
-                           [&c, w](uint32_t x, uint32_t y) { return c.pixels[(x + y) % w]; }};
+        const TestImage im{
+            w, h, c.depth, c.colourType, interlace, [&c, w](uint32_t x, uint32_t y) { return c.pixels[(x + y) % w]; }};
         std::vector<std::pair<std::string, Bytes>> extra;
         if (gamma) extra.emplace_back("gAMA", BigEndian32(gamma));
         extra.emplace_back("tRNS", KeyPayload(c.key));
@@ -109,8 +113,8 @@ TEST(PngColourKey, IndexedPictureHidesItsTransparentEntryNotItsColour) {
   std::copy(palette.begin() + 3, palette.begin() + 6, palette.begin() + 6);
   const TestImage im{3, 2, 4, 3, 0, [](uint32_t x, uint32_t) { return Samples{uint16_t(x)}; }};
   const auto g = ExpectedGamma(100000);
-  TOwned<TPNGObject> png = LoadPng(
-      PngFile::Of(im, {{"gAMA", BigEndian32(100000)}, {"PLTE", palette}, {"tRNS", Bytes{255, 0}}}).GetBytes());
+  TOwned<TPNGObject> png =
+      LoadPng(PngFile::Of(im, {{"gAMA", BigEndian32(100000)}, {"PLTE", palette}, {"tRNS", Bytes{255, 0}}}).GetBytes());
   ASSERT_EQ(png->TransparencyKind(), ptmBit);
   const COLORREF colours[] = {Shown({0}, 3, 4, g), Shown({1}, 3, 4, g), Shown({1}, 3, 4, g)};
   EXPECT_EQ(png->TransparentColour(), colours[1]);
@@ -222,7 +226,9 @@ TEST(PngColourKey, APictureFromATransparentBitmapSavesItsColour) {
     back->Draw(target.Canvas(), RECT{0, 0, 6, 4});
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 6; ++x) {
-        const COLORREF shown = (x == 1 && y == 1) || (x == 4 && y == 2) ? Back : x == 2 && y == 3 ? 0 : MarkedPixel(x, y);
+        const COLORREF shown = (x == 1 && y == 1) || (x == 4 && y == 2) ? Back
+                               : x == 2 && y == 3                       ? 0
+                                                                        : MarkedPixel(x, y);
         EXPECT_EQ(target.Pixel(x, y), shown) << x << "," << y;
       }
   }
@@ -286,9 +292,13 @@ TEST(PngColourKey, SixteenBitKeysCompareWholeSamplesThroughSavingAndResizing) {
     std::vector<Samples> Pixels;  // the first is the key; the second shares its high bytes
   };
   const Case cases[] = {
-      {"RGB, key with low bytes 0", 2, {0xFE00, 0xFE00, 0xFE00},
+      {"RGB, key with low bytes 0",
+       2,
+       {0xFE00, 0xFE00, 0xFE00},
        {{0xFE00, 0xFE00, 0xFE00}, {0xFE12, 0xFE34, 0xFE56}, {0x1000, 0x2000, 0x3000}, {0xFEFF, 0xFE00, 0xFE00}}},
-      {"RGB, key with low bytes set", 2, {0xFEFE, 0x0101, 0x8080},
+      {"RGB, key with low bytes set",
+       2,
+       {0xFEFE, 0x0101, 0x8080},
        {{0xFEFE, 0x0101, 0x8080}, {0xFE00, 0x0100, 0x8000}, {0xFEFE, 0x0101, 0x8081}, {0, 0, 0}}},
       {"grey, key with low byte 0", 0, {0xFE00}, {{0xFE00}, {0xFE01}, {0x1234}, {0xFEFF}}},
       {"grey, key with low byte set", 0, {0x7F7F}, {{0x7F7F}, {0x7F00}, {0x7F80}, {0xFFFF}}},
@@ -323,8 +333,8 @@ TEST(PngColourKey, SixteenBitKeysCompareWholeSamplesThroughSavingAndResizing) {
 
   // A key set by colour: the pixels stored as that colour hide, before and after a save.
   const TestImage rgb16{3, 1, 16, 2, 0, [](uint32_t x, uint32_t) {
-                         return x == 1 ? Samples{0xFE34, 0xFE34, 0xFE34} : Samples{uint16_t(x * 0x2000), 0, 0};
-                       }};
+                          return x == 1 ? Samples{0xFE34, 0xFE34, 0xFE34} : Samples{uint16_t(x * 0x2000), 0, 0};
+                        }};
   for (const PictureClass& cls : PictureClasses) {
     SCOPED_TRACE(cls.Name);
     TOwned<TPngPicture> png = LoadAs(cls, PngFile::Of(rgb16).GetBytes());
@@ -355,8 +365,9 @@ TEST(PngColourKey, TheSkinPictureSearchesOnlyTheUsedPaletteEntries) {
       const RGBQUAD* table = png->HeaderChunk()->DibInfo.bmiColors;
       // Entry 10 lies beyond the used ones: give it a colour no used entry has.
       png->HeaderChunk()->DibInfo.bmiColors[10] = RGBQUAD{9, 8, 7, 0};
-      const COLORREF colour = c.Colour < 0 ? RGB(1, 254, 3)
-                                           : RGB(table[c.Colour].rgbRed, table[c.Colour].rgbGreen, table[c.Colour].rgbBlue);
+      const COLORREF colour = c.Colour < 0
+                                  ? RGB(1, 254, 3)
+                                  : RGB(table[c.Colour].rgbRed, table[c.Colour].rgbGreen, table[c.Colour].rgbBlue);
       auto* trns = png->ChunkList->Add<TChunktRNS>();
       ASSERT_NE(trns, nullptr);
       trns->SetTransparentColour(colour);

@@ -103,13 +103,17 @@ void ExpectPixels(TPNGObject* png, const TestImage& im, const uint8_t* gamma) {
       COLORREF expected = 0;
       int alpha = -1;
       switch (im.colourType) {
-        case 0: expected = RGB(Level8(s[0], im.depth), Level8(s[0], im.depth), Level8(s[0], im.depth)); break;
+        case 0:
+          expected = RGB(Level8(s[0], im.depth), Level8(s[0], im.depth), Level8(s[0], im.depth));
+          break;
         case 3: {
           const RGBQUAD c = PaletteColour(s[0]);
           expected = RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
           break;
         }
-        case 2: expected = RGB(Level8(s[0], im.depth), Level8(s[1], im.depth), Level8(s[2], im.depth)); break;
+        case 2:
+          expected = RGB(Level8(s[0], im.depth), Level8(s[1], im.depth), Level8(s[2], im.depth));
+          break;
         case 4:
           expected = RGB(Level8(s[0], im.depth), Level8(s[0], im.depth), Level8(s[0], im.depth));
           alpha = Level8(s[1], im.depth);
@@ -132,7 +136,6 @@ TOwned<TPNGObject> LoadImage(const TestImage& im, size_t split) {
   if (im.colourType == 3) extra.emplace_back("PLTE", PalettePayload(1u << std::min<int>(im.depth, 8)));
   return LoadPng(PngFile::Of(im, extra, split).GetBytes());
 }
-
 
 TOwned<TBitmap> Marked(int w, int h) {
   TOwned<TBitmap> b(TBitmap::Create());

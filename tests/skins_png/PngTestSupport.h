@@ -37,14 +37,14 @@ inline COLORREF MarkedPixel(int x, int y) { return RGB(40 * x + 1, 50 * y + 1, 7
 
 // A 32-bit top-down memory bitmap filled with one colour, with a canvas on it.
 class MemoryBitmap {
- public:
+public:
   MemoryBitmap(int width, int height, COLORREF fill);
   ~MemoryBitmap();
   TCanvas* Canvas() { return FCanvas.get(); }
   HDC DC() const { return FDC; }
   COLORREF Pixel(int x, int y) const;
 
- private:
+private:
   int FWidth, FHeight;
   HDC FDC;
   HBITMAP FBitmap;

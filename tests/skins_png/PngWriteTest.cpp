@@ -110,7 +110,8 @@ TEST(PngWrite, AncillaryChunksAreRebuiltFromTheirFields) {
   const TestImage im{1, 1, 8, 0, 0, [](uint32_t, uint32_t) { return Samples{5}; }};
   const Bytes file = PngFile::Of(im, {{"tIME", Bytes{0x07, 0xEA, 1, 2, 3, 4, 5}},
                                       {"tEXt", Bytes{'a', 0, 'b'}},
-                                      {"zTXt", [] {
+                                      {"zTXt",
+                                       [] {
                                          Bytes z{'z', 0, 0};
                                          const Bytes p = Deflate(Bytes{'x', 'y'});
                                          z.insert(z.end(), p.begin(), p.end());
@@ -144,11 +145,8 @@ TEST(PngWrite, SmallAndEmptyImages) {
   TOwned<TPNGObject> again = LoadPng(saved);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(again->GetPixel(x, 0), RGB(85 * x, 85 * x, 85 * x));
   // Width 0: a header and image data without rows.
-  const Bytes empty = PngFile()
-                          .Chunk("IHDR", IhdrPayload(0, 3, 8, 2))
-                          .Chunk("IDAT", Deflate({}))
-                          .Chunk("IEND", {})
-                          .GetBytes();
+  const Bytes empty =
+      PngFile().Chunk("IHDR", IhdrPayload(0, 3, 8, 2)).Chunk("IDAT", Deflate({})).Chunk("IEND", {}).GetBytes();
   TOwned<TPNGObject> none = LoadPng(empty);
   const Bytes written = SavePng(none.get());
   EXPECT_EQ(NamesOf(written), (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));

@@ -11,8 +11,8 @@
 #include "framework/Form.h"
 #include "framework/Picture.h"
 #include "framework/Published.h"
-#include "skins/PngSpeedButton.h"
 #include "skins/ImageSlider.h"
+#include "skins/PngSpeedButton.h"
 #include "tests/framework_controls/DockEventForm.h"
 #include "tests/skins_png/PngTestSupport.h"
 #include "tests/suite_common_more/StreamSupport.h"
@@ -77,12 +77,12 @@ TEST(PublishedForm, PngButtonsComeBackFromFormTextAndDrawTheirPictures) {
   Plain->SetParent(Source.get());
 
   const std::string Text = FormTextOf(Source.get());
-  for (const char* Line : {"PngImage.Data = {", "PngOptions = [pngGrayscaleOnDisabled]", "Flat = True",
-                           "Layout = blGlyphTop", "Spacing = 0", "Margin = 1", "Caption = 'Play'",
-                           "AllowAllUp = True", "GroupIndex = 3", "Down = True"})
+  for (const char* Line :
+       {"PngImage.Data = {", "PngOptions = [pngGrayscaleOnDisabled]", "Flat = True", "Layout = blGlyphTop",
+        "Spacing = 0", "Margin = 1", "Caption = 'Play'", "AllowAllUp = True", "GroupIndex = 3", "Down = True"})
     EXPECT_NE(ObjectPart(Text, "ButtonPlay").find(Line), std::string::npos) << Line;
-  for (const char* Name : {"PngImage", "PngOptions", "Flat", "Layout", "Spacing", "Margin", "Caption", "AllowAllUp",
-                           "GroupIndex", "Down"})
+  for (const char* Name :
+       {"PngImage", "PngOptions", "Flat", "Layout", "Spacing", "Margin", "Caption", "AllowAllUp", "GroupIndex", "Down"})
     EXPECT_EQ(ObjectPart(Text, "ButtonPlain").find(Name), std::string::npos) << Name;
 
   TOwned<TForm> Read = ReadFormText<TForm>(Text);
@@ -153,8 +153,8 @@ TEST(PublishedForm, PicturePanelsComeBackFromFormTextWithTheirBitmaps) {
 
   const std::string Text = FormTextOf(Source.get());
   for (const char* Line : {"Picture.Data = {", "DrawStyle = suiTile", "Transparent = True", "AutoSize = True",
-                           "Alignment = taLeftJustify", "Caption = 'Transport'", "BorderWidth = 2",
-                           "OnClick = Clicked", "OnResize = Resized", "OnEnter = Entered", "OnMouseDown = MouseDown"})
+                           "Alignment = taLeftJustify", "Caption = 'Transport'", "BorderWidth = 2", "OnClick = Clicked",
+                           "OnResize = Resized", "OnEnter = Entered", "OnMouseDown = MouseDown"})
     EXPECT_NE(ObjectPart(Text, "PanelBottom").find(Line), std::string::npos) << Line;
   for (const char* Name : {"Picture", "DrawStyle", "Transparent", "AutoSize", "Alignment", "Caption", "BorderWidth"})
     EXPECT_EQ(ObjectPart(Text, "Plain").find(Name), std::string::npos) << Name;

@@ -158,7 +158,8 @@ TEST(SkinPngImage, AFileCutInItsImageDataKeepsTheRowsDecodedSoFar) {
     Bytes packed;
     size_t at = 8, cut = 0;
     while (at + 8 <= file.size() && !cut) {
-      const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+      const uint32_t length =
+          uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
       const bool data = std::equal(file.begin() + at + 4, file.begin() + at + 8, "IDAT");
       for (uint32_t i = 0; data && i < length && !cut; ++i) {
         packed.push_back(file[at + 8 + i]);
@@ -227,9 +228,9 @@ TEST(SkinPngImage, AssignedToABitmapItPicksThePixelFormat) {
     uint8_t colourType, depth;
     TPixelFormat format;
   };
-  for (const Case& c : {Case{6, 8, pf24bit}, Case{4, 8, pf24bit}, Case{0, 1, pf1bit}, Case{0, 2, pf4bit},
-                        Case{3, 4, pf4bit}, Case{3, 8, pf8bit}, Case{2, 8, pf24bit}, Case{2, 16, pf24bit},
-                        Case{0, 16, pf24bit}}) {
+  for (const Case& c :
+       {Case{6, 8, pf24bit}, Case{4, 8, pf24bit}, Case{0, 1, pf1bit}, Case{0, 2, pf4bit}, Case{3, 4, pf4bit},
+        Case{3, 8, pf8bit}, Case{2, 8, pf24bit}, Case{2, 16, pf24bit}, Case{0, 16, pf24bit}}) {
     const TestImage im = Pattern(6, 5, c.colourType, c.depth, 0);
     auto png = LoadSkin(FileOf(im));
     auto bitmap = MakeOwned<TBitmap>();

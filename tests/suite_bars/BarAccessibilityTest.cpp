@@ -353,11 +353,11 @@ TEST_F(BarKeyboardFixture, DefaultAndUniqueKeyTips) {
     std::string KeyTip;
     std::string Expected;
   } Cases[] = {
-      {"&Open", static_cast<TShortCut>(0x4000 | 'S'), "", "S"},          // Ctrl+S wins over the caption
-      {"E&xit", static_cast<TShortCut>(0x4000 | VK_F5), "", "X"},       // Ctrl+F5 is no letter
+      {"&Open", static_cast<TShortCut>(0x4000 | 'S'), "", "S"},    // Ctrl+S wins over the caption
+      {"E&xit", static_cast<TShortCut>(0x4000 | VK_F5), "", "X"},  // Ctrl+F5 is no letter
       {"Plain", 0, "", "Y"},
-      {"&Open", 0, "Quartz", "Qua"},                                       // assigned, cut to three
-      {"&Open", 0, "\u00d6ffnen", "\u00d6ff"},                                // three letters, not three bytes
+      {"&Open", 0, "Quartz", "Qua"},            // assigned, cut to three
+      {"&Open", 0, "\u00d6ffnen", "\u00d6ff"},  // three letters, not three bytes
   };
   for (const auto& C : Cases) {
     TdxBarButton* B = Button(Menu, "B" + std::to_string(Menu->GetItemLinks()->GetCount()));
@@ -632,7 +632,10 @@ TEST_F(BarKeyboardFixture, LeftInAMenuOfAVerticalMenuBarClosesIt) {
   File->GetItemLinks()->AddItem(New);
   Show({Menu});
   ASSERT_TRUE(Menu->GetBarControl()->IsVertical());
-  Walk({{{}, VK_MENU, "Menu:-"}, {{}, VK_DOWN, "Menu:File"}, {{}, VK_RIGHT, "File menu:New"}, {{}, VK_LEFT, "Menu:File"}});
+  Walk({{{}, VK_MENU, "Menu:-"},
+        {{}, VK_DOWN, "Menu:File"},
+        {{}, VK_RIGHT, "File menu:New"},
+        {{}, VK_LEFT, "Menu:File"}});
 }
 
 // A menu showing recently used entries first: Ctrl+Down shows the rest, the

@@ -29,6 +29,7 @@ protected:
     TdxBarSubMenuControl::CreateParams(Params);
     Params.ExStyle |= WS_EX_TOPMOST;
   }
+
 public:
   int StepsWhenFinished = -1;
   void AnimationFinished(TdxBarAnimationThread* Thread) override {
@@ -105,9 +106,9 @@ TEST(BarAnimationSteps, EachStepShowsTheImagePartOfItsDirection) {
     // The quadrant colour at the window's top-left client pixel after the first step.
     COLORREF TopLeft;
   } Cases[] = {
-      {false, false, RGB(255, 0, 0)},  // bottom-left of the picture
+      {false, false, RGB(255, 0, 0)},   // bottom-left of the picture
       {false, true, RGB(255, 255, 0)},  // top-left
-      {true, false, RGB(0, 0, 255)},   // bottom-right
+      {true, false, RGB(0, 0, 255)},    // bottom-right
   };
   const RECT Final{200, 150, 296, 246};
   for (const auto& C : Cases) {

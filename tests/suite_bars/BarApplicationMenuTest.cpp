@@ -23,9 +23,7 @@ TEST(ApplicationMenuLayout, ExtraPaneWidth) {
       {200, 0.5, 300, 13, 13, 200},  // fixed, text of the default height
       {200, 0.5, 300, 26, 13, 400},  // fixed, keeps its proportion to a larger text
       {0, 0.5, 301, 13, 13, 150},    // the ratio of the content width, halves to even
-      {0, 0.5, 303, 13, 13, 152},
-      {0, 0.25, 300, 13, 13, 75},
-      {0, 0.0, 300, 13, 13, 0},
+      {0, 0.5, 303, 13, 13, 152},   {0, 0.25, 300, 13, 13, 75}, {0, 0.0, 300, 13, 13, 0},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Width);

@@ -235,8 +235,8 @@ TEST_F(AppMenuFixture, ChildMenuOpensOverTheExtraPane) {
   EXPECT_TRUE(IsWindowVisible(Child->GetHandle()));
   RECT Placed = ScreenRectOf(Child->GetHandle());
   EXPECT_TRUE(EqualRect(&Placed, &Pane)) << Placed.left << "," << Placed.top << "," << Placed.right << ","
-                                        << Placed.bottom << " vs " << Pane.left << "," << Pane.top << ","
-                                        << Pane.right << "," << Pane.bottom;
+                                         << Placed.bottom << " vs " << Pane.left << "," << Pane.top << "," << Pane.right
+                                         << "," << Pane.bottom;
   SaveScreenshot("appmenu-child");
   Tap(VK_ESCAPE);
   Settle();

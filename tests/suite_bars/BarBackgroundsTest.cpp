@@ -31,8 +31,7 @@ TEST_F(BarFormFixture, ABarBackgroundChangedInPlaceRepaintsTheBars) {
     COLORREF Shown;
   };
   const Case Cases[] = {
-      {"the manager's", [](TdxBarManager* M, TdxBar*) { return M->GetBackgrounds()->GetBar(); }, clRed,
-       RGB(255, 0, 0)},
+      {"the manager's", [](TdxBarManager* M, TdxBar*) { return M->GetBackgrounds()->GetBar(); }, clRed, RGB(255, 0, 0)},
       {"the bar's own", [](TdxBarManager*, TdxBar* B) { return B->GetBackgroundBitmap(); }, clLime, RGB(0, 255, 0)},
   };
   for (const Case& K : Cases) {

@@ -41,7 +41,8 @@ struct CategoriesFixture : BarFormFixture {
     std::string S;
     for (int I = 0; I < M->ItemCount(); ++I) {
       TdxBarItem* Item = M->ItemByIndex(I);
-      S += Item->GetCaption() + ":" + (C->InRange(Item->GetCategory()) ? C->GetStrings(Item->GetCategory()) : "?") + " ";
+      S +=
+          Item->GetCaption() + ":" + (C->InRange(Item->GetCategory()) ? C->GetStrings(Item->GetCategory()) : "?") + " ";
     }
     return S;
   }
@@ -80,9 +81,8 @@ TEST_F(CategoriesFixture, ItemsFollowTheirCategories) {
   // Moving category 0 to 2 gives the items of 1 and 2 the indexes 0 and 1.
   Fill();
   C->Move(0, 2);
-  EXPECT_EQ((std::vector<int>{2, 0, 1, 3}),
-            (std::vector<int>{Items[0]->GetCategory(), Items[1]->GetCategory(), Items[2]->GetCategory(),
-                              Items[3]->GetCategory()}));
+  EXPECT_EQ((std::vector<int>{2, 0, 1, 3}), (std::vector<int>{Items[0]->GetCategory(), Items[1]->GetCategory(),
+                                                              Items[2]->GetCategory(), Items[3]->GetCategory()}));
 }
 
 // An item given a category goes behind the last item of that category in the

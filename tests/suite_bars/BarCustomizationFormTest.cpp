@@ -17,13 +17,14 @@
 #include "framework/Exceptions.h"
 #include "framework/ListControls.h"
 #include "framework/PageControl.h"
+#include "framework/Panel.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
-#include "framework/Panel.h"
 #include "suite/bars/BarCategories.h"
 #include "suite/bars/BarCheckableButton.h"
-#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarComponents.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarCustomization.h"
 #include "suite/bars/BarCustomizationForm.h"
 #include "suite/bars/BarCustomizationLists.h"
@@ -31,13 +32,12 @@
 #include "suite/bars/BarDragInfo.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
-#include "suite/bars/BarControl.h"
-#include "suite/bars/BarControlContainer.h"
-#include "suite/bars/BarItemLinks.h"
-#include "suite/bars/BarLargeButton.h"
 #include "suite/bars/BarExtItemsUnit.h"
+#include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
+#include "suite/bars/BarLargeButton.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarRunTimeSelection.h"
 #include "suite/bars/BarStrings.h"
@@ -188,10 +188,10 @@ TEST_F(CustomizeFixture, ResizesOnlyVerticallyAndNeverBelowItsFirstHeight) {
     POINT At;
     LRESULT Hit;
   } Cases[] = {
-      {{R.left + 1, MidY}, HTCLIENT},       {{R.right - 2, MidY}, HTCLIENT},
-      {{R.left + 1, R.top + 1}, HTTOP},     {{R.right - 2, R.top + 1}, HTTOP},
+      {{R.left + 1, MidY}, HTCLIENT},         {{R.right - 2, MidY}, HTCLIENT},
+      {{R.left + 1, R.top + 1}, HTTOP},       {{R.right - 2, R.top + 1}, HTTOP},
       {{R.left + 1, R.bottom - 2}, HTBOTTOM}, {{R.right - 2, R.bottom - 2}, HTBOTTOM},
-      {{MidX, R.bottom - 2}, HTBOTTOM},     {{MidX, R.top + 1}, HTTOP},
+      {{MidX, R.bottom - 2}, HTBOTTOM},       {{MidX, R.top + 1}, HTTOP},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(C.Hit, SendMessageW(F->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(C.At.x, C.At.y)))
@@ -292,7 +292,8 @@ HWND EditOf(HWND Dialog) {
   for (HWND W = FindWindowExW(Dialog, nullptr, nullptr, nullptr); W; W = FindWindowExW(Dialog, W, nullptr, nullptr)) {
     wchar_t Class[32]{};
     GetClassNameW(W, Class, 32);
-    if (std::wstring(Class).find(L"EDIT") != std::wstring::npos || std::wstring(Class).find(L"Edit") != std::wstring::npos)
+    if (std::wstring(Class).find(L"EDIT") != std::wstring::npos ||
+        std::wstring(Class).find(L"Edit") != std::wstring::npos)
       return W;
   }
   return nullptr;
@@ -601,8 +602,12 @@ TEST_F(CustomizeFixture, QueuedListRefreshesRunOnceAndHelpersGiveTheWindowProced
 // Presses the left button at From, moves past the drag threshold to To and lets go.
 void DragWithMouse(POINT From, POINT To) {
   POINT Mid{(From.x + To.x) / 2, (From.y + To.y) / 2};
-  INPUT In[] = {MouseInput(From, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN), MouseInput({From.x + 12, From.y + 12}, 0),
-                MouseInput(Mid, 0),  MouseInput(To, 0),                 ButtonInput(MOUSEEVENTF_LEFTUP)};
+  INPUT In[] = {MouseInput(From, 0),
+                ButtonInput(MOUSEEVENTF_LEFTDOWN),
+                MouseInput({From.x + 12, From.y + 12}, 0),
+                MouseInput(Mid, 0),
+                MouseInput(To, 0),
+                ButtonInput(MOUSEEVENTF_LEFTUP)};
   SendInput(static_cast<UINT>(std::size(In)), In, sizeof(INPUT));
   Pump();
 }
@@ -709,7 +714,8 @@ TEST_F(CustomizeFixture, ACommandLetGoOnTheLineBeforeARowsGroupStartsTheGroup) {
   ASSERT_NE(nullptr, F);
   auto* Bar = dynamic_cast<TdxBarControl*>(Mine->GetBarControl());
   ASSERT_TRUE(Bar && Bar->IsFloating());
-  RECT First = Mine->GetItemLinks()->GetLink(0)->GetItemRect(), Second = Mine->GetItemLinks()->GetLink(1)->GetItemRect();
+  RECT First = Mine->GetItemLinks()->GetLink(0)->GetItemRect(),
+       Second = Mine->GetItemLinks()->GetLink(1)->GetItemRect();
   ASSERT_EQ(0, Second.left);
   ASSERT_GT(Second.top, First.bottom) << "the group starts the second row";
   std::vector<TdxBarControl::TdxGroupSeparator> Lines = Bar->GroupSeparators();
@@ -913,8 +919,8 @@ TEST_F(LinkDragFixture, CursorAndInsertionMarkFollowCtrlAndTheTarget) {
   RECT FormRect = F->GetBoundsRect();
   POINT Away{FormRect.left + 20, FormRect.bottom + 60};
   ASSERT_TRUE(TStagedInput::Run({PressAndLeave(On(Cut, 0.5)), Send({MouseInput(Over, 0)}), Note,
-                                 Send({KeyInput(VK_CONTROL, true)}), Note, Send({KeyInput(VK_CONTROL, false)}),
-                                 Note, Send({MouseInput(Away, 0)}), Note, Send({KeyInput(VK_ESCAPE, true)}),
+                                 Send({KeyInput(VK_CONTROL, true)}), Note, Send({KeyInput(VK_CONTROL, false)}), Note,
+                                 Send({MouseInput(Away, 0)}), Note, Send({KeyInput(VK_ESCAPE, true)}),
                                  Send({KeyInput(VK_ESCAPE, false), ButtonInput(MOUSEEVENTF_LEFTUP)})}));
   ASSERT_EQ(4u, Log.size());
   EXPECT_EQ(bdsMove, Log[0].State);
@@ -973,14 +979,14 @@ TEST_F(LinkDragFixture, ASelectedEditIsResizedByEitherEndUnderTheSizingCursor) {
     POINT From{C.RightEnd ? R.right - 3 : R.left + 2, Middle};
     HCURSOR During = nullptr;
     bool Resizing = false;
-    ASSERT_TRUE(TStagedInput::Run(
-        {Send({MouseInput(From, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN)}), Send({MouseInput({From.x + C.By, Middle}, 0)}),
-         [&] {
-           During = GetCursor();
-           Resizing = Toolbar->IsResizingItem();
-           if (C.TakeCapture) SetCapture(F->GetHandle());
-         },
-         Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+    ASSERT_TRUE(TStagedInput::Run({Send({MouseInput(From, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN)}),
+                                   Send({MouseInput({From.x + C.By, Middle}, 0)}),
+                                   [&] {
+                                     During = GetCursor();
+                                     Resizing = Toolbar->IsResizingItem();
+                                     if (C.TakeCapture) SetCapture(F->GetHandle());
+                                   },
+                                   Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
     if (GetCapture()) ReleaseCapture();
     Wait(GetDoubleClickTime() + 50);
     EXPECT_TRUE(Resizing);
@@ -1072,7 +1078,8 @@ TEST_F(PanelCustomizeFixture, AClickOnTheToolbarOfAManagerOnAPanelSelectsItsLink
   ASSERT_NE(Copy, W->GetSelectedLink());
   RECT R = W->ItemScreenRect(Copy->GetControl());
   POINT At{(R.left + R.right) / 2, (R.top + R.bottom) / 2};
-  ASSERT_TRUE(TStagedInput::Run({Send({MouseInput(At, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN), ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  ASSERT_TRUE(TStagedInput::Run(
+      {Send({MouseInput(At, 0), ButtonInput(MOUSEEVENTF_LEFTDOWN), ButtonInput(MOUSEEVENTF_LEFTUP)})}));
   EXPECT_EQ(Copy, W->GetSelectedLink());
   EXPECT_EQ(F->GetHandle(), GetForegroundWindow()) << "the dialog stays in front";
 }
@@ -1204,22 +1211,22 @@ TEST_F(MenuCustomizeFixture, DraggingOverAMenuEntryOpensItsMenuForTheDrop) {
     bool OpenedOnRest = false;
     POINT Target{};
     auto Rest = [] {};
-    ASSERT_TRUE(TStagedInput::Run(
-        {PressAndLeave(From), Send({MouseInput(On(SubLink(), 0.5), 0)}), Rest, Rest, Rest, Rest,
-         [&] {
-           OpenedOnRest = MenuShown();
-           TdxBarItemLinks* Links = Sub->GetItemLinks();
-           if (!OpenedOnRest || C.Entry >= Links->GetCount()) return;
-           Target = Within(Links->GetLink(C.Entry), C.At);
-           // Down the open menu to the entry, as a hand would go.
-           Send({MouseInput({Target.x, QueryWindowRect(Menu()->GetHandle()).top + 3}, 0)})();
-         },
-         [&] { Send({MouseInput(Target, 0)})(); },
-         [&] {
-           Send({MouseInput({Target.x + 1, Target.y}, 0)})();
-           if (&C == &Cases[0]) SaveScreenshot("customizing-drag-menu");
-         },
-         Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+    ASSERT_TRUE(
+        TStagedInput::Run({PressAndLeave(From), Send({MouseInput(On(SubLink(), 0.5), 0)}), Rest, Rest, Rest, Rest,
+                           [&] {
+                             OpenedOnRest = MenuShown();
+                             TdxBarItemLinks* Links = Sub->GetItemLinks();
+                             if (!OpenedOnRest || C.Entry >= Links->GetCount()) return;
+                             Target = Within(Links->GetLink(C.Entry), C.At);
+                             // Down the open menu to the entry, as a hand would go.
+                             Send({MouseInput({Target.x, QueryWindowRect(Menu()->GetHandle()).top + 3}, 0)})();
+                           },
+                           [&] { Send({MouseInput(Target, 0)})(); },
+                           [&] {
+                             Send({MouseInput({Target.x + 1, Target.y}, 0)})();
+                             if (&C == &Cases[0]) SaveScreenshot("customizing-drag-menu");
+                           },
+                           Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
     EXPECT_TRUE(OpenedOnRest);
     EXPECT_EQ(C.Menu, MenuItems());
     EXPECT_EQ(C.Mine, ItemsOf(Mine));
@@ -1270,38 +1277,38 @@ TEST_F(MenuCustomizeFixture, AMenuTallerThanTheScreenScrollsUnderTheDragAndItsLa
   };
   std::pair<COLORREF, COLORREF> AtRest{CLR_INVALID, CLR_INVALID}, OnEntry{CLR_INVALID, CLR_INVALID};
   auto Pause = [] {};
-  ASSERT_TRUE(TStagedInput::Run(
-      {PressAndLeave(Row), Send({MouseInput(On(SubLink(), 0.5), 0)}), Pause, Pause, Pause, Pause,
-       [&] {
-         Opened = MenuShown();
-         if (!Opened) return;
-         TdxBarSubMenuControl* W = Menu();
-         RECT LastRect = Last->GetItemRect(), Button{};
-         CutAtFirst = W->HasMoreBelow() && IsRectEmpty(&LastRect);
-         W->GetPainter()->MenuScrollButtonRect(W, true, Button);
-         // The top of the bottom scroll button: once the last entry has come
-         // up, it lies there.
-         Rest = W->ClientPointToScreen(POINT{(Button.left + Button.right) / 2, Button.top + 1});
-         Send({MouseInput({Rest.x, QueryWindowRect(W->GetHandle()).top + 3}, 0)})();
-       },
-       [&] { Send({MouseInput(Rest, 0)})(); },
-       Until([&] { return !Opened || !MenuShown() || !Menu()->HasMoreBelow(); }), Pause, Pause,
-       [&] {
-         // The pointer has not moved since the scrolling stopped.
-         DropAtRest = M->GetDragInfo()->DropLink();
-         StateAtRest = M->GetDragInfo()->GetState();
-         // The resting pointer lies on the entry's upper part: the mark goes before it.
-         if (Opened && MenuShown()) AtRest = MarkAndPlain(true);
-         if (Opened) Send({MouseInput(Within(Last, 0.75), 0)})();
-       },
-       [&] {
-         if (Opened) Send({MouseInput({Within(Last, 0.75).x + 1, Within(Last, 0.75).y}, 0)})();
-       },
-       [&] {
-         if (Opened && MenuShown()) OnEntry = MarkAndPlain(false);
-         SaveScreenshot("customizing-drag-tall-menu");
-       },
-       Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
+  ASSERT_TRUE(
+      TStagedInput::Run({PressAndLeave(Row), Send({MouseInput(On(SubLink(), 0.5), 0)}), Pause, Pause, Pause, Pause,
+                         [&] {
+                           Opened = MenuShown();
+                           if (!Opened) return;
+                           TdxBarSubMenuControl* W = Menu();
+                           RECT LastRect = Last->GetItemRect(), Button{};
+                           CutAtFirst = W->HasMoreBelow() && IsRectEmpty(&LastRect);
+                           W->GetPainter()->MenuScrollButtonRect(W, true, Button);
+                           // The top of the bottom scroll button: once the last entry has come
+                           // up, it lies there.
+                           Rest = W->ClientPointToScreen(POINT{(Button.left + Button.right) / 2, Button.top + 1});
+                           Send({MouseInput({Rest.x, QueryWindowRect(W->GetHandle()).top + 3}, 0)})();
+                         },
+                         [&] { Send({MouseInput(Rest, 0)})(); },
+                         Until([&] { return !Opened || !MenuShown() || !Menu()->HasMoreBelow(); }), Pause, Pause,
+                         [&] {
+                           // The pointer has not moved since the scrolling stopped.
+                           DropAtRest = M->GetDragInfo()->DropLink();
+                           StateAtRest = M->GetDragInfo()->GetState();
+                           // The resting pointer lies on the entry's upper part: the mark goes before it.
+                           if (Opened && MenuShown()) AtRest = MarkAndPlain(true);
+                           if (Opened) Send({MouseInput(Within(Last, 0.75), 0)})();
+                         },
+                         [&] {
+                           if (Opened) Send({MouseInput({Within(Last, 0.75).x + 1, Within(Last, 0.75).y}, 0)})();
+                         },
+                         [&] {
+                           if (Opened && MenuShown()) OnEntry = MarkAndPlain(false);
+                           SaveScreenshot("customizing-drag-tall-menu");
+                         },
+                         Send({ButtonInput(MOUSEEVENTF_LEFTUP)})}));
   ASSERT_TRUE(Opened);
   EXPECT_TRUE(CutAtFirst) << "the menu did not need scrolling";
   EXPECT_EQ(Last, DropAtRest) << "the scrolled menu's last entry is not the target under the resting pointer";
@@ -1489,8 +1496,7 @@ TEST_F(RefusedDropFixture, ARefusedDropChangesNothingAndTheNextDropIsTaken) {
     Told.clear();
     DragTo(C.IntoEdit ? RowOf(Paste) : EntryOf(Copy), C.IntoEdit, false);
     EXPECT_TRUE(Told.empty()) << (Told.empty() ? "" : Told[0]);
-    EXPECT_EQ(C.IntoEdit ? (std::vector<TdxBarItem*>{Cut, Paste, Line, More, Paste})
-                         : (std::vector<TdxBarItem*>{Copy}),
+    EXPECT_EQ(C.IntoEdit ? (std::vector<TdxBarItem*>{Cut, Paste, Line, More, Paste}) : (std::vector<TdxBarItem*>{Copy}),
               Items(Target));
     EXPECT_TRUE(M->GetModified());
   }
@@ -1509,7 +1515,9 @@ TEST_F(CustomizeFixture, MovesKeepTheSelectionTogetherAndAFailedMoveStillReports
   auto Order = [&] {
     std::string S;
     for (int I = 0; I < List->GetCount(); ++I)
-      S += List->GetItem(I) == A ? "A" : List->GetItem(I) == B ? "B" : static_cast<TdxBarItem*>(List->GetItem(I))->GetCaption().substr(0, 2);
+      S += List->GetItem(I) == A   ? "A"
+           : List->GetItem(I) == B ? "B"
+                                   : static_cast<TdxBarItem*>(List->GetItem(I))->GetCaption().substr(0, 2);
     return S + " ";
   };
   auto Fill = [&](std::vector<TComponent*> Items) {

@@ -12,8 +12,8 @@
 
 #include "framework/Edit.h"
 #include "suite/bars/BarApplicationMenuControl.h"
-#include "suite/bars/BarCategories.h"
 #include "suite/bars/BarButtonControls.h"
+#include "suite/bars/BarCategories.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarCustomizingPopups.h"
 #include "suite/bars/BarDesignController.h"
@@ -283,7 +283,8 @@ TEST_F(DesignControllerFixture, FreedSelectionIsForgotten) {
 // The last selection lapses when another program takes over, as the call-window
 // hook hears it from the form; it stays while the program is active.
 TEST_F(DesignControllerFixture, LeavingTheProgramDropsTheLastSelection) {
-  struct TDesigner final : TListDesigner {} Designer;
+  struct TDesigner final : TListDesigner {
+  } Designer;
   M->SetDesigner(&Designer);
   SetForegroundWindow(Form->GetHandle());
   Pump();
@@ -772,18 +773,55 @@ TEST_F(CustomizedBarsFixture, DesignTimeDeleteAsksFiltersAndSelectsTheNext) {
     std::function<std::vector<TObject*>()> SelectedAfter;
   };
   const Case Cases[] = {
-      {"nothing selected", [&] { return std::vector<TObject*>{}; }, false, 0, false,
-       {"Cut", "Copy", "Paste", "More"}, {"Undo", "Copy"}, [&] { return std::vector<TObject*>{}; }},
-      {"declined: an item with two links", [&] { return std::vector<TObject*>{Items[1]}; }, false, IDNO, true,
-       {"Cut", "Copy", "Paste", "More"}, {"Undo", "Copy"}, [&] { return std::vector<TObject*>{Items[1]}; }},
-      {"Cut's only link, then Copy selected", [&] { return std::vector<TObject*>{Items[0]}; }, false, 0, true,
-       {"Copy", "Paste", "More"}, {"Undo", "Copy"}, [&] { return std::vector<TObject*>{Items[1]}; }},
-      {"confirmed: both links of Copy, Paste next", [&] { return std::vector<TObject*>{Items[1]}; }, false, IDYES,
-       true, {"Paste", "More"}, {"Undo"}, [&] { return std::vector<TObject*>{Items[2]}; }},
-      {"a link and its item with Ctrl: the item goes once", [&] {
+      {"nothing selected",
+       [&] { return std::vector<TObject*>{}; },
+       false,
+       0,
+       false,
+       {"Cut", "Copy", "Paste", "More"},
+       {"Undo", "Copy"},
+       [&] { return std::vector<TObject*>{}; }},
+      {"declined: an item with two links",
+       [&] { return std::vector<TObject*>{Items[1]}; },
+       false,
+       IDNO,
+       true,
+       {"Cut", "Copy", "Paste", "More"},
+       {"Undo", "Copy"},
+       [&] { return std::vector<TObject*>{Items[1]}; }},
+      {"Cut's only link, then Copy selected",
+       [&] { return std::vector<TObject*>{Items[0]}; },
+       false,
+       0,
+       true,
+       {"Copy", "Paste", "More"},
+       {"Undo", "Copy"},
+       [&] { return std::vector<TObject*>{Items[1]}; }},
+      {"confirmed: both links of Copy, Paste next",
+       [&] { return std::vector<TObject*>{Items[1]}; },
+       false,
+       IDYES,
+       true,
+       {"Paste", "More"},
+       {"Undo"},
+       [&] { return std::vector<TObject*>{Items[2]}; }},
+      {"a link and its item with Ctrl: the item goes once",
+       [&] {
          return std::vector<TObject*>{Link(0), Items[2]};
-       }, true, 0, true, {"More"}, {"Undo"}, [&] { return std::vector<TObject*>{More}; }},
-      {"the last link: its bar is selected", [&] { return std::vector<TObject*>{More}; }, false, 0, true, {}, {"Undo"},
+       },
+       true,
+       0,
+       true,
+       {"More"},
+       {"Undo"},
+       [&] { return std::vector<TObject*>{More}; }},
+      {"the last link: its bar is selected",
+       [&] { return std::vector<TObject*>{More}; },
+       false,
+       0,
+       true,
+       {},
+       {"Undo"},
        [&] { return std::vector<TObject*>{Standard}; }},
   };
   for (const Case& C : Cases) {
@@ -799,9 +837,10 @@ TEST_F(CustomizedBarsFixture, DesignTimeDeleteAsksFiltersAndSelectsTheNext) {
     EXPECT_EQ(C.Result, Result);
     EXPECT_EQ(C.Answer ? 1 : 0, BoxesAnswered);
     if (C.Answer) {
-      EXPECT_EQ(L"One of the selected objects is an item which has several links. Are you sure you want to delete "
-                L"these links?",
-                ClosedMessage);
+      EXPECT_EQ(
+          L"One of the selected objects is an item which has several links. Are you sure you want to delete "
+          L"these links?",
+          ClosedMessage);
     }
     Pump();
     EXPECT_EQ(C.Bar, BarCaptions());
@@ -834,7 +873,9 @@ TEST_F(CustomizedBarsFixture, DesignPopupOffersEditorsAndTheSelectionsCommonActi
   } Cases[] = {
       {"a button on a toolbar", false, {}, Join({Editors, Deletes, Styles, {"Begin a &Group", "&Visible"}})},
       {"a button and a sub-item", false, {More}, Join({Deletes, {"Begin a &Group", "&Visible"}})},
-      {"a button in a menu", true, {},
+      {"a button in a menu",
+       true,
+       {},
        Join({Editors, {"Add &Separator"}, Deletes, {"Begin a &Group", "&Visible", "&Most recently used"}})},
   };
   for (const auto& C : Cases) {
@@ -934,19 +975,25 @@ TEST_F(CustomizedBarsFixture, CommandsChangeTheLinkAndTheWholeSelection) {
     std::function<void(TdxBarItemLinks* Menu)> Check;
   };
   const Step Steps[] = {
-      {nullptr, {"&Text Only (Always)"}, {Items[0], Items[1], Items[2]},
+      {nullptr,
+       {"&Text Only (Always)"},
+       {Items[0], Items[1], Items[2]},
        [&](TdxBarItemLinks*) {
          for (int I = 0; I < 3; ++I) EXPECT_EQ(psCaption, Link(I)->GetUserPaintStyle()) << I;
          EXPECT_EQ(psStandard, Link(3)->GetUserPaintStyle());
        }},
-      {"&Position", {"ipBeginsNewColumn"}, {Items[0], Items[1]},
+      {"&Position",
+       {"ipBeginsNewColumn"},
+       {Items[0], Items[1]},
        [&](TdxBarItemLinks*) {
          EXPECT_EQ(ipBeginsNewColumn, Link(0)->GetPosition());
          EXPECT_EQ(ipBeginsNewColumn, Copy->GetPosition());
          EXPECT_EQ(ipBeginsNewRow, Link(2)->GetPosition());
        }},
       // The levels menu stays open while its entries are clicked one after another.
-      {"View&Levels", {"ivlSmallIcon ONLY", "ivlLargeIconWithText"}, {Items[1], Items[2]},
+      {"View&Levels",
+       {"ivlSmallIcon ONLY", "ivlLargeIconWithText"},
+       {Items[1], Items[2]},
        [&](TdxBarItemLinks* Menu) {
          EXPECT_EQ(5, Levels(Copy));
          EXPECT_EQ(5, Levels(Link(2)));
@@ -956,12 +1003,24 @@ TEST_F(CustomizedBarsFixture, CommandsChangeTheLinkAndTheWholeSelection) {
          EXPECT_EQ((std::vector<bool>{true, false, true, false}), Down);
        }},
       {"View&Levels", {"All"}, {Items[1], Items[2]}, [&](TdxBarItemLinks*) { EXPECT_EQ(15, Levels(Link(2))); }},
-      {"ButtonG&roup", {"bgpMember"}, {Items[1], Items[2]},
-       [&](TdxBarItemLinks*) { EXPECT_EQ((std::vector<int>{bgpNone, bgpMember, bgpMember, bgpNone}), Groups()); }},
-      {"ButtonG&roup", {"Group"}, {Items[0], Items[2], More},
-       [&](TdxBarItemLinks*) { EXPECT_EQ((std::vector<int>{bgpStart, bgpMember, bgpMember, bgpMember}), Groups()); }},
-      {"ButtonG&roup", {"Ungroup"}, {Items[0], Items[2], More},
-       [&](TdxBarItemLinks*) { EXPECT_EQ((std::vector<int>{bgpNone, bgpMember, bgpNone, bgpNone}), Groups()); }},
+      {"ButtonG&roup",
+       {"bgpMember"},
+       {Items[1], Items[2]},
+       [&](TdxBarItemLinks*) {
+         EXPECT_EQ((std::vector<int>{bgpNone, bgpMember, bgpMember, bgpNone}), Groups());
+       }},
+      {"ButtonG&roup",
+       {"Group"},
+       {Items[0], Items[2], More},
+       [&](TdxBarItemLinks*) {
+         EXPECT_EQ((std::vector<int>{bgpStart, bgpMember, bgpMember, bgpMember}), Groups());
+       }},
+      {"ButtonG&roup",
+       {"Ungroup"},
+       {Items[0], Items[2], More},
+       [&](TdxBarItemLinks*) {
+         EXPECT_EQ((std::vector<int>{bgpNone, bgpMember, bgpNone, bgpNone}), Groups());
+       }},
   };
   for (const Step& S : Steps) {
     SCOPED_TRACE(std::string(S.Menu ? S.Menu : "popup") + " " + S.Entries.front());
@@ -1054,7 +1113,9 @@ TEST_F(CustomizedBarsFixture, SubMenusListTheValuesByIdentifier) {
   D->ShowItemPopup(Window, Link(1));
   ASSERT_NE(nullptr, D->GetCustomizingPopup());
   TdxBarItemLinks* Links = D->GetCustomizingPopup()->GetItemLinks();
-  auto MenuOf = [&](const char* Caption) { return static_cast<TdxBarSubItem*>(ItemCaptioned(Links, Caption))->GetItemLinks(); };
+  auto MenuOf = [&](const char* Caption) {
+    return static_cast<TdxBarSubItem*>(ItemCaptioned(Links, Caption))->GetItemLinks();
+  };
   EXPECT_EQ((std::vector<TEntry>{{"ipBeginsNewRow", true, true}, {"ipBeginsNewColumn"}, {"ipContinuesRow"}}),
             Entries(MenuOf("&Position")));
   EXPECT_EQ((std::vector<TEntry>{{"ivlLargeIconWithText", true, true},
@@ -1067,8 +1128,8 @@ TEST_F(CustomizedBarsFixture, SubMenusListTheValuesByIdentifier) {
                                  {"ivlSmallIcon ONLY"},
                                  {"ivlControlOnly ONLY"}}),
             Entries(MenuOf("View&Levels")));
-  EXPECT_EQ((std::vector<TEntry>{{"bgpNone"}, {"bgpStart", true, true}, {"bgpMember"}, {"Group", true, false, true},
-                                 {"Ungroup"}}),
+  EXPECT_EQ((std::vector<TEntry>{
+                {"bgpNone"}, {"bgpStart", true, true}, {"bgpMember"}, {"Group", true, false, true}, {"Ungroup"}}),
             Entries(MenuOf("ButtonG&roup")));
   EXPECT_TRUE(ItemCaptioned(Links, "&Position")->GetEnabled());
   D->GetCustomizingPopup()->CloseBar();
@@ -1173,7 +1234,7 @@ TEST_F(CustomizedBarsFixture, APressBesideTheItemsSelectsTheBarAndDelDeletesIt) 
   EXPECT_EQ(Client.right, TopEdgePixels(W, Client, GetSysColor(COLOR_WINDOWTEXT)));
   RECT Inner = Client;
   InflateRect(&Inner, -1, -1);
-  EXPECT_EQ(Inner.right - Inner.left, TopEdgePixels(W, Inner, GetSysColor(COLOR_WINDOWTEXT)) );
+  EXPECT_EQ(Inner.right - Inner.left, TopEdgePixels(W, Inner, GetSysColor(COLOR_WINDOWTEXT)));
   SaveScreenshot("design-frame-bar");
   SendKey(VK_DELETE, true);
   SendKey(VK_DELETE, false);

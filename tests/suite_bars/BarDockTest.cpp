@@ -10,9 +10,9 @@
 #include "framework/ComponentStreams.h"
 #include "framework/IniFiles.h"
 #include "framework/MemoryStreams.h"
+#include "framework/Messages.h"
 #include "framework/ObjectText.h"
 #include "framework/OwnedObject.h"
-#include "framework/Messages.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarEditItems.h"
@@ -108,8 +108,8 @@ TEST_F(DockFixture, DropZonesOpenARowInTheMiddleBand) {
     int Row;
     bool NewRow;
   } Cases[] = {
-      {-20, 0, true},  {-12, 0, true}, {-3, 0, false}, {5, 0, false},  {10, 1, true},  {20, 1, false},
-      {30, 1, false},  {37, 2, true},  {45, 2, true},  {56, 2, true},  {63, 2, true},  {200, 2, true},
+      {-20, 0, true}, {-12, 0, true}, {-3, 0, false}, {5, 0, false}, {10, 1, true}, {20, 1, false},
+      {30, 1, false}, {37, 2, true},  {45, 2, true},  {56, 2, true}, {63, 2, true}, {200, 2, true},
   };
   for (const auto& C : Cases) {
     bool NewRow;

@@ -25,11 +25,10 @@ TEST_F(DragFixture, LeftSitesAreTriedBeforeTopSitesAndFarPointsFloat) {
     POINT At;
     TdxBarDockingStyle Style;
   } Cases[] = {
-      {{5, 5}, dsLeft},       // in the zones of the left and the top site
-      {{200, 5}, dsTop},      // the top site's zone only
-      {{395, 150}, dsRight},  // the right site's
-      {{200, 295}, dsBottom},
-      {{200, 150}, dsNone},   // nowhere near a site
+      {{5, 5}, dsLeft},                              // in the zones of the left and the top site
+      {{200, 5}, dsTop},                             // the top site's zone only
+      {{395, 150}, dsRight},                         // the right site's
+      {{200, 295}, dsBottom}, {{200, 150}, dsNone},  // nowhere near a site
   };
   for (const auto& C : Cases) {
     TdxDockControl* Site = nullptr;
@@ -69,7 +68,8 @@ struct TScript {
   static TScript* Current;
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     TScript* S = Current;
-    while (S && S->Next < S->Steps.size() && GetTickCount() - S->Start >= S->Steps[S->Next].At) S->Steps[S->Next++].Run();
+    while (S && S->Next < S->Steps.size() && GetTickCount() - S->Start >= S->Steps[S->Next].At)
+      S->Steps[S->Next++].Run();
   }
   void Begin() {
     Current = this;
@@ -128,7 +128,8 @@ TEST_F(FloatingDragFixture, AFloatingBarDocksOnlyAfterTheWaitingTime) {
   GrabCaption();
   DWORD MovedAt = 0;
   TScript S;
-  S.Steps = {{20, [&] {
+  S.Steps = {{20,
+              [&] {
                 MovedAt = GetTickCount();
                 MoveCursorTo(FormPoint(200, 8));
               }},
@@ -149,7 +150,8 @@ SHORT WINAPI FakeKeyState(int Key) { return Key == VK_CONTROL && CtrlDown ? stat
 
 void SetCtrl(bool Down) {
   CtrlDown = Down;
-  if (HWND Capture = GetCapture()) PostMessageW(Capture, Down ? WM_KEYDOWN : WM_KEYUP, VK_CONTROL, Down ? 1 : 0xC0000001);
+  if (HWND Capture = GetCapture())
+    PostMessageW(Capture, Down ? WM_KEYDOWN : WM_KEYUP, VK_CONTROL, Down ? 1 : 0xC0000001);
 }
 
 TEST_F(FloatingDragFixture, CtrlKeepsTheBarFloatingAndItsReleaseDocksWithoutAMouseMove) {
@@ -177,7 +179,10 @@ TEST_F(FloatingDragFixture, EscEndsTheDragWhereTheBarWasMovedLast) {
   GrabCaption();
   POINT Before{Window()->GetLeft(), Window()->GetTop()};
   TScript S;
-  S.Steps = {{20, [&] { MoveCursorTo(POINT{Before.x + 45, Before.y + 35}); }},
+  S.Steps = {{20,
+              [&] {
+                MoveCursorTo(POINT{Before.x + 45, Before.y + 35});
+              }},
              {200, [] {
                 if (HWND Capture = GetCapture()) PostMessageW(Capture, WM_KEYDOWN, VK_ESCAPE, 1);
               }}};

@@ -108,7 +108,9 @@ struct HintRoadFixture : BarFormFixture {
     return PumpUntil([&] { return HintText() == Text; }, ShowPause() / 2);
   }
   // No hint all through the pause and a loaded machine's margin after it.
-  static bool NoHintThroughThePause() { return !PumpUntil([] { return HintShown(); }, ShowPause() + 500); }
+  static bool NoHintThroughThePause() {
+    return !PumpUntil([] { return HintShown(); }, ShowPause() + 500);
+  }
   // The hint hidden, and the quick re-show it leaves run out: the next hint waits its pause.
   static void HintGoneForGood() {
     ASSERT_TRUE(PumpUntil([] { return !HintShown(); }, 3000));

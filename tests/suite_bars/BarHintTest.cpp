@@ -74,8 +74,8 @@ TEST(BarScreenTip, WidthFollowsTheDescriptionGlyphAndThePixelsPerInch) {
     int Width;
     int PixelsPerInch;
     int Expected;
-  } Cases[] = {{false, 0, 96, 318}, {false, 0, 144, 477}, {true, 0, 96, 210},
-               {true, 0, 120, 262},  // 262.5: the half goes to the even neighbour
+  } Cases[] = {{false, 0, 96, 318},  {false, 0, 144, 477},
+               {true, 0, 96, 210},   {true, 0, 120, 262},  // 262.5: the half goes to the even neighbour
                {false, 0, 120, 398}, {true, 250, 144, 250}};
   for (const auto& C : Cases) {
     TOwned<TBitmap> Glyph(TBitmap::Create());

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/Application.h"
@@ -19,9 +19,9 @@
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
-#include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarSubItems.h"
 #include "suite/bars/Bars.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
@@ -127,7 +127,8 @@ struct TReleaseCounter {
     return CallWindowProcW(Entry.first, Wnd, Msg, W, L);
   }
   static void Watch(HWND Wnd) {
-    Windows[Wnd] = {reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc))), 0};
+    Windows[Wnd] = {reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc))),
+                    0};
   }
   static void Release() {
     for (auto& [Wnd, Entry] : Windows)
@@ -247,7 +248,8 @@ TEST(BarManagerWalks, EndWhenTheNextManagersCycleLeavesTheStartOut) {
   ASSERT_EQ(Active->GetHandle(), ActiveMDIChildWindow());
   TdxBarManagerList* List = BarManagerList();
   ASSERT_EQ(OnPanel, List->FindNextManager(OnInactive, true));
-  ASSERT_EQ(OnPanel, List->FindNextManager(OnPanel, true)) << "the arrangement: the panel's manager finds none after it";
+  ASSERT_EQ(OnPanel, List->FindNextManager(OnPanel, true))
+      << "the arrangement: the panel's manager finds none after it";
 
   // A walk that never ends leaves nothing to wait for: the watch ends the program.
   std::atomic<bool> Done{false};

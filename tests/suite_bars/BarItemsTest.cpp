@@ -331,10 +331,10 @@ TEST_F(ItemFixture, DropDownStaysInTheWorkArea) {
     POINT Expected;
   } Cases[] = {
       {{100, 100}, false, {100, 100}},
-      {{750, 100}, false, {800 - 120, 100}},  // pulled left to the edge
+      {{750, 100}, false, {800 - 120, 100}},       // pulled left to the edge
       {{100, 550}, false, {100, 550 - 20 - 200}},  // above the item
-      {{750, 100}, true, {750 - 120 - 60, 100}},  // to the item's left
-      {{100, 550}, true, {100, 400}},  // lowered to fit
+      {{750, 100}, true, {750 - 120 - 60, 100}},   // to the item's left
+      {{100, 550}, true, {100, 400}},              // lowered to fit
   };
   for (const auto& K : Cases) {
     POINT P = TCustomdxBarCombo::PlaceDropDown(K.At, SIZE{60, 20}, SIZE{120, 200}, K.Vertical, Work);

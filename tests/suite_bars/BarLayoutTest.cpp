@@ -92,11 +92,11 @@ struct BarLayoutFixture : BarFormFixture {
 TEST_F(BarLayoutFixture, IniStoreHoldsTheManagerBarsAndLinksUnderTheComponentPath) {
   M->SaveLayoutToIniFile("");
   std::string Text = StoredText();
-  for (const char* Expected :
-       {"[MainForm.Bars.Main]\r\nVersion=42\r\n", "BarCount=3\r\n", "[MainForm.Bars.Bar0]\r\nCaption=Tools\r\n",
-        "DockingStyle=4\r\n", "Row=2\r\n", "ItemLinkCount=2\r\n", "[MainForm.Bars.Bar0.ItemLink0]\r\nItemName=OpenButton\r\n",
-        "[MainForm.Bars.Bar0.ItemLink1]\r\nItemName=SaveButton\r\n",
-        "[MainForm.Bars.Items]\r\nItemCount=2\r\nOpenButton=1\r\nSaveButton=1\r\n"})
+  for (const char* Expected : {"[MainForm.Bars.Main]\r\nVersion=42\r\n", "BarCount=3\r\n",
+                               "[MainForm.Bars.Bar0]\r\nCaption=Tools\r\n", "DockingStyle=4\r\n", "Row=2\r\n",
+                               "ItemLinkCount=2\r\n", "[MainForm.Bars.Bar0.ItemLink0]\r\nItemName=OpenButton\r\n",
+                               "[MainForm.Bars.Bar0.ItemLink1]\r\nItemName=SaveButton\r\n",
+                               "[MainForm.Bars.Items]\r\nItemCount=2\r\nOpenButton=1\r\nSaveButton=1\r\n"})
     EXPECT_NE(std::string::npos, Text.find(Expected)) << Expected << "\nin\n" << Text;
 }
 
@@ -254,12 +254,16 @@ TEST_F(BarLayoutFixture, ALinksOwnGlyphComesBackFromTheRegistryOnly) {
     TdxBarItemLink* Link = Tools->GetItemLinks()->GetLink(0);
     Link->SetUserGlyph(Red.get());
     ASSERT_TRUE(Link->GetUserDefine().Contains(udGlyph));
-    if (Registry) M->SaveLayoutToRegistry(Key);
-    else M->SaveLayoutToIniFile("");
+    if (Registry)
+      M->SaveLayoutToRegistry(Key);
+    else
+      M->SaveLayoutToIniFile("");
     Link->SetUserDefine(Link->GetUserDefine() - udGlyph);
     ASSERT_TRUE(Link->GetUserGlyph()->GetEmpty());
-    if (Registry) M->ReadLayoutFromRegistry(Key);
-    else M->ReadLayoutFromIniFile("");
+    if (Registry)
+      M->ReadLayoutFromRegistry(Key);
+    else
+      M->ReadLayoutFromIniFile("");
     Link = Tools->GetItemLinks()->GetLink(0);
     EXPECT_EQ(Registry, Link->GetUserDefine().Contains(udGlyph)) << Registry;
     EXPECT_EQ(Registry, !Link->GetUserGlyph()->GetEmpty()) << Registry;

@@ -187,12 +187,9 @@ TEST_F(LinkFixture, AcceleratorsUnderTheUsLayout) {
     TShiftState Shift;
     bool Match;
   } Cases[] = {
-      {"&Save", 'S', TShiftState{}, true},
-      {"&Save", 'S', TShiftState{ssShift}, true},
-      {"&save", 'S', TShiftState{ssShift}, false},
-      {"Tab &1", '1', TShiftState{}, true},
-      {"Tab &1", '1', TShiftState{ssShift}, false},
-      {"Save", 'S', TShiftState{}, false},
+      {"&Save", 'S', TShiftState{}, true},          {"&Save", 'S', TShiftState{ssShift}, true},
+      {"&save", 'S', TShiftState{ssShift}, false},  {"Tab &1", '1', TShiftState{}, true},
+      {"Tab &1", '1', TShiftState{ssShift}, false}, {"Save", 'S', TShiftState{}, false},
       {"&Save", 'A', TShiftState{}, false},
   };
   for (const auto& C : Cases) {

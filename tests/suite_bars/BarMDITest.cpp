@@ -13,15 +13,15 @@
 #include "framework/Menus.h"
 #include "framework/OwnedObject.h"
 #include "suite/bars/BarCanvas.h"
+#include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarMDI.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/Bars.h"
-#include "tests/framework_controls/UiTestSupport.h"
-#include "suite/bars/BarControl.h"
 #include "suite/common/WindowUtils.h"
+#include "tests/framework_controls/UiTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/support/Screenshot.h"
@@ -195,10 +195,12 @@ TEST_F(BarMDIFixture, AMergedSubItemOpensItsMenuInTheLookOfTheBarItOpensFrom) {
       if (Links->GetShownLink(I)->GetItem() == View)
         ClickAt(CentreOf(W->ItemScreenRect(Links->GetShownLink(I)->GetControl())));
     TCustomdxBarControl* Menu = nullptr;
-    PumpUntil([&] {
-      Menu = View->GetItemLinks()->GetBarControl();
-      return Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle());
-    }, 2000);
+    PumpUntil(
+        [&] {
+          Menu = View->GetItemLinks()->GetBarControl();
+          return Menu && Menu->HandleAllocated() && IsWindowVisible(Menu->GetHandle());
+        },
+        2000);
     std::pair<TdxBarManager*, COLORREF> Seen{nullptr, CLR_INVALID};
     if (!Menu || !Menu->HandleAllocated() || !IsWindowVisible(Menu->GetHandle())) return Seen;
     Pump();

@@ -6,9 +6,9 @@
 #include "framework/Exceptions.h"
 #include "framework/Font.h"
 #include "framework/Form.h"
-#include "suite/bars/BarControl.h"
 #include "suite/bars/BarCategories.h"
 #include "suite/bars/BarComponents.h"
+#include "suite/bars/BarControl.h"
 #include "suite/bars/BarHooks.h"
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
@@ -156,8 +156,11 @@ TEST_F(BarFormFixture, CanDockHonoursBothNotDockingSetsAndTheHandler) {
     TdxBarDockingStyle Style;
     TdxDockControl* Site;
     bool Expected;
-  } Cases[] = {{dsLeft, nullptr, false}, {dsRight, nullptr, false}, {dsTop, nullptr, true},
-               {dsTop, Top, true},       {dsBottom, nullptr, true}};
+  } Cases[] = {{dsLeft, nullptr, false},
+               {dsRight, nullptr, false},
+               {dsTop, nullptr, true},
+               {dsTop, Top, true},
+               {dsBottom, nullptr, true}};
   for (const auto& C : Cases) EXPECT_EQ(C.Expected, M->CanDock(Bar, C.Style, C.Site)) << C.Style;
 
   TdxBar* Asked = nullptr;

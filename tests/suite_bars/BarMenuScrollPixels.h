@@ -2,8 +2,8 @@
 // and where its scroll arrows and entries leave ink.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>

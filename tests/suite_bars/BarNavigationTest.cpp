@@ -97,9 +97,9 @@ TEST_F(NavigationFixture, ArrowsAndTabMoveWithWrapAndEscLeaves) {
   const struct {
     WORD Key;
     TdxBarAccessibilityHelper* Expected;
-  } Steps[] = {{VK_RIGHT, &B}, {VK_RIGHT, &C}, {VK_RIGHT, &A}, {VK_LEFT, &C},
-               {VK_DOWN, &C} /* nothing below C */, {VK_LEFT, &B}, {VK_LEFT, &A}, {VK_DOWN, &D},
-               {VK_UP, &A},   {VK_TAB, &B},   {VK_TAB, &C},    {VK_TAB, &D},  {VK_TAB, &A}};
+  } Steps[] = {{VK_RIGHT, &B}, {VK_RIGHT, &C}, {VK_RIGHT, &A}, {VK_LEFT, &C}, {VK_DOWN, &C} /* nothing below C */,
+               {VK_LEFT, &B},  {VK_LEFT, &A},  {VK_DOWN, &D},  {VK_UP, &A},   {VK_TAB, &B},
+               {VK_TAB, &C},   {VK_TAB, &D},   {VK_TAB, &A}};
   for (const auto& S : Steps) {
     Nav->DispatchNavigationKey(S.Key, TShiftState{});
     EXPECT_EQ(S.Expected, Selection()) << "after key " << S.Key;

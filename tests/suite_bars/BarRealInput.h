@@ -105,8 +105,16 @@ inline void SendKeyboardKey(WORD Key, bool Down, int Repeats = 0) {
   INPUT In = KeyInput(Key, Down);
   In.ki.wScan = static_cast<WORD>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC));
   switch (Key) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
       In.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
       break;
     default:

@@ -68,8 +68,8 @@ TEST(BarFocusDots, EvenPixelsOfTwoNestedFrames) {
   const struct {
     int X, Y;
     bool Set;
-  } Cases[] = {{2, 2, true}, {3, 2, false}, {4, 2, true}, {3, 3, true}, {4, 3, false}, {9, 7, true},
-               {8, 7, false}, {5, 5, false}, {2, 4, true}, {8, 6, true}};
+  } Cases[] = {{2, 2, true}, {3, 2, false}, {4, 2, true},  {3, 3, true}, {4, 3, false},
+               {9, 7, true}, {8, 7, false}, {5, 5, false}, {2, 4, true}, {8, 6, true}};
   for (const auto& C : Cases) EXPECT_EQ(C.Set, GetPixel(P.DC, C.X, C.Y) == Dot) << C.X << "," << C.Y;
 }
 
@@ -80,9 +80,10 @@ TEST(BarKeysAndTexts, AcceleratorsShortcutsAndLevels) {
     int Index;
     const char* After;
   } Accelerators[] = {
-      {"&File", false, 2, "&File"},  {"&File", true, 1, "File"},         {"Save &As", true, 6, "Save As"},
-      {"A && B", false, 0, "A && B"}, {"A && B", true, 0, "A & B"},       {"&One &Two", false, 7, "&One &Two"},
-      {"End&", false, 0, "End&"},     {"", true, 0, ""},
+      {"&File", false, 2, "&File"},     {"&File", true, 1, "File"},
+      {"Save &As", true, 6, "Save As"}, {"A && B", false, 0, "A && B"},
+      {"A && B", true, 0, "A & B"},     {"&One &Two", false, 7, "&One &Two"},
+      {"End&", false, 0, "End&"},       {"", true, 0, ""},
   };
   for (const auto& C : Accelerators) {
     std::string Caption = C.Caption;
@@ -111,7 +112,7 @@ TEST(BarKeysAndTexts, AcceleratorsShortcutsAndLevels) {
 TEST(BarScaling, HalfPixelsGoToTheEvenNeighbour) {
   const struct {
     int Value, PixelsPerInch, BasePPI, Expected;
-  } Cases[] = {{210, 120, 96, 262}, {318, 120, 96, 398}, {5, 96, 192, 2},  {7, 96, 192, 4},
+  } Cases[] = {{210, 120, 96, 262}, {318, 120, 96, 398}, {5, 96, 192, 2},   {7, 96, 192, 4},
                {-5, 96, 192, -2},   {1, 96, 192, 0},     {20, 144, 96, 30}, {20, 96, 96, 20}};
   for (const auto& C : Cases)
     EXPECT_EQ(C.Expected, ScaleByPPI(C.Value, C.PixelsPerInch, C.BasePPI)) << C.Value << " at " << C.PixelsPerInch;

@@ -53,8 +53,12 @@ TEST_F(RunTimeSelectionFixture, OneBarAndOneItemAtMost) {
     int Mode;
     std::vector<std::string> Expected;
   } Steps[] = {
-      {A, 0, {"A"}},      {B, 0, {"A", "B"}}, {C, 2, {"B", "C"}}, {D, 0, {"C", "D"}},
-      {A, 1, {"C", "D"}} /* other modes select nothing */,       {D, 0, {"C", "D"}},
+      {A, 0, {"A"}},
+      {B, 0, {"A", "B"}},
+      {C, 2, {"B", "C"}},
+      {D, 0, {"C", "D"}},
+      {A, 1, {"C", "D"}} /* other modes select nothing */,
+      {D, 0, {"C", "D"}},
   };
   for (const auto& S : Steps) {
     Selection.Select(S.Object, S.Mode);

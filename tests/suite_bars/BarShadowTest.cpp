@@ -53,9 +53,8 @@ TEST(BarShadowParts, OwnerBelowAboveAndBesideMakeOneShape) {
   TdxBarShadow Down(nullptr);
   Down.SetRects(Button, Below);
   EXPECT_TRUE(Down.IsHorizontal());
-  const std::vector<std::vector<int>> DownParts{{1, 4, 140, 104, 144, 120},
-                                                {0, 3, 104, 300, 254, 304},
-                                                {1, 4, 250, 124, 254, 300}};
+  const std::vector<std::vector<int>> DownParts{
+      {1, 4, 140, 104, 144, 120}, {0, 3, 104, 300, 254, 304}, {1, 4, 250, 124, 254, 300}};
   EXPECT_EQ(DownParts, Parts(Down));
   // Opened upwards the same shape comes out with the roles exchanged.
   const RECT Above{100, 0, 250, 100};
@@ -64,10 +63,8 @@ TEST(BarShadowParts, OwnerBelowAboveAndBesideMakeOneShape) {
   Up.SetRects(LowButton, Above);
   EXPECT_TRUE(Up.IsHorizontal());
   EXPECT_EQ(Box(Above), Box(Up.GetOwnerRect()));
-  const std::vector<std::vector<int>> UpParts{{1, 4, 250, 4, 254, 100},
-                                              {0, 3, 104, 120, 144, 124},
-                                              {0, 2, 140, 100, 254, 104},
-                                              {1, 0, 140, 100, 144, 120}};
+  const std::vector<std::vector<int>> UpParts{
+      {1, 4, 250, 4, 254, 100}, {0, 3, 104, 120, 144, 124}, {0, 2, 140, 100, 254, 104}, {1, 0, 140, 100, 144, 120}};
   EXPECT_EQ(UpParts, Parts(Up));
   // A sub-menu beside its item, reaching below it.
   const RECT Item{100, 100, 200, 120};
@@ -75,9 +72,8 @@ TEST(BarShadowParts, OwnerBelowAboveAndBesideMakeOneShape) {
   TdxBarShadow Side(nullptr);
   Side.SetRects(Item, Beside);
   EXPECT_FALSE(Side.IsHorizontal());
-  const std::vector<std::vector<int>> SideParts{{1, 4, 320, 94, 324, 250},
-                                                {0, 1, 104, 120, 200, 124},
-                                                {0, 3, 204, 250, 324, 254}};
+  const std::vector<std::vector<int>> SideParts{
+      {1, 4, 320, 94, 324, 250}, {0, 1, 104, 120, 200, 124}, {0, 3, 204, 250, 324, 254}};
   EXPECT_EQ(SideParts, Parts(Side));
   // Without owner: the band at the right and the band below.
   TdxBarShadow Alone(nullptr);
@@ -177,7 +173,9 @@ public:
     std::error_code Ignored;
     std::filesystem::remove_all(FFolder, Ignored);
   }
-  std::string Why() const { return FStarted.Ran && FStarted.ExitCode == 0 ? "" : "xcompmgr did not start: " + FStarted.Output; }
+  std::string Why() const {
+    return FStarted.Ran && FStarted.ExitCode == 0 ? "" : "xcompmgr did not start: " + FStarted.Output;
+  }
 
 private:
   std::filesystem::path FFolder =
@@ -195,7 +193,11 @@ TEST_F(ShadowFixture, LayeredShadowDarkensWhatLiesBelowWithoutHidingIt) {
   ASSERT_EQ("", Compositor.Why());
   ASSERT_TRUE(PumpUntil([&] { return ScreenBlendsLayeredWindows(At); }, 5000))
       << "the display shows layered windows opaque, even with a compositing manager";
-  ASSERT_TRUE(PumpUntil([&] { return ScreenPixels(RECT{At.x, At.y, At.x + 1, At.y + 1}).front() == Under; }, 3000))
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return ScreenPixels(RECT{At.x, At.y, At.x + 1, At.y + 1}).front() == Under;
+      },
+      3000))
       << "the probe's window stays on the screen";
   TdxBarShadow S(nullptr);
   S.SetRects(RECT{0, 0, 0, 0}, RECT{F.left + 50, F.top + 50, F.left + 150, F.top + 150});
@@ -215,9 +217,12 @@ TEST(BarShadowParts, OwnerJoinsOnlyWhereItTouchesThePopup) {
     RECT Owner;
     bool Touch;
   } Cases[] = {
-      {"above", {100, 100, 140, 120}, true},       {"below", {100, 300, 140, 320}, true},
-      {"left", {60, 150, 100, 170}, true},         {"right", {250, 150, 290, 170}, true},
-      {"gap above", {100, 90, 140, 110}, false},   {"corner only", {250, 100, 290, 120}, false},
+      {"above", {100, 100, 140, 120}, true},
+      {"below", {100, 300, 140, 320}, true},
+      {"left", {60, 150, 100, 170}, true},
+      {"right", {250, 150, 290, 170}, true},
+      {"gap above", {100, 90, 140, 110}, false},
+      {"corner only", {250, 100, 290, 120}, false},
       {"beside, no overlap", {60, 300, 100, 320}, false},
   };
   for (const auto& C : Cases) EXPECT_EQ(C.Touch, TdxBarShadow::Touch(C.Owner, Menu)) << C.What;
@@ -285,8 +290,8 @@ TEST_F(ShadowMenuFixture, AMenuCastsItsShadowWhereTheLookAsksJoinedToItsEntry) {
     const char* Look;
     TdxBarManagerStyle Style;
     bool Casts;
-  } Looks[] = {{"standard", bmsStandard, false}, {"enhanced", bmsEnhanced, false}, {"flat", bmsFlat, true},
-               {"xp", bmsXP, true}};
+  } Looks[] = {
+      {"standard", bmsStandard, false}, {"enhanced", bmsEnhanced, false}, {"flat", bmsFlat, true}, {"xp", bmsXP, true}};
   for (const auto& L : Looks) {
     SCOPED_TRACE(L.Look);
     Build(L.Style);
@@ -396,9 +401,8 @@ TEST_F(ShadowMenuFixture, AMovedOrResizedMenuTakesItsShadowAlong) {
   EXPECT_EQ(Box(Away), Box(Shadow->GetWindowRect()));
   RECT Owner = Shadow->GetOwnerRect();
   EXPECT_TRUE(IsRectEmpty(&Owner)) << "away from its entry the shadow stands alone";
-  const std::vector<std::vector<int>> Alone{
-      {Away.left + S, Away.bottom, Away.right + S, Away.bottom + S},
-      {Away.right, Away.top + S, Away.right + S, Away.bottom}};
+  const std::vector<std::vector<int>> Alone{{Away.left + S, Away.bottom, Away.right + S, Away.bottom + S},
+                                            {Away.right, Away.top + S, Away.right + S, Away.bottom}};
   EXPECT_EQ(Alone, ShownPartBoxes(Shadow));
 
   SetWindowPos(Menu->GetHandle(), nullptr, Start.left, Start.top, Start.right - Start.left, Start.bottom - Start.top,

@@ -14,15 +14,14 @@
 #include "framework/Application.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
-#include "framework/Font.h"
 #include "framework/Colors.h"
+#include "framework/Font.h"
 #include "suite/bars/BarButtonControls.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarHintWindow.h"
-#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarItemControl.h"
 #include "suite/bars/BarItemLinks.h"
@@ -30,6 +29,7 @@
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarScreenTips.h"
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/BarSubMenuControl.h"
@@ -80,8 +80,8 @@ TEST(MenuPlacement, FlipsClampsAndCutsOnTheWorkArea) {
   };
   for (const Case& C : Cases) {
     TdxMenuPlacement P = PlaceMenu(WA, C.Pos, C.Size, C.OwnerWidth, C.OwnerHeight);
-    EXPECT_TRUE(EqualRect(&P.Bounds, &C.Want)) << C.Name << ": " << P.Bounds.left << "," << P.Bounds.top << ","
-                                                << P.Bounds.right << "," << P.Bounds.bottom;
+    EXPECT_TRUE(EqualRect(&P.Bounds, &C.Want))
+        << C.Name << ": " << P.Bounds.left << "," << P.Bounds.top << "," << P.Bounds.right << "," << P.Bounds.bottom;
     EXPECT_EQ(C.Left, P.FlipLeft) << C.Name;
     EXPECT_EQ(C.Up, P.FlipUp) << C.Name;
   }
@@ -91,7 +91,7 @@ TEST(MenuPlacement, RandomAnimationFollowsTheSource) {
   static int Next = 0;
   TdxMenuRandomSource Saved = SetMenuRandomSource([](int) { return Next; });
   const std::pair<int, TdxBarMenuAnimations> Cases[] = {{0, maUnfold}, {32, maUnfold}, {33, maSlide},
-                                                         {65, maSlide},  {66, maFade},   {99, maFade}};
+                                                        {65, maSlide}, {66, maFade},   {99, maFade}};
   for (auto [N, Want] : Cases) {
     Next = N;
     EXPECT_EQ(Want, ResolveMenuAnimation(maRandom)) << N;
@@ -273,7 +273,8 @@ TEST_F(BarMenuFixture, LargeEntriesAreTwoAndAHalfTextHeightsHighWithDescriptions
   for (const auto& C : Cases) {
     File->GetItemLinks()->GetItemOptions()->SetShowDescriptions(C.Descriptions);
     W->SetTextSize(C.Text);
-    EXPECT_EQ(C.Height, W->ItemTextHeight(Entry)) << C.Text << (C.Descriptions ? " with" : " without") << " descriptions";
+    EXPECT_EQ(C.Height, W->ItemTextHeight(Entry))
+        << C.Text << (C.Descriptions ? " with" : " without") << " descriptions";
   }
   W->SetTextSize(Saved);
 }
@@ -716,9 +717,9 @@ TEST_F(BarMenuFixture, AMenuTheMouseMovesInComesUpOverAWindowOnTop) {
   TdxBarSubMenuControl* FileMenu = MenuOf(File);
   RECT A = QueryWindowRect(FileMenu->GetHandle());
   int Middle = (A.left + A.right) / 2;
-  HWND OnTop = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_BORDER | SS_NOTIFY,
-                               Middle, A.top - 20, A.right - Middle + 40, A.bottom - A.top + 40, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND OnTop = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"",
+                               WS_POPUP | WS_BORDER | SS_NOTIFY, Middle, A.top - 20, A.right - Middle + 40,
+                               A.bottom - A.top + 40, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(OnTop);
   SetWindowPos(OnTop, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   Pump();
@@ -1401,7 +1402,12 @@ TEST_F(RecentMenuFixture, RestingOnTheExpandButtonExpandsAfterTheHintPause) {
   MoveTo(CentreOf(Mark));
   DWORD Start = GetTickCount();
   EXPECT_EQ(1, W->MarkButtonState());
-  EXPECT_FALSE(PumpUntil([&] { return Shown() != std::vector<std::string>{"A", "C"}; }, 750)) << "expanded before the hint's pause";
+  EXPECT_FALSE(PumpUntil(
+      [&] {
+        return Shown() != std::vector<std::string>{"A", "C"};
+      },
+      750))
+      << "expanded before the hint's pause";
   ASSERT_TRUE(PumpUntil([&] { return Shown().size() == All.size(); }, 3000));
   EXPECT_GE(GetTickCount() - Start, 950u);
 }
@@ -1412,7 +1418,12 @@ TEST_F(RecentMenuFixture, FourSecondsAfterOpeningTheMenuExpands) {
   ClickAt(CentreOf(ScreenRectOf(Bar->GetBarControl(), Tools)));
   ASSERT_TRUE(PumpUntil([&] { return MenuOf(Tools) != nullptr; }, 2000));
   DWORD Start = GetTickCount();
-  EXPECT_FALSE(PumpUntil([&] { return Shown() != std::vector<std::string>{"A", "C"}; }, int(kMenuExpandDelay) - 1000)) << "expanded before its time";
+  EXPECT_FALSE(PumpUntil(
+      [&] {
+        return Shown() != std::vector<std::string>{"A", "C"};
+      },
+      int(kMenuExpandDelay) - 1000))
+      << "expanded before its time";
   ASSERT_TRUE(PumpUntil([&] { return Shown().size() == All.size(); }, 3000));
   EXPECT_GE(GetTickCount() - Start, 3900u);
 }
@@ -1440,7 +1451,8 @@ struct TallMenuFixture : BarMenuFixture {
   void SetUp() override {
     BarMenuFixture::SetUp();
     Popup = TdxBarPopupMenu::Create(Form);
-    for (int I = 0; I < 80; ++I) Button("Entry" + std::to_string(I), "Entry " + std::to_string(I), Popup->GetItemLinks());
+    for (int I = 0; I < 80; ++I)
+      Button("Entry" + std::to_string(I), "Entry " + std::to_string(I), Popup->GetItemLinks());
     Popup->PopupForOwner(100, 100, 0, 0, false, nullptr, false, nullptr);
     ASSERT_TRUE(Window());
   }
@@ -1475,8 +1487,8 @@ TEST_F(TallMenuFixture, ItIsCutToTheWorkAreaAndScrollsUnderTheMouseIgnoringClick
   ASSERT_TRUE(Settle());
   const int Stopped = W->GetTopIndex();
   // Through two of the button's steps, and a loaded machine's margin.
-  EXPECT_FALSE(PumpUntil([&] { return W->GetTopIndex() != Stopped; },
-                         2 * int(W->GetPainter()->MenuScrollInterval()) + 200));
+  EXPECT_FALSE(
+      PumpUntil([&] { return W->GetTopIndex() != Stopped; }, 2 * int(W->GetPainter()->MenuScrollInterval()) + 200));
   W->CloseBar();
 }
 
@@ -1654,7 +1666,9 @@ TEST_F(TearOffFixture, DraggingTheCaptionAwayFloatsTheBarAndTheEndOfTheDragDecid
     bool MenuOpenWhileOut = true, BarOutWhileOut = false;
     RECT WhileOut{0, 0, 0, 0};
     DragCaption({
-        [&] { SendMouse(POINT{Grip.x, Grip.y + 40}, 0); },
+        [&] {
+          SendMouse(POINT{Grip.x, Grip.y + 40}, 0);
+        },
         [&] { SendMouse(Away, 0); },
         [&] {
           MenuOpenWhileOut = MenuOf(File) != nullptr;
@@ -1709,7 +1723,9 @@ TEST_F(TearOffFixture, AMenuWindowFreedDuringTheDragComesBackThroughItsEntry) {
   MoveTo(Grip);
   ASSERT_EQ(1, W->GetTearOffState());
   DragCaption({
-      [&] { SendMouse(POINT{Grip.x + 100, Grip.y + 100}, 0); },
+      [&] {
+        SendMouse(POINT{Grip.x + 100, Grip.y + 100}, 0);
+      },
       [&] {
         File->GetItemLinks()->DestroyBarControl();
         SendMouse(Grip, 0);

@@ -76,9 +76,9 @@ TEST_F(EarlyBarsFixture, ADockedBarWithAnEditorStandsInsideItsSite) {
     RECT Bounds = QueryWindowRect(Wnd), SiteBounds = QueryWindowRect(Site), Both;
     EXPECT_FALSE(IsRectEmpty(&Bounds));
     IntersectRect(&Both, &Bounds, &SiteBounds);
-    EXPECT_TRUE(EqualRect(&Both, &Bounds)) << "window " << Bounds.left << "," << Bounds.top << " " << Bounds.right
-                                           << "," << Bounds.bottom << " site " << SiteBounds.left << ","
-                                           << SiteBounds.top << " " << SiteBounds.right << "," << SiteBounds.bottom;
+    EXPECT_TRUE(EqualRect(&Both, &Bounds))
+        << "window " << Bounds.left << "," << Bounds.top << " " << Bounds.right << "," << Bounds.bottom << " site "
+        << SiteBounds.left << "," << SiteBounds.top << " " << SiteBounds.right << "," << SiteBounds.bottom;
   }
 }
 

@@ -158,8 +158,8 @@ TEST(ToolbarLayout, MainMenuButtonsStandAtTheRowEndOrInARowOfTheirOwn) {
     LayoutToolbarItems(V, P);
     for (int I = 0; I < 3; ++I) {
       RECT R = ToolbarCaptionButtonRect(V, P, I, C.MDI, 16, 14);
-      EXPECT_TRUE(EqualRect(&C.Want[I], &R)) << C.Name << " " << I << ": " << R.left << "," << R.top << ","
-                                             << R.right << "," << R.bottom;
+      EXPECT_TRUE(EqualRect(&C.Want[I], &R))
+          << C.Name << " " << I << ": " << R.left << "," << R.top << "," << R.right << "," << R.bottom;
     }
   }
   // A multi-line menu whose last row is full gives the buttons a row of their

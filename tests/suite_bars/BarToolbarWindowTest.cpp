@@ -15,8 +15,9 @@
 #include "framework/Panel.h"
 #include "suite/bars/BarCaptionButtons.h"
 #include "suite/bars/BarControl.h"
-#include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarCustomizingPopups.h"
+#include "suite/bars/BarDesignController.h"
+#include "suite/bars/BarDockControl.h"
 #include "suite/bars/BarEditControls.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarGdiObjects.h"
@@ -24,7 +25,6 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarPainter.h"
 #include "suite/bars/BarPopupMenu.h"
-#include "suite/bars/BarDesignController.h"
 #include "suite/bars/BarQuickControl.h"
 #include "suite/bars/BarQuickCustControls.h"
 #include "suite/bars/BarRoutines.h"
@@ -67,16 +67,47 @@ TEST(ToolbarFrame, HitTestCodesOfDockedAndFloatingWindows) {
   } Cases[] = {
       {"docked grip (before the client)", Docked(HTNOWHERE, {-5, 3}), HTCLIENT, tbhDrag},
       {"docked empty room", Docked(HTCLIENT, {80, 3}), HTCLIENT, tbhDrag},
-      {"docked button", [&] { auto I = Docked(HTCLIENT, {10, 3}); I.FreePoint = false; return I; }(), HTCLIENT,
-       HTCLIENT},
-      {"docked mark", [&] { auto I = Docked(HTCLIENT, {90, 3}); I.OnMark = true; return I; }(), HTCLIENT, tbhNone},
-      {"docked mark drawn into the frame", [&] { auto I = Docked(HTNOWHERE, {101, 3}); I.OnMark = true; return I; }(),
+      {"docked button",
+       [&] {
+         auto I = Docked(HTCLIENT, {10, 3});
+         I.FreePoint = false;
+         return I;
+       }(),
+       HTCLIENT, HTCLIENT},
+      {"docked mark",
+       [&] {
+         auto I = Docked(HTCLIENT, {90, 3});
+         I.OnMark = true;
+         return I;
+       }(),
        HTCLIENT, tbhNone},
-      {"vertical grip above the client", [&] { auto I = Docked(HTNOWHERE, {3, -4}); I.Vertical = true; return I; }(),
+      {"docked mark drawn into the frame",
+       [&] {
+         auto I = Docked(HTNOWHERE, {101, 3});
+         I.OnMark = true;
+         return I;
+       }(),
+       HTCLIENT, tbhNone},
+      {"vertical grip above the client",
+       [&] {
+         auto I = Docked(HTNOWHERE, {3, -4});
+         I.Vertical = true;
+         return I;
+       }(),
        HTCLIENT, tbhDrag},
-      {"status bar size grip", [&] { auto I = Docked(HTNOWHERE, {101, 10}); I.InSizeGrip = true; return I; }(),
+      {"status bar size grip",
+       [&] {
+         auto I = Docked(HTNOWHERE, {101, 10});
+         I.InSizeGrip = true;
+         return I;
+       }(),
        HTBOTTOMRIGHT, tbhSizeGrip},
-      {"framework's own answer kept", [&] { auto I = Docked(HTCLIENT, {10, 3}); I.OwnHitTesting = false; return I; }(),
+      {"framework's own answer kept",
+       [&] {
+         auto I = Docked(HTCLIENT, {10, 3});
+         I.OwnHitTesting = false;
+         return I;
+       }(),
        HTCLIENT, HTCLIENT},
       {"floating top edge", Floating(HTNOWHERE, {50, 1}), HTTOP, tbhTop},
       {"floating right edge", Floating(HTNOWHERE, {98, 30}), HTRIGHT, tbhRight},
@@ -85,15 +116,34 @@ TEST(ToolbarFrame, HitTestCodesOfDockedAndFloatingWindows) {
       {"floating top-left corner is the top", Floating(HTNOWHERE, {1, 1}), HTTOP, tbhTop},
       {"floating caption", Floating(HTNOWHERE, {30, 10}), HTCLIENT, tbhDrag},
       {"floating close button",
-       [&] { auto I = Floating(HTNOWHERE, {90, 10}); I.OnCloseButton = true; return I; }(), HTCLIENT, tbhClose},
+       [&] {
+         auto I = Floating(HTNOWHERE, {90, 10});
+         I.OnCloseButton = true;
+         return I;
+       }(),
+       HTCLIENT, tbhClose},
       {"floating close button left to the system",
-       [&] { auto I = Floating(HTNOWHERE, {90, 10}); I.OnCloseButton = I.SystemCloseButton = true; return I; }(),
+       [&] {
+         auto I = Floating(HTNOWHERE, {90, 10});
+         I.OnCloseButton = I.SystemCloseButton = true;
+         return I;
+       }(),
        HTCLOSE, tbhSystem},
-      {"floating mark", [&] { auto I = Floating(HTNOWHERE, {80, 10}); I.OnMark = true; return I; }(), HTCLIENT,
-       tbhSystem},
+      {"floating mark",
+       [&] {
+         auto I = Floating(HTNOWHERE, {80, 10});
+         I.OnMark = true;
+         return I;
+       }(),
+       HTCLIENT, tbhSystem},
       {"floating empty client", Floating(HTCLIENT, {50, 40}), HTCLIENT, tbhDrag},
-      {"floating button", [&] { auto I = Floating(HTCLIENT, {50, 40}); I.FreePoint = false; return I; }(), HTCLIENT,
-       tbhNone},
+      {"floating button",
+       [&] {
+         auto I = Floating(HTCLIENT, {50, 40});
+         I.FreePoint = false;
+         return I;
+       }(),
+       HTCLIENT, tbhNone},
   };
   for (const auto& C : Cases) {
     TdxToolbarHitTestResult R = ToolbarHitTest(C.In);
@@ -247,7 +297,8 @@ struct ToolbarFixture : BarFormFixture {
     HDC DC = GetDC(nullptr);
     bool Found = false;
     for (int Y = R.top; Y < R.bottom && !Found; ++Y)
-      for (int X = R.left; X < R.right && !Found; ++X) Found = GetPixel(DC, X, Y) == static_cast<COLORREF>(ColorToRGB(Colour));
+      for (int X = R.left; X < R.right && !Found; ++X)
+        Found = GetPixel(DC, X, Y) == static_cast<COLORREF>(ColorToRGB(Colour));
     ReleaseDC(nullptr, DC);
     return Found;
   }
@@ -720,8 +771,8 @@ TEST_F(ToolbarFixture, DraggingAStatusBarsSizeGripSizesItsForm) {
   GetWindowRect(W->GetHandle(), &BarBefore);
   const POINT Grip{BarBefore.right - 4, BarBefore.bottom - 4};
   ASSERT_EQ(HTBOTTOMRIGHT, SendMessageW(W->GetHandle(), WM_NCHITTEST, 0, MAKELPARAM(Grip.x, Grip.y)));
-  DragAlong(Grip, {POINT{Grip.x + 20, Grip.y + 15}, POINT{Grip.x + 40, Grip.y + 30},
-                   POINT{Grip.x + 40, Grip.y + 30}, POINT{Grip.x + 40, Grip.y + 30}});
+  DragAlong(Grip, {POINT{Grip.x + 20, Grip.y + 15}, POINT{Grip.x + 40, Grip.y + 30}, POINT{Grip.x + 40, Grip.y + 30},
+                   POINT{Grip.x + 40, Grip.y + 30}});
   RECT After, BarAfter;
   GetWindowRect(Form->GetHandle(), &After);
   GetWindowRect(W->GetHandle(), &BarAfter);
@@ -911,7 +962,7 @@ TEST_F(ToolbarFixture, KeysMoveTheSelectionRunAcceleratorsAndLeave) {
     WORD Key;
     const char* Want;
   } Steps[] = {{VK_RIGHT, "&Bravo"}, {VK_END, "&Delta"}, {VK_RIGHT, "&Alpha"}, {VK_LEFT, "&Delta"},
-               {VK_HOME, "&Alpha"},  {VK_TAB, "&Beta"},   {'B', "&Bravo"},    {'B', "&Beta"}};
+               {VK_HOME, "&Alpha"},  {VK_TAB, "&Beta"},  {'B', "&Bravo"},      {'B', "&Beta"}};
   for (const auto& S : Steps) {
     KeyToWindow(W, S.Key);
     EXPECT_EQ(S.Want, Selected()) << "after key " << S.Key;
@@ -1029,10 +1080,8 @@ TEST_F(ToolbarFixture, AVerticalBarTurnsItsCaptionsUnlessToldNotTo) {
     bool Rotate;
     bool Turned;
   } Cases[] = {
-      {"docked left", dsLeft, true, true},
-      {"docked left, not rotating", dsLeft, false, false},
-      {"docked right", dsRight, true, true},
-      {"docked at the top", dsTop, true, false},
+      {"docked left", dsLeft, true, true},       {"docked left, not rotating", dsLeft, false, false},
+      {"docked right", dsRight, true, true},     {"docked at the top", dsTop, true, false},
       {"docked left again", dsLeft, true, true},
   };
   for (const auto& C : Cases) {
@@ -1526,9 +1575,7 @@ struct TallMarkPopupFixture : ToolbarFixture {
   static POINT FirstEntry(TdxBarQuickControl* Q) {
     return CentreOf(OnScreen(Q, Q->GetItemLinks()->GetShownLink(Q->GetTopRow())->GetItemRect()));
   }
-  bool Holds(TdxBarQuickControl* Q) const {
-    return W->GetQuickPopup() == Q && GetCapture() == Q->GetHandle();
-  }
+  bool Holds(TdxBarQuickControl* Q) const { return W->GetQuickPopup() == Q && GetCapture() == Q->GetHandle(); }
   // The pause between two steps of an arrow's scrolling.
   UINT ScrollInterval() const { return W->GetPainter()->MenuScrollInterval(); }
 };
@@ -1541,7 +1588,7 @@ struct TallMarkPopupFixture : ToolbarFixture {
 TEST_F(TallMarkPopupFixture, AReleaseOverAnArrowRunsNothingAndFreesTheMouse) {
   enum Way { EntryDraggedOntoArrow, MarkDraggedOntoArrow, OpenedByClick };
   for (Way How : {EntryDraggedOntoArrow, MarkDraggedOntoArrow, OpenedByClick}) {
-    SCOPED_TRACE(How == EntryDraggedOntoArrow ? "an entry dragged onto the arrow"
+    SCOPED_TRACE(How == EntryDraggedOntoArrow  ? "an entry dragged onto the arrow"
                  : How == MarkDraggedOntoArrow ? "the mark dragged onto the arrow"
                                                : "opened by a click");
     Clicks.clear();
@@ -1664,7 +1711,8 @@ TEST(QuickPopupPlacement, BelowOrBesideTheMarkInsideTheWorkArea) {
   };
   for (const auto& C : Tall) {
     RECT P = PlaceQuickPopup(C.Anchor, SIZE{100, C.Height}, C.Vertical, false, Area);
-    EXPECT_TRUE(EqualRect(&C.Bounds, &P)) << C.What << ": " << P.left << "," << P.top << "," << P.right << "," << P.bottom;
+    EXPECT_TRUE(EqualRect(&C.Bounds, &P))
+        << C.What << ": " << P.left << "," << P.top << "," << P.right << "," << P.bottom;
   }
 }
 
@@ -1805,8 +1853,8 @@ TEST_F(ToolbarFixture, ADraggedBarSwapsBetweenAKeptDockedAndAKeptFloatingWindow)
   auto Sample = [&] {
     if (!W->IsMoving() || !W->HandleAllocated()) return;
     HWND D = W->GetDockedHandle(), F = W->GetFloatingHandle();
-    Samples.push_back({W->GetHandle(), D, F, GetAncestor(D, GA_PARENT), IsWindowVisible(D) != 0,
-                       IsWindowVisible(F) != 0});
+    Samples.push_back(
+        {W->GetHandle(), D, F, GetAncestor(D, GA_PARENT), IsWindowVisible(D) != 0, IsWindowVisible(F) != 0});
   };
   TInputScript::OnTick = Sample;
   POINT Middle = Form->ClientToScreen(POINT{200, 150});
@@ -2435,8 +2483,11 @@ TEST_F(ToolbarFixture, ASplitButtonsMenuAnimatesOnlyWhenTheMouseOpensIt) {
   };
 
   // The keys: Alt+B selects (the accelerator is shared), Down opens the menu.
-  SendInput(4, std::vector<INPUT>{KeyInput(VK_MENU, true), KeyInput('B', true), KeyInput('B', false),
-                                  KeyInput(VK_MENU, false)}.data(), sizeof(INPUT));
+  SendInput(
+      4,
+      std::vector<INPUT>{KeyInput(VK_MENU, true), KeyInput('B', true), KeyInput('B', false), KeyInput(VK_MENU, false)}
+          .data(),
+      sizeof(INPUT));
   Pump();
   ASSERT_EQ(Split, W->GetSelectedLink() ? W->GetSelectedLink()->GetItem() : nullptr);
   Tap(VK_DOWN);
@@ -2648,9 +2699,9 @@ TEST_F(ToolbarFixture, AfterAStyleChangeTheBarsAreLaidOutAsNewOnesWouldBe) {
     Bar->SetVisible(false);
     TdxBarEdit* Find = TdxBarEdit::Create(Form);
     Find->SetShowCaption(true);
-    for (TdxBarItem* Item : {static_cast<TdxBarItem*>(TdxBarButton::Create(Form)),
-                             static_cast<TdxBarItem*>(TdxBarButton::Create(Form)), static_cast<TdxBarItem*>(Find),
-                             static_cast<TdxBarItem*>(TdxBarCombo::Create(Form))}) {
+    for (TdxBarItem* Item :
+         {static_cast<TdxBarItem*>(TdxBarButton::Create(Form)), static_cast<TdxBarItem*>(TdxBarButton::Create(Form)),
+          static_cast<TdxBarItem*>(Find), static_cast<TdxBarItem*>(TdxBarCombo::Create(Form))}) {
       Item->SetCaption("Item " + std::to_string(Bar->GetItemLinks()->GetCount()));
       Bar->GetItemLinks()->AddItem(Item);
     }
@@ -2694,8 +2745,12 @@ TEST_F(ToolbarFixture, ABarGivenAnotherBorderStyleWhileShownIsFramedAsANewOneWou
     POINT Client{0, 0};
     ClientToScreen(Wnd, &Client);
     RECT Inner = QueryClientRect(Wnd);
-    return std::vector<LONG>{Frame.right - Frame.left, Frame.bottom - Frame.top, Client.x - Frame.left,
-                             Client.y - Frame.top, Inner.right, Inner.bottom};
+    return std::vector<LONG>{Frame.right - Frame.left,
+                             Frame.bottom - Frame.top,
+                             Client.x - Frame.left,
+                             Client.y - Frame.top,
+                             Inner.right,
+                             Inner.bottom};
   };
   for (TdxBarDockingStyle Docking : {dsTop, dsLeft})
     for (auto [From, To] : {std::pair{bbsSingle, bbsNone}, std::pair{bbsNone, bbsSingle}}) {

@@ -48,7 +48,8 @@ struct BarWindowEditFixture : ToolbarFixture {
   POINT OpenTheMenuOf(TdxBarSubItem* Sub) {
     ClickAtScreen(CentreOf(BarControlOf(0)));
     TdxBarItemLinks* Links = Sub->GetItemLinks();
-    if (!PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000))
+    if (!PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); },
+                   2000))
       return POINT{-1, -1};
     Pump();
     auto* Control = dynamic_cast<TCustomdxBarComboControl*>(Links->GetShownLink(0)->GetControl());
@@ -64,7 +65,9 @@ struct BarWindowEditFixture : ToolbarFixture {
     ClientToScreen(List->GetHandle(), &At);
     return At;
   }
-  static bool IsOpen(TdxBarDropDownListBox* List) { return List->HandleAllocated() && IsWindowVisible(List->GetHandle()); }
+  static bool IsOpen(TdxBarDropDownListBox* List) {
+    return List->HandleAllocated() && IsWindowVisible(List->GetHandle());
+  }
 
   // Starts editing the bar's first control with a real click on it.
   TdxBarEditControl* ClickIntoEdit() {
@@ -173,7 +176,8 @@ TEST_F(BarWindowEditFixture, TheMousePassingOverOtherEntriesLeavesAnEditBeingTyp
     TdxBarButton* Other = AddTo<TdxBarButton>(Links, "Other");
     if (InMenu) {
       ClickAtScreen(CentreOf(BarControlOf(0)));
-      ASSERT_TRUE(PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
+      ASSERT_TRUE(PumpUntil(
+          [&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
     }
     Pump();
     auto* Control = dynamic_cast<TdxBarEditControl*>(Links->GetShownLink(0)->GetControl());
@@ -221,7 +225,8 @@ TEST_F(BarWindowEditFixture, AComboInAMenuDropsItsListBesideTheEntryRaisedByTheL
     for (const char* S : {"one", "two"}) Combo->GetItems()->Add(S);
     ClickAtScreen(CentreOf(BarControlOf(0)));
     TdxBarItemLinks* Links = Sub->GetItemLinks();
-    ASSERT_TRUE(PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
     Pump();
     auto* Control = dynamic_cast<TCustomdxBarComboControl*>(Links->GetShownLink(0)->GetControl());
     ASSERT_TRUE(Control);

@@ -9,14 +9,14 @@
 
 #include "framework/Font.h"
 
+#include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarComboControls.h"
 #include "suite/bars/BarDropDownListBox.h"
-#include "suite/bars/BarAccessibility.h"
 #include "suite/bars/BarEditItems.h"
 #include "suite/bars/BarItemRegistry.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/BarNavigation.h"
 #include "suite/bars/BarRoutines.h"
-#include "suite/bars/BarManager.h"
 #include "suite/bars/Bars.h"
 #include "suite/common/cxCanvas.h"
 #include "suite/common/cxStyles.h"
@@ -354,8 +354,8 @@ TEST_F(InPlaceEditFixture, TabFromAnEditHandsTheFocusOn) {
     auto* NextEdit = dynamic_cast<TdxBarEditControl*>(BarControlOf(1));
     SetFocus(Other);
     FocusArrivals = 0;
-    FocusCountedProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(Other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountFocusProc)));
+    FocusCountedProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Other, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountFocusProc)));
     // A real click makes the toolbar the active bar window the keys move along.
     RECT R = Bar->GetBarControl()->ItemScreenRect(FirstControl);
     ClickAtScreen(POINT{(R.left + R.right) / 2, (R.top + R.bottom) / 2});
@@ -703,7 +703,9 @@ namespace {
 struct TEntryPainter {
   std::vector<std::pair<int, bool>> Drawn;  // the index and whether it was the closed face
   TdxBarCustomCombo* Combo = nullptr;
-  static COLORREF ColourOf(int Index) { return Index == 1 ? RGB(0, 160, 0) : Index < 0 ? RGB(0, 0, 160) : RGB(160, 0, 0); }
+  static COLORREF ColourOf(int Index) {
+    return Index == 1 ? RGB(0, 160, 0) : Index < 0 ? RGB(0, 0, 160) : RGB(160, 0, 0);
+  }
   void Draw(TObject*, int Index, const RECT& R, TdxBarOwnerDrawState) {
     Drawn.emplace_back(Index, Combo->IsDrawingInterior());
     HBRUSH B = CreateSolidBrush(ColourOf(Index));
@@ -727,8 +729,8 @@ TEST_F(InPlaceEditFixture, OnDrawItemDrawsTheFaceAndTheListsEntries) {
   Closed->GetParent()->Invalidate();
   Pump();
   RECT Face = Closed->PartRect(0);
-  EXPECT_EQ(RGB(0, 160, 0), ScreenPixel(Closed->GetParent()->GetHandle(), (Face.left + Face.right) / 2,
-                                        (Face.top + Face.bottom) / 2))
+  EXPECT_EQ(RGB(0, 160, 0),
+            ScreenPixel(Closed->GetParent()->GetHandle(), (Face.left + Face.right) / 2, (Face.top + Face.bottom) / 2))
       << "the face shows ItemIndex's entry as the application draws it";
   ASSERT_FALSE(Painter.Drawn.empty());
   EXPECT_EQ(std::make_pair(1, true), Painter.Drawn.back());

@@ -21,8 +21,8 @@
 #include "suite/common/ObjectLinks.h"
 #include "suite/common/WindowUtils.h"
 #include "tests/net/PoisonedFree.h"
-#include "tests/support/DemoPictures.h"
 #include "tests/suite_bars_controls/ToolbarFixture.h"
+#include "tests/support/DemoPictures.h"
 
 namespace {
 struct ClickCounter {
@@ -229,7 +229,8 @@ TEST_F(ToolbarFixture, ACaptionOnlyButtonIsAsThickAsTheGlyphArea) {
   ASSERT_LT(T->TextSize(), T->GetDrawParams()->GlyphAreaSize.cy) << "the caption alone is lower than the glyph area";
   EXPECT_EQ(T->GetDrawParams()->GlyphAreaSize.cy, T->Height());
   EXPECT_EQ(G->Height(), T->Height());
-  RECT TR = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect(), GR = Bar->GetItemLinks()->GetShownLink(1)->GetItemRect();
+  RECT TR = Bar->GetItemLinks()->GetShownLink(0)->GetItemRect(),
+       GR = Bar->GetItemLinks()->GetShownLink(1)->GetItemRect();
   EXPECT_EQ(GR.bottom - GR.top, TR.bottom - TR.top);
 }
 
@@ -319,7 +320,6 @@ TEST_F(ToolbarFixture, PopupMenuGoesWithItsManager) {
   EXPECT_FALSE(MenuAlive.Alive());
   EXPECT_FALSE(IsWindow(Handle));
 }
-
 
 // The hot part follows the mouse over the toolbar: the part under it, 100 inside
 // the control but in no part (an edit's frame), -1 once it leaves; a disabled
@@ -696,9 +696,17 @@ TEST_F(ToolbarFixture, AMenuWhoseItemIsFreedWhileItIsOpenClosesFirst) {
     }
     const int Touches = FreedMemoryTouches();
     switch (C.What) {
-      case SubItem: case OuterWithNestedOpen: Free(File); File = nullptr; break;
-      case NestedSubItem: Free(Recent); break;
-      case DropDownMenu: Free(DropDown); break;
+      case SubItem:
+      case OuterWithNestedOpen:
+        Free(File);
+        File = nullptr;
+        break;
+      case NestedSubItem:
+        Free(Recent);
+        break;
+      case DropDownMenu:
+        Free(DropDown);
+        break;
     }
     Pump();
     int Shown = 0;
@@ -823,7 +831,10 @@ private:
   void Note(const char* What, TMouseButton Button, TShiftState Shift, int X, int Y) {
     RECT R = ItemBounds();
     if (!HeardButtons || !PtInRect(&R, POINT{X, Y})) return;
-    HeardButtons->push_back(std::string(What) + (Button == mbLeft ? " left" : Button == mbRight ? " right" : " middle") +
+    HeardButtons->push_back(std::string(What) +
+                            (Button == mbLeft    ? " left"
+                             : Button == mbRight ? " right"
+                                                 : " middle") +
                             (Shift.Contains(ssDouble) ? " double" : ""));
   }
 };
@@ -857,7 +868,8 @@ TEST_F(ToolbarFixture, PressesAndReleasesReachTheItemUnderTheMouse) {
   Heard.clear();
   ClickAtScreen(CentreOf(BarControlOf(1)));
   TdxBarItemLinks* Links = Sub->GetItemLinks();
-  ASSERT_TRUE(PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
+  ASSERT_TRUE(
+      PumpUntil([&] { return Links->GetBarControl() && IsWindowVisible(Links->GetBarControl()->GetHandle()); }, 2000));
   Pump();
   Heard.clear();
   ClickAtScreen(CentreOf(Links->GetShownLink(0)->GetControl()));

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "suite/bars/Bars.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/bars/Bars.h"
 #include "tests/framework_controls/UiTestSupport.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars_painters/PainterFixture.h"

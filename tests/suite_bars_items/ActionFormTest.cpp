@@ -69,7 +69,8 @@ TEST_F(ActionFormFixture, AnItemBoundToAnActionWritesNeitherItsHandlerNorItsImag
       {"button", [](TComponent* O) -> TdxBarItem* { return TdxBarButton::Create(O); }},
       {"edit", [](TComponent* O) -> TdxBarItem* { return TdxBarEdit::Create(O); }},
       {"sub-item", [](TComponent* O) -> TdxBarItem* { return TdxBarSubItem::Create(O); }},
-      {"static", [](TComponent* O) -> TdxBarItem* {
+      {"static",
+       [](TComponent* O) -> TdxBarItem* {
          auto* S = TdxBarStatic::Create(O);
          S->SetAllowClick(true);
          return S;

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "suite/bars/BarCalendar.h"
 #include "framework/OwnedObject.h"
+#include "suite/bars/BarCalendar.h"
 #include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarFlatPainter.h"
 #include "suite/bars/BarPainters.h"
@@ -64,10 +64,10 @@ TEST_F(CalendarFixture, GridShowsSixWeeksAndAWholeWeekBeforeAMonthStartingItsRow
     const char* WeekStart;
     TDateTime Month, First;
   } Cases[] = {
-      {"6", D(2024, 9, 1), D(2024, 8, 25)},   // a Sunday month under Sunday weeks
-      {"6", D(2024, 2, 1), D(2024, 1, 28)},   // Thursday
-      {"0", D(2024, 9, 1), D(2024, 8, 26)},   // the same Sunday under Monday weeks
-      {"0", D(2024, 4, 1), D(2024, 3, 25)},   // a Monday month under Monday weeks
+      {"6", D(2024, 9, 1), D(2024, 8, 25)},  // a Sunday month under Sunday weeks
+      {"6", D(2024, 2, 1), D(2024, 1, 28)},  // Thursday
+      {"0", D(2024, 9, 1), D(2024, 8, 26)},  // the same Sunday under Monday weeks
+      {"0", D(2024, 4, 1), D(2024, 3, 25)},  // a Monday month under Monday weeks
   };
   for (const auto& C : Cases) {
     SetWeekStart(C.WeekStart);
@@ -90,7 +90,7 @@ TEST_F(CalendarFixture, KeysMoveTheSelectionAcrossMonthsAndALeapFebruary) {
     bool Ctrl;
     TDateTime To;
   } Cases[] = {
-      {D(2024, 2, 10), VK_END, true, D(2024, 2, 29)},   {D(2024, 3, 31), VK_PRIOR, false, D(2024, 2, 29)},
+      {D(2024, 2, 10), VK_END, true, D(2024, 2, 29)},    {D(2024, 3, 31), VK_PRIOR, false, D(2024, 2, 29)},
       {D(2023, 3, 31), VK_PRIOR, false, D(2023, 2, 28)}, {D(2024, 1, 31), VK_NEXT, false, D(2024, 2, 29)},
       {D(2024, 2, 29), VK_RIGHT, false, D(2024, 3, 1)},  {D(2024, 3, 1), VK_LEFT, false, D(2024, 2, 29)},
       {D(2024, 2, 26), VK_DOWN, false, D(2024, 3, 4)},   {D(2024, 3, 4), VK_UP, false, D(2024, 2, 26)},
@@ -270,8 +270,7 @@ TEST_F(CalendarFixture, AHeldPressEndsWhenAnotherWindowTakesTheMouse) {
          return POINT{(Day.left + Day.right) / 2, Day.top - Nav->WeekdayRowHeight() / 2};
        },
        [&] { return Centre(Nav->DayCellRect(5, 3)); }, 0},
-      {"a drag from the button band", [&] { return BesideToday(); }, [&] { return Centre(Nav->DayCellRect(5, 3)); },
-       0},
+      {"a drag from the button band", [&] { return BesideToday(); }, [&] { return Centre(Nav->DayCellRect(5, 3)); }, 0},
       {"month title", [&] { return Centre(Nav->MonthTitleRect()); }, nullptr, 0},
       {"Today button", [&] { return Centre(Nav->TodayButtonRect()); }, nullptr, 0},
   };
@@ -325,7 +324,8 @@ TEST_F(CalendarFixture, TheHeaderAndTheWeekdayRowAreSetOffByLines) {
     Shadow += GetPixel(DC, X, Under) == GetSysColor(COLOR_BTNSHADOW);
     Own += GetPixel(DC, X, Under + 1) == static_cast<COLORREF>(ColorToRGB(clInfoBk));
   }
-  for (int Y = Under; Y < Dialog->GetClientHeight(); ++Y) Margin += GetPixel(DC, 1, Y) == static_cast<COLORREF>(ColorToRGB(clInfoBk));
+  for (int Y = Under; Y < Dialog->GetClientHeight(); ++Y)
+    Margin += GetPixel(DC, 1, Y) == static_cast<COLORREF>(ColorToRGB(clInfoBk));
   ReleaseDC(Dialog->GetHandle(), DC);
   EXPECT_EQ(W, HeaderLine);
   EXPECT_EQ(H, RightLine);

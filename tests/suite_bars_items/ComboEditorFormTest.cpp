@@ -21,8 +21,8 @@ TEST_F(ItemsRootFixture, AFormKeepsAComboWhoseEditorDiffersFromItsKindsDefault) 
   for (const auto& K : Kinds) {
     SCOPED_TRACE(K.Kind);
     const std::string Other = K.Default ? "False" : "True";
-    ReadItemsText(Root, std::string("object Root: TItemsRoot\n  object Read: ") + K.Kind + "\n    ShowEditor = " +
-                            Other + "\n  end\n  object Plain: " + K.Kind + "\n  end\nend\n");
+    ReadItemsText(Root, std::string("object Root: TItemsRoot\n  object Read: ") + K.Kind +
+                            "\n    ShowEditor = " + Other + "\n  end\n  object Plain: " + K.Kind + "\n  end\nend\n");
     auto* Read = dynamic_cast<TCustomdxBarCombo*>(Root->FindComponent("Read"));
     auto* Plain = dynamic_cast<TCustomdxBarCombo*>(Root->FindComponent("Plain"));
     ASSERT_TRUE(Read && Plain);

@@ -10,12 +10,12 @@
 
 #include "framework/Edit.h"
 #include "framework/Shape.h"
-#include "suite/bars/BarControlContainer.h"
-#include "suite/bars/BarStrings.h"
-#include "suite/common/SuiteException.h"
 #include "suite/bars/BarControl.h"
+#include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarItemLinks.h"
+#include "suite/bars/BarStrings.h"
 #include "suite/bars/Bars.h"
+#include "suite/common/SuiteException.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
@@ -288,7 +288,8 @@ TEST_F(ContainerOverflowFixture, InTheMarksPopupTheItemShowsItsGlyphAndCaption) 
   ASSERT_TRUE(Settle());
   TdxBarItemControl* C = nullptr;
   for (int I = 0; I < Popup->GetItemLinks()->ShownLinkCount(); ++I)
-    if (Popup->GetItemLinks()->GetShownLink(I)->GetItem() == Item) C = Popup->GetItemLinks()->GetShownLink(I)->GetControl();
+    if (Popup->GetItemLinks()->GetShownLink(I)->GetItem() == Item)
+      C = Popup->GetItemLinks()->GetShownLink(I)->GetControl();
   ASSERT_NE(nullptr, C);
   SaveScreenshot("container-in-overflow-popup");
   RECT R = C->ItemBounds();

@@ -35,7 +35,8 @@ struct CustomizeLayoutFixture : BarFormFixture {
   TdxBarManager* M = nullptr;
   std::vector<TdxBarItem*> Commands;
   std::vector<std::string> Replaced;
-  struct TDesigner final : TListDesigner {} Designer;
+  struct TDesigner final : TListDesigner {
+  } Designer;
 
   void AddControls() override {
     M = NewManager();

@@ -4,10 +4,10 @@
 
 #include "suite/bars/BarCalendar.h"
 #include "suite/bars/BarDateCombo.h"
+#include "suite/common/cxStyles.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars_items/ToolbarItemFixture.h"
 #include "tests/support/Screenshot.h"
-#include "suite/common/cxStyles.h"
 
 namespace {
 

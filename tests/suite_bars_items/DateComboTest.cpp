@@ -46,8 +46,12 @@ TEST_F(DateFixture, TextOfADateReadsBackWithAndWithoutItsDayName) {
   const struct {
     const char* Typed;
     const char* Text;
-  } Cases[] = {{"Thu 2/29/2024", "Thu 2/29/2024"}, {"3/1/2024", "Fri 3/1/2024"}, {"Mon 3/1/2024", "Fri 3/1/2024"},
-               {"no date", ""}, {"", ""}, {"2/30/2024", ""}};
+  } Cases[] = {{"Thu 2/29/2024", "Thu 2/29/2024"},
+               {"3/1/2024", "Fri 3/1/2024"},
+               {"Mon 3/1/2024", "Fri 3/1/2024"},
+               {"no date", ""},
+               {"", ""},
+               {"2/30/2024", ""}};
   for (const auto& K : Cases) {
     C->SetText(K.Typed);
     EXPECT_EQ(K.Text, C->GetText()) << K.Typed;
@@ -66,8 +70,11 @@ TEST_F(DateFixture, LimitsReplaceDatesOutsideWithTheNearerOne) {
   const struct {
     const char* Typed;
     TDateTime Date;
-  } Cases[] = {{"1/5/2024", D(2024, 1, 10)}, {"1/25/2024", D(2024, 1, 20)}, {"1/15/2024", D(2024, 1, 15)},
-               {"", D(2024, 1, 10)}, {"letters", D(2024, 1, 10)}};
+  } Cases[] = {{"1/5/2024", D(2024, 1, 10)},
+               {"1/25/2024", D(2024, 1, 20)},
+               {"1/15/2024", D(2024, 1, 15)},
+               {"", D(2024, 1, 10)},
+               {"letters", D(2024, 1, 10)}};
   for (const auto& K : Cases) {
     C->SetText(K.Typed);
     EXPECT_EQ(K.Date, C->GetDate()) << K.Typed;

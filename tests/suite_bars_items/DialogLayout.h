@@ -30,7 +30,8 @@ inline void ExpectTidyDialogLayout(TCustomForm* Form) {
     for (TControl* Other : Shown) {
       const RECT O = Other->GetBoundsRect();
       RECT Common;
-      if (Other != C && IntersectRect(&Common, &R, &O)) ADD_FAILURE() << "covers " << Other->GetName() << ": " << R.left << "," << R.top << "-" << R.right << ","
+      if (Other != C && IntersectRect(&Common, &R, &O))
+        ADD_FAILURE() << "covers " << Other->GetName() << ": " << R.left << "," << R.top << "-" << R.right << ","
                       << R.bottom << " and " << O.left << "," << O.top << "-" << O.right << "," << O.bottom;
     }
     if (dynamic_cast<TButton*>(C)) {

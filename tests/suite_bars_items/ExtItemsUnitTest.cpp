@@ -15,9 +15,9 @@
 #include "suite/bars/BarImageCombo.h"
 #include "suite/bars/BarInPlaceSubItem.h"
 #include "suite/bars/BarItemRegistry.h"
-#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarLargeButton.h"
 #include "suite/bars/BarMRUListItem.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSpinEdit.h"
 #include "suite/bars/BarStaticItemControls.h"
 #include "suite/bars/BarStaticItems.h"
@@ -38,10 +38,11 @@ TEST(BarExtItemsUnit, KindsFollowTheBuiltInOnesAndLeaveStreamingAtTheEnd) {
   RestartBarExtItemsUnit();
   std::vector<std::string> Names = ListedNames();
   // The order of the customizing lists.
-  const std::vector<std::string> Extra{"TdxBarStatic",        "TdxBarLargeButton", "TdxBarColorCombo",
-                                       "TdxBarFontNameCombo", "TdxBarDateCombo",   "TdxBarTreeViewCombo", "TdxBarImageCombo", "TdxBarToolbarsListItem",
-                                       "TdxBarSpinEdit",      "TdxBarControlContainerItem", "TdxBarProgressItem", "TdxBarMRUListItem",
-                                       "TdxBarInPlaceSubItem"};
+  const std::vector<std::string> Extra{
+      "TdxBarStatic",        "TdxBarLargeButton",          "TdxBarColorCombo",   "TdxBarFontNameCombo",
+      "TdxBarDateCombo",     "TdxBarTreeViewCombo",        "TdxBarImageCombo",   "TdxBarToolbarsListItem",
+      "TdxBarSpinEdit",      "TdxBarControlContainerItem", "TdxBarProgressItem", "TdxBarMRUListItem",
+      "TdxBarInPlaceSubItem"};
   ASSERT_GT(Names.size(), Extra.size());
   EXPECT_EQ(Extra, std::vector<std::string>(Names.end() - static_cast<long>(Extra.size()), Names.end()));
   EXPECT_EQ("TdxBarButton", Names.front()) << "the built-in kinds come first";

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "framework/StringUtils.h"
 #include "framework/Bitmap.h"
+#include "framework/StringUtils.h"
 #include "suite/bars/BarDialogSeam.h"
 #include "suite/bars/BarExtItemsUnit.h"
 #include "suite/bars/BarFontNameCombo.h"

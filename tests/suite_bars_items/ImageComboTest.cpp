@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "framework/Bitmap.h"
 #include "framework/Exceptions.h"
 #include "framework/ImageList.h"
-#include "framework/Bitmap.h"
 #include "suite/bars/BarImageCombo.h"
 #include "tests/suite_bars_items/ItemFormSupport.h"
 #include "tests/support/MemoryDC.h"
@@ -52,7 +52,8 @@ TEST_F(ImageComboFixture, SortedEntriesKeepTheirImagesAndTheFormKeepsSorted) {
   C->SetSorted(true);
   auto Entries = [&] {
     std::vector<std::pair<std::string, int>> E;
-    for (int I = 0; I < C->GetItems()->GetCount(); ++I) E.emplace_back(C->GetItems()->GetStrings(I), C->GetImageIndex(I));
+    for (int I = 0; I < C->GetItems()->GetCount(); ++I)
+      E.emplace_back(C->GetItems()->GetStrings(I), C->GetImageIndex(I));
     return E;
   };
   const std::vector<std::pair<std::string, int>> Sorted{{"Circle", -1}, {"Square", 4}, {"Star", 0}};
@@ -74,8 +75,9 @@ TEST_F(ImageComboFixture, FewerStoredIndexesLeaveEntriesWithoutImagesAndMoreAreA
   EXPECT_EQ(-1, C->GetImageIndex(2));
   Free(C);
   C = nullptr;
-  EXPECT_THROW(ReadItemsText(Root, "object Root: TItemsRoot\n" + Head + " ImageIndexes = (\n  1\n  2\n  3\n  4)\nend\nend\n"),
-               EReadError);
+  EXPECT_THROW(
+      ReadItemsText(Root, "object Root: TItemsRoot\n" + Head + " ImageIndexes = (\n  1\n  2\n  3\n  4)\nend\nend\n"),
+      EReadError);
 }
 
 TEST_F(ImageComboFixture, ImagesWidenAndHeightenTheEntries) {

@@ -50,7 +50,9 @@ struct InPlaceFixture : ItemsRootFixture {
     return R;
   }
   void Expanded(TObject*, TdxBarItemLink* L) { Log.push_back("after expand, " + std::to_string(Captions().size())); }
-  void Collapsing(TObject*, TdxBarItemLink* L) { Log.push_back("before collapse, " + std::to_string(Captions().size())); }
+  void Collapsing(TObject*, TdxBarItemLink* L) {
+    Log.push_back("before collapse, " + std::to_string(Captions().size()));
+  }
 };
 
 using Strings = std::vector<std::string>;

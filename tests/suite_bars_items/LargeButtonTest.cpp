@@ -28,8 +28,8 @@ TEST_F(LargeButtonFixture, LoadingLeavesTheIndexesTheFormAndTheActionImply) {
     int Small, Large, Hot;
     bool Sync;
   } Cases[] = {
-      {"large and hot only", "object Button: TdxBarLargeButton\n LargeImageIndex = 6\n HotImageIndex = 6\nend\n", 6, 6, 6,
-       true},
+      {"large and hot only", "object Button: TdxBarLargeButton\n LargeImageIndex = 6\n HotImageIndex = 6\nend\n", 6, 6,
+       6, true},
       {"an old form with the small index only", "object Button: TdxBarLargeButton\n ImageIndex = 5\nend\n", 5, 5, -1,
        true},
       {"indexes kept apart",

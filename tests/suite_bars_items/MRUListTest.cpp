@@ -46,28 +46,45 @@ TEST_F(MRUFixture, EntriesStayNewestFirstWithinTheLimit) {
     Strings Expected;
     int Limit;
   } Cases[] = {
-      {"a new text drops the oldest", [](TdxBarMRUListItem* L, TObject*) { L->AddToTop("f"); },
-       {"f", "a", "b", "c", "d"}, 5},
+      {"a new text drops the oldest",
+       [](TdxBarMRUListItem* L, TObject*) { L->AddToTop("f"); },
+       {"f", "a", "b", "c", "d"},
+       5},
       {"a known text in other case moves as it was spelt",
-       [](TdxBarMRUListItem* L, TObject*) { L->AddToTop("C"); }, {"c", "a", "b", "d", "e"}, 5},
+       [](TdxBarMRUListItem* L, TObject*) { L->AddToTop("C"); },
+       {"c", "a", "b", "d", "e"},
+       5},
       {"an object finds its entry when the text does not",
-       [](TdxBarMRUListItem* L, TObject* T) { L->AddToTop("renamed", T); }, {"d", "a", "b", "c", "e"}, 5},
-      {"a smaller limit drops the oldest at once", [](TdxBarMRUListItem* L, TObject*) { L->SetMaxItemCount(2); },
-       {"a", "b"}, 2},
+       [](TdxBarMRUListItem* L, TObject* T) { L->AddToTop("renamed", T); },
+       {"d", "a", "b", "c", "e"},
+       5},
+      {"a smaller limit drops the oldest at once",
+       [](TdxBarMRUListItem* L, TObject*) { L->SetMaxItemCount(2); },
+       {"a", "b"},
+       2},
       {"no limit keeps every insertion",
        [](TdxBarMRUListItem* L, TObject*) {
          L->SetMaxItemCount(0);
          for (const char* T : {"x", "y"}) L->AddToTop(T);
        },
-       {"y", "x", "a", "b", "c", "d", "e"}, 0},
-      {"a negative limit is no limit", [](TdxBarMRUListItem* L, TObject*) { L->SetMaxItemCount(-3); },
-       {"a", "b", "c", "d", "e"}, 0},
-      {"removing an unknown text changes nothing", [](TdxBarMRUListItem* L, TObject*) { L->RemoveEntry("zz"); },
-       {"a", "b", "c", "d", "e"}, 5},
-      {"removing by text ignores case", [](TdxBarMRUListItem* L, TObject*) { L->RemoveEntry("B"); },
-       {"a", "c", "d", "e"}, 5},
-      {"an empty text removes by object", [](TdxBarMRUListItem* L, TObject* T) { L->RemoveEntry("", T); },
-       {"a", "b", "c", "e"}, 5},
+       {"y", "x", "a", "b", "c", "d", "e"},
+       0},
+      {"a negative limit is no limit",
+       [](TdxBarMRUListItem* L, TObject*) { L->SetMaxItemCount(-3); },
+       {"a", "b", "c", "d", "e"},
+       0},
+      {"removing an unknown text changes nothing",
+       [](TdxBarMRUListItem* L, TObject*) { L->RemoveEntry("zz"); },
+       {"a", "b", "c", "d", "e"},
+       5},
+      {"removing by text ignores case",
+       [](TdxBarMRUListItem* L, TObject*) { L->RemoveEntry("B"); },
+       {"a", "c", "d", "e"},
+       5},
+      {"an empty text removes by object",
+       [](TdxBarMRUListItem* L, TObject* T) { L->RemoveEntry("", T); },
+       {"a", "b", "c", "e"},
+       5},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -147,10 +164,8 @@ TEST_F(MRUMenuFixture, ClickTakesOutTheClickedEntryWhateverTheHandlerDid) {
       {"the clicked entry goes", true, nullptr, {"a", "c"}},
       // The handler opens the file, which makes it the newest entry.
       {"moved to the top by the handler", true, [](MRUMenuFixture* F) { F->L->AddToTop("b"); }, {"a", "c"}},
-      {"the handler removed entries before it", true,
-       [](MRUMenuFixture* F) { F->L->RemoveEntry("a"); }, {"c"}},
-      {"the handler removed the entry itself", true,
-       [](MRUMenuFixture* F) { F->L->GetItems()->Clear(); }, {}},
+      {"the handler removed entries before it", true, [](MRUMenuFixture* F) { F->L->RemoveEntry("a"); }, {"c"}},
+      {"the handler removed the entry itself", true, [](MRUMenuFixture* F) { F->L->GetItems()->Clear(); }, {}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);

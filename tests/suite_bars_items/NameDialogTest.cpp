@@ -119,8 +119,8 @@ TEST_F(NameDialogFixture, TitlesAndLayoutFollowTheKindAndTheAction) {
 
 // The dialog as its code reaches the controls of its layout.
 struct TNameDialogProbe : TdxBarNameEd {
-  using TdxBarNameEd::TdxBarNameEd;
   using TdxBarDialogForm::LayoutPart;
+  using TdxBarNameEd::TdxBarNameEd;
 };
 
 // A control the code asks for that the layout lacks, or has as another kind,

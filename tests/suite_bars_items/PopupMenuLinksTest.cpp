@@ -15,11 +15,11 @@
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarItemLinks.h"
-#include "suite/bars/Bars.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarPopupMenuLinks.h"
 #include "suite/bars/BarRoutines.h"
+#include "suite/bars/Bars.h"
 #include "tests/net/PoisonedFree.h"
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestSupport.h"
@@ -277,9 +277,21 @@ TEST_F(PopupLinkFixture, AMenuCommandThatFreesTheControlTheLinkOrTheManager) {
     TdxBarPopupMenuLink* L = Link(Target);
     std::function<void()> Frees;
     switch (C.What) {
-      case Control: Frees = [&] { Free(Target); Target = nullptr; }; break;
-      case TheLink: Frees = [&] { Free(L); }; break;
-      case Manager: Frees = [&] { Free(M); M = nullptr; }; break;
+      case Control:
+        Frees = [&] {
+          Free(Target);
+          Target = nullptr;
+        };
+        break;
+      case TheLink:
+        Frees = [&] { Free(L); };
+        break;
+      case Manager:
+        Frees = [&] {
+          Free(M);
+          M = nullptr;
+        };
+        break;
     }
     int Ran = 0;
     struct TCommand {
@@ -296,7 +308,8 @@ TEST_F(PopupLinkFixture, AMenuCommandThatFreesTheControlTheLinkOrTheManager) {
       if (!Menu || !TInputScript::Queue.empty()) return;
       TdxBarItemLink* Entry = Menu->GetItemLinks()->GetShownLink(0);
       const POINT At = Menu->ClientToScreen(CentreOf(Entry->GetItemRect()));
-      TInputScript::Queue = {MouseInput(At, 0), MouseInput(At, MOUSEEVENTF_LEFTDOWN), MouseInput(At, MOUSEEVENTF_LEFTUP)};
+      TInputScript::Queue = {MouseInput(At, 0), MouseInput(At, MOUSEEVENTF_LEFTDOWN),
+                             MouseInput(At, MOUSEEVENTF_LEFTUP)};
     };
     const int Touches = FreedMemoryTouches();
     TInputScript::Queue.clear();

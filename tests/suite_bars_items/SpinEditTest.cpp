@@ -199,8 +199,9 @@ TEST_F(SpinFixture, TheFormNamesTheButtonClickHandler) {
   RegisterClasses({TSpinRoot::StaticClass()});
   TOwned<TSpinRoot> Spins(TSpinRoot::Create(Form));
   Spins->SetName("Spins");
-  ReadItemsText(Spins.get(), "object Spins: TSpinRoot\n object Spin: TdxBarSpinEdit\n  OnButtonClick = SpinButtonClick\n"
-                             " end\nend\n");
+  ReadItemsText(Spins.get(),
+                "object Spins: TSpinRoot\n object Spin: TdxBarSpinEdit\n  OnButtonClick = SpinButtonClick\n"
+                " end\nend\n");
   auto* Read = dynamic_cast<TdxBarSpinEdit*>(Spins->FindComponent("Spin"));
   ASSERT_TRUE(Read);
   Read->Step(sbUp);

@@ -103,9 +103,7 @@ TEST_F(StaticControlFixture, ProgressBarIsFilledInsideItsPlace) {
   TdxBarProgressItem* P = Add<TdxBarProgressItem>("");
   P->SetColor(clRed);
   P->SetSmooth(true);
-  const struct {
-    int Position, Filled;
-  } Cases[] = {{0, 0}, {50, 75}, {100, 150}};
+  const struct { int Position, Filled; } Cases[] = {{0, 0}, {50, 75}, {100, 150}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Position);
     P->SetPosition(C.Position);

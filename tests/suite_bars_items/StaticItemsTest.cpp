@@ -79,7 +79,8 @@ TEST_F(StaticFixture, ProgressReadFromAFormIsClampedOnceLoaded) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Body);
-    ReadItemsText(Root, std::string("object Root: TItemsRoot\nobject Bar: TdxBarProgressItem\n") + C.Body + "end\nend\n");
+    ReadItemsText(Root,
+                  std::string("object Root: TItemsRoot\nobject Bar: TdxBarProgressItem\n") + C.Body + "end\nend\n");
     auto* P = dynamic_cast<TdxBarProgressItem*>(Root->FindComponent("Bar"));
     ASSERT_TRUE(P);
     EXPECT_EQ(C.Min, P->GetMin());
@@ -178,8 +179,8 @@ TEST_F(StaticFixture, OnlyAStaticPaintsItsBackgroundInItsStylesColour) {
 TEST(BarProgressFill, FilledLengthIsTheShareOfTheRangeAndNoneForAnEmptyRange) {
   const struct {
     int Length, Position, Min, Max, Filled;
-  } Cases[] = {{150, 50, 0, 100, 75}, {150, 0, 0, 100, 0}, {150, 100, 0, 100, 150},
-               {100, 15, 10, 20, 50}, {150, 5, 5, 5, 0}};
+  } Cases[] = {
+      {150, 50, 0, 100, 75}, {150, 0, 0, 100, 0}, {150, 100, 0, 100, 150}, {100, 15, 10, 20, 50}, {150, 5, 5, 5, 0}};
   for (const auto& C : Cases)
     EXPECT_EQ(C.Filled, TdxBarProgressItem::FilledLength(C.Length, C.Position, C.Min, C.Max))
         << C.Position << " in " << C.Min << ".." << C.Max;

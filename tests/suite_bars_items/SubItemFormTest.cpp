@@ -133,13 +133,15 @@ TEST_F(SubItemFormFixture, SubItemsListsAndContainersRoundTripThroughFormText) {
   Build();
   ASSERT_EQ(2, Find<TdxBarListItem>("Windows")->GetItemIndex()) << "DataIndex 1 skips the dash";
   const std::string Text = TextOfComponent(Root);
-  const std::string FileText = Text.substr(Text.find("object File"), Text.find("object Windows") - Text.find("object File"));
-  for (const char* Part : {"BarSize = 20", "Detachable = True", "DetachingBar = 1", "Glyph.Data", "ImageIndex = 2",
-                           "LargeGlyph.Data", "LargeImageIndex = 3", "ShowCaption = False", "ItemOptions.Size = misLarge",
-                           "ItemOptions.ShowDescriptions = True", "OnPaintBar = MenuPaintBar",
-                           "OnDetaching = MenuDetaching"})
+  const std::string FileText =
+      Text.substr(Text.find("object File"), Text.find("object Windows") - Text.find("object File"));
+  for (const char* Part :
+       {"BarSize = 20", "Detachable = True", "DetachingBar = 1", "Glyph.Data", "ImageIndex = 2", "LargeGlyph.Data",
+        "LargeImageIndex = 3", "ShowCaption = False", "ItemOptions.Size = misLarge",
+        "ItemOptions.ShowDescriptions = True", "OnPaintBar = MenuPaintBar", "OnDetaching = MenuDetaching"})
     EXPECT_NE(std::string::npos, FileText.find(Part)) << Part << " missing from\n" << FileText;
-  const std::string ListText = Text.substr(Text.find("object Windows"), Text.find("object Group") - Text.find("object Windows"));
+  const std::string ListText =
+      Text.substr(Text.find("object Windows"), Text.find("object Group") - Text.find("object Windows"));
   for (const char* Part : {"ItemIndex = 2", "BarSize = 10", "DetachingBar = 0", "ImageIndex = 1", "LargeImageIndex = 4",
                            "ShowCaption = False", "OnDetaching = MenuDetaching"})
     EXPECT_NE(std::string::npos, ListText.find(Part)) << Part << " missing from\n" << ListText;
@@ -204,10 +206,12 @@ TEST_F(SubItemFormFixture, TheMenusReadFromTheFormShowWhatItSet) {
   ASSERT_TRUE(File && Tools->GetBarControl());
   TCustomdxBarControl* Bar = Tools->GetBarControl();
   ClickAt(CentreOf(Bar->ItemScreenRect(Tools->GetItemLinks()->GetLink(0)->GetControl())));
-  ASSERT_TRUE(PumpUntil([&] {
-    auto* W = File->GetItemLinks()->GetBarControl();
-    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
-  }, 2000));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        auto* W = File->GetItemLinks()->GetBarControl();
+        return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle());
+      },
+      2000));
   auto* Menu = dynamic_cast<TdxBarSubMenuControl*>(File->GetItemLinks()->GetBarControl());
   ASSERT_TRUE(Menu);
   Pump();

@@ -177,7 +177,8 @@ TEST_F(TreeComboFixture, TreeDropsDownUnderTheEditWithItsGripBand) {
   RECT Grip = Combo->GetTreeView()->GetGripBounds();
   ASSERT_FALSE(IsRectEmpty(&Grip));
   EXPECT_EQ(Window.right - 1, Grip.right);
-  LRESULT Hit = SendMessageW(Tree(), WM_NCHITTEST, 0, MAKELPARAM((Grip.left + Grip.right) / 2, (Grip.top + Grip.bottom) / 2));
+  LRESULT Hit =
+      SendMessageW(Tree(), WM_NCHITTEST, 0, MAKELPARAM((Grip.left + Grip.right) / 2, (Grip.top + Grip.bottom) / 2));
   EXPECT_EQ(HTBOTTOMRIGHT, Hit);
   RECT Close = Combo->GetTreeView()->GetCloseGlyphBounds();
   EXPECT_FALSE(IsRectEmpty(&Close));

@@ -31,11 +31,11 @@
 #include "framework/Unicode.h"
 #include "suite/bars/BarAddGroupItemsDialog.h"
 #include "suite/bars/BarAddItemDialog.h"
-#include "suite/bars/BarComponents.h"
 #include "suite/bars/BarCalendar.h"
 #include "suite/bars/BarCategories.h"
 #include "suite/bars/BarColorCombo.h"
 #include "suite/bars/BarComboControls.h"
+#include "suite/bars/BarComponents.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarControlContainer.h"
 #include "suite/bars/BarCustomization.h"
@@ -49,12 +49,12 @@
 #include "suite/bars/BarMRUListItem.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarSpinEdit.h"
-#include "suite/bars/BarToolbarsListItem.h"
-#include "suite/bars/BarTreeViewCombo.h"
 #include "suite/bars/BarStaticItems.h"
-#include "suite/bars/BarSubMenuEditor.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/bars/BarSubMenuEditor.h"
+#include "suite/bars/BarToolbarsListItem.h"
+#include "suite/bars/BarTreeViewCombo.h"
 #include "suite/bars/Bars.h"
 #include "tests/suite_bars_painters/BarWindowFakes.h"
 #include "tests/support/DemoPictures.h"
@@ -232,16 +232,13 @@ public:
     Form->SetClientWidth(std::max<int>(S.cx, 400));
     Form->SetClientHeight(S.cy + MS.cy + 24);
   }
-  ~TDemo() {
-    FExpansion.Collapse(FMenuLinks->Links());
-  }
+  ~TDemo() { FExpansion.Collapse(FMenuLinks->Links()); }
 
   // Each step shows one state and takes its picture.
   void Step(TObject* Sender) {
     auto* T = static_cast<TTimer*>(Sender);
     switch (FStep++) {
-      case 0:
-      {
+      case 0: {
         // Expanding rebuilt the stand-in menu as the popup a menu is: it is shown
         // under the toolbar here, in screen coordinates.
         POINT P = FBar2->ClientToScreen(POINT{8, FBar2->GetHeight() + 8});
@@ -249,8 +246,12 @@ public:
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         break;
       }
-      case 1: Shot("toolbar", FForm->GetHandle(), nullptr); break;
-      case 2: Drop(FDate); break;
+      case 1:
+        Shot("toolbar", FForm->GetHandle(), nullptr);
+        break;
+      case 2:
+        Drop(FDate);
+        break;
       case 3: {
         Shot("date-dropped", FForm->GetHandle(), FDate->GetDropDownWindow());
         // A press on the month title opens the month list over it.
@@ -272,12 +273,16 @@ public:
         if (auto* C = dynamic_cast<TCustomdxBarComboControl*>(ControlOf(FDate))) C->SetDroppedDown(false);
         Drop(FColour);
         break;
-      case 5: Shot("colour-dropped", FForm->GetHandle(), FColour->GetDropDownWindow()); break;
+      case 5:
+        Shot("colour-dropped", FForm->GetHandle(), FColour->GetDropDownWindow());
+        break;
       case 6:
         if (auto* C = dynamic_cast<TCustomdxBarComboControl*>(ControlOf(FColour))) C->SetDroppedDown(false);
         Drop(FTree);
         break;
-      case 7: Shot("tree-dropped", FForm->GetHandle(), FTree->GetDropDownWindow()); break;
+      case 7:
+        Shot("tree-dropped", FForm->GetHandle(), FTree->GetDropDownWindow());
+        break;
       case 8:
         if (auto* C = dynamic_cast<TCustomdxBarComboControl*>(ControlOf(FTree))) C->SetDroppedDown(false);
         break;
@@ -288,12 +293,24 @@ public:
       }
       // Each "Select" dialog is modal: the next tick, inside its loop, takes the
       // picture and closes it.
-      case 10: FDate->Click(); break;
-      case 11: ShotDialog("date-dialog"); break;
-      case 12: FShape->Click(); break;
-      case 13: ShotDialog("image-dialog"); break;
-      case 14: FTree->Click(); break;
-      case 15: ShotDialog("tree-dialog"); break;
+      case 10:
+        FDate->Click();
+        break;
+      case 11:
+        ShotDialog("date-dialog");
+        break;
+      case 12:
+        FShape->Click();
+        break;
+      case 13:
+        ShotDialog("image-dialog");
+        break;
+      case 14:
+        FTree->Click();
+        break;
+      case 15:
+        ShotDialog("tree-dialog");
+        break;
       case 16: {
         TdxBarGroup* Transport = FManager->CreateGroup();
         Transport->SetName("Transport");
@@ -306,15 +323,23 @@ public:
         ShowAddGroupItemsDialog(Transport, Chosen);
         break;
       }
-      case 17: ShotDialog("group-items-dialog"); break;
+      case 17:
+        ShotDialog("group-items-dialog");
+        break;
       case 18: {
         std::string Name = "Transport";
         ExecuteBarNameDialog(Name, bndToolbar, bndmRename, nullptr, FManager);
         break;
       }
-      case 19: ShotDialog("name-dialog"); break;
-      case 20: ShowAddItemDialog(FManager, 0); break;
-      case 21: ShotDialog("new-item-dialog"); break;
+      case 19:
+        ShotDialog("name-dialog");
+        break;
+      case 20:
+        ShowAddItemDialog(FManager, 0);
+        break;
+      case 21:
+        ShotDialog("new-item-dialog");
+        break;
       case 22: {
         // The editor customizes the manager: its menu of effects hangs below it.
         TdxBarSubItem* Effects = Item<TdxBarSubItem>("Effects");

@@ -131,7 +131,8 @@ struct TDemo : TObject {
       default: {
         T->SetEnabled(false);
         RECT Area = QueryWindowRect(Form->GetHandle());
-        for (TCustomdxBarSubItem* S : {static_cast<TCustomdxBarSubItem*>(File), static_cast<TCustomdxBarSubItem*>(Recent)})
+        for (TCustomdxBarSubItem* S :
+             {static_cast<TCustomdxBarSubItem*>(File), static_cast<TCustomdxBarSubItem*>(Recent)})
           if (TCustomdxBarControl* W = S->GetItemLinks()->GetBarControl(); W && W->HandleAllocated()) {
             RECT M = QueryWindowRect(W->GetHandle());
             UnionRect(&Area, &Area, &M);

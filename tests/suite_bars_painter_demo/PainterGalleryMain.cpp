@@ -26,8 +26,8 @@
 #include "suite/bars/BarStaticItems.h"
 #include "suite/bars/BarSubItems.h"
 #include "suite/bars/Bars.h"
-#include "tests/support/DemoPictures.h"
 #include "tests/support/BarDemo.h"
+#include "tests/support/DemoPictures.h"
 #include "tests/support/LookDemo.h"
 
 namespace {
@@ -249,14 +249,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   Application->SetTitle("Bar looks");
   Application->Initialize();
-  const TLook Looks[] = {{"standard", bmsStandard}, {"enhanced", bmsEnhanced}, {"flat", bmsFlat},
-                         {"gradient", bmsOffice11}, {"themed", bmsXP}};
+  const TLook Looks[] = {{"standard", bmsStandard},
+                         {"enhanced", bmsEnhanced},
+                         {"flat", bmsFlat},
+                         {"gradient", bmsOffice11},
+                         {"themed", bmsXP}};
   TForm* Main = nullptr;
   Application->CreateForm(Main);
-  TImageList* Shared = DiscImages(Main, 16,
-                                  {TColor(0x3070D0), TColor(0x30A050), TColor(0xC06020), TColor(0x2050C0),
-                                   TColor(0x9030A0), TColor(0x208080)},
-                                  clDefault, true);
+  TImageList* Shared = DiscImages(
+      Main, 16,
+      {TColor(0x3070D0), TColor(0x30A050), TColor(0xC06020), TColor(0x2050C0), TColor(0x9030A0), TColor(0x208080)},
+      clDefault, true);
   int Offset = 0;
   for (const TLook& Look : Looks) {
     TForm* F = Main;

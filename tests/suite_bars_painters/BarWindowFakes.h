@@ -147,7 +147,10 @@ public:
   TFakeLinksOwner(const TFakeLinksOwner&) = delete;
   TFakeLinksOwner& operator=(const TFakeLinksOwner&) = delete;
 
-  bool CanContainItem(TdxBarItem* Item, std::string& Text) override { (void)Item, (void)Text; return true; }
+  bool CanContainItem(TdxBarItem* Item, std::string& Text) override {
+    (void)Item, (void)Text;
+    return true;
+  }
   TCustomdxBarControl* CreateBarControl() override { return FWindow; }
   TComponent* GetOwnerComponent() override { return nullptr; }
   TdxBarItemLinks* GetItemLinks() override { return FLinks; }

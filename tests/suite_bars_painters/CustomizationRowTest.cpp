@@ -98,7 +98,8 @@ TEST_F(CustomizationRowFixture, EditFramePerStyle) {
   const struct {
     TClass Class;
     TColor Frame;
-  } Cases[] = {{TdxBarFlatPainter::StaticClass(), clBtnShadow}, {TdxBarOffice11Painter::StaticClass(), Office11Color27}};
+  } Cases[] = {{TdxBarFlatPainter::StaticClass(), clBtnShadow},
+               {TdxBarOffice11Painter::StaticClass(), Office11Color27}};
   for (const auto& C : Cases) {
     TdxBarCustomizationFormPainter* P = CustomizationFormPainterFor(C.Class);
     TMemoryDC Bitmap(200, 22);

@@ -8,9 +8,9 @@
 #include "framework/Canvas.h"
 #include "suite/bars/BarCanvas.h"
 #include "suite/bars/BarDockControl.h"
-#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarExtraDrawParams.h"
 #include "suite/bars/BarGdiObjects.h"
+#include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarStaticControls.h"
 #include "suite/bars/BarSubItemControls.h"
 #include "tests/suite_bars_painters/PainterFixture.h"
@@ -170,9 +170,9 @@ TEST_F(PainterFixture, EveryOperationOfEveryPainterLeavesTheGdiObjectsBalanced) 
   };
 
   for (TdxBarPainterClass Class :
-       {TdxBarPainterClass(TdxBarStandardPainter::StaticClass()), TdxBarPainterClass(TdxBarEnhancedPainter::StaticClass()),
-        TdxBarPainterClass(TdxBarFlatPainter::StaticClass()), TdxBarPainterClass(TdxBarOffice11Painter::StaticClass()),
-        TdxBarPainterClass(TdxBarXPPainter::StaticClass())}) {
+       {TdxBarPainterClass(TdxBarStandardPainter::StaticClass()),
+        TdxBarPainterClass(TdxBarEnhancedPainter::StaticClass()), TdxBarPainterClass(TdxBarFlatPainter::StaticClass()),
+        TdxBarPainterClass(TdxBarOffice11Painter::StaticClass()), TdxBarPainterClass(TdxBarXPPainter::StaticClass())}) {
     TdxBarPainter* P = Use(Class);
     Toolbar->Layout();
     Menu->Layout();
@@ -187,7 +187,8 @@ TEST_F(PainterFixture, EveryOperationOfEveryPainterLeavesTheGdiObjectsBalanced) 
       int Pushed = BarCanvasInstance()->StateCount();
       Operation(P, Dc.DC(), cx);
       EXPECT_EQ(Before, BarGdiCounts().Alive()) << Class->ClassName() << ": " << Name;
-      EXPECT_EQ(Pushed, BarCanvasInstance()->StateCount()) << Class->ClassName() << ": " << Name << " leaves the shared canvas as it found it";
+      EXPECT_EQ(Pushed, BarCanvasInstance()->StateCount())
+          << Class->ClassName() << ": " << Name << " leaves the shared canvas as it found it";
       if (std::string(Name) == "grip and frames" && Class.Get() == TdxBarOffice11Painter::StaticClass()) {
         EXPECT_GT(BarGdiCounts().Created, Created) << "the counting sees what the painters make";
       }

@@ -13,9 +13,9 @@
 // look, 6 in the classic ones, 7 in the flat ones.
 TEST_F(PainterFixture, EditHeightsForA13PixelFont) {
   const std::pair<TdxBarPainterClass, int> Cases[] = {{TdxBarPainter::StaticClass(), 22},
-                                                     {TdxBarStandardPainter::StaticClass(), 19},
-                                                     {TdxBarEnhancedPainter::StaticClass(), 19},
-                                                     {TdxBarFlatPainter::StaticClass(), 20}};
+                                                      {TdxBarStandardPainter::StaticClass(), 19},
+                                                      {TdxBarEnhancedPainter::StaticClass(), 19},
+                                                      {TdxBarFlatPainter::StaticClass(), 20}};
   for (auto [Class, Height] : Cases) EXPECT_EQ(Height, Use(Class)->EditTextHeight(Toolbar, 13)) << Class->ClassName();
 }
 
@@ -49,12 +49,10 @@ TEST_F(PainterFixture, DropDownArrowWidths) {
     bool LargeIcons;
     int Expected;
   };
-  const Case Cases[] = {{TdxBarEnhancedPainter::StaticClass(), 11, false, 11},
-                        {TdxBarEnhancedPainter::StaticClass(), 10, false, 11},
-                        {TdxBarEnhancedPainter::StaticClass(), 11, true, 23},
-                        {TdxBarFlatPainter::StaticClass(), 11, false, 10},
-                        {TdxBarOffice11Painter::StaticClass(), 12, false, 12},
-                        {TdxBarXPPainter::StaticClass(), 11, false, 14}};
+  const Case Cases[] = {
+      {TdxBarEnhancedPainter::StaticClass(), 11, false, 11}, {TdxBarEnhancedPainter::StaticClass(), 10, false, 11},
+      {TdxBarEnhancedPainter::StaticClass(), 11, true, 23},  {TdxBarFlatPainter::StaticClass(), 11, false, 10},
+      {TdxBarOffice11Painter::StaticClass(), 12, false, 12}, {TdxBarXPPainter::StaticClass(), 11, false, 14}};
   for (const Case& C : Cases) {
     M->SetButtonArrowWidth(C.ButtonArrowWidth);
     M->SetLargeIcons(C.LargeIcons);
@@ -144,11 +142,10 @@ TEST_F(PainterFixture, WidthCacheRefusesLevelsNotAllowed) {
 TEST_F(PainterFixture, LoweredButtonIsLargerExceptThemed) {
   AddButton(*ToolbarLinks, "Same");
   AddButton(*ToolbarLinks, "Same")->SetLowered(true);
-  for (auto [Class, Grows] : {std::pair{TdxBarStandardPainter::StaticClass(), 2},
-                              std::pair{TdxBarEnhancedPainter::StaticClass(), 2},
-                              std::pair{TdxBarFlatPainter::StaticClass(), 2},
-                              std::pair{TdxBarOffice11Painter::StaticClass(), 2},
-                              std::pair{TdxBarXPPainter::StaticClass(), 0}}) {
+  for (auto [Class, Grows] :
+       {std::pair{TdxBarStandardPainter::StaticClass(), 2}, std::pair{TdxBarEnhancedPainter::StaticClass(), 2},
+        std::pair{TdxBarFlatPainter::StaticClass(), 2}, std::pair{TdxBarOffice11Painter::StaticClass(), 2},
+        std::pair{TdxBarXPPainter::StaticClass(), 0}}) {
     Use(Class);
     Toolbar->RecreateItemControls();
     Toolbar->Layout();
@@ -177,7 +174,8 @@ TEST_F(PainterFixture, CaptionIndentsOfButtonsAndSubItems) {
                         {TdxBarFlatPainter::StaticClass(), 9, false, 4, 6},
                         {TdxBarFlatPainter::StaticClass(), 18, true, 9, 8}};
   for (const Case& C : Cases) {
-    SCOPED_TRACE(std::string(C.Painter->ClassName()) + " " + std::to_string(C.Points) + (C.MainMenu ? " main menu" : ""));
+    SCOPED_TRACE(std::string(C.Painter->ClassName()) + " " + std::to_string(C.Points) +
+                 (C.MainMenu ? " main menu" : ""));
     Use(C.Painter);
     Toolbar->V.MainMenu = C.MainMenu;
     Toolbar->GetFont()->SetSize(C.Points);

@@ -75,7 +75,9 @@ TEST_F(PainterFixture, CheckMarksOfTheClassicAndTheFlatLooks) {
   };
   const Case Cases[] = {
       {TdxBarStandardPainter::StaticClass(), 0, {Backdrop, RGB(192, 192, 192), 0, 0, RGB(255, 255, 255), Backdrop}},
-      {TdxBarStandardPainter::StaticClass(), 1, {Backdrop, Backdrop, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNSHADOW), Backdrop}},
+      {TdxBarStandardPainter::StaticClass(),
+       1,
+       {Backdrop, Backdrop, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNSHADOW), Backdrop}},
       {TdxBarFlatPainter::StaticClass(), 0, {Backdrop, 0, 0, Backdrop}},
       {TdxBarFlatPainter::StaticClass(), 1, {Backdrop, Backdrop, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNSHADOW), Backdrop}},
       {TdxBarXPPainter::StaticClass(), 0, {Backdrop, 0, 0, Backdrop}},
@@ -169,8 +171,12 @@ TEST_F(PainterFixture, ClassicAndEnhancedGrips) {
     COLORREF TopOfBar;          // the first bar's column at y = 2
   };
   const Case Cases[] = {
-      {TdxBarStandardPainter::StaticClass(), {Backdrop, Backdrop, Light, Sys(COLOR_BTNFACE), Dark, Light, Sys(COLOR_BTNFACE), Dark, Backdrop}, Light},
-      {TdxBarEnhancedPainter::StaticClass(), {Backdrop, Light, Sys(COLOR_BTNFACE), Dark, Backdrop, Backdrop, Backdrop, Backdrop, Backdrop}, Backdrop},
+      {TdxBarStandardPainter::StaticClass(),
+       {Backdrop, Backdrop, Light, Sys(COLOR_BTNFACE), Dark, Light, Sys(COLOR_BTNFACE), Dark, Backdrop},
+       Light},
+      {TdxBarEnhancedPainter::StaticClass(),
+       {Backdrop, Light, Sys(COLOR_BTNFACE), Dark, Backdrop, Backdrop, Backdrop, Backdrop, Backdrop},
+       Backdrop},
   };
   for (const Case& C : Cases) {
     TdxBarPainter* P = Use(C.Painter);
@@ -210,8 +216,7 @@ TEST_F(PainterFixture, SeparatorsOnAHorizontalToolbar) {
     TMemoryDC Dc(W, 30);
     FillBackdrop(Dc, W, 30);
     P->DrawBarSeparator(Toolbar, Dc.DC(), false, Toolbar->ToolbarBrush(), RECT{0, 0, W, 30});
-    for (auto [X, Colour] : C.Columns)
-      EXPECT_EQ(Colour, Dc.Pixel(X, 15)) << C.Painter->ClassName() << " x " << X;
+    for (auto [X, Colour] : C.Columns) EXPECT_EQ(Colour, Dc.Pixel(X, 15)) << C.Painter->ClassName() << " x " << X;
   }
 }
 
@@ -250,12 +255,13 @@ TEST_F(PainterFixture, DisabledCaptionInTwoColoursOrOne) {
 // The themed dock: rows are parted by a highlight line at a row's top and a
 // shadow line at its bottom, but not at the site's outer edges.
 TEST_F(PainterFixture, ThemedDockLinesForThreeRows) {
-  std::vector<TdxBarDockRowInfo> Rows = {{RECT{0, 0, 50, 10}, {}}, {RECT{0, 10, 50, 20}, {}}, {RECT{0, 20, 50, 30}, {}}};
+  std::vector<TdxBarDockRowInfo> Rows = {
+      {RECT{0, 0, 50, 10}, {}}, {RECT{0, 10, 50, 20}, {}}, {RECT{0, 20, 50, 30}, {}}};
   TMemoryDC Dc(50, 30);
   FillBackdrop(Dc, 50, 30);
   TdxBarXPPainter::DrawDockRowLines(Dc.DC(), dsTop, Rows);
   const COLORREF Light = Sys(COLOR_BTNHIGHLIGHT), Dark = Sys(COLOR_BTNSHADOW);
-  const std::pair<int, COLORREF> Expected[] = {{0, Backdrop}, {9, Dark},  {10, Light},
+  const std::pair<int, COLORREF> Expected[] = {{0, Backdrop}, {9, Dark},   {10, Light},
                                                {19, Dark},    {20, Light}, {29, Backdrop}};
   for (auto [Y, Colour] : Expected) EXPECT_EQ(Colour, Dc.Pixel(25, Y)) << "row y " << Y;
 }
@@ -400,9 +406,9 @@ TEST_F(PainterFixture, CachedGlyphDrawsLikeTheDirectOne) {
   M->SetImages(DiscImages(Form));
   TdxBarButton* B = AddButton(*ToolbarLinks, "Open");
   B->SetImageIndex(0);
-  for (TdxBarPainterClass Class : {TdxBarStandardPainter::StaticClass(), TdxBarEnhancedPainter::StaticClass(),
-                                   TdxBarFlatPainter::StaticClass(), TdxBarOffice11Painter::StaticClass(),
-                                   TdxBarXPPainter::StaticClass()}) {
+  for (TdxBarPainterClass Class :
+       {TdxBarStandardPainter::StaticClass(), TdxBarEnhancedPainter::StaticClass(), TdxBarFlatPainter::StaticClass(),
+        TdxBarOffice11Painter::StaticClass(), TdxBarXPPainter::StaticClass()}) {
     SCOPED_TRACE(Class->ClassName());
     Use(Class);
     Toolbar->Layout();
@@ -462,7 +468,8 @@ TEST_F(PainterFixture, VerticalCaptionUnderlinesItsAccelerator) {
     Draw(Plain, "Wide", Enabled);
     EXPECT_GT(BoxOf(Plain, 32, 92, Enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_BTNSHADOW)).Bottom -
                   BoxOf(Plain, 32, 92, Enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_BTNSHADOW)).Top,
-              20) << "the caption runs down the bar";
+              20)
+        << "the caption runs down the bar";
     // What the underline adds: straight runs down the text, one per colour.
     std::map<int, std::pair<COLORREF, std::vector<int>>> Columns;
     for (int Y = 0; Y < 92; ++Y)
@@ -503,13 +510,13 @@ TEST_F(PainterFixture, GlyphLookAndPlaceByState) {
     int Shift;      // against the painter's first case
   };
   const Case Cases[] = {
-      {TdxBarStandardPainter::StaticClass(), Idle, true, 0},   {TdxBarStandardPainter::StaticClass(), Down, true, 1},
+      {TdxBarStandardPainter::StaticClass(), Idle, true, 0},      {TdxBarStandardPainter::StaticClass(), Down, true, 1},
       {TdxBarStandardPainter::StaticClass(), Disabled, false, 0}, {TdxBarEnhancedPainter::StaticClass(), Idle, true, 0},
-      {TdxBarEnhancedPainter::StaticClass(), Down, true, 1},   {TdxBarFlatPainter::StaticClass(), Down, true, 0},
-      {TdxBarFlatPainter::StaticClass(), Idle, false, 0},      {TdxBarFlatPainter::StaticClass(), Hot, true, -1},
-      {TdxBarOffice11Painter::StaticClass(), Idle, true, 0},   {TdxBarOffice11Painter::StaticClass(), Hot, true, 0},
+      {TdxBarEnhancedPainter::StaticClass(), Down, true, 1},      {TdxBarFlatPainter::StaticClass(), Down, true, 0},
+      {TdxBarFlatPainter::StaticClass(), Idle, false, 0},         {TdxBarFlatPainter::StaticClass(), Hot, true, -1},
+      {TdxBarOffice11Painter::StaticClass(), Idle, true, 0},      {TdxBarOffice11Painter::StaticClass(), Hot, true, 0},
       {TdxBarOffice11Painter::StaticClass(), Disabled, false, 0}, {TdxBarXPPainter::StaticClass(), Hot, true, 0},
-      {TdxBarXPPainter::StaticClass(), Idle, false, 0},        {TdxBarXPPainter::StaticClass(), Down, true, 1},
+      {TdxBarXPPainter::StaticClass(), Idle, false, 0},           {TdxBarXPPainter::StaticClass(), Down, true, 1},
   };
   const char* StateNames[] = {"idle", "hot", "down", "disabled"};
   BoundingBox First;
@@ -646,8 +653,14 @@ TEST_F(PainterFixture, ThemedStatusBackgroundIsDrawnAgainWhenTheWindowChanges) {
     std::function<void()> Apply;
   };
   const Case Cases[] = {
-      {"resize", [&] { Toolbar->WindowPosChanged(WINDOWPOS{nullptr, nullptr, 0, 0, 90, 20, SWP_NOMOVE}); }},
-      {"move", [&] { Toolbar->WindowPosChanged(WINDOWPOS{nullptr, nullptr, 5, 5, 0, 0, SWP_NOSIZE}); }},
+      {"resize",
+       [&] {
+         Toolbar->WindowPosChanged(WINDOWPOS{nullptr, nullptr, 0, 0, 90, 20, SWP_NOMOVE});
+       }},
+      {"move",
+       [&] {
+         Toolbar->WindowPosChanged(WINDOWPOS{nullptr, nullptr, 5, 5, 0, 0, SWP_NOSIZE});
+       }},
       {"docking side", [&] { Toolbar->ChangeDockingStyle(dsBottom); }},
   };
   int Width = 60;

@@ -50,8 +50,8 @@ TImageList* Images(TComponent* Owner) {
   TImageList* L = TImageList::Create(Owner);
   L->SetWidth(16);
   L->SetHeight(16);
-  for (TColor C : {TColor(0x3070D0), TColor(0x30A050), TColor(0xC06020), TColor(0x2050C0), TColor(0x9030A0),
-                   TColor(0x208080)}) {
+  for (TColor C :
+       {TColor(0x3070D0), TColor(0x30A050), TColor(0xC06020), TColor(0x2050C0), TColor(0x9030A0), TColor(0x208080)}) {
     TBitmap* B = Glyph(C);
     L->AddMasked(B, clFuchsia);
     Free(B);
@@ -174,8 +174,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   Application->SetTitle("Toolbars");
   Application->Initialize();
-  const TLook Looks[] = {{"standard", bmsStandard}, {"enhanced", bmsEnhanced}, {"flat", bmsFlat},
-                         {"gradient", bmsOffice11}, {"themed", bmsXP}};
+  const TLook Looks[] = {{"standard", bmsStandard},
+                         {"enhanced", bmsEnhanced},
+                         {"flat", bmsFlat},
+                         {"gradient", bmsOffice11},
+                         {"themed", bmsXP}};
   TForm* Main = nullptr;
   Application->CreateForm(Main);
   TImageList* Shared = Images(Main);

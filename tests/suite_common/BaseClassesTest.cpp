@@ -112,7 +112,12 @@ TEST(AutoWidth, SpreadWidthsShares) {
 TEST(ClassRoutines, RangeMidpointFloors) {
   struct Case {
     int A, B, Mid;
-  } Cases[] = {{-1, 0, -1}, {1, 2, 1}, {-3, 0, -2}, {-2, -1, -2}, {4, 6, 5}, {INT_MAX, INT_MAX, INT_MAX},
+  } Cases[] = {{-1, 0, -1},
+               {1, 2, 1},
+               {-3, 0, -2},
+               {-2, -1, -2},
+               {4, 6, 5},
+               {INT_MAX, INT_MAX, INT_MAX},
                {INT_MIN, INT_MIN + 1, INT_MIN}};
   for (const Case& C : Cases) EXPECT_EQ(RangeMidpoint(C.A, C.B), C.Mid) << C.A << " " << C.B;
 }

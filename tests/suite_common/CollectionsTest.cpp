@@ -169,8 +169,7 @@ TEST_F(CollectionFixture, AssignRecreatesTheItemsInOneUpdate) {
   ASSERT_EQ(Host->Bars->NumberOfItems(), 2);
   EXPECT_EQ(static_cast<TBar*>(Host->Bars->ItemAt(1))->Height, 30);
   EXPECT_EQ(Log.back(), "change changed all");
-  EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [](const std::string& L) { return L.rfind("change", 0) == 0; }),
-            1);
+  EXPECT_EQ(std::count_if(Log.begin(), Log.end(), [](const std::string& L) { return L.rfind("change", 0) == 0; }), 1);
 }
 
 TEST(ComponentCollection, ParentWithoutOwnerMakesOwnerlessItemsTheCollectionFrees) {
@@ -326,7 +325,10 @@ TEST(UniqueNames, CandidatesFromBaseTextClassNameAndNumbers) {
   } Cases[] = {
       {nullptr, "", "7 Days", "dxBarScreenTip7Days"},
       {nullptr, "", "Open file", "Openfile"},
-      {nullptr, "", "Gr\xC3\xB6\xC3\x9F" "e", "Gre"},
+      {nullptr, "",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e",
+       "Gre"},
       {nullptr, "", "\xC3\xA9t\xC3\xA9", "t"},
       {nullptr, "", "\xE2\x82\xAC", "dxBarScreenTip"},
       {Repository, "TdxBar", "", "TipsScreenTip2"},

@@ -33,8 +33,12 @@ TEST_F(SuiteControlFixture, ScrollBarsFollowTheContent) {
     Control->ShowContent(C.Width, C.Height);
     EXPECT_EQ(Control->GetHScrollBar()->GetVisible(), C.H) << C.Name;
     EXPECT_EQ(Control->GetVScrollBar()->GetVisible(), C.V) << C.Name;
-    if (C.H) { EXPECT_EQ(Control->GetHScrollBar()->GetEnabled(), C.HEnabled) << C.Name; }
-    if (C.V) { EXPECT_EQ(Control->GetVScrollBar()->GetEnabled(), C.VEnabled) << C.Name; }
+    if (C.H) {
+      EXPECT_EQ(Control->GetHScrollBar()->GetEnabled(), C.HEnabled) << C.Name;
+    }
+    if (C.V) {
+      EXPECT_EQ(Control->GetVScrollBar()->GetEnabled(), C.VEnabled) << C.Name;
+    }
     EXPECT_EQ(Control->GetSizeGrip()->GetVisible(), C.H && C.V) << C.Name;
     RECT Inner;
     Control->InnerClientBounds(Inner);
@@ -128,7 +132,7 @@ TEST(AutoScroll, DirectionAndSpeedFromTheDistanceToTheAnchor) {
       {{400, 500}, true, true, dirLeft, 12},   // capped
       {{560, 530}, true, true, dirRight, 10},  // the larger distance decides
       {{530, 530}, true, true, dirDown, 4},
-      {{900, 505}, false, true, dirNone, 0},   // without a horizontal bar the zone spans the screen width
+      {{900, 505}, false, true, dirNone, 0},  // without a horizontal bar the zone spans the screen width
       {{540, 700}, true, false, dirRight, 6},
       {{450, 600}, false, true, dirDown, 12},
   };

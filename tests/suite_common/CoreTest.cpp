@@ -14,14 +14,13 @@ TEST(WindowsVersion, FlagsFollowPlatformAndVersion) {
     int Platform, Major, Minor;
     const char* Expected;  // 9x 95 98 ME NT 2000 2000+ XP XP+ 2000|XP Vista Vista+
   } Cases[] = {
-      {1, 4, 0, "110000000000"},  {1, 4, 10, "101000000000"}, {1, 4, 90, "100100000000"},
-      {2, 4, 0, "000010000000"},  {2, 5, 0, "000011100100"}, {2, 5, 1, "000010111100"},
-      {2, 5, 2, "000010111100"},  {2, 6, 0, "000010101011"}, {2, 6, 1, "000010101011"},
-      {2, 10, 0, "000010101001"},
+      {1, 4, 0, "110000000000"}, {1, 4, 10, "101000000000"}, {1, 4, 90, "100100000000"}, {2, 4, 0, "000010000000"},
+      {2, 5, 0, "000011100100"}, {2, 5, 1, "000010111100"},  {2, 5, 2, "000010111100"},  {2, 6, 0, "000010101011"},
+      {2, 6, 1, "000010101011"}, {2, 10, 0, "000010101001"},
   };
   for (const Case& C : Cases) {
     TWindowsVersionFlags F = ComputeWindowsVersionFlags(C.Platform, C.Major, C.Minor);
-    bool Bits[] = {F.Win9xFamily, F.Win95,   F.Win98,        F.WinME,       F.WinNTFamily, F.Win2000,
+    bool Bits[] = {F.Win9xFamily,    F.Win95, F.Win98,        F.WinME,       F.WinNTFamily, F.Win2000,
                    F.Win2000OrLater, F.WinXP, F.WinXPOrLater, F.Win2000OrXP, F.WinVista,    F.WinVistaOrLater};
     std::string Got;
     for (bool B : Bits) Got += B ? '1' : '0';

@@ -24,8 +24,7 @@ TEST(DropDownCorners, CornerAndHitTestFromThePlacement) {
     EXPECT_EQ(DropDownCornerOf(Edit, C.DropDown), C.Corner) << C.DropDown.left << "," << C.DropDown.top;
     EXPECT_EQ(CornerHitTestCode(C.Corner), C.HitTest);
   }
-  EXPECT_EQ(DropDownNonClientHeight(),
-            std::max(GetSystemMetrics(SM_CYHSCROLL) + 3, GetSystemMetrics(SM_CYSIZE) + 1));
+  EXPECT_EQ(DropDownNonClientHeight(), std::max(GetSystemMetrics(SM_CYHSCROLL) + 3, GetSystemMetrics(SM_CYSIZE) + 1));
 }
 
 TEST(DropDownCorners, GripIsMirroredIntoItsCorner) {

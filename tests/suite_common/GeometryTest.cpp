@@ -13,8 +13,8 @@ namespace {
 ::testing::AssertionResult SameRect(const RECT& A, const RECT& B) {
   if (RectsEqual(A, B)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "(" << A.left << ", " << A.top << ", " << A.right << ", " << A.bottom
-                                       << ") != (" << B.left << ", " << B.top << ", " << B.right << ", "
-                                       << B.bottom << ")";
+                                       << ") != (" << B.left << ", " << B.top << ", " << B.right << ", " << B.bottom
+                                       << ")";
 }
 }  // namespace
 

@@ -53,8 +53,10 @@ TEST(Office11Colors, SchemeFollowsTheInjectedThemeName) {
     EXPECT_EQ(Office11ColorScheme(), C.Scheme) << C.Color;
     EXPECT_EQ(Office11UsesSchemeTables(), C.Scheme != 0) << C.Color;
     EXPECT_EQ(Office11GradientMidPercent(), C.Mid) << C.Color;
-    if (C.Scheme) EXPECT_EQ(Office11Color1, C.Color1) << C.Color;
-    else EXPECT_EQ(Office11Color3, ColorToRGB(clBtnFace)) << C.Color;
+    if (C.Scheme)
+      EXPECT_EQ(Office11Color1, C.Color1) << C.Color;
+    else
+      EXPECT_EQ(Office11Color3, ColorToRGB(clBtnFace)) << C.Color;
   }
 }
 
@@ -121,7 +123,8 @@ TEST(Office11Colors, WithoutASchemeTheColoursComeFromTheSystemColours) {
 
 TEST(Office11Colors, HighContrastAndColourMaths) {
   {
-    TSysColorsScope Black({{COLOR_BTNFACE, RGB(0, 0, 0)}, {COLOR_BTNTEXT, RGB(255, 255, 0)}, {COLOR_HIGHLIGHT, RGB(1, 2, 3)}});
+    TSysColorsScope Black(
+        {{COLOR_BTNFACE, RGB(0, 0, 0)}, {COLOR_BTNTEXT, RGB(255, 255, 0)}, {COLOR_HIGHLIGHT, RGB(1, 2, 3)}});
     EXPECT_TRUE(BtnFaceIsBlack());
     EXPECT_TRUE(BtnFaceBlackTextNotWhite());
     EXPECT_EQ(LightFaceColor(-15, 29, 86), RGB(1, 2, 3));
@@ -275,19 +278,19 @@ TEST(Office11Drawing, GripDotsAndCorner) {
   TMemoryDC Column(4, 14);
   // Height 14: 14 mod 4 = 2, halved to 1, so the first cell starts one pixel down.
   Office11DrawGripDots(Column.DC(), RECT{0, 0, 4, 14}, true, DarkBrush, LightBrush);
-  EXPECT_EQ(Picture(Column, 4, 14, Dark, Light), (std::vector<std::string>{
-                                                     "....", "##..", "##+.", ".++.", "....", "##..", "##+.",
-                                                     ".++.", "....", "##..", "##+.", ".++.", "....", "...."}));
+  EXPECT_EQ(Picture(Column, 4, 14, Dark, Light),
+            (std::vector<std::string>{"....", "##..", "##+.", ".++.", "....", "##..", "##+.", ".++.", "....", "##..",
+                                      "##+.", ".++.", "....", "...."}));
   DeleteObject(DarkBrush);
   DeleteObject(LightBrush);
 
   TMemoryDC Corner(13, 13);
   Office11DrawGripCorner(Corner.DC(), RECT{0, 0, 13, 13}, static_cast<TColor>(Dark), static_cast<TColor>(Light));
-  EXPECT_EQ(Picture(Corner, 13, 13, Dark, Light),
-            (std::vector<std::string>{".............", ".............", ".........##..", ".........##+.",
-                                      "..........++.", ".............", ".....##..##..", ".....##+.##+.",
-                                      "......++..++.", ".............", ".##..##..##..", ".##+.##+.##+.",
-                                      "..++..++..++."}));
+  EXPECT_EQ(
+      Picture(Corner, 13, 13, Dark, Light),
+      (std::vector<std::string>{".............", ".............", ".........##..", ".........##+.", "..........++.",
+                                ".............", ".....##..##..", ".....##+.##+.", "......++..++.", ".............",
+                                ".##..##..##..", ".##+.##+.##+.", "..++..++..++."}));
 }
 
 TEST(Office11Drawing, ArrowSizesFollowTheRectangle) {

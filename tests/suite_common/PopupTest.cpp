@@ -27,26 +27,60 @@ TEST(PopupPlacement, FlipsAlongTheDirectionAndClampsAcrossIt) {
     POINT Expected;
     RECT (*WorkArea)(POINT) = &OneScreen;
   } Cases[] = {
-      {"below near the bottom, more room above: opens above", {100, 700, 200, 720}, {150, 200}, phaLeft, pvaBottom,
-       pdirVertical, {100, 500}},
-      {"less room above: stays below and runs off the bottom", {100, 300, 200, 320}, {150, 600}, phaLeft, pvaBottom,
-       pdirVertical, {100, 320}},
-      {"above without room, more below: opens below", {100, 20, 200, 40}, {100, 100}, phaLeft, pvaTop, pdirVertical,
+      {"below near the bottom, more room above: opens above",
+       {100, 700, 200, 720},
+       {150, 200},
+       phaLeft,
+       pvaBottom,
+       pdirVertical,
+       {100, 500}},
+      {"less room above: stays below and runs off the bottom",
+       {100, 300, 200, 320},
+       {150, 600},
+       phaLeft,
+       pvaBottom,
+       pdirVertical,
+       {100, 320}},
+      {"above without room, more below: opens below",
+       {100, 20, 200, 40},
+       {100, 100},
+       phaLeft,
+       pvaTop,
+       pdirVertical,
        {100, 40}},
       {"right aligned below", {100, 100, 300, 120}, {150, 50}, phaRight, pvaBottom, pdirVertical, {150, 120}},
-      {"to the right at the right edge flips left", {900, 100, 990, 120}, {200, 100}, phaRight, pvaBottom,
-       pdirHorizontal, {700, 20}},
-      {"to the left with no room there flips right", {20, 100, 60, 120}, {200, 100}, phaLeft, pvaTop,
-       pdirHorizontal, {60, 100}},
-      {"held in across the direction", {950, 100, 990, 120}, {200, 50}, phaLeft, pvaBottom, pdirVertical,
-       {800, 120}},
-      {"wider than the work area starts at its left", {950, 100, 990, 120}, {1200, 50}, phaLeft, pvaBottom,
-       pdirVertical, {0, 120}},
+      {"to the right at the right edge flips left",
+       {900, 100, 990, 120},
+       {200, 100},
+       phaRight,
+       pvaBottom,
+       pdirHorizontal,
+       {700, 20}},
+      {"to the left with no room there flips right",
+       {20, 100, 60, 120},
+       {200, 100},
+       phaLeft,
+       pvaTop,
+       pdirHorizontal,
+       {60, 100}},
+      {"held in across the direction", {950, 100, 990, 120}, {200, 50}, phaLeft, pvaBottom, pdirVertical, {800, 120}},
+      {"wider than the work area starts at its left",
+       {950, 100, 990, 120},
+       {1200, 50},
+       phaLeft,
+       pvaBottom,
+       pdirVertical,
+       {0, 120}},
       {"centred across", {0, 100, 100, 120}, {300, 50}, phaCenter, pvaBottom, pdirVertical, {0, 120}},
-      {"centred along is held in too", {100, 10, 200, 30}, {50, 100}, phaRight, pvaCenter, pdirHorizontal,
-       {200, 0}},
-      {"the work area of the owner's monitor", {1100, 100, 1200, 120}, {1000, 50}, phaLeft, pvaBottom,
-       pdirVertical, {1000, 120}, &TwoScreens},
+      {"centred along is held in too", {100, 10, 200, 30}, {50, 100}, phaRight, pvaCenter, pdirHorizontal, {200, 0}},
+      {"the work area of the owner's monitor",
+       {1100, 100, 1200, 120},
+       {1000, 50},
+       phaLeft,
+       pvaBottom,
+       pdirVertical,
+       {1000, 120},
+       &TwoScreens},
   };
   for (const Case& C : Cases) {
     POINT P = CalculatePopupPosition(C.Owner, C.Size, C.H, C.V, C.D, C.WorkArea);
@@ -60,7 +94,9 @@ TEST(HintPlacement, ClampAndAnimationChoice) {
   struct Clamp {
     int L, T, W, H;
     POINT Expected;
-  } Clamps[] = {{950, 10, 100, 30, {900, 10}}, {-20, 790, 100, 30, {0, 770}}, {10, 10, 1200, 900, {0, 0}},
+  } Clamps[] = {{950, 10, 100, 30, {900, 10}},
+                {-20, 790, 100, 30, {0, 770}},
+                {10, 10, 1200, 900, {0, 0}},
                 {300, 300, 50, 20, {300, 300}}};
   for (const Clamp& C : Clamps) {
     RECT R = ClampHintBounds(C.L, C.T, C.W, C.H, WA);
@@ -77,9 +113,9 @@ TEST(HintPlacement, ClampAndAnimationChoice) {
     TcxHintAnimationSettings Settings;
     TcxHintAnimationStyle Expected;
   } Choices[] = {
-      {hasAuto, 10, All, hasFade},        {hasAuto, 10, NoFade, hasSlideDown}, {hasSlideLeft, 10, All, hasSlideLeft},
-      {hasAuto, 99, All, hasFade},        {hasAuto, 100, All, hasNone},        {hasCenter, 10, Off, hasNone},
-      {hasFade, 10, NoAnimate, hasNone},  {hasNone, 10, All, hasNone},
+      {hasAuto, 10, All, hasFade},       {hasAuto, 10, NoFade, hasSlideDown}, {hasSlideLeft, 10, All, hasSlideLeft},
+      {hasAuto, 99, All, hasFade},       {hasAuto, 100, All, hasNone},        {hasCenter, 10, Off, hasNone},
+      {hasFade, 10, NoAnimate, hasNone}, {hasNone, 10, All, hasNone},
   };
   for (const Choice& C : Choices)
     EXPECT_EQ(ResolveHintAnimation(C.Style, C.Length, C.Settings), C.Expected) << int(C.Style) << " " << C.Length;

@@ -69,8 +69,9 @@ TEST_F(ScrollBarFixture, ThumbSizeAndPlaceFollowThePage) {
   struct Case {
     POINT P;
     TcxScrollBarPaintPart Part;
-  } Cases[] = {{{1, 2}, sppLineUp},       {{Arrow + 200, 2}, sppLineDown}, {{Arrow + 190, 2}, sppThumb},
-               {{Arrow + 5, 2}, sppPageUp}, {{-1, 2}, sppNone},              {{Arrow + 5, Arrow}, sppNone}};
+  } Cases[] = {{{1, 2}, sppLineUp},          {{Arrow + 200, 2}, sppLineDown},
+               {{Arrow + 190, 2}, sppThumb}, {{Arrow + 5, 2}, sppPageUp},
+               {{-1, 2}, sppNone},           {{Arrow + 5, Arrow}, sppNone}};
   for (const Case& C : Cases) EXPECT_EQ(Bar->HitTest(C.P), C.Part) << C.P.x << "," << C.P.y;
 
   // A page covering the whole range leaves the thumb at the start of the track.
@@ -110,9 +111,9 @@ TEST_F(ScrollBarFixture, AKindChangedInPlaceTakesTheNewPartsAtOnce) {
   Bar->SetKind(sbVertical);
   const TcxScrollBarViewInfo* V = Bar->GetViewInfo();
   const TcxScrollBarViewInfo* Ref = Made->GetViewInfo();
-  for (auto Part : {&TcxScrollBarViewInfo::TopLeftArrowRect, &TcxScrollBarViewInfo::BottomRightArrowRect,
-                    &TcxScrollBarViewInfo::ThumbRect, &TcxScrollBarViewInfo::PageUpRect,
-                    &TcxScrollBarViewInfo::PageDownRect})
+  for (auto Part :
+       {&TcxScrollBarViewInfo::TopLeftArrowRect, &TcxScrollBarViewInfo::BottomRightArrowRect,
+        &TcxScrollBarViewInfo::ThumbRect, &TcxScrollBarViewInfo::PageUpRect, &TcxScrollBarViewInfo::PageDownRect})
     EXPECT_TRUE(EqualRect(&(V->*Part), &(Ref->*Part)));
   EXPECT_EQ(V->TopLeftArrowRect.bottom, std::min(H / 2, GetSystemMetrics(SM_CXVSCROLL)));
   struct Case {

@@ -92,10 +92,9 @@ SONVELT_PUBLISHED(TSized, P) {
 SONVELT_PUBLISHED(TPane, P) { P.Integer("Width", &TPane::GetWidth, &TPane::SetWidth).Default(0); }
 
 namespace {
-const bool Registered =
-    (RegisterClasses({TStreamRoot::StaticClass(), TSized::StaticClass(), TPaneHost::StaticClass(),
-                      TPane::StaticClass(), TcxTimer::StaticClass()}),
-     true);
+const bool Registered = (RegisterClasses({TStreamRoot::StaticClass(), TSized::StaticClass(), TPaneHost::StaticClass(),
+                                          TPane::StaticClass(), TcxTimer::StaticClass()}),
+                         true);
 
 TMemoryStream* Write(TComponent* Root) {
   TMemoryStream* Stream = TMemoryStream::Create();

@@ -92,9 +92,8 @@ TEST_F(SuiteControlFixture, ContextMenusOpenAtThePointOrTheClientOriginForTheKey
 }
 
 namespace {
-const bool SuiteControlTestRegistered = (RegisterClasses({TProbeControl::StaticClass(), TSuiteMenu::StaticClass(),
-                                          TPopupMenu::StaticClass()}),
-                         true);
+const bool SuiteControlTestRegistered =
+    (RegisterClasses({TProbeControl::StaticClass(), TSuiteMenu::StaticClass(), TPopupMenu::StaticClass()}), true);
 }  // namespace
 
 TEST_F(SuiteControlFixture, OnePopupMenuWhicheverRoadGaveItIsShownAndWritten) {

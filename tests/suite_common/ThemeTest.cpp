@@ -6,8 +6,8 @@
 
 #include "framework/OwnedObject.h"
 #include "suite/common/ThemeManager.h"
-#include "tests/suite_common/ThemeFake.h"
 #include "tests/framework_controls/UiTestSupport.h"
+#include "tests/suite_common/ThemeFake.h"
 
 TEST(ThemeCache, HandlesAreCachedAndReopenedForAnotherClassList) {
   TFakeThemeScope Fake;
@@ -106,8 +106,7 @@ std::wstring ReadThemeActive() {
 
 void WriteThemeActive(const std::wstring& Value) {
   HKEY Key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, ThemeManagerKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &Key, nullptr))
-    return;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, ThemeManagerKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &Key, nullptr)) return;
   RegSetValueExW(Key, L"ThemeActive", 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
                  static_cast<DWORD>((Value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(Key);
@@ -121,15 +120,17 @@ DWORD RunLiveCase(const std::wstring& ThemeActive, const wchar_t* Test) {
   WriteThemeActive(ThemeActive);
   wchar_t Exe[MAX_PATH];
   GetModuleFileNameW(nullptr, Exe, MAX_PATH);
-  std::wstring Command = std::wstring(L"\"") + Exe +
-                         L"\" --gtest_also_run_disabled_tests --gtest_filter=ThemeLiveCase.DISABLED_" + Test;
+  std::wstring Command =
+      std::wstring(L"\"") + Exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=ThemeLiveCase.DISABLED_" + Test;
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
   PROCESS_INFORMATION Process{};
   DWORD Code = 99;
   if (CreateProcessW(nullptr, Command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Startup, &Process)) {
-    if (WaitForSingleObject(Process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(Process.hProcess, &Code);
-    else TerminateProcess(Process.hProcess, 98);
+    if (WaitForSingleObject(Process.hProcess, 60000) == WAIT_OBJECT_0)
+      GetExitCodeProcess(Process.hProcess, &Code);
+    else
+      TerminateProcess(Process.hProcess, 98);
     CloseHandle(Process.hThread);
     CloseHandle(Process.hProcess);
   }

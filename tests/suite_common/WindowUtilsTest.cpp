@@ -23,9 +23,15 @@ TEST(WindowUtils, RemoveAccelMarks) {
     bool MarkTrailing;
     const char* Expected;
   } Cases[] = {
-      {"&Open", false, "Open"},        {"Save &As", false, "Save As"}, {"Fish && Chips", false, "Fish & Chips"},
-      {"&&&Both", false, "&Both"},     {"End&", true, "End_"},         {"End&", false, "End"},
-      {"A&&", true, "A&"},             {"", true, ""},                 {"\xC3\xA9&t\xC3\xA9", false, "\xC3\xA9t\xC3\xA9"},
+      {"&Open", false, "Open"},
+      {"Save &As", false, "Save As"},
+      {"Fish && Chips", false, "Fish & Chips"},
+      {"&&&Both", false, "&Both"},
+      {"End&", true, "End_"},
+      {"End&", false, "End"},
+      {"A&&", true, "A&"},
+      {"", true, ""},
+      {"\xC3\xA9&t\xC3\xA9", false, "\xC3\xA9t\xC3\xA9"},
   };
   for (const Case& C : Cases) EXPECT_EQ(RemoveAccelMarks(C.Caption, C.MarkTrailing), C.Expected) << C.Caption;
 }
@@ -60,12 +66,12 @@ TEST(ControlsUnit, SuiteCursorsAndPicturesComeFromTheProgramsResources) {
   struct Picture {
     const wchar_t* Name;
     int Width, Height, Bits;
-  } Pictures[] = {{L"CX_VERSCROLLBITMAP", 29, 29, 4},  {L"CX_HORSCROLLBITMAP", 29, 29, 4},
-                  {L"CX_FULLSCROLLBITMAP", 29, 29, 4}, {L"DXSUBMENUEXPAND", 16, 16, 8},
+  } Pictures[] = {{L"CX_VERSCROLLBITMAP", 29, 29, 4},   {L"CX_HORSCROLLBITMAP", 29, 29, 4},
+                  {L"CX_FULLSCROLLBITMAP", 29, 29, 4},  {L"DXSUBMENUEXPAND", 16, 16, 8},
                   {L"DXEXPANDBUTTON_MINUS", 11, 11, 0}, {L"DXEXPANDBUTTON_PLUS", 11, 11, 0}};
   for (const Picture& P : Pictures) {
-    HBITMAP B = static_cast<HBITMAP>(
-        LoadImageW(GetModuleHandleW(nullptr), P.Name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HBITMAP B =
+        static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), P.Name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     ASSERT_NE(B, nullptr) << P.Name;
     DIBSECTION Info{};
     GetObjectW(B, sizeof Info, &Info);
@@ -157,9 +163,12 @@ public:
   int Left = 0;
   int Asked = 0;  // the tracking's ticks that hit-tested this caller
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-    if (riid == IID_IcxMouseTrackingCaller) *ppv = static_cast<IcxMouseTrackingCaller*>(this);
-    else if (riid == IID_IcxMouseTrackingHitTest && FHitTests) *ppv = static_cast<IcxMouseTrackingHitTest*>(this);
-    else return TInterfacedObject::QueryInterface(riid, ppv);
+    if (riid == IID_IcxMouseTrackingCaller)
+      *ppv = static_cast<IcxMouseTrackingCaller*>(this);
+    else if (riid == IID_IcxMouseTrackingHitTest && FHitTests)
+      *ppv = static_cast<IcxMouseTrackingHitTest*>(this);
+    else
+      return TInterfacedObject::QueryInterface(riid, ppv);
     AddRef();
     return S_OK;
   }

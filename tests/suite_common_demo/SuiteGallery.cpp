@@ -27,13 +27,13 @@ void Label(TcxCanvas* C, int X, int Y, const std::string& Text, int Width = Labe
   C->BrushObject()->SetStyle(bsSolid);
 }
 
-void ScrollBar(const TcxCustomLookAndFeelPainter* P, TcxCanvas* C, RECT R, bool Horizontal,
-               TcxPaintButtonState State) {
+void ScrollBar(const TcxCustomLookAndFeelPainter* P, TcxCanvas* C, RECT R, bool Horizontal, TcxPaintButtonState State) {
   const int lengths[] = {17, Horizontal ? 14 : 20, Horizontal ? 20 : 30, Horizontal ? 24 : 36, 17};
   const TcxScrollBarPaintPart parts[] = {sppLineUp, sppPageUp, sppThumb, sppPageDown, sppLineDown};
   int at = Horizontal ? R.left : R.top;
   for (int i = 0; i < 5; ++i) {
-    const RECT part = Horizontal ? RECT{at, R.top, at + lengths[i], R.bottom} : RECT{R.left, at, R.right, at + lengths[i]};
+    const RECT part =
+        Horizontal ? RECT{at, R.top, at + lengths[i], R.bottom} : RECT{R.left, at, R.right, at + lengths[i]};
     // The track under a thumb shows when a disabled thumb is not drawn.
     if (parts[i] == sppThumb) P->PaintScrollBarPart(C, Horizontal, part, sppPageUp, State);
     P->PaintScrollBarPart(C, Horizontal, part, parts[i], State);
@@ -91,9 +91,8 @@ void PainterColumn(const TcxCustomLookAndFeelPainter* P, const char* Name, TcxCa
   P->PaintHeader(C, RECT{X0 + 92, 332, X0 + 182, 352}, RECT{X0 + 96, 332, X0 + 166, 352}, {bLeft}, all, pbsHot,
                  taLeftJustify, vaCenter, false, false, "Size", nullptr, P->HeaderFontColor(), P->HeaderBackColor());
   P->PaintSortingMark(C, RECT{X0 + 166, 336, X0 + 180, 348}, false);
-  P->PaintHeaderSection(C, RECT{X0 + 4, 356, X0 + 92, 376}, RECT{X0 + 8, 356, X0 + 88, 376}, all, pbsPressed,
-                        taCenter, vaCenter, false, false, "Pressed", nullptr, P->HeaderFontColor(),
-                        P->HeaderBackColor());
+  P->PaintHeaderSection(C, RECT{X0 + 4, 356, X0 + 92, 376}, RECT{X0 + 8, 356, X0 + 88, 376}, all, pbsPressed, taCenter,
+                        vaCenter, false, false, "Pressed", nullptr, P->HeaderFontColor(), P->HeaderBackColor());
   P->PaintFooterCell(C, RECT{X0 + 92, 356, X0 + 182, 376}, taRightJustify, vaCenter, false, "1,024", nullptr,
                      P->FooterAreaFontColor(), P->FooterAreaBackColor());
   // Filter buttons, an indicator and a label line.
@@ -119,8 +118,9 @@ TOwned<TBitmap> AlphaGlyph() {
       const double d = std::hypot(x - 7.5, y - 7.5);
       const int a = d < 5.5 ? 255 : d < 7.5 ? static_cast<int>((7.5 - d) / 2 * 255) : 0;
       const int r = 40 + x * 12, g = 120, bl = 230 - y * 10;
-      p[static_cast<size_t>(y) * 16 + x] = (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r * a / 255) << 16) |
-                                           (static_cast<std::uint32_t>(g * a / 255) << 8) | static_cast<std::uint32_t>(bl * a / 255);
+      p[static_cast<size_t>(y) * 16 + x] =
+          (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r * a / 255) << 16) |
+          (static_cast<std::uint32_t>(g * a / 255) << 8) | static_cast<std::uint32_t>(bl * a / 255);
     }
   WriteBitmapPixels(b.get(), p);
   return b;

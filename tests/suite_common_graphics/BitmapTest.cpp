@@ -1,7 +1,7 @@
 // The suite's bitmaps: pixel effects, blending, rotation, the run-length coded
 // form data and the change notices of a bitmap being set up.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -155,9 +155,7 @@ TEST(BitmapLife, ClearingSizingAndOneChangeNotice) {
   EXPECT_EQ(empty->DIBHeader().bmiHeader.biWidth, 3);
   EXPECT_EQ(empty->DIBHeader().bmiHeader.biHeight, 2);
   EXPECT_EQ(empty->ReadPixels(), TcxPixels(6, 0));
-  const struct {
-    std::uint32_t bk, clearedTo;
-  } cases[] = {{0x00FFFFFF, 0x00000000}, {0xFF00FF00, 0xFF00FF00}};
+  const struct { std::uint32_t bk, clearedTo; } cases[] = {{0x00FFFFFF, 0x00000000}, {0xFF00FF00, 0xFF00FF00}};
   for (const auto& k : cases) {
     TOwned<TcxBitmap> b(TcxBitmap::CreateWithBkColor(2, 2, k.bk));
     EXPECT_EQ(b->ReadPixels(), TcxPixels(4, k.clearedTo)) << std::hex << k.bk;

@@ -1,7 +1,7 @@
 // The suite canvas on a memory bitmap: flags, clip stacks under moved origins,
 // tiled fills, bands, edges and text.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -29,9 +29,7 @@ TEST(CanvasFlags, TextFlagsBecomeDrawTextFlags) {
 }
 
 TEST(CanvasClip, PushIntersectPopRestoresTheClipUnderMovedOrigins) {
-  const struct {
-    POINT window, viewport;
-  } origins[] = {{{0, 0}, {0, 0}}, {{-7, 3}, {0, 0}}, {{5, 5}, {12, -4}}};
+  const struct { POINT window, viewport; } origins[] = {{{0, 0}, {0, 0}}, {{-7, 3}, {0, 0}}, {{5, 5}, {12, -4}}};
   for (const auto& o : origins) {
     TSurface s(40, 40);
     TcxCanvas* c = s.Canvas.get();

@@ -1,6 +1,6 @@
 // The drop-down window's system panel: where its close button and grip go.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include "Surface.h"
 #include "suite/common/cxDWMApi.h"

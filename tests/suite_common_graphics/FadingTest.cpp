@@ -1,7 +1,7 @@
 // Fades under Wine: frames of each stage, reversing, the limit of simultaneous
 // fades and the conditions that keep an object from fading.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
@@ -14,7 +14,7 @@ namespace {
 
 // Turns the system's menu animation on or off for one test and back afterwards.
 class TMenuAnimation {
- public:
+public:
   explicit TMenuAnimation(bool On) {
     SystemParametersInfoW(SPI_GETMENUANIMATION, 0, &FOld, 0);
     SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(On)), 0);
@@ -23,14 +23,14 @@ class TMenuAnimation {
     SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<void*>(static_cast<INT_PTR>(FOld)), 0);
   }
 
- private:
+private:
   BOOL FOld = FALSE;
 };
 
 // An object fading from opaque black to opaque white, recording what it is shown.
 class TFadingThing : public TObject, public IdxFadingObject {
   SONVELT_CLASS(TFadingThing, TObject)
- public:
+public:
   TFadingThing() = default;
   explicit TFadingThing(int HotWidth) : FHotWidth(HotWidth) {}
 
@@ -61,7 +61,7 @@ class TFadingThing : public TObject, public IdxFadingObject {
   int RepaintsWhileDetached = 0;
   std::function<void()> OnRepaint;
 
- private:
+private:
   static TBitmap* Picture(int W, std::uint32_t Pixel) {
     TBitmap* b = TBitmap::Create();
     b->SetPixelFormat(pf32bit);
@@ -230,7 +230,7 @@ class TFadingOwner;
 // fade when it goes, and goes with the window.
 class TPartFadingHelper : public TdxFadingObjectHelper {
   SONVELT_CLASS(TPartFadingHelper, TdxFadingObjectHelper)
- public:
+public:
   explicit TPartFadingHelper(TFadingOwner* AOwner) : FOwner(AOwner) {}
   ~TPartFadingHelper() override {
     if (TdxFader* F = FaderInstance()) F->StopFading(this, true);
@@ -248,16 +248,16 @@ class TPartFadingHelper : public TdxFadingObjectHelper {
     FadeIn = Picture(0xFFFFFFFF);
   }
 
- protected:
+protected:
   void RepaintOwner() override;
 
- private:
+private:
   TFadingOwner* FOwner;
 };
 
 class TFadingOwner : public TObject {
   SONVELT_CLASS(TFadingOwner, TObject)
- public:
+public:
   TFadingOwner() : FState(new TOwnerState) {}
   ~TFadingOwner() override {
     Going = true;
@@ -267,7 +267,7 @@ class TFadingOwner : public TObject {
   // What each repaint found: the window going, and the width of its part.
   std::vector<std::pair<bool, int>>* Repaints = nullptr;
 
- private:
+private:
   friend class TPartFadingHelper;
   // The helper is the first member: it goes last, after the window's own state.
   TOwned<TPartFadingHelper> FHelper{TPartFadingHelper::Create(this)};

@@ -1,6 +1,6 @@
 // Form data of the image list and the look-and-feel through the component stream.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -42,15 +42,14 @@ TOwned<TBitmap> Strip() {
   TOwned<TBitmap> b(CreateSizedBitmap(48, 16, pf32bit));
   TcxPixels p(48 * 16);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 48; ++x) p[static_cast<size_t>(y) * 48 + x] = 0xFF000000u | static_cast<std::uint32_t>((x / 16) * 60);
+    for (int x = 0; x < 48; ++x)
+      p[static_cast<size_t>(y) * 48 + x] = 0xFF000000u | static_cast<std::uint32_t>((x / 16) * 60);
   for (int t = 0; t < 3; ++t) p[static_cast<size_t>(t) * 16] = 0x40200000;
   WriteBitmapPixels(b.get(), p);
   return b;
 }
 
-TcxPixels Stored(TcxImageList* L, int Index) {
-  return ReadBitmapPixels(L->GetImageInfo()->At(Index)->GetImage());
-}
+TcxPixels Stored(TcxImageList* L, int Index) { return ReadBitmapPixels(L->GetImageInfo()->At(Index)->GetImage()); }
 
 }  // namespace
 

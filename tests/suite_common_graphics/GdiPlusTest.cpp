@@ -1,7 +1,7 @@
 // GDI+ under Wine: binding, PNG pictures through memory streams, blending of
 // image pixels and the picture-format registration.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -179,7 +179,8 @@ TEST(GdiPlus, AnEarlierPngCodecStaysTheOneLoadedByExtension) {
   EXPECT_EQ(TPicture::FindGraphicClass("png").Get(), TOtherPng::StaticClass());
   EXPECT_EQ(TPicture::FindGraphicClass("apng").Get(), TOtherPng::StaticClass());
   int suiteEntries = 0;
-  for (const TFileFormat& f : TPicture::FileFormats()) suiteEntries += f.GraphicClass.Get() == TdxPNGImage::StaticClass();
+  for (const TFileFormat& f : TPicture::FileFormats())
+    suiteEntries += f.GraphicClass.Get() == TdxPNGImage::StaticClass();
   EXPECT_EQ(suiteEntries, 1);
   TPicture::UnregisterGraphicClass(TOtherPng::StaticClass());
   EXPECT_EQ(TPicture::FindGraphicClass("png").Get(), TdxPNGImage::StaticClass());

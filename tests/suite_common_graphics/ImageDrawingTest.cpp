@@ -1,7 +1,7 @@
 // Image drawing: Lanczos weights and resampling, alpha blending on every road,
 // state images in their six modes, silhouettes and the hatched swatch.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The suite image list: native list and info collection kept together, stored
 // images drawn through the state-image painter, copies and attachments.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -17,7 +17,8 @@ TOwned<TBitmap> Strip(int W) {
   TOwned<TBitmap> b(CreateSizedBitmap(W, 16, pf32bit));
   TcxPixels p(static_cast<size_t>(W) * 16);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < W; ++x) p[static_cast<size_t>(y) * W + x] = 0xFF000000u | static_cast<std::uint32_t>((x / 16) * 40);
+    for (int x = 0; x < W; ++x)
+      p[static_cast<size_t>(y) * W + x] = 0xFF000000u | static_cast<std::uint32_t>((x / 16) * 40);
   for (int t = 0; t * 16 < W; ++t) p[static_cast<size_t>(1) * W + t * 16 + 1] = 0x80800000;
   WriteBitmapPixels(b.get(), p);
   return b;
@@ -43,7 +44,8 @@ TEST(ImageList, AStripBecomesOneImageAndOneInfoPerTile) {
     ASSERT_EQ(p.size(), 256u);
     EXPECT_EQ(p[0], 0xFF000000u | static_cast<std::uint32_t>(i * 40)) << i;
     EXPECT_EQ(p[17], 0x80800000u) << "alpha kept in tile " << i;
-    EXPECT_TRUE(list->GetImageInfo()->At(i)->GetImage()->IsDormant()) << "stored image left awake after a copy, tile " << i;
+    EXPECT_TRUE(list->GetImageInfo()->At(i)->GetImage()->IsDormant())
+        << "stored image left awake after a copy, tile " << i;
   }
   // Not a multiple of the width: one info with the whole bitmap.
   TOwned<TBitmap> odd = Strip(20);

@@ -1,7 +1,7 @@
 // Look-and-feel objects: what they resolve, whom they tell, which painter they
 // choose, masters and controllers.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -23,7 +23,7 @@ struct TNotices {
 
 // Every test starts from a fresh root, with visual styles off unless it says.
 class LookAndFeel : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { RestartRootLookAndFeel(); }
   void TearDown() override { RestartRootLookAndFeel(); }
   TcxLookAndFeel* Root() { return RootLookAndFeelInstance(); }
@@ -78,7 +78,10 @@ TEST_F(LookAndFeel, BarStylesTable) {
     int style;
     bool native;
     TcxLookAndFeelKind kind;
-  } cases[] = {{0, false, lfFlat}, {1, false, lfStandard}, {2, false, lfUltraFlat}, {3, true, lfStandard},
+  } cases[] = {{0, false, lfFlat},
+               {1, false, lfStandard},
+               {2, false, lfUltraFlat},
+               {3, true, lfStandard},
                {4, false, lfOffice11}};
   for (const auto& k : cases) {
     TOwned<TcxLookAndFeel> a(TcxLookAndFeel::Create(nullptr));

@@ -1,7 +1,7 @@
 // The look-and-feel painters on memory bitmaps: arrow geometry, scroll bar parts
 // in every state, button frames and captions, control borders.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
@@ -11,12 +11,12 @@
 #include "ThemeRecorder.h"
 #include "framework/Font.h"
 #include "framework/ImageList.h"
+#include "suite/common/Office11Colors.h"
 #include "suite/common/cxFlatPainters.h"
 #include "suite/common/cxGraphicsRoutines.h"
 #include "suite/common/cxLookAndFeelPainters.h"
-#include "suite/common/cxPainterResources.h"
-#include "suite/common/Office11Colors.h"
 #include "suite/common/cxOffice11Painter.h"
+#include "suite/common/cxPainterResources.h"
 #include "suite/common/cxStandardPainter.h"
 #include "suite/common/cxWinXPPainter.h"
 #include "tests/support/SysColors.h"
@@ -79,8 +79,11 @@ TEST(PainterGeometry, ArrowPointsTable) {
     bool horizontal;
     TcxScrollBarPaintPart part;
     TcxPaintArrowDirection want;
-  } parts[] = {{false, sppLineUp, padUp}, {false, sppLineDown, padDown}, {true, sppLineUp, padLeft},
-               {true, sppLineDown, padRight}, {true, sppThumb, padRight}};
+  } parts[] = {{false, sppLineUp, padUp},
+               {false, sppLineDown, padDown},
+               {true, sppLineUp, padLeft},
+               {true, sppLineDown, padRight},
+               {true, sppThumb, padRight}};
   for (const auto& k : parts) EXPECT_EQ(ArrowDirectionFor(k.horizontal, k.part), k.want);
   EXPECT_EQ(PainterStyleToKind(cpsNative), lfStandard);
   EXPECT_EQ(PainterStyleToKind(cpsOffice11), lfOffice11);
@@ -90,8 +93,8 @@ TEST(PainterBase, DrawsNoScrollBarAndLeavesEditorColoursToTheCaller) {
   TSurface s = Drawn(TcxCustomLookAndFeelPainter::Instance(), false, sppThumb, pbsNormal);
   EXPECT_EQ(InkOf(s, RGB(255, 0, 0)).count, 21 * 21);
   for (const TcxCustomLookAndFeelPainter* p :
-       {TcxCustomLookAndFeelPainter::Instance(), static_cast<const TcxCustomLookAndFeelPainter*>(
-                                                     TcxStandardLookAndFeelPainter::Instance()),
+       {TcxCustomLookAndFeelPainter::Instance(),
+        static_cast<const TcxCustomLookAndFeelPainter*>(TcxStandardLookAndFeelPainter::Instance()),
         static_cast<const TcxCustomLookAndFeelPainter*>(TcxFlatLookAndFeelPainter::Instance()),
         static_cast<const TcxCustomLookAndFeelPainter*>(TcxUltraFlatLookAndFeelPainter::Instance())}) {
     EXPECT_EQ(p->EditorBackColorFor(false), clDefault);
@@ -423,9 +426,12 @@ TEST(PainterNavigationButton, LayoutPlacesArrowContentAndText) {
       for (int x = 3; x < 17; ++x) {
         if (s.Pixel(x, y) != Rgb(clBtnText)) continue;
         const POINT at{x, y};
-        if (PtInRect(&arrow, at)) ++inArrow;
-        else if (PtInRect(&text, at)) ++inText;
-        else ++elsewhere;
+        if (PtInRect(&arrow, at))
+          ++inArrow;
+        else if (PtInRect(&text, at))
+          ++inText;
+        else
+          ++elsewhere;
       }
     EXPECT_GT(inArrow, 10) << k.next;
     EXPECT_GT(inText, 10) << k.next;
@@ -551,7 +557,8 @@ TEST(PainterOffice11, ScrollBarsAreThemedOrStandardAndGlyphsTakeTheSchemeColours
   {
     TThemeScope themes({L"ScrollBar"});
     TSurface a = Drawn(office, true, sppThumb, pbsHot);
-    EXPECT_EQ(Recorded(), (std::vector<std::tuple<std::wstring, int, int>>{{L"ScrollBar", 2, 2}, {L"ScrollBar", 8, 0}}));
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::tuple<std::wstring, int, int>>{{L"ScrollBar", 2, 2}, {L"ScrollBar", 8, 0}}));
     TThemeRecorder::ColorName = L"NormalColor";
     RefreshOffice11ColorSet();
     ASSERT_TRUE(Office11UsesSchemeTables());

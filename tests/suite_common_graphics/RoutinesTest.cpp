@@ -1,6 +1,6 @@
 // Colour names and blends, text fitting, wrapping and shortening, font helpers.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -37,8 +37,12 @@ TEST(Colours, NamedColoursMatchTheCssKeywords) {
     const char* name;
     bool found;
     TColor colour;
-  } cases[] = {{"WindowText", true, clWindowText}, {"threedface", true, clBtnFace}, {"LIGHTGREY", true, 0xD3D3D3},
-               {"lightgray", false, 0}, {"grey", false, 0}, {"", false, 0}};
+  } cases[] = {{"WindowText", true, clWindowText},
+               {"threedface", true, clBtnFace},
+               {"LIGHTGREY", true, 0xD3D3D3},
+               {"lightgray", false, 0},
+               {"grey", false, 0},
+               {"", false, 0}};
   for (const auto& k : cases) {
     TColor colour = 12345;
     EXPECT_EQ(FindNamedColor(k.name, colour), k.found) << k.name;
@@ -50,7 +54,8 @@ TEST(Colours, NamedColoursMatchTheCssKeywords) {
 
 TEST(Colours, BlendsOfTheSystemColours) {
   {
-    TSysColorsScope set{{COLOR_BTNFACE, RGB(100, 100, 100)}, {COLOR_HIGHLIGHT, RGB(0, 0, 200)}, {COLOR_WINDOW, RGB(255, 255, 255)}};
+    TSysColorsScope set{
+        {COLOR_BTNFACE, RGB(100, 100, 100)}, {COLOR_HIGHLIGHT, RGB(0, 0, 200)}, {COLOR_WINDOW, RGB(255, 255, 255)}};
     // 14 % face + 44 % highlight + 40 % window, channel by channel.
     EXPECT_EQ(BlendSystemColors(14, 44, 40), static_cast<TColor>(RGB(116, 116, 204)));
     EXPECT_EQ(BlendSystemColors(-2, 30, 72), static_cast<TColor>(RGB(182, 182, 242)));
@@ -59,7 +64,8 @@ TEST(Colours, BlendsOfTheSystemColours) {
   }
   {
     TSysColorsScope set{{COLOR_BTNFACE, RGB(0, 0, 0)}, {COLOR_HIGHLIGHT, RGB(10, 20, 30)}};
-    EXPECT_EQ(BlendSystemColors(14, 44, 40), static_cast<TColor>(RGB(10, 20, 30))) << "a black face keeps the highlight";
+    EXPECT_EQ(BlendSystemColors(14, 44, 40), static_cast<TColor>(RGB(10, 20, 30)))
+        << "a black face keeps the highlight";
   }
   EXPECT_EQ(ClampChannel(-3), 0);
   EXPECT_EQ(ClampChannel(300), 255);

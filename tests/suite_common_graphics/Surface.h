@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -67,7 +67,8 @@ struct TInk {
 
 inline TInk InkOf(TSurface& S, COLORREF Color, RECT Within = RECT{0, 0, 100000, 100000}) {
   TInk ink;
-  const int w = std::min<int>(S.Bitmap->GetWidth(), Within.right), h = std::min<int>(S.Bitmap->GetHeight(), Within.bottom);
+  const int w = std::min<int>(S.Bitmap->GetWidth(), Within.right),
+            h = std::min<int>(S.Bitmap->GetHeight(), Within.bottom);
   for (int y = std::max<int>(Within.top, 0); y < h; ++y)
     for (int x = std::max<int>(Within.left, 0); x < w; ++x)
       if (S.Pixel(x, y) == Color) {

@@ -85,7 +85,7 @@ public:
   TcxAccessibleProperties SupportedProperties(int) override { return {apValue, apLocation}; }
 };
 
-const TcxAccessibleProperties AllProps{apDefaultAction, apDescription, apFocus,
+const TcxAccessibleProperties AllProps{apDefaultAction, apDescription,      apFocus,
                                        apLocation,      apKeyboardShortcut, apValue};
 
 VARIANT Child(long Id) {
@@ -219,12 +219,9 @@ TEST(AccessibilityHelper, KeyboardShortcutIsTheAcceleratorElseTheShortcutText) {
     HRESULT Result;
     const char* Text;
   } Cases[] = {
-      {"&Open", scCtrl + 'O', S_OK, "O"},
-      {"&open", 0, S_OK, "O"},
-      {"Open", scCtrl + 'O', S_OK, "Ctrl+O"},
-      {"Save && Exit", 0, S_FALSE, "<nil>"},
-      {"Save && E&xit", 0, S_OK, "X"},
-      {"&\xc3\xa9t\xc3\xa9", 0, S_OK, "\xc3\x89"},
+      {"&Open", scCtrl + 'O', S_OK, "O"},     {"&open", 0, S_OK, "O"},
+      {"Open", scCtrl + 'O', S_OK, "Ctrl+O"}, {"Save && Exit", 0, S_FALSE, "<nil>"},
+      {"Save && E&xit", 0, S_OK, "X"},        {"&\xc3\xa9t\xc3\xa9", 0, S_OK, "\xc3\x89"},
       {"Trailing&", 0, S_FALSE, "<nil>"},
   };
   for (const Case& C : Cases) {

@@ -43,7 +43,8 @@ TEST(EraCalendars, DecodeLikeTheRuntimesCalendars) {
       // The table knows no era after Heisei: later years go on counting it.
       int Era = R[2].starts_with("Meiji") ? 0 : R[2].starts_with("Tai") ? 1 : R[2].starts_with("Sh") ? 2 : 3;
       if (R[2] == "Reiwa") Year += 30;
-      EXPECT_EQ(Ymd(Japanese->DecodeToParts(Date)), Ymd(Era, Year, std::stoi(R[1].substr(5, 2)), std::stoi(R[1].substr(8))))
+      EXPECT_EQ(Ymd(Japanese->DecodeToParts(Date)),
+                Ymd(Era, Year, std::stoi(R[1].substr(5, 2)), std::stoi(R[1].substr(8))))
           << R[1];
       EXPECT_EQ(Japanese->EncodeParts(Japanese->DecodeToParts(Date)), Date) << R[1];
     } else {
@@ -66,8 +67,10 @@ TEST(EraCalendars, DecodeLikeTheRuntimesCalendars) {
 TEST(EraCalendars, EraTextCountsFromTheNamedEra) {
   TSavedFormats Saved;
   TFakeLocale Locale;
-  EraRanges = {{"Meiji", 1867, D(1868, 9, 8)}, {"Taisho", 1911, D(1912, 7, 30)},
-               {"Showa", 1925, D(1926, 12, 25)}, {"Heisei", 1988, D(1989, 1, 8)}};
+  EraRanges = {{"Meiji", 1867, D(1868, 9, 8)},
+               {"Taisho", 1911, D(1912, 7, 30)},
+               {"Showa", 1925, D(1926, 12, 25)},
+               {"Heisei", 1988, D(1989, 1, 8)}};
   Locale.Calendar = 3;
   Locale.TwoDigitYearMax = 99;  // era years are read as written
   Locale.Info[LOCALE_SSHORTDATE] = "gg yy/MM/dd";
@@ -88,15 +91,15 @@ TEST(GregorianTable, ShiftsClampsAndWeeks) {
     int Count;
     TDateTime To;
   } Cases[] = {
-      {'m', D(2024, 1, 31), 1, D(2024, 2, 29)},  {'m', D(2024, 1, 31), -2, D(2023, 11, 30)},
-      {'m', D(2024, 1, 31), 12, D(2025, 1, 31)}, {'m', D(2024, 3, 15), -27, D(2021, 12, 15)},
-      {'y', D(2024, 2, 29), 1, D(2025, 2, 28)},  {'y', D(2024, 2, 29), -4, D(2020, 2, 29)},
-      {'d', D(9999, 12, 30), 5, G->LastSupportedDate()},  {'d', D(100, 1, 2), -5, D(100, 1, 1)},
+      {'m', D(2024, 1, 31), 1, D(2024, 2, 29)},          {'m', D(2024, 1, 31), -2, D(2023, 11, 30)},
+      {'m', D(2024, 1, 31), 12, D(2025, 1, 31)},         {'m', D(2024, 3, 15), -27, D(2021, 12, 15)},
+      {'y', D(2024, 2, 29), 1, D(2025, 2, 28)},          {'y', D(2024, 2, 29), -4, D(2020, 2, 29)},
+      {'d', D(9999, 12, 30), 5, G->LastSupportedDate()}, {'d', D(100, 1, 2), -5, D(100, 1, 1)},
       {'w', D(2024, 3, 6), -2, D(2024, 2, 21)},
   };
   for (const Case& C : Cases) {
     TcxCalendarDateTime P = G->DecodeToParts(C.From);
-    TDateTime R = C.What == 'm' ? G->ShiftMonths(P, C.Count)
+    TDateTime R = C.What == 'm'   ? G->ShiftMonths(P, C.Count)
                   : C.What == 'y' ? G->ShiftYears(P, C.Count)
                   : C.What == 'd' ? G->ShiftDays(P, C.Count)
                                   : G->ShiftWeeks(P, C.Count);
@@ -204,10 +207,10 @@ public:
   }
   bool DateText(DWORD Flags, const std::string& Format, TDateTime Date, std::string& Text) override {
     if (Format != "MMMM") return TFakeLocale::DateText(Flags, Format, Date, Text);
-    static const char* const Common[] = {"תשרי", "חשון", "כסלו", "טבת", "שבט", "אדר", "ניסן",
-                                         "אייר", "סיון", "תמוז", "אב", "אלול"};
-    static const char* const Leap[] = {"תשרי", "חשון", "כסלו", "טבת", "שבט", "אדר א", "אדר ב",
-                                       "ניסן", "אייר", "סיון", "תמוז", "אב", "אלול"};
+    static const char* const Common[] = {"תשרי", "חשון", "כסלו", "טבת",  "שבט", "אדר",
+                                         "ניסן", "אייר", "סיון", "תמוז", "אב",  "אלול"};
+    static const char* const Leap[] = {"תשרי", "חשון", "כסלו", "טבת",  "שבט", "אדר א", "אדר ב",
+                                       "ניסן", "אייר", "סיון", "תמוז", "אב",  "אלול"};
     TcxCalendarDateTime P = Table->DecodeToParts(Date);
     Text = Table->YearIsLeap(P.Year) ? Leap[P.Month - 1] : Common[P.Month - 1];
     return true;
@@ -257,9 +260,9 @@ TEST(HebrewTable, KnownDatesAndRanges) {
   struct Case {
     TDateTime Date;
     int Y, M, Day;
-  } Cases[] = {{D(2023, 9, 16), 5784, 1, 1},   {D(2023, 9, 15), 5783, 12, 29}, {D(2024, 1, 1), 5784, 4, 20},
-               {D(2024, 3, 24), 5784, 7, 14},  {D(2024, 4, 23), 5784, 8, 15},  {D(1500, 1, 1), 5343, 4, 7},
-               {D(1582, 12, 31), 5343, 4, 7},  {D(2239, 9, 29), 5999, 13, 29}, {D(2300, 1, 1), 5999, 13, 29}};
+  } Cases[] = {{D(2023, 9, 16), 5784, 1, 1},  {D(2023, 9, 15), 5783, 12, 29}, {D(2024, 1, 1), 5784, 4, 20},
+               {D(2024, 3, 24), 5784, 7, 14}, {D(2024, 4, 23), 5784, 8, 15},  {D(1500, 1, 1), 5343, 4, 7},
+               {D(1582, 12, 31), 5343, 4, 7}, {D(2239, 9, 29), 5999, 13, 29}, {D(2300, 1, 1), 5999, 13, 29}};
   for (const Case& C : Cases) EXPECT_EQ(Ymd(H->DecodeToParts(C.Date)), Ymd(-1, C.Y, C.M, C.Day));
   EXPECT_EQ(H->EncodeFromYMD(5784, 7, 14), D(2024, 3, 24));
   // An evening before 1899 stays on its day both ways.
@@ -285,8 +288,8 @@ TEST(HebrewTable, NumeralsNamesAndDigits) {
     const char* Text;
     int Value;
   } Cases[] = {{"תשפד", 784}, {"תשפ\"ד", 784}, {"יה", 15}, {"טו", 15}, {"ה'תשפ\"ד", 5784}, {"ט'", 9},
-               {"ך", 20},     {"כ", 20},       {"ם", 40},  {"מ", 40},  {"ן", 50},           {"נ", 50},
-               {"ף", 80},     {"פ", 80},       {"ץ", 90},  {"צ", 90},  {"15", 0},           {"abc", 0}};
+               {"ך", 20},     {"כ", 20},       {"ם", 40},  {"מ", 40},  {"ן", 50},          {"נ", 50},
+               {"ף", 80},     {"פ", 80},       {"ץ", 90},  {"צ", 90},  {"15", 0},          {"abc", 0}};
   for (const Case& C : Cases) EXPECT_EQ(TcxHebrewCalendarTable::NumeralValue(C.Text), C.Value) << C.Text;
 
   THebrewLocale Locale;

@@ -82,7 +82,8 @@ TEST(ContainerStyle, BaseOnlyValuesAreSetOnTheBaseStyle) {
   EXPECT_TRUE(S[0]->GetAssignedValues().Contains(csvFont));
 
   // Every value of the table answers whether it is assigned, the last one included.
-  for (int V = 0; V < 10; ++V) EXPECT_EQ(S[0]->IsStyleValueAssigned(V), V == csvEdges || V == csvFont || V == csvShadow) << V;
+  for (int V = 0; V < 10; ++V)
+    EXPECT_EQ(S[0]->IsStyleValueAssigned(V), V == csvEdges || V == csvFont || V == csvShadow) << V;
   S[0]->SetTransparentBorder(false);
   EXPECT_TRUE(S[0]->IsStyleValueAssigned(csvTransparentBorder));
   EXPECT_TRUE(S[2]->IsStyleValueAssigned(csvTransparentBorder)) << "base-only values answer for every state";
@@ -272,8 +273,8 @@ TEST(ContainerStyle, FormDataKeepsAssignedValuesAndTheFontMark) {
   EXPECT_EQ(Back->Style->GetAssignedValues(), (TcxContainerStyleValues{csvColor, csvFont}));
 
   // The mark counts whatever value it holds.
-  TOwned<TMemoryStream> Marked = BinaryOf(
-      "object Root: TStreamRoot\n  object Host: TStyleHost\n    Style.IsFontAssigned = False\n  end\nend\n");
+  TOwned<TMemoryStream> Marked =
+      BinaryOf("object Root: TStreamRoot\n  object Host: TStyleHost\n    Style.IsFontAssigned = False\n  end\nend\n");
   TOwned<TComponent> FromText = ReadTree(Marked.get());
   auto* Read = dynamic_cast<TStyleHost*>(FromText->FindComponent("Host"));
   ASSERT_NE(Read, nullptr);

@@ -32,7 +32,7 @@ TEST(ContainerViewInfo, PaintsBorderBackgroundAndShadow) {
     V->PaintAll(C.get());
   }
   const TColor Shadow = ColorToRGB(clBtnShadow);
-  EXPECT_EQ(P.At(9, 9), clRed);     // the border around the border rectangle
+  EXPECT_EQ(P.At(9, 9), clRed);  // the border around the border rectangle
   EXPECT_EQ(P.At(50, 40), clRed);
   EXPECT_EQ(P.At(30, 25), clWhite);  // the background inside
   EXPECT_EQ(P.At(30, 42), Shadow);   // below, from three pixels in

@@ -271,8 +271,10 @@ TEST_F(PopupFixture, AClosedHandlerMayFreeItsPopup) {
     const int Faults = TFaultCount::Faults;
     {
       TFaultCount Counting;
-      if (ByClick) SendClick(CenterOf(Other));
-      else SendMessageW(Freer.Popup->GetHandle(), DXM_POPUPCLOSE, 0, 0);
+      if (ByClick)
+        SendClick(CenterOf(Other));
+      else
+        SendMessageW(Freer.Popup->GetHandle(), DXM_POPUPCLOSE, 0, 0);
     }
     ASSERT_EQ(Freer.Popup, nullptr);
     EXPECT_EQ(TFaultCount::Faults, Faults) << "the freed popup was read";
@@ -393,7 +395,7 @@ TEST_F(PopupFixture, AltKeysTurnIntoNothingWhileADropDownIsTheLastOpen) {
     WPARAM Key, Remove;
     UINT Expected;
   } Cases[] = {
-      {WM_SYSKEYDOWN, 'X', PM_REMOVE, WM_NULL},         {WM_SYSKEYDOWN, VK_F4, PM_REMOVE, WM_SYSKEYDOWN},
+      {WM_SYSKEYDOWN, 'X', PM_REMOVE, WM_NULL},           {WM_SYSKEYDOWN, VK_F4, PM_REMOVE, WM_SYSKEYDOWN},
       {WM_SYSKEYDOWN, VK_DOWN, PM_REMOVE, WM_SYSKEYDOWN}, {WM_SYSKEYDOWN, VK_PRIOR, PM_REMOVE, WM_SYSKEYDOWN},
       {WM_SYSKEYDOWN, 'X', PM_NOREMOVE, WM_SYSKEYDOWN},   {WM_KEYDOWN, 'X', PM_REMOVE, WM_KEYDOWN},
   };

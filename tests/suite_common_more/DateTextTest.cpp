@@ -27,13 +27,16 @@ TEST(SmartDates, WordsAndOffsetsFromAnInjectedToday) {
     const char* Text;
     TDateTime Expected;
   } Cases[] = {
-      {"today", D(2024, 3, 6)},       {"  TODAY ", D(2024, 3, 6)},     {"today+3", D(2024, 3, 9)},
-      {"today + 3", D(2024, 3, 9)},   {"today-1", D(2024, 3, 5)},      {"yesterday", D(2024, 3, 5)},
-      {"today+x", D(2024, 3, 6)},     {"tomorrow-10", D(2024, 2, 26)}, {"wednesday", D(2024, 3, 6)},
-      {"MONDAY", D(2024, 3, 11)},     {"Sunday+1", D(2024, 3, 11)},    {"first", D(2024, 3, 3)},
-      {"seventh", D(2024, 3, 9)},     {"bom", D(2024, 3, 1)},          {"eom", D(2024, 3, 31)},
-      {"now", D(2024, 3, 6) + 0.5},   {"Mon", cxNullDate},             {"Monday, 4 March 2024", cxNullDate},
-      {"todays", cxNullDate},         {"", cxNullDate},
+      {"today", D(2024, 3, 6)},     {"  TODAY ", D(2024, 3, 6)},
+      {"today+3", D(2024, 3, 9)},   {"today + 3", D(2024, 3, 9)},
+      {"today-1", D(2024, 3, 5)},   {"yesterday", D(2024, 3, 5)},
+      {"today+x", D(2024, 3, 6)},   {"tomorrow-10", D(2024, 2, 26)},
+      {"wednesday", D(2024, 3, 6)}, {"MONDAY", D(2024, 3, 11)},
+      {"Sunday+1", D(2024, 3, 11)}, {"first", D(2024, 3, 3)},
+      {"seventh", D(2024, 3, 9)},   {"bom", D(2024, 3, 1)},
+      {"eom", D(2024, 3, 31)},      {"now", D(2024, 3, 6) + 0.5},
+      {"Mon", cxNullDate},          {"Monday, 4 March 2024", cxNullDate},
+      {"todays", cxNullDate},       {"", cxNullDate},
   };
   for (const Case& C : Cases) EXPECT_EQ(Smart(C.Text), C.Expected) << C.Text;
 
@@ -129,8 +132,8 @@ TEST(SmartDates, LiteralWordsAreBlankedWhereTheyStandWhateverUpperCasingDoesToTh
 TEST(DateArithmetic, MonthsDaysAndPortions) {
   struct Shift {
     int Y, M, Delta, EY, EM;
-  } Shifts[] = {{2024, 1, -1, 2023, 12}, {2024, 11, 14, 2026, 1}, {2024, 12, 1, 2025, 1},
-                {2024, 1, -13, 2022, 12}, {2024, 6, 0, 2024, 6},  {2024, 6, -30, 2021, 12}};
+  } Shifts[] = {{2024, 1, -1, 2023, 12},  {2024, 11, 14, 2026, 1}, {2024, 12, 1, 2025, 1},
+                {2024, 1, -13, 2022, 12}, {2024, 6, 0, 2024, 6},   {2024, 6, -30, 2021, 12}};
   for (const Shift& S : Shifts) {
     int Y = S.Y, M = S.M;
     ShiftYearMonth(Y, M, S.Delta);
@@ -144,7 +147,8 @@ TEST(DateArithmetic, MonthsDaysAndPortions) {
 
   struct Clamp {
     int Y, M, Day, Expected;
-  } Clamps[] = {{2023, 2, 30, 28}, {2024, 2, 30, 29}, {2024, 2, 0, 1}, {2024, 4, 31, 30}, {1900, 2, 29, 28}, {2000, 2, 29, 29}};
+  } Clamps[] = {{2023, 2, 30, 28}, {2024, 2, 30, 29}, {2024, 2, 0, 1},
+                {2024, 4, 31, 30}, {1900, 2, 29, 28}, {2000, 2, 29, 29}};
   for (const Clamp& C : Clamps) EXPECT_EQ(ClampDayOfMonth(C.Y, C.M, C.Day), C.Expected) << C.Y << "/" << C.M;
 
   // Before 1899 the fraction still counts forward: -1.25 is 29 Dec 1899 at 06:00.
@@ -175,14 +179,12 @@ TEST(DateArithmetic, WeeksOfTheOtherRules) {
     TDateTime Date;
     int Week;
   } Cases[] = {
-      {0, 1, D(2022, 1, 1), 1},   {0, 1, D(2022, 1, 2), 2},   {0, 1, D(2021, 12, 26), 1},
-      {0, 1, D(2021, 12, 25), 52}, {1, 1, D(2024, 12, 30), 1}, {1, 1, D(2024, 1, 1), 1},
-      {0, 2, D(2022, 1, 2), 1},   {0, 2, D(2022, 1, 1), 52},  {0, 2, D(2022, 12, 31), 52},
-      {1, 2, D(2024, 1, 1), 1},   {1, 2, D(2023, 1, 1), 52},  {1, 2, D(2023, 1, 2), 1},
-      {0, 0, D(2022, 1, 9), 2},   {1, 3, D(2021, 1, 1), 53},  {1, 3, D(2020, 12, 31), 53},
+      {0, 1, D(2022, 1, 1), 1},    {0, 1, D(2022, 1, 2), 2},  {0, 1, D(2021, 12, 26), 1},  {0, 1, D(2021, 12, 25), 52},
+      {1, 1, D(2024, 12, 30), 1},  {1, 1, D(2024, 1, 1), 1},  {0, 2, D(2022, 1, 2), 1},    {0, 2, D(2022, 1, 1), 52},
+      {0, 2, D(2022, 12, 31), 52}, {1, 2, D(2024, 1, 1), 1},  {1, 2, D(2023, 1, 1), 52},   {1, 2, D(2023, 1, 2), 1},
+      {0, 0, D(2022, 1, 9), 2},    {1, 3, D(2021, 1, 1), 53}, {1, 3, D(2020, 12, 31), 53},
   };
   for (const Case& C : Cases)
-    EXPECT_EQ(WeekOfYearOf(C.FirstDay, C.Rule, C.Date), C.Week) << FormatDateTime("yyyy-mm-dd", C.Date) << " rule "
-                                                                << C.Rule << " from " << C.FirstDay;
+    EXPECT_EQ(WeekOfYearOf(C.FirstDay, C.Rule, C.Date), C.Week)
+        << FormatDateTime("yyyy-mm-dd", C.Date) << " rule " << C.Rule << " from " << C.FirstDay;
 }
-

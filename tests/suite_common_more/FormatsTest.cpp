@@ -37,8 +37,8 @@ TEST(FormatController, PicturesParseIntoItems) {
       {"hh:nn:ss", "h=24HH : n=NN : s=SS"},
       {"dd.MM.yy 'at' HH:mm", "d=DD lit=. m=MM lit=. y=YY lit= at  h=24HH : n=NN"},
       {"yyyy-mm-dd d m", "y=YYYY lit=- m=MM lit=- d=DD lit=  "},  // later repeats are skipped
-      {"AM/PM", ""},                                                 // a marker without an hour
-      {"ggg e/M/d", ""},                                             // eras cannot be parsed
+      {"AM/PM", ""},                                              // a marker without an hour
+      {"ggg e/M/d", ""},                                          // eras cannot be parsed
       {"ddddd", "m=M / d=D / y=YYYY"},
       {"c", "m=M / d=D / y=YYYY lit=  h=12H : n=NN : s=SS lit=  ampm=AMPM"},
       {"aaaa, d. MMMM", "d=DDDD lit=, .  m=MMMM"},
@@ -71,14 +71,17 @@ TEST(FormatController, MasksAndFormatsFollowTheRuntimeSettings) {
   EXPECT_EQ(C->GetMaskedDateEditFormat(), "mm/dd/yyyy");
   EXPECT_EQ(C->GetMaskedDateTimeEditFormat(), "mm/dd/yyyy' 'hh:nn:ss' 'ampm");
   EXPECT_EQ(C->GetDateEditFormat(), "MM/dd/yyyy");
-  const std::string Month = "((0?[1-9]|1[012])|('Jan'|'Feb'|'Mar'|'Apr'|'May'|'Jun'|'Jul'|'Aug'|'Sep'|'Oct'|'Nov'|'Dec'))";
+  const std::string Month =
+      "((0?[1-9]|1[012])|('Jan'|'Feb'|'Mar'|'Apr'|'May'|'Jun'|'Jul'|'Aug'|'Sep'|'Oct'|'Nov'|'Dec'))";
   const std::string Date = Month + "\\/([012]?[1-9]|[123]0|31)\\/\\d\\d\\d\\d";
-  const std::string Words = "'today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|"
-                            "'Friday'|'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom'";
+  const std::string Words =
+      "'today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|"
+      "'Friday'|'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom'";
   const std::string Offset = ")((\\+|-)\\d(\\d(\\d\\d?)?)?)?";
   EXPECT_EQ(C->GetRegExprDateEditMask(), "(" + Date + ")|(" + Words + Offset);
-  EXPECT_EQ(C->GetRegExprDateTimeEditMask(),
-            "(" + Date + "' '((0?[1-9]|1[012])\\:[0-5]?\\d\\:[0-5]?\\d' '('AM'|'PM')?)?)|(" + Words + "|'now'" + Offset);
+  EXPECT_EQ(
+      C->GetRegExprDateTimeEditMask(),
+      "(" + Date + "' '((0?[1-9]|1[012])\\:[0-5]?\\d\\:[0-5]?\\d' '('AM'|'PM')?)?)|(" + Words + "|'now'" + Offset);
 
   LongTimeFormat = "hh:nn:ss";
   ShortDateFormat = "d MMMM yyyy";
@@ -102,7 +105,9 @@ TEST(FormatController, CurrencyFormats) {
   } Cases[] = {
       {"R$", 2, 2, 9, "R$ ,0.00;-R$ ,0.00"},
       {"$", 2, 0, 0, "$,0.00;($,0.00)"},
-      {"kr.", 0, 3, 8, "\x2C""0. kr'.';-,0. kr'.'"},
+      {"kr.", 0, 3, 8,
+       "\x2C"
+       "0. kr'.';-,0. kr'.'"},
       {"\xE2\x82\xAC", 2, 1, 15, ",0.00\xE2\x82\xAC;(,0.00 \xE2\x82\xAC)"},
       {"Fr", 1, 2, 12, "Fr ,0.0;Fr -,0.0"},
   };
@@ -122,8 +127,13 @@ TEST(FormatController, TheLibraryTextsHaveTheirFixedIds) {
   struct Case {
     UINT Id;
     const char* Text;
-  } Cases[] = {{65037, "Can't create the registry key: \\%s"}, {65008, "Can't create the Style Repository"},
-               {65009, "today"}, {65012, "Sunday"}, {65023, "fifth"}, {64992, "sixth"}, {64994, "bom"},
+  } Cases[] = {{65037, "Can't create the registry key: \\%s"},
+               {65008, "Can't create the Style Repository"},
+               {65009, "today"},
+               {65012, "Sunday"},
+               {65023, "fifth"},
+               {64992, "sixth"},
+               {64994, "bom"},
                {64996, "now"}};
   for (const Case& C : Cases) EXPECT_EQ(ResolveResourceString({nullptr, C.Id}), C.Text) << C.Id;
   std::string Words[20];

@@ -53,8 +53,8 @@ public:
   std::map<LCTYPE, std::string> Info;
   int Calendar = 1;
   int TwoDigitYearMax = 0;
-  bool FormatDates = false;  // dates written with the runtime's letters
-  std::string LastDateFormat;  // 0: the calendar information cannot be read
+  bool FormatDates = false;                       // dates written with the runtime's letters
+  std::string LastDateFormat;                     // 0: the calendar information cannot be read
   TDateTime TodayValue = EncodeDate(2024, 3, 6);  // a Wednesday
 
 private:
@@ -64,9 +64,18 @@ private:
 // Restores the runtime's settings the test changes and recomputes the controller.
 struct TSavedFormats {
   TSavedFormats()
-      : Short(ShortDateFormat), Long(LongDateFormat), ShortTime(ShortTimeFormat), LongTime(LongTimeFormat),
-        Am(TimeAMString), Pm(TimePMString), Currency(CurrencyString), CurrFormat(CurrencyFormat),
-        NegFormat(NegCurrFormat), Decimals(CurrencyDecimals), DateSep(DateSeparator), TimeSep(TimeSeparator),
+      : Short(ShortDateFormat),
+        Long(LongDateFormat),
+        ShortTime(ShortTimeFormat),
+        LongTime(LongTimeFormat),
+        Am(TimeAMString),
+        Pm(TimePMString),
+        Currency(CurrencyString),
+        CurrFormat(CurrencyFormat),
+        NegFormat(NegCurrFormat),
+        Decimals(CurrencyDecimals),
+        DateSep(DateSeparator),
+        TimeSep(TimeSeparator),
         Eras(EraRanges) {}
   ~TSavedFormats() {
     ShortDateFormat = Short;

@@ -44,9 +44,9 @@ public:
   int Detached = 0;
 };
 
-const bool Registered = (RegisterClasses({TStreamRoot::StaticClass(), TcxStyleRepository::StaticClass(),
-                                          TTestStyleSheet::StaticClass()}),
-                         true);
+const bool Registered =
+    (RegisterClasses({TStreamRoot::StaticClass(), TcxStyleRepository::StaticClass(), TTestStyleSheet::StaticClass()}),
+     true);
 }  // namespace
 
 TEST(Styles, AssignedValuesFollowWhatIsSet) {

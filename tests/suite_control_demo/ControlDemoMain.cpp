@@ -30,9 +30,12 @@ protected:
   bool AllowHideScrollBar(TScrollBarKind) override { return true; }
   void ScrollContent(TScrollBarKind Kind, TScrollCode Code, int& Position) override {
     int& Offset = Kind == sbHorizontal ? FLeft : FTop;
-    if (Code == scLineUp) Offset -= 8;
-    else if (Code == scLineDown) Offset += 8;
-    else Offset = Position;
+    if (Code == scLineUp)
+      Offset -= 8;
+    else if (Code == scLineDown)
+      Offset += 8;
+    else
+      Offset = Position;
     Offset = std::max(0, std::min(Offset, Kind == sbHorizontal ? 400 : 300));
     RecalcScrollBars();
     Invalidate();

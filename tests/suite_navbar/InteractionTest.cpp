@@ -32,7 +32,9 @@ constexpr int FencedView = 40;
 
 struct InteractionFixture : NavBarFixture {
   std::vector<std::string> Log;
-  void LinkHotTrack(TObject*, TdxNavBarItemLink* L) { Log.push_back(L ? "link " + L->GetItem()->GetCaption() : "no link"); }
+  void LinkHotTrack(TObject*, TdxNavBarItemLink* L) {
+    Log.push_back(L ? "link " + L->GetItem()->GetCaption() : "no link");
+  }
   void GroupHotTrack(TObject*, TdxNavBarGroup* Gr) { Log.push_back(Gr ? "group " + Gr->GetCaption() : "no group"); }
   void GroupClick(TObject*, TdxNavBarGroup* Gr) { Log.push_back(Gr->GetCaption()); }
   void BarLinkClick(TObject*, TdxNavBarItemLink*) { Log.push_back("bar"); }

@@ -29,7 +29,8 @@ struct LayoutFixture : NavBarFixture {
 TEST_F(LayoutFixture, BaseViewStacksCaptionsAndStretchesTheActiveGroup) {
   Bar->SetView(0);
   Layout();
-  Check({{0, {0, 0, 180, 19}, {0, 0, 180, 262}}, {1, {0, 262, 180, 281}, {0, 262, 180, 281}},
+  Check({{0, {0, 0, 180, 19}, {0, 0, 180, 262}},
+         {1, {0, 262, 180, 281}, {0, 262, 180, 281}},
          {2, {0, 281, 180, 300}, {0, 281, 180, 300}}});
   EXPECT_EQ(GVI(0)->ClientRect, (RECT{0, 19, 180, 262}));
   // Small-image rows: image 16 high centred in a 22-pixel row, caption measured.
@@ -65,7 +66,8 @@ TEST_F(LayoutFixture, OfficeView4LargeLinksArePaddedAndWholeRowsReact) {
   Bar->SetView(4);
   G[0]->SetLinksUseSmallImages(false);
   Layout();
-  Check({{0, {0, 0, 180, 21}, {0, 0, 180, 256}}, {1, {0, 257, 180, 278}, {0, 257, 180, 278}},
+  Check({{0, {0, 0, 180, 21}, {0, 0, 180, 256}},
+         {1, {0, 257, 180, 278}, {0, 257, 180, 278}},
          {2, {0, 279, 180, 300}, {0, 279, 180, 300}}});
   EXPECT_EQ(LVI(0, 0)->Rect, (RECT{0, 29, 180, 94}));
   EXPECT_EQ(LVI(0, 0)->ImageRect, (RECT{74, 37, 106, 69}));
@@ -82,7 +84,8 @@ TEST_F(LayoutFixture, ToolBoxViewPutsScrollButtonsBesideCaptions) {
   Bar->SetView(5);
   G[0]->SetLinksUseSmallImages(false);  // ignored: always single rows
   Layout();
-  Check({{0, {0, 0, 161, 17}, {0, 0, 180, 264}}, {1, {0, 265, 161, 282}, {0, 265, 180, 282}},
+  Check({{0, {0, 0, 161, 17}, {0, 0, 180, 264}},
+         {1, {0, 265, 161, 282}, {0, 265, 180, 282}},
          {2, {0, 283, 180, 300}, {0, 283, 180, 300}}});
   EXPECT_EQ(LVI(0, 0)->Rect, (RECT{0, 19, 180, 41}));
   EXPECT_EQ(VI()->TopScrollButtonRect, (RECT{163, 0, 180, 17}));
@@ -102,7 +105,8 @@ TEST_F(LayoutFixture, ExplorerViewsLayOutEveryExpandedGroup) {
     SCOPED_TRACE(C.View);
     Bar->SetView(C.View);
     Layout();
-    Check({{0, {12, 12, 168, 37}, {12, 12, 168, 119}}, {1, {12, 134, 168, 159}, {12, 134, 168, 219}},
+    Check({{0, {12, 12, 168, 37}, {12, 12, 168, 119}},
+           {1, {12, 134, 168, 159}, {12, 134, 168, 219}},
            {2, {12, 234, 168, 259}, {12, 234, 168, 297}}});
     EXPECT_EQ(GVI(0)->ImageRect, (RECT{12, 17, 28, 33}));
     EXPECT_EQ(GVI(0)->SignRect, C.Sign);
@@ -131,7 +135,8 @@ TEST(NavBarScale, RoundsHalvesToEvenAndNeverShrinks) {
   TdxNavBarTextMetrics* Saved = SetNavBarTextMetrics(&M);
   struct Case {
     int Dpi, N, Scaled;
-  } Cases[] = {{120, 10, 12}, {120, 14, 18}, {120, 15, 19}, {120, 12, 15}, {72, 15, 15}, {144, 7, 10}, {144, 9, 14}, {96, 7, 7}};
+  } Cases[] = {{120, 10, 12}, {120, 14, 18}, {120, 15, 19}, {120, 12, 15},
+               {72, 15, 15},  {144, 7, 10},  {144, 9, 14},  {96, 7, 7}};
   TdxNavBar* Bar = TdxNavBar::Create(nullptr);
   for (const Case& C : Cases) {
     M.Dpi = C.Dpi;

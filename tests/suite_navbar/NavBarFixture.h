@@ -58,8 +58,8 @@ struct NavBarFixture : ShownFormFixture {
   void AddControls() override {
     Bar = Add<TdxNavBar>(RECT{0, 0, 180, 300});
     Bar->SetView(ViewNumber());
-    const char* Groups[][4] = {{"Files", "Open", "Save", "Close"}, {"Edit", "Cut", "Copy", nullptr},
-                               {"Help", "About", nullptr, nullptr}};
+    const char* Groups[][4] = {
+        {"Files", "Open", "Save", "Close"}, {"Edit", "Cut", "Copy", nullptr}, {"Help", "About", nullptr, nullptr}};
     for (auto& Row : Groups) {
       TdxNavBarGroup* Gr = Bar->GetGroups()->Add();
       Gr->SetCaption(Row[0]);

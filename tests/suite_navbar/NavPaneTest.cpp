@@ -244,8 +244,8 @@ TEST_F(PaneFixture, SplitterDragShowsOneButtonMoreOrFewerPerButtonHeight) {
 // the others keep the window text.
 TEST_F(PaneFixture, OnAWhiteButtonFaceActiveHotAndPressedCaptionsTakeTheHighlightText) {
   const COLORREF Highlight = RGB(230, 0, 120), Text = RGB(0, 90, 0);
-  TSysColorsScope Colors({{COLOR_BTNFACE, RGB(255, 255, 255)}, {COLOR_HIGHLIGHTTEXT, Highlight},
-                          {COLOR_WINDOWTEXT, Text}});
+  TSysColorsScope Colors(
+      {{COLOR_BTNFACE, RGB(255, 255, 255)}, {COLOR_HIGHLIGHTTEXT, Highlight}, {COLOR_WINDOWTEXT, Text}});
   RefreshOffice11ColorSet();
   Bar->SetView(0);
   Bar->SetView(13);
@@ -671,7 +671,8 @@ TEST_F(PaneFixture, ExplorerBarInAGroupControlCarriesThePopupGrip) {
     ASSERT_EQ(Office11PopupGrip(Nested, Grip), P);
     // The grip is the inner bar's, in the nested bar's coordinates, drawn by the nested bar.
     auto* InnerPane = static_cast<TdxNavBarNavigationPaneViewInfo*>(P->GetInnerBar()->GetViewInfo());
-    POINT Screen = P->GetInnerBar()->ClientToScreen(POINT{InnerPane->SizeGripBounds.right, InnerPane->SizeGripBounds.bottom});
+    POINT Screen =
+        P->GetInnerBar()->ClientToScreen(POINT{InnerPane->SizeGripBounds.right, InnerPane->SizeGripBounds.bottom});
     EXPECT_EQ(Nested->ClientToScreen(POINT{Grip.right, Grip.bottom}).x, Screen.x);
     EXPECT_EQ(Nested->ClientToScreen(POINT{Grip.right, Grip.bottom}).y, Screen.y);
     InvalidateRect(Nested->GetHandle(), nullptr, FALSE);
@@ -792,7 +793,8 @@ TEST_F(PaneFixture, EnterOnTheChevronOpensTheConfigurationMenu) {
   auto* OverflowH = dynamic_cast<TdxNavBarNavigationPaneOverflowPanelAccessibilityHelper*>(
       Bar->GetAccessibilityHelper()->ChildHelper(3));
   ASSERT_NE(OverflowH, nullptr);
-  auto* Chevron = dynamic_cast<TdxNavBarCustomAccessibilityHelper*>(OverflowH->ChildHelper(OverflowH->ChildCount() - 1));
+  auto* Chevron =
+      dynamic_cast<TdxNavBarCustomAccessibilityHelper*>(OverflowH->ChildHelper(OverflowH->ChildCount() - 1));
   ASSERT_NE(Chevron, nullptr);
   bool Seen = false;
   TTimerCall::After(100, [&] {

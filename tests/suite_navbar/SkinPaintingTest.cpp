@@ -121,7 +121,8 @@ TEST_F(SkinPaintingFixture, ASixteenBitTargetGetsTheSamePictureThroughABuffer) {
   E->Draw(Shallow->GetCanvas()->GetHandle(), R, esNormal);
   for (int Y = 0; Y < 20; ++Y)
     for (int X = 0; X < 20; ++X)
-      ASSERT_TRUE(Near(GetPixel(Deep->GetCanvas()->GetHandle(), X, Y), GetPixel(Shallow->GetCanvas()->GetHandle(), X, Y), 8))
+      ASSERT_TRUE(
+          Near(GetPixel(Deep->GetCanvas()->GetHandle(), X, Y), GetPixel(Shallow->GetCanvas()->GetHandle(), X, Y), 8))
           << X << "," << Y;
   EXPECT_EQ(GetPixel(Deep->GetCanvas()->GetHandle(), 6, 8), RGB(0, 0, 255));
 }
@@ -182,8 +183,8 @@ TEST(SkinInfoBinding, ABareSkinGainsTheWholeListAsPlaceholders) {
   TOwned<TdxSkinInfo> Info(TdxSkinInfo::Create(Skin));
   EXPECT_EQ(Notices.Count, 0) << "binding sends no change notice";
   const std::pair<const char*, int> Groups[] = {
-      {"Bars", 27},  {"Common", 21},     {"Docking", 12},     {"Editors", 27},      {"Ribbon", 47}, {"Form", 12},
-      {"Grid", 12},  {"PageControl", 4}, {"Scheduler", 17},   {"VerticalGrid", 3},  {"NavBar", 6},  {"NavPane", 17}};
+      {"Bars", 27}, {"Common", 21},     {"Docking", 12},   {"Editors", 27},     {"Ribbon", 47}, {"Form", 12},
+      {"Grid", 12}, {"PageControl", 4}, {"Scheduler", 17}, {"VerticalGrid", 3}, {"NavBar", 6},  {"NavPane", 17}};
   int Elements = 0;
   for (const auto& [Name, Count] : Groups) {
     TdxSkinControlGroup* G = Skin->GroupByName(Name);
@@ -212,9 +213,9 @@ TEST(SkinInfoBinding, ABareSkinGainsTheWholeListAsPlaceholders) {
     int Row, Column;
     const char* Element;
     int Index;
-  } Scroll[] = {{0, 1, "ScrollButton", 0},       {0, 2, "ScrollButton", 1},      {1, 1, "ScrollButton", 2},
-                {1, 2, "ScrollButton", 3},       {0, 3, "ScrollThumbVert", 0},   {1, 3, "ScrollThumbHorz", 0},
-                {0, 4, "ScrollContentVert", 0},  {0, 5, "ScrollContentVert", 0}, {1, 4, "ScrollContentHorz", 0},
+  } Scroll[] = {{0, 1, "ScrollButton", 0},      {0, 2, "ScrollButton", 1},      {1, 1, "ScrollButton", 2},
+                {1, 2, "ScrollButton", 3},      {0, 3, "ScrollThumbVert", 0},   {1, 3, "ScrollThumbHorz", 0},
+                {0, 4, "ScrollContentVert", 0}, {0, 5, "ScrollContentVert", 0}, {1, 4, "ScrollContentHorz", 0},
                 {1, 5, "ScrollContentHorz", 0}};
   for (const auto& C : Scroll) {
     EXPECT_EQ(Info->ScrollInfo[C.Row][C.Column].Element, Info->Element("Common", C.Element)) << C.Row << C.Column;
@@ -238,7 +239,8 @@ TEST(SkinInfoBinding, ABareSkinGainsTheWholeListAsPlaceholders) {
   TdxSkin* Back = Info->AttachSkin(Read.release());
   ASSERT_EQ(Back, Skin);
   EXPECT_EQ(Info->GetSkin()->GetName(), "Bare");
-  EXPECT_EQ(Info->Element("Ribbon", "QATOverflow"), Info->GetSkin()->GroupByName("Ribbon")->ElementByName("QATOverflow"));
+  EXPECT_EQ(Info->Element("Ribbon", "QATOverflow"),
+            Info->GetSkin()->GroupByName("Ribbon")->ElementByName("QATOverflow"));
   EXPECT_EQ(Info->PlaceholderCount(), 0) << "the stream held every placeholder";
   Back->GroupByName("Form")->ElementByName("FormContent")->SetColor(clLime);
   EXPECT_NE(Info->Element("Common", "ScrollButton")->GetColor(), clLime);

@@ -12,8 +12,8 @@
 #include "framework/MemoryStreams.h"
 #include "framework/Published.h"
 #include "suite/navbar/Skin.h"
-#include "tests/suite_common_more/StreamSupport.h"
 #include "tests/suite_common/ListErrorSupport.h"
+#include "tests/suite_common_more/StreamSupport.h"
 
 namespace {
 struct TBytes {
@@ -72,8 +72,10 @@ std::vector<std::uint8_t> MakeStream(const TStreamParts& P) {
   S.Int(P.SignatureLength);
   S.B.insert(S.B.end(), P.Signature.begin(), P.Signature.end());
   S.Float(P.Version);
-  if (P.NameLength >= 0) S.Int(P.NameLength).Raw({'H', 'a', 'n', 'd'});
-  else S.Text("Hand");
+  if (P.NameLength >= 0)
+    S.Int(P.NameLength).Raw({'H', 'a', 'n', 'd'});
+  else
+    S.Text("Hand");
   S.Int(1).Text("TdxSkinColor").Text("ContentColor").Int(0x123456);
   S.Int(1).Text(P.PropertyClass).Text("Depth").Int(7);
   S.Int(1).Text("NavBar").Int(1).Text("Item");
@@ -81,8 +83,10 @@ std::vector<std::uint8_t> MakeStream(const TStreamParts& P) {
   for (int Image = 0; Image < 2; ++Image) {
     S.Rect().Byte(Image ? P.Layout : 0).Word(Image ? P.States : 0).Byte(0);
     if (P.Version >= 1.02) S.Int(0x1FFFFFFF).Int(0x1FFFFFFF).Byte(0);
-    if (Image == 1) S.Int(P.PngSize >= 0 ? P.PngSize : static_cast<std::int32_t>(P.Png.size())).Raw(P.Png);
-    else S.Int(0);
+    if (Image == 1)
+      S.Int(P.PngSize >= 0 ? P.PngSize : static_cast<std::int32_t>(P.Png.size())).Raw(P.Png);
+    else
+      S.Int(0);
   }
   for (const char* Side : {"Left", "Top", "Right", "Bottom"}) S.Text("TdxSkinBorder").Text(Side).Int(0x1FFFFFFF).Int(1);
   S.Int(0x0000FF).Int(3).Int(4).Int(0);
@@ -250,8 +254,8 @@ TEST(SkinStreamFormat, StoredSkinsAreReadToTheirEnd) {
     EXPECT_EQ(Res->GetPosition(), Res->GetSize()) << R.Resource;
     EXPECT_DOUBLE_EQ(S->GetVersion(), 1.01) << R.Resource;
     EXPECT_EQ(S->GroupCount(), R.Groups) << R.Resource;
-    TdxSkinElement* Item = S->GroupByName("NavPane") ? S->GroupByName("NavPane")->ElementByName("OverflowPanelItem")
-                                                     : nullptr;
+    TdxSkinElement* Item =
+        S->GroupByName("NavPane") ? S->GroupByName("NavPane")->ElementByName("OverflowPanelItem") : nullptr;
     ASSERT_NE(Item, nullptr) << R.Resource;
     EXPECT_FALSE(Item->GetImage()->GetPicture()->GetEmpty());
   }
@@ -376,9 +380,9 @@ TEST(SkinModel, TheEmptyElementAndTheStreamedClasses) {
   EXPECT_EQ(GetPixel(DC, 10, 2), RGB(255, 0, 0));
   EXPECT_EQ(GetPixel(DC, 10, 5), RGB(255, 255, 255));
   EXPECT_EQ(GetPixel(DC, 1, 1), Before) << "nothing outside";
-  for (const char* Name : {"TdxSkinControlGroup", "TdxSkinElement", "TdxSkinImage", "TdxSkinIntegerProperty",
-                           "TdxSkinColor", "TdxSkinRectProperty", "TdxSkinSizeProperty", "TdxSkinBooleanProperty",
-                           "TdxSkinStringProperty"})
+  for (const char* Name :
+       {"TdxSkinControlGroup", "TdxSkinElement", "TdxSkinImage", "TdxSkinIntegerProperty", "TdxSkinColor",
+        "TdxSkinRectProperty", "TdxSkinSizeProperty", "TdxSkinBooleanProperty", "TdxSkinStringProperty"})
     EXPECT_NE(GetClass(Name), nullptr) << Name;
   // The streamed classes are made by name through their virtual constructors.
   const TdxSkinObjectCreateArgs Args{nullptr, "Made"};
@@ -487,14 +491,27 @@ TEST(SkinModel, SkinObjectsGoThroughFormDataByTheirPublishedProperties) {
   A->Title->SetValue("Hi");
   A->Height->SetValue(42);
   const std::string Text = FormTextOf(A.get());
-  for (const char* Line :
-       {"Element.Color = clRed", "Element.Alpha = 128", "Element.Borders.Left.Color = clBlue",
-        "Element.Borders.Top.Thin = 3", "Element.ContentOffset.Bottom = 4", "Element.Glyph.Margins.Left = 2",
-        "Element.Image.States = [esNormal, esHot]", "Element.Image.Stretch = smTile",
-        "Element.Image.ImageLayout = ilVertical", "Element.Image.Gradient = gmVertical",
-        "Element.Image.GradientBeginColor = clYellow", "Element.ImageCount = 3", "Element.MinSize.Width = 7",
-        "Element.TextColor = clMaroon", "Pad.Value.Right = 3", "Cell.cx = 5", "Cell.cy = 6", "Shade.Value = clNavy",
-        "Flat.Value = True", "Title.Value = 'Hi'", "Height.Value = 42"})
+  for (const char* Line : {"Element.Color = clRed",
+                           "Element.Alpha = 128",
+                           "Element.Borders.Left.Color = clBlue",
+                           "Element.Borders.Top.Thin = 3",
+                           "Element.ContentOffset.Bottom = 4",
+                           "Element.Glyph.Margins.Left = 2",
+                           "Element.Image.States = [esNormal, esHot]",
+                           "Element.Image.Stretch = smTile",
+                           "Element.Image.ImageLayout = ilVertical",
+                           "Element.Image.Gradient = gmVertical",
+                           "Element.Image.GradientBeginColor = clYellow",
+                           "Element.ImageCount = 3",
+                           "Element.MinSize.Width = 7",
+                           "Element.TextColor = clMaroon",
+                           "Pad.Value.Right = 3",
+                           "Cell.cx = 5",
+                           "Cell.cy = 6",
+                           "Shade.Value = clNavy",
+                           "Flat.Value = True",
+                           "Title.Value = 'Hi'",
+                           "Height.Value = 42"})
     EXPECT_NE(Text.find(Line), std::string::npos) << Line << "\n" << Text;
   // Values at their defaults stay out.
   for (const char* Line : {"Borders.Right", "Glyph.Stretch", "Glyph.States", "Element.Image.Margins"})

@@ -279,8 +279,8 @@ TEST_F(SkinViewsFixture, ConfigurationMenuItemsTakeTheSkinLook) {
   // A separator: one line from past the strip to the right edge.
   Pane()->DrawOverflowMenuItem(Target->GetCanvas(), RECT{0, 0, W, H}, 0, "-", -1, nullptr);
   EXPECT_EQ(Pixel(Line), ElementPixel({{S->BarsPopupMenu, RECT{-1, -1, W + 1, H + 1}},
-                                        {S->BarsPopupMenuSeparator, RECT{Strip + 4, H / 2, W, H / 2 + 1}}},
-                                       Line));
+                                       {S->BarsPopupMenuSeparator, RECT{Strip + 4, H / 2, W, H / 2 + 1}}},
+                                      Line));
   EXPECT_NE(Pixel(Line), Pixel(POINT{W - 5, H / 2 - 2}));
 }
 
@@ -326,7 +326,8 @@ TEST_F(SkinViewsFixture, ExplorerBarScrollBarIsDrawnFromTheSkin) {
   auto* SB = dynamic_cast<TdxNavBarcxOffice12ScrollBar*>(Bar->GetScrollBar()->GetControl());
   ASSERT_NE(SB, nullptr);
   ASSERT_TRUE(SB->GetVisible());
-  TdxSkinInfo* S = dynamic_cast<TdxNavBarSkinBasedExplorerBarPainter*>(Bar->GetPainter())->PainterHelper()->GetSkinInfo();
+  TdxSkinInfo* S =
+      dynamic_cast<TdxNavBarSkinBasedExplorerBarPainter*>(Bar->GetPainter())->PainterHelper()->GetSkinInfo();
   TdxSkinElement *Button = S->ScrollInfo[0][1].Element, *Thumb = S->ScrollInfo[0][3].Element,
                  *Track = S->ScrollInfo[0][4].Element;
   ASSERT_TRUE(Button && Thumb && Track);

@@ -13,17 +13,16 @@
 #include "framework/Edit.h"
 #include "framework/Form.h"
 #include "framework/ImageList.h"
+#include "suite/common/SuiteException.h"
 #include "suite/navbar/NavBar.h"
 #include "suite/navbar/NavBarCollections.h"
-#include "suite/common/SuiteException.h"
 #include "suite/navbar/NavBarConsts.h"
 #include "tests/suite_common_more/StreamSupport.h"
 
 namespace {
 
-const bool Registered = (RegisterClasses({TdxNavBar::StaticClass(), TdxNavBarGroup::StaticClass(),
-                                          TdxNavBarItem::StaticClass()}),
-                         true);
+const bool Registered =
+    (RegisterClasses({TdxNavBar::StaticClass(), TdxNavBarGroup::StaticClass(), TdxNavBarItem::StaticClass()}), true);
 
 std::vector<std::string> LinkCaptions(TComponent* Root) {
   auto* Bar = dynamic_cast<TdxNavBar*>(Root->FindComponent("Bar"));
@@ -187,7 +186,7 @@ void ExpectShortcuts(TShortcutForm* F) {
   EXPECT_EQ(B->GetOptionsImage()->GetList(TdxNavBarImageOptions::ikLarge), F->FindComponent("Large"));
   EXPECT_EQ(B->GetOptionsImage()->GetList(TdxNavBarImageOptions::ikSmall), F->FindComponent("Small"));
   TdxNavBarDefaultStyles* D = B->GetOptionsStyle()->GetDefaultStyles();
-  EXPECT_EQ(D->GetIndexedStyle(12)->GetBackColor(), clYellow);  // Hint
+  EXPECT_EQ(D->GetIndexedStyle(12)->GetBackColor(), clYellow);             // Hint
   EXPECT_EQ(D->GetIndexedStyle(13)->GetFont()->GetName(), "Courier New");  // Item
   for (int I = 0; I < 8; ++I)
     EXPECT_EQ(B->GetOptionsStyle()->GetCustomStyles()->StyleSlotAt(I), F->FindComponent("S" + std::to_string(I)))
@@ -196,9 +195,9 @@ void ExpectShortcuts(TShortcutForm* F) {
   const auto View = Bind(F, &TShortcutForm::DrawView);
   const auto Group = Bind(F, &TShortcutForm::DrawGroup);
   const auto GroupHint = Bind(F, &TShortcutForm::DrawGroupHint);
-  for (const TdxNavBarCustomDrawEvent* Slot : {&E->Background, &E->BottomScrollButton, &E->NavigationPaneHeader,
-                                               &E->NavigationPaneOverflowPanel, &E->NavigationPaneSplitter,
-                                               &E->TopScrollButton})
+  for (const TdxNavBarCustomDrawEvent* Slot :
+       {&E->Background, &E->BottomScrollButton, &E->NavigationPaneHeader, &E->NavigationPaneOverflowPanel,
+        &E->NavigationPaneSplitter, &E->TopScrollButton})
     EXPECT_TRUE(*Slot == View);
   for (const TdxNavBarCustomDrawGroupEvent* Slot :
        {&E->GroupCaption, &E->GroupClientBackground, &E->GroupClientForeground})
@@ -216,18 +215,17 @@ TEST(NavBarStream, ShortcutsAreReadIntoTheOptionsAndWrittenOnceUnderTheirPaths) 
   ExpectShortcuts(First.get());
 
   const std::string Written = FormTextOf(First.get());
-  for (const char* Path : {"Cursors.DragCopyCursor = crHandPoint", "Cursors.HotTrackedLinkCursor = dxcrDrag",
-                           "OptionsBehavior.Common.DragDropFlags = [fAllowDropGroup]",
-                           "OptionsView.ExplorerBar.SpaceBetweenGroups = 7",
-                           "OptionsView.NavigationPane.MaxVisibleGroups = 2", "OptionsImage.LargeImages = Large",
-                           "OptionsStyle.DefaultStyles.Hint.BackColor = clYellow",
-                           "OptionsStyle.CustomStyles.NavigationPaneHeader = S7",
-                           "OnCustomDraw.NavigationPaneSplitter = DrawView"})
+  for (const char* Path :
+       {"Cursors.DragCopyCursor = crHandPoint", "Cursors.HotTrackedLinkCursor = dxcrDrag",
+        "OptionsBehavior.Common.DragDropFlags = [fAllowDropGroup]", "OptionsView.ExplorerBar.SpaceBetweenGroups = 7",
+        "OptionsView.NavigationPane.MaxVisibleGroups = 2", "OptionsImage.LargeImages = Large",
+        "OptionsStyle.DefaultStyles.Hint.BackColor = clYellow", "OptionsStyle.CustomStyles.NavigationPaneHeader = S7",
+        "OnCustomDraw.NavigationPaneSplitter = DrawView"})
     EXPECT_NE(Written.find(Path), std::string::npos) << Path;
   // The shortcuts are not written again, and defaults are not written at all.
-  for (const char* Line : {"\n    DragCopyCursor", "\n    ShowLinksHint", "\n    LargeImages", "\n    DefaultStyles",
-                           "\n    StyleHint", "\n    OnCustomDrawLink", "Cursors.Cursor", "ShowHeader",
-                           "AdjustWidthByPopup"})
+  for (const char* Line :
+       {"\n    DragCopyCursor", "\n    ShowLinksHint", "\n    LargeImages", "\n    DefaultStyles", "\n    StyleHint",
+        "\n    OnCustomDrawLink", "Cursors.Cursor", "ShowHeader", "AdjustWidthByPopup"})
     EXPECT_EQ(Written.find(Line), std::string::npos) << Line;
 
   TOwned<TShortcutForm> Second = ReadFormText<TShortcutForm>(Written);
@@ -237,8 +235,7 @@ TEST(NavBarStream, ShortcutsAreReadIntoTheOptionsAndWrittenOnceUnderTheirPaths) 
 
 namespace {
 
-const bool GroupControlClasses =
-    (RegisterClasses({TdxNavBarGroupControl::StaticClass(), TEdit::StaticClass()}), true);
+const bool GroupControlClasses = (RegisterClasses({TdxNavBarGroupControl::StaticClass(), TEdit::StaticClass()}), true);
 
 // A group hosting a control of its own, the control holding a field, and a
 // group that asks for a control the form does not carry.
@@ -458,8 +455,8 @@ TEST(NavBarStream, GroupAndItemShortcutsAreReadAndWrittenUnderTheirPaths) {
   const std::string Written = FormTextOf(First.get());
   for (const char* Path : {"OptionsExpansion.Expandable = False", "OptionsExpansion.Expanded = False",
                            "OptionsExpansion.ShowExpandButton = False", "OptionsGroupControl.UseControl = True",
-                           "CustomStyles.Background = S0", "CustomStyles.HeaderPressed = S7",
-                           "CustomStyles.Item = S4", "CustomStyles.ItemPressed = S7"})
+                           "CustomStyles.Background = S0", "CustomStyles.HeaderPressed = S7", "CustomStyles.Item = S4",
+                           "CustomStyles.ItemPressed = S7"})
     EXPECT_NE(Written.find(Path), std::string::npos) << Path;
   for (const char* Line : {" Expandable =", " Expanded =", " ShowExpandButton =", " UseControl =", " ShowControl =",
                            " StyleBackground =", " StyleHeaderPressed =", " Style =", " StylePressed ="})
@@ -472,8 +469,7 @@ TEST(NavBarStream, GroupAndItemShortcutsAreReadAndWrittenUnderTheirPaths) {
 
 TEST(NavBarStream, TheContentClassesAreRegistered) {
   for (TClass C : {TdxNavBarItemLink::StaticClass(), TdxNavBarItemLinks::StaticClass(),
-                   TdxNavBarGroupControl::StaticClass(), TdxNavBarGroup::StaticClass(),
-                   TdxNavBarItem::StaticClass()})
+                   TdxNavBarGroupControl::StaticClass(), TdxNavBarGroup::StaticClass(), TdxNavBarItem::StaticClass()})
     EXPECT_EQ(GetClass(C->ClassName()), C) << C->ClassName();
 }
 

@@ -73,9 +73,9 @@ TEST_F(ThemedViewsFixture, WithVisualStylesTheXPViewsDrawTheStylesParts) {
   EXPECT_EQ(BitmapPixel(Down.left + 1, Down.top + 1), TFakeTheme::PartColor(L"ScrollBar", 1, 5));
 
   // View 11: the explorer bar's colours and sign size.
-  TFakeTheme::Colors = {{{L"ExplorerBar", 1, 3810}, RGB(10, 20, 30)},  {{L"ExplorerBar", 1, 3811}, RGB(10, 20, 30)},
+  TFakeTheme::Colors = {{{L"ExplorerBar", 1, 3810}, RGB(10, 20, 30)},    {{L"ExplorerBar", 1, 3811}, RGB(10, 20, 30)},
                         {{L"ExplorerBar", 5, 3802}, RGB(200, 210, 220)}, {{L"ExplorerBar", 5, 3801}, RGB(1, 2, 3)},
-                        {{L"ExplorerBar", 8, 3810}, RGB(50, 60, 70)},  {{L"ExplorerBar", 8, 3811}, RGB(50, 60, 70)}};
+                        {{L"ExplorerBar", 8, 3810}, RGB(50, 60, 70)},    {{L"ExplorerBar", 8, 3811}, RGB(50, 60, 70)}};
   Bar->SetBounds(0, 0, 180, 400);
   Bar->SetView(11);
   Paint();

@@ -35,8 +35,10 @@ TEST_F(View10Fixture, CaptionsAreGradientsWithRoundedTopCorners) {
   struct Corner {
     POINT P;
     COLORREF Shows;
-  } Corners[] = {{{C.left + 1, C.top}, GroupBackground}, {{C.right - 2, C.top}, GroupBackground},
-                 {{C.left, C.top}, Border},          {{C.right - 1, C.top + 1}, Border}};
+  } Corners[] = {{{C.left + 1, C.top}, GroupBackground},
+                 {{C.right - 2, C.top}, GroupBackground},
+                 {{C.left, C.top}, Border},
+                 {{C.right - 1, C.top + 1}, Border}};
   for (const Corner& K : Corners) EXPECT_EQ(BitmapPixel(K.P.x, K.P.y), K.Shows) << K.P.x << ", " << K.P.y;
   EXPECT_TRUE(NearColour(BitmapPixel(C.right - 3, C.top), Header2, 8));
   EXPECT_TRUE(NearColour(BitmapPixel(C.right - 2, C.top + 1), Header2, 8));
@@ -106,12 +108,14 @@ TEST(NavBarGradient, ThinRectanglesTakeTheFirstColourAlongTheirShortAxis) {
 }
 
 TEST(NavBarStyleSheet, BorderColoursApplyWhenTheyParseAndAreIgnoredOtherwise) {
-  TdxStyleSheetParser P(".plain {border: 1px solid #000000;}\n.broken {border: 1px solid #12zz56;}\n"
-                        ".short {border: #12;}\n.blue {border: 1px solid #0a141e;}");
+  TdxStyleSheetParser P(
+      ".plain {border: 1px solid #000000;}\n.broken {border: 1px solid #12zz56;}\n"
+      ".short {border: #12;}\n.blue {border: 1px solid #0a141e;}");
   struct Case {
     const char* Selector;
     TColor Expected;
-  } Cases[] = {{".plain", clBlack}, {".broken", clRed}, {".short", clRed}, {".blue", TColor(0x1E140A)}, {".none", clRed}};
+  } Cases[] = {
+      {".plain", clBlack}, {".broken", clRed}, {".short", clRed}, {".blue", TColor(0x1E140A)}, {".none", clRed}};
   for (const Case& C : Cases) {
     TColor Colour = clRed;
     P.ReadBorderColor(Colour, C.Selector);

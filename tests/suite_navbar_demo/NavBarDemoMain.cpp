@@ -125,9 +125,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const char* Scheme;
     bool Collapsed;
     const char* Title;
-  } Extras[] = {{13, nullptr, true, "13 collapsed"},   {17, nullptr, true, "17 collapsed"},
-                {17, "Black", false, "17 Black"},       {17, "Silver", false, "17 Silver"},
-                {18, "Black", false, "18 Black"},       {18, "Silver", false, "18 Silver"}};
+  } Extras[] = {{13, nullptr, true, "13 collapsed"}, {17, nullptr, true, "17 collapsed"},
+                {17, "Black", false, "17 Black"},    {17, "Silver", false, "17 Silver"},
+                {18, "Black", false, "18 Black"},    {18, "Silver", false, "18 Silver"}};
   const int W = 130, H = 270, PerRow = 9;
   int Extra = static_cast<int>(std::size(Extras));
   int Count = F->Count() + 1 + Extra;
@@ -155,7 +155,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       Bar->SetView(E.View);
       AddContent(Bar, Form);
       if (E.Scheme) {
-        if (auto* P = dynamic_cast<TdxNavBarSkinBasedNavPanePainter*>(Bar->GetPainter())) P->SetColorSchemeName(E.Scheme);
+        if (auto* P = dynamic_cast<TdxNavBarSkinBasedNavPanePainter*>(Bar->GetPainter()))
+          P->SetColorSchemeName(E.Scheme);
         if (auto* P = dynamic_cast<TdxNavBarSkinBasedExplorerBarPainter*>(Bar->GetPainter()))
           P->SetColorSchemeName(E.Scheme);
       }

@@ -48,7 +48,10 @@ TEST_F(InputFixture, ClickAndDoubleClickOnAPanel) {
   P->OnClick = Bind(this, &InputFixture::Clicked);
   P->OnDblClick = Bind(this, &InputFixture::DoubleClicked);
   const POINT At = ScreenPoint(200, 10);
-  SendMouse({{0, At}, {MOUSEEVENTF_LEFTDOWN, At}, {MOUSEEVENTF_LEFTUP, At}, {MOUSEEVENTF_LEFTDOWN, At},
+  SendMouse({{0, At},
+             {MOUSEEVENTF_LEFTDOWN, At},
+             {MOUSEEVENTF_LEFTUP, At},
+             {MOUSEEVENTF_LEFTDOWN, At},
              {MOUSEEVENTF_LEFTUP, At}});
   EXPECT_TRUE(PumpUntil([&] { return Log.size() >= 3; }, 2000));
   EXPECT_EQ(Log, (std::vector<std::string>{"Click", "DblClick", "Click"}));

@@ -14,10 +14,10 @@ namespace {
 
 struct TWidthCase {
   const char* Name;
-  const char* Style;   // registered class name ("" for a panel without style)
-  int Lamps;           // indicator lamps for the state-indicator style
-  int MinWidth;        // assigned first when not -1
-  int Width;           // assigned next when not -1
+  const char* Style;  // registered class name ("" for a panel without style)
+  int Lamps;          // indicator lamps for the state-indicator style
+  int MinWidth;       // assigned first when not -1
+  int Width;          // assigned next when not -1
   bool Fixed;
   int ExpectWidth, ExpectMinWidth;
   bool ExpectFixed;
@@ -143,7 +143,7 @@ TEST_F(StatusBarFixture, HitTestSkipsSeparatorsAndMargins) {
   AddPanel(50);
   const struct {
     int X, Y, Expect;
-  } Points[] = {{1, 10, 0},  {0, 10, -1},   {102, 10, 0},  {103, 10, -1}, {105, 10, -1}, {106, 10, 1},
+  } Points[] = {{1, 10, 0},   {0, 10, -1},   {102, 10, 0}, {103, 10, -1}, {105, 10, -1}, {106, 10, 1},
                 {398, 10, 1}, {399, 10, -1}, {50, 1, -1},  {50, 2, 0},    {50, 19, 0},   {50, 20, -1}};
   for (const auto& P : Points) EXPECT_EQ(PanelIndexAt(P.X, P.Y), P.Expect) << P.X << ", " << P.Y;
   Bar->GetPanels()->Items(0)->SetVisible(false);

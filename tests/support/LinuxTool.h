@@ -29,8 +29,8 @@ inline std::string UnixPathOf(const std::string& WindowsPath) {
 inline std::string QuotedUnixPath(const std::string& WindowsPath) { return "'" + UnixPathOf(WindowsPath) + "'"; }
 
 struct TLinuxRun {
-  bool Ran = false;   // the script ended within the time allowed
-  int ExitCode = -1;  // of the script's last command
+  bool Ran = false;    // the script ended within the time allowed
+  int ExitCode = -1;   // of the script's last command
   std::string Output;  // its standard output and error
 };
 
@@ -43,7 +43,8 @@ inline TLinuxRun RunLinuxScript(const std::string& Folder, const std::string& Sc
   DeleteFileW(Utf8ToWide(Done).c_str());
   {
     std::ofstream F(std::filesystem::path(Utf8ToWide(Sh)), std::ios::binary);
-    F << "(\n" << Script << "\n) >'" << UnixPathOf(Out) << "' 2>&1\n"
+    F << "(\n"
+      << Script << "\n) >'" << UnixPathOf(Out) << "' 2>&1\n"
       << "echo $? >'" << UnixPathOf(Done) << ".tmp'\nmv '" << UnixPathOf(Done) << ".tmp' '" << UnixPathOf(Done)
       << "'\n";
   }

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 class TMemoryDC {
- public:
+public:
   TMemoryDC(int Width, int Height) {
     BITMAPINFO Info{};
     Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, -Height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -28,7 +28,7 @@ class TMemoryDC {
     return GetPixel(FDC, X, Y);
   }
 
- private:
+private:
   HDC FDC;
   HBITMAP FBitmap;
   HGDIOBJ FOld;

@@ -28,8 +28,7 @@ inline TMp3Frames ScanMp3(const std::vector<unsigned char>& f) {
   static const char* const kVersions[3] = {"1", "2", "2.5"};
   TMp3Frames r;
   size_t at = 0;
-  if (f.size() > 10 && !std::memcmp(f.data(), "ID3", 3))
-    at = 10 + ((f[6] << 21) | (f[7] << 14) | (f[8] << 7) | f[9]);
+  if (f.size() > 10 && !std::memcmp(f.data(), "ID3", 3)) at = 10 + ((f[6] << 21) | (f[7] << 14) | (f[8] << 7) | f[9]);
   double kbpsSum = 0;
   while (at + 4 <= f.size() && f[at] == 0xFF && (f[at + 1] & 0xE0) == 0xE0) {
     int version = (f[at + 1] >> 3) & 3;  // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5

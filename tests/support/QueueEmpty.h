@@ -3,6 +3,4 @@
 #pragma once
 #include <windows.h>
 
-inline bool QueueEmpty() {
-  return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0;
-}
+inline bool QueueEmpty() { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; }

@@ -35,8 +35,8 @@ inline void SaveScreenshot(const std::string& Name) {
   BitBlt(Mem, 0, 0, W, H, Screen, 0, 0, SRCCOPY);
   GdiFlush();
   const DWORD Stride = (static_cast<DWORD>(W) * 3 + 3) & ~3u, Size = Stride * static_cast<DWORD>(H);
-  BITMAPFILEHEADER File{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + Size), 0,
-                        0, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
+  BITMAPFILEHEADER File{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + Size), 0, 0,
+                        static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER))};
   std::ofstream Out(std::string(Folder) + "\\" + Name + ".bmp", std::ios::binary);
   Out.write(reinterpret_cast<const char*>(&File), sizeof File);
   Out.write(reinterpret_cast<const char*>(&Info.bmiHeader), sizeof Info.bmiHeader);

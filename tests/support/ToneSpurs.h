@@ -67,8 +67,10 @@ inline TToneFigures MeasureTone(const std::vector<float>& Samples, int Channels,
     double Tone = 0, Spur = 0;
     for (size_t K = size_t(20 / BinHz) + 1; K < N / 2; ++K) {
       const double M = std::abs(Bins[K]);
-      if (K + 6 >= ToneBin && K <= ToneBin + 6) Tone = std::max(Tone, M);
-      else Spur = std::max(Spur, M);
+      if (K + 6 >= ToneBin && K <= ToneBin + 6)
+        Tone = std::max(Tone, M);
+      else
+        Spur = std::max(Spur, M);
     }
     if (Tone > 0) R.SpurDb = std::max(R.SpurDb, 20 * std::log10(std::max(Spur, 1e-300) / Tone));
   }

@@ -18,9 +18,9 @@ constexpr int64_t kMaxApeTag = int64_t(64) << 20;
 struct TApeItem {
   std::string Key;
   uint32_t Flags = 0;
-  size_t At = 0, Size = 0;        // the whole item within the tag
+  size_t At = 0, Size = 0;  // the whole item within the tag
   size_t ValueAt = 0, ValueSize = 0;
-  bool Repaired = false;          // its value's size was not the one its bytes have
+  bool Repaired = false;  // its value's size was not the one its bytes have
   bool Text() const { return ((Flags >> 1) & 3) == 0; }
 };
 
@@ -123,9 +123,7 @@ std::vector<std::string> ApeValues(const std::vector<unsigned char>& tag, const 
 
 // What mp3gain records describes the coded frames it changed: it is untrue
 // of frames encoded anew.
-bool BoundToFrames(const std::string& key) {
-  return key.size() >= 8 && SameName(key.substr(0, 8), "MP3GAIN_");
-}
+bool BoundToFrames(const std::string& key) { return key.size() >= 8 && SameName(key.substr(0, 8), "MP3GAIN_"); }
 
 // The items of the dialog's fields, in the order of TTagField.
 const char* const kFieldKeys[] = {"Title", "Artist", "Album", "Comment", "Year", "Genre"};
@@ -192,7 +190,8 @@ size_t ItemsFrom(const std::vector<unsigned char>& bytes, size_t p, size_t foote
   size_t n = 0;
   while (p < footer) {
     TApeItem item;
-    if (!ItemHead(bytes, p, footer, item) || (item.Flags & ~7u) || item.ValueSize > footer - item.ValueAt) return SIZE_MAX;
+    if (!ItemHead(bytes, p, footer, item) || (item.Flags & ~7u) || item.ValueSize > footer - item.ValueAt)
+      return SIZE_MAX;
     p = item.ValueAt + item.ValueSize;
     ++n;
   }
@@ -297,14 +296,22 @@ TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
     std::vector<std::string> values = ApeValues(tag, item);
     if (values.empty() || BoundToFrames(item.Key)) continue;
     const std::string& k = item.Key;
-    if (SameName(k, "Title")) t.Title = SetValues(x, "TITLE", values);
-    else if (SameName(k, "Artist")) t.Artist = SetValues(x, "ARTIST", values);
-    else if (SameName(k, "Album")) t.Album = SetValues(x, "ALBUM", values);
-    else if (SameName(k, "Comment")) t.Comment = SetValues(x, "COMMENT", values);
-    else if (SameName(k, "Genre")) t.Genre = SetValues(x, "GENRE", values);
-    else if (SameName(k, "Composer")) x.Composer = SetValues(x, "COMPOSER", values);
-    else if (SameName(k, "Track")) x.Track = values[0];
-    else if (SameName(k, "Lyrics")) x.Lyrics = values[0];
+    if (SameName(k, "Title"))
+      t.Title = SetValues(x, "TITLE", values);
+    else if (SameName(k, "Artist"))
+      t.Artist = SetValues(x, "ARTIST", values);
+    else if (SameName(k, "Album"))
+      t.Album = SetValues(x, "ALBUM", values);
+    else if (SameName(k, "Comment"))
+      t.Comment = SetValues(x, "COMMENT", values);
+    else if (SameName(k, "Genre"))
+      t.Genre = SetValues(x, "GENRE", values);
+    else if (SameName(k, "Composer"))
+      x.Composer = SetValues(x, "COMPOSER", values);
+    else if (SameName(k, "Track"))
+      x.Track = values[0];
+    else if (SameName(k, "Lyrics"))
+      x.Lyrics = values[0];
     else if (SameName(k, "Year")) {
       const std::string& date = values[0];
       t.Year = std::atoi(date.substr(0, 4).c_str());
@@ -326,18 +333,18 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged
   const TCodecTags own = AgainstOwn(tags, ReadApeFields(s.Ape));
   bool changed[6] = {};
   for (int f = 0; f < 6; ++f) changed[f] = FieldChanged(own, TTagField(f));
-  const bool unbound = audioChanged && std::any_of(ape.Items.begin(), ape.Items.end(), [](const TApeItem& i) {
-    return BoundToFrames(i.Key);
-  });
+  const bool unbound = audioChanged && std::any_of(ape.Items.begin(), ape.Items.end(),
+                                                   [](const TApeItem& i) { return BoundToFrames(i.Key); });
   // A tag is kept as it is while nothing changes, a damaged one (its footer
   // counting items it lacks) too: the items read from it are what the user
   // saw. One whose sizes were mended is written with the sizes its bytes have.
   if (!unbound && !ape.Repaired && std::none_of(std::begin(changed), std::end(changed), [](bool c) { return c; }))
     return s.Ape;
   const TTagExtras& x = tags.Extras;
-  const std::vector<std::string> values[6] = {FieldValues(x, "TITLE", tags.Title),   FieldValues(x, "ARTIST", tags.Artist),
-                                              FieldValues(x, "ALBUM", tags.Album),   FieldValues(x, "COMMENT", tags.Comment),
-                                              FieldValues(x, "", DateText(tags)),    FieldValues(x, "GENRE", tags.Genre)};
+  const std::vector<std::string> values[6] = {
+      FieldValues(x, "TITLE", tags.Title), FieldValues(x, "ARTIST", tags.Artist),
+      FieldValues(x, "ALBUM", tags.Album), FieldValues(x, "COMMENT", tags.Comment),
+      FieldValues(x, "", DateText(tags)),  FieldValues(x, "GENRE", tags.Genre)};
   std::vector<unsigned char> items;
   size_t count = 0;
   bool written[6] = {};
@@ -350,7 +357,8 @@ std::vector<unsigned char> BuildApeTag(const TCodecTags& tags, bool audioChanged
       PutItem(items, item.Key.c_str(), values[f]);
     } else {
       PutLE32(items, item.ValueSize);
-      items.insert(items.end(), s.Ape.begin() + std::ptrdiff_t(item.At + 4), s.Ape.begin() + std::ptrdiff_t(item.At + item.Size));
+      items.insert(items.end(), s.Ape.begin() + std::ptrdiff_t(item.At + 4),
+                   s.Ape.begin() + std::ptrdiff_t(item.At + item.Size));
     }
     ++count;
   }

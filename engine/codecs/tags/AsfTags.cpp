@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/disk/ByteOrder.h"
 #include "engine/codecs/AsfDuration.h"
 #include "engine/codecs/AsfGuids.h"
 #include "engine/codecs/CodecError.h"
+#include "engine/disk/ByteOrder.h"
 #include "engine/disk/OutputFile.h"
 
 namespace {
@@ -15,16 +15,18 @@ namespace {
 // The content description's five texts, in its order.
 const char* const kContentNames[5] = {"Title", "Author", "Copyright", "Description", "Rating"};
 // Attributes that describe the encoding, not the recording: no other format takes them.
-const char* const kTechnical[] = {"WMFSDKVersion", "WMFSDKNeeded", "IsVBR", "DeviceConformanceTemplate",
-                                  "WM/EncodingSettings", "WM/EncodingTime", "WM/ToolName", "WM/ToolVersion",
-                                  "WM/MediaPrimaryClassID", "WM/Picture", "WM/GenreID", "WM/Track"};
+const char* const kTechnical[] = {
+    "WMFSDKVersion",          "WMFSDKNeeded",    "IsVBR",       "DeviceConformanceTemplate",
+    "WM/EncodingSettings",    "WM/EncodingTime", "WM/ToolName", "WM/ToolVersion",
+    "WM/MediaPrimaryClassID", "WM/Picture",      "WM/GenreID",  "WM/Track"};
 // The attributes of the fields other formats share, read here as those fields.
-const char* const kKnown[] = {"Title", "Author", "Description", "Rating", "WM/AlbumTitle", "WM/Genre", "WM/Year", "date",
-                              "WM/TrackNumber", "TotalTracks", "WM/Composer", "WM/Lyrics"};
+const char* const kKnown[] = {"Title",   "Author", "Description",    "Rating",      "WM/AlbumTitle", "WM/Genre",
+                              "WM/Year", "date",   "WM/TrackNumber", "TotalTracks", "WM/Composer",   "WM/Lyrics"};
 constexpr size_t kMaxValue = 65535;  // the length of a value outside the metadata library is 16 bits wide
 
 bool IsContentName(const std::string& name) {
-  return std::any_of(std::begin(kContentNames), std::end(kContentNames), [&](const char* n) { return SameName(name, n); });
+  return std::any_of(std::begin(kContentNames), std::end(kContentNames),
+                     [&](const char* n) { return SameName(name, n); });
 }
 
 // UTF-16 text with its terminator, as attributes hold it.
@@ -186,12 +188,18 @@ bool WellFormedValue(int type, const std::vector<unsigned char>& v, bool library
       }
       return true;
     }
-    case 1: return true;
-    case 2: return v.size() == (library ? 2u : 4u);
-    case 3: return v.size() == 4;
-    case 4: return v.size() == 8;
-    case 5: return v.size() == 2;
-    case 6: return v.size() == 16;
+    case 1:
+      return true;
+    case 2:
+      return v.size() == (library ? 2u : 4u);
+    case 3:
+      return v.size() == 4;
+    case 4:
+      return v.size() == 8;
+    case 5:
+      return v.size() == 2;
+    case 6:
+      return v.size() == 16;
   }
   return false;
 }
@@ -291,11 +299,12 @@ std::vector<TAsfAttribute> ContentTexts(const TAsfObject& o, std::vector<std::st
   bool ended = true;
   for (int i = 0; i < 5; ++i) lengths[i] = GetLE16(o.Body + 2 * i), total += lengths[i];
   for (size_t i = 0, at = 10; i < 5 && at + lengths[i] <= o.Size; at += lengths[i++])
-    if (lengths[i] && (lengths[i] < 2 || (lengths[i] & 1) || o.Body[at + lengths[i] - 1] || o.Body[at + lengths[i] - 2]))
+    if (lengths[i] &&
+        (lengths[i] < 2 || (lengths[i] & 1) || o.Body[at + lengths[i] - 1] || o.Body[at + lengths[i] - 2]))
       ended = false;
   // One length of the five wrong: the one whose change makes them add up
   // with every text ending in its terminator.
-  auto endsWell = [&](const size_t (&n)[5], int changed) {
+  auto endsWell = [&](const size_t(&n)[5], int changed) {
     size_t at = 10;
     for (int i = 0; i < 5; at += n[i++]) {
       if (at + n[i] > o.Size) return false;
@@ -420,8 +429,9 @@ TCodecTags ReadAsfTags(TDiskFile& file) {
     // it is the description given twice, as some writers leave it).
     if (a.Name.empty() || is("comment")) {
       const std::vector<std::string> given = FieldValues(x, "COMMENT", tags.Comment);
-      if (std::string v = AttrText(a); !v.empty() && std::find(given.begin(), given.end(), v) == given.end() &&
-                                       std::find(x.MoreComments.begin(), x.MoreComments.end(), v) == x.MoreComments.end())
+      if (std::string v = AttrText(a);
+          !v.empty() && std::find(given.begin(), given.end(), v) == given.end() &&
+          std::find(x.MoreComments.begin(), x.MoreComments.end(), v) == x.MoreComments.end())
         x.MoreComments.push_back(std::move(v));
       continue;
     }
@@ -445,7 +455,8 @@ std::vector<unsigned char> AsfTagObjects(const TCodecTags& tags) {
   const std::vector<TAsfAttribute> none;
   const std::vector<TAsfAttribute>& was = own ? s.Attributes : none;
   // The year stays in the attribute the file kept it in.
-  const char* yearName = !FindAttr(was, "WM/Year") && FindAttr(was, "date") ? FindAttr(was, "date")->Name.c_str() : "WM/Year";
+  const char* yearName =
+      !FindAttr(was, "WM/Year") && FindAttr(was, "date") ? FindAttr(was, "date")->Name.c_str() : "WM/Year";
   const TAsfField fields[] = {{"Title", TTagField::Title, FieldValues(x, "TITLE", tags.Title)},
                               {"Author", TTagField::Artist, FieldValues(x, "ARTIST", tags.Artist)},
                               {"Description", TTagField::Comment, FieldValues(x, "COMMENT", tags.Comment)},
@@ -586,8 +597,9 @@ void ReserveAsfTags(AVDictionary** metadata, const std::vector<unsigned char>& o
 void PutAsfTags(TDiskFile& file, const std::vector<unsigned char>& objects) {
   const std::vector<unsigned char> header = ReadAsfHeader(file);
   const std::vector<TAsfObject> children = AsfChildren(header);
-  const auto room = std::find_if(children.begin(), children.end(),
-                                 [&](const TAsfObject& o) { return o.Is(asf::kExtendedGuid) && o.Size + 24 == objects.size(); });
+  const auto room = std::find_if(children.begin(), children.end(), [&](const TAsfObject& o) {
+    return o.Is(asf::kExtendedGuid) && o.Size + 24 == objects.size();
+  });
   const auto extension = std::find_if(children.begin(), children.end(), [](const TAsfObject& o) {
     return o.Is(asf::kHeaderExtensionGuid) && o.Size >= 22 && GetLE32(o.Body + 18) == o.Size - 22;
   });

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/codecs/tags/CodecTags.h"
 #include "engine/codecs/FFmpegSupport.h"
+#include "engine/codecs/tags/CodecTags.h"
 
 class TDiskFile;
 

@@ -1,10 +1,10 @@
 #include "engine/codecs/tags/CodecTagWriter.h"
 
 #include "engine/codecs/CodecError.h"
-#include "engine/disk/DiskFile.h"
+#include "engine/codecs/tags/AsfTags.h"
 #include "engine/codecs/tags/Id3Tags.h"
 #include "engine/codecs/tags/OggComments.h"
-#include "engine/codecs/tags/AsfTags.h"
+#include "engine/disk/DiskFile.h"
 
 namespace {
 
@@ -19,8 +19,12 @@ bool CanWriteCodecTags(const std::string& path) {
 
 void WriteCodecTags(const std::string& path, const TCodecTags& tags) {
   std::string ext = DiskFileExtension(path);
-  if (IsMpegAudio(ext)) WriteId3Tags(path, tags);
-  else if (ext == ".ogg") WriteOggComments(path, tags);
-  else if (ext == ".wma") WriteAsfTags(path, tags);
-  else throw ECodecError("The file \"" + path + "\" is of a kind that cannot hold tags.");
+  if (IsMpegAudio(ext))
+    WriteId3Tags(path, tags);
+  else if (ext == ".ogg")
+    WriteOggComments(path, tags);
+  else if (ext == ".wma")
+    WriteAsfTags(path, tags);
+  else
+    throw ECodecError("The file \"" + path + "\" is of a kind that cannot hold tags.");
 }

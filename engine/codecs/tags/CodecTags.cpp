@@ -10,12 +10,18 @@ bool FieldChanged(const TCodecTags& t, TTagField field) {
   if (s.Kind == TTagSource::TKind::None) return true;
   const TTagFields& was = s.Shown;
   switch (field) {
-    case TTagField::Title: return t.Title != was.Title;
-    case TTagField::Artist: return t.Artist != was.Artist;
-    case TTagField::Album: return t.Album != was.Album;
-    case TTagField::Comment: return t.Comment != was.Comment;
-    case TTagField::Year: return t.Year != was.Year;
-    case TTagField::Genre: return t.Genre != was.Genre || t.GenreIndex != was.GenreIndex;
+    case TTagField::Title:
+      return t.Title != was.Title;
+    case TTagField::Artist:
+      return t.Artist != was.Artist;
+    case TTagField::Album:
+      return t.Album != was.Album;
+    case TTagField::Comment:
+      return t.Comment != was.Comment;
+    case TTagField::Year:
+      return t.Year != was.Year;
+    case TTagField::Genre:
+      return t.Genre != was.Genre || t.GenreIndex != was.GenreIndex;
   }
   return true;
 }
@@ -43,8 +49,10 @@ std::string JoinValues(const std::vector<std::string>& values, std::string_view 
 
 std::string SetValues(TTagExtras& extras, const std::string& name, std::vector<std::string> values) {
   values.erase(std::remove(values.begin(), values.end(), std::string()), values.end());
-  if (values.size() > 1) extras.Values[name] = values;
-  else extras.Values.erase(name);
+  if (values.size() > 1)
+    extras.Values[name] = values;
+  else
+    extras.Values.erase(name);
   return JoinValues(values);
 }
 
@@ -128,14 +136,16 @@ std::string DateText(const TCodecTags& t) {
   if (t.Year <= 0) return "";
   const std::string year = std::to_string(t.Year);
   const std::string& date = t.Extras.Date;
-  return date.size() > year.size() && date.compare(0, year.size(), year) == 0 && !std::isdigit((unsigned char)date[year.size()])
+  return date.size() > year.size() && date.compare(0, year.size(), year) == 0 &&
+                 !std::isdigit((unsigned char)date[year.size()])
              ? date
              : year;
 }
 
 int TrackNumber(const std::string& track) {
   int n = 0;
-  for (size_t i = 0; i < track.size() && i < 6 && std::isdigit((unsigned char)track[i]); ++i) n = n * 10 + (track[i] - '0');
+  for (size_t i = 0; i < track.size() && i < 6 && std::isdigit((unsigned char)track[i]); ++i)
+    n = n * 10 + (track[i] - '0');
   return n;
 }
 

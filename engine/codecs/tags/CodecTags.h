@@ -15,8 +15,8 @@ struct TTagFields {
   std::string Artist;
   std::string Album;
   std::string Comment;
-  int Year = 0;            // 0: none
-  std::string Genre;       // the genre's name; empty: none
+  int Year = 0;       // 0: none
+  std::string Genre;  // the genre's name; empty: none
   // ID3v1 stores only an index into the standard genre list: the caller, who
   // owns that list, gives it here (-1: none).
   int GenreIndex = -1;
@@ -58,17 +58,17 @@ struct TAsfAttribute {
 struct TTagSource {
   enum class TKind { None, Id3, Vorbis, Asf, WavInfo };
   TKind Kind = TKind::None;
-  TTagFields Shown;                     // the fields as read, to tell which the user changed
-  std::vector<unsigned char> Id3v2;     // the whole ID3v2 tag; empty: none
-  std::vector<unsigned char> Id3v1;     // the 128 bytes of the ID3v1 tag; empty: none
-  std::vector<unsigned char> Ape;       // an MP3's whole APEv2 tag, its header (if any) and footer; empty: none
-  std::vector<unsigned char> Lyrics3;   // an MP3's whole Lyrics3 tag, from "LYRICSBEGIN" on; empty: none
-  std::vector<std::string> Comments;    // every Vorbis comment, "NAME=value"
+  TTagFields Shown;                       // the fields as read, to tell which the user changed
+  std::vector<unsigned char> Id3v2;       // the whole ID3v2 tag; empty: none
+  std::vector<unsigned char> Id3v1;       // the 128 bytes of the ID3v1 tag; empty: none
+  std::vector<unsigned char> Ape;         // an MP3's whole APEv2 tag, its header (if any) and footer; empty: none
+  std::vector<unsigned char> Lyrics3;     // an MP3's whole Lyrics3 tag, from "LYRICSBEGIN" on; empty: none
+  std::vector<std::string> Comments;      // every Vorbis comment, "NAME=value"
   std::vector<TAsfAttribute> Attributes;  // every attribute of the content descriptions
-  std::vector<unsigned char> Info;      // the subchunks of a WAV file's LIST INFO
-  bool InfoInUtf8 = false;              // its texts are in UTF-8 beyond ASCII
-  std::vector<unsigned char> Bext;      // the body of a WAV file's broadcast extension chunk; empty: none
-  int BextRate = 0;                     // the rate its time reference counts at
+  std::vector<unsigned char> Info;        // the subchunks of a WAV file's LIST INFO
+  bool InfoInUtf8 = false;                // its texts are in UTF-8 beyond ASCII
+  std::vector<unsigned char> Bext;        // the body of a WAV file's broadcast extension chunk; empty: none
+  int BextRate = 0;                       // the rate its time reference counts at
   // The tags that could not be read whole, and what of them: a save in the
   // file's own kind keeps the bytes their readers could not read.
   std::vector<TTagDamage> Damage;
@@ -78,8 +78,8 @@ struct TTagSource {
 // The fields beyond the six that most formats have a place for: a save in
 // another format carries them where it can.
 struct TTagExtras {
-  std::string Date;      // the whole date the file gave, where it gave more than the year
-  std::string Track;     // "3" or "3/12"
+  std::string Date;   // the whole date the file gave, where it gave more than the year
+  std::string Track;  // "3" or "3/12"
   std::string Composer;
   std::string Lyrics;
   std::vector<TTagPicture> Pictures;
@@ -88,7 +88,7 @@ struct TTagExtras {
   // a description, a user text named "comment" or nothing): other formats
   // take them as more values of their comment.
   std::vector<std::string> MoreComments;
-  int Rating = 0;  // 1 (worst) to 255 (best), as ID3 keeps it; 0: none
+  int Rating = 0;                     // 1 (worst) to 255 (best), as ID3 keeps it; 0: none
   std::vector<TTagChapter> Chapters;  // in the order of their start
   // The fields the file gave several values of (TITLE, ARTIST, ALBUM,
   // COMMENT, GENRE, COMPOSER), each value apart; the field's text shows
@@ -180,5 +180,5 @@ std::string TrackTotal(const std::string& track);
 std::string Latin1ToUtf8(const unsigned char* p, size_t n);  // up to a zero byte
 // Latin-1 for each character that has one, '?' for the others.
 std::string Utf8ToLatin1(const std::string& s);
-std::string Utf16LeToUtf8(const unsigned char* p, size_t n);  // up to a zero unit
+std::string Utf16LeToUtf8(const unsigned char* p, size_t n);     // up to a zero unit
 std::vector<unsigned char> Utf8ToUtf16Le(const std::string& s);  // without a terminator

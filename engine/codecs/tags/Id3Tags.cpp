@@ -8,11 +8,11 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/MpegFrameHeader.h"
-#include "engine/disk/OutputFile.h"
+#include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/tags/TagText.h"
+#include "engine/disk/OutputFile.h"
 
 namespace {
 
@@ -203,22 +203,24 @@ const unsigned char* ImageEnd(const unsigned char* image, const unsigned char* e
 
 // The frames of a whole ID3v2 tag (its header included), in order.
 struct TId3v2Tag {
-  int Version = 0;  // 2, 3 or 4; 0: a tag of no version we read
+  int Version = 0;                   // 2, 3 or 4; 0: a tag of no version we read
   std::vector<unsigned char> Bytes;  // after the header, tag-wide unsynchronisation removed
   struct TFrame {
     std::string Id;
-    size_t At = 0, Size = 0;  // the whole frame, header and body, within Bytes
-    size_t Head = 0;          // its header's size
+    size_t At = 0, Size = 0;               // the whole frame, header and body, within Bytes
+    size_t Head = 0;                       // its header's size
     unsigned char Status = 0, Format = 0;  // its two flag bytes (none in version 2)
-    bool Repaired = false;    // its header gave a size its bytes do not have
+    bool Repaired = false;                 // its header gave a size its bytes do not have
   };
   std::vector<TFrame> Frames;
-  bool Repaired = false;  // a frame's size was mended, or bytes that are no frame left out
+  bool Repaired = false;            // a frame's size was mended, or bytes that are no frame left out
   std::vector<std::string> Faults;  // what of it could not be read as its sizes say
   std::vector<std::string> Mended;  // sizes that are wrong, which its bytes mend whole (its header's among them)
 };
 
-uint32_t Big32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Big32(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 // Four bytes of seven bits each, whatever their top bits.
 uint32_t SyncSafe(const unsigned char* p) {
   return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 | (p[3] & 0x7F);
@@ -330,8 +332,9 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
     }
     if (how != TUnitEnd::Whole) {
       frame.Repaired = t.Repaired = true;
-      t.Faults.push_back(declared > tag.size() && end == tag.size() ? "its " + frame.Id + " frame runs past its end"
-                                                                   : "the size of its " + frame.Id + " frame is wrong");
+      t.Faults.push_back(declared > tag.size() && end == tag.size()
+                             ? "its " + frame.Id + " frame runs past its end"
+                             : "the size of its " + frame.Id + " frame is wrong");
     }
     frame.Size = std::max(end, at + head) - at;
     t.Frames.push_back(frame);
@@ -340,13 +343,17 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   // The tag is what its bytes are, whatever size its header gives (its
   // unsynchronised bytes are never fewer than those read).
   const size_t stated = Id3v2Size(whole.data());
-  if (stated == SIZE_MAX || stated > whole.size()) t.Mended.insert(t.Mended.begin(), "its size runs past its end");
-  else if (stated < 10 + at) t.Mended.insert(t.Mended.begin(), "its size is too small for its frames");
+  if (stated == SIZE_MAX || stated > whole.size())
+    t.Mended.insert(t.Mended.begin(), "its size runs past its end");
+  else if (stated < 10 + at)
+    t.Mended.insert(t.Mended.begin(), "its size is too small for its frames");
   t.Repaired = t.Repaired || !t.Mended.empty();
   return t;
 }
 
-void Append(std::vector<unsigned char>& a, const std::vector<unsigned char>& b) { a.insert(a.end(), b.begin(), b.end()); }
+void Append(std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+}
 
 // A frame of the tag as it was, its header giving the size its bytes have.
 void AppendFrame(std::vector<unsigned char>& out, const TId3v2Tag& t, const TId3v2Tag::TFrame& fr) {
@@ -356,11 +363,11 @@ void AppendFrame(std::vector<unsigned char>& out, const TId3v2Tag& t, const TId3
     return;
   }
   std::vector<unsigned char> frame;
-  Frame(frame, t.Version, fr.Id.c_str(), std::vector<unsigned char>(at + std::ptrdiff_t(fr.Head), at + std::ptrdiff_t(fr.Size)));
+  Frame(frame, t.Version, fr.Id.c_str(),
+        std::vector<unsigned char>(at + std::ptrdiff_t(fr.Head), at + std::ptrdiff_t(fr.Size)));
   if (t.Version > 2) frame[8] = fr.Status, frame[9] = fr.Format;
   Append(out, frame);
 }
-
 
 // The most a tag holds, and so the most a frame of it inflates to.
 constexpr size_t kMostTagBytes = size_t(1) << 28;
@@ -467,8 +474,11 @@ const char* const kFieldFrames[][3] = {{"TT2", "TIT2", "TIT2"}, {"TP1", "TPE1", 
 const char* const kYearFrames[] = {"TYE", "TYER", "TDRC", "TDA", "TDAT"};
 // The frames of the other fields that formats share: track, composer, lyrics,
 // picture, user text.
-const char* const kExtraFrames[][3] = {
-    {"TRK", "TRCK", "TRCK"}, {"TCM", "TCOM", "TCOM"}, {"ULT", "USLT", "USLT"}, {"PIC", "APIC", "APIC"}, {"TXX", "TXXX", "TXXX"}};
+const char* const kExtraFrames[][3] = {{"TRK", "TRCK", "TRCK"},
+                                       {"TCM", "TCOM", "TCOM"},
+                                       {"ULT", "USLT", "USLT"},
+                                       {"PIC", "APIC", "APIC"},
+                                       {"TXX", "TXXX", "TXXX"}};
 enum { kTrack, kComposer, kLyrics, kPicture, kUserText };
 // Frames that describe the coded audio itself (its length, encoder, seek
 // points, timing and levels): the standard has them dropped once the audio
@@ -500,8 +510,10 @@ void SetGenre(TCodecTags& tags, const std::string& text) {
   size_t end = open;
   while (end < text.size() && end < open + 3 && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
   const bool number = end > open && (open ? end < text.size() && text[end] == ')' : end == text.size());
-  if (number) tags.GenreIndex = std::stoi(text.substr(open, end - open));
-  else tags.Genre = text;
+  if (number)
+    tags.GenreIndex = std::stoi(text.substr(open, end - open));
+  else
+    tags.Genre = text;
 }
 
 bool LeadingYear(const std::string& text) {
@@ -526,7 +538,8 @@ bool ReadChapter(const std::vector<unsigned char>& body, int version, TTagChapte
   for (p += 17; end - p >= 10 && IsFrameId(p, 4);) {
     const size_t n = FrameSize(p, version);
     if (n > size_t(end - p - 10)) break;
-    if (std::memcmp(p, "TIT2", 4) == 0 && n > 1 && p[10] <= 3) chapter.Title = JoinValues(FrameValues(p[10], p + 11, p + 10 + n));
+    if (std::memcmp(p, "TIT2", 4) == 0 && n > 1 && p[10] <= 3)
+      chapter.Title = JoinValues(FrameValues(p[10], p + 11, p + 10 + n));
     p += 10 + n;
   }
   return true;
@@ -557,33 +570,43 @@ void ReadFields(const TId3v2Tag& t, TCodecTags& tags) {
     const int enc = body[0];
     const unsigned char* p = body.data() + 1;
     const unsigned char* end = body.data() + body.size();
-    auto is = [&](const char* const (&ids)[3]) { return fr.Id == ids[column]; };
+    auto is = [&](const char* const(&ids)[3]) { return fr.Id == ids[column]; };
     auto values = [&] { return FrameValues(enc, p, end); };
-    if (is(kFieldFrames[0])) tags.Title = SetValues(x, "TITLE", values());
-    else if (is(kFieldFrames[1])) tags.Artist = SetValues(x, "ARTIST", values());
-    else if (is(kFieldFrames[2])) tags.Album = SetValues(x, "ALBUM", values());
+    if (is(kFieldFrames[0]))
+      tags.Title = SetValues(x, "TITLE", values());
+    else if (is(kFieldFrames[1]))
+      tags.Artist = SetValues(x, "ARTIST", values());
+    else if (is(kFieldFrames[2]))
+      tags.Album = SetValues(x, "ALBUM", values());
     else if (is(kFieldFrames[5])) {
       const std::vector<std::string> genres = values();
-      if (genres.size() == 1) SetGenre(tags, genres[0]);
-      else tags.Genre = SetValues(x, "GENRE", genres);
+      if (genres.size() == 1)
+        SetGenre(tags, genres[0]);
+      else
+        tags.Genre = SetValues(x, "GENRE", genres);
     } else if (fr.Id == "TYE" || fr.Id == "TYER" || fr.Id == "TDRC") {
       const std::string text = FrameText(enc, p, end);
       if (LeadingYear(text)) {
         tags.Year = std::stoi(text.substr(0, 4));
         if (text.size() > 4) x.Date = text;
       }
-    } else if (fr.Id == "TDA" || fr.Id == "TDAT") day = FrameText(enc, p, end);
-    else if (is(kExtraFrames[kTrack])) x.Track = FrameText(enc, p, end);
-    else if (is(kExtraFrames[kComposer])) x.Composer = SetValues(x, "COMPOSER", values());
+    } else if (fr.Id == "TDA" || fr.Id == "TDAT")
+      day = FrameText(enc, p, end);
+    else if (is(kExtraFrames[kTrack]))
+      x.Track = FrameText(enc, p, end);
+    else if (is(kExtraFrames[kComposer]))
+      x.Composer = SetValues(x, "COMPOSER", values());
     else if (is(kExtraFrames[kLyrics]) && body.size() >= 4 && x.Lyrics.empty()) {
-      p += 3;  // the language
+      p += 3;                  // the language
       FrameText(enc, p, end);  // the description
       x.Lyrics = FrameText(enc, p, end);
     } else if (is(kExtraFrames[kUserText]) && int(i) != comment) {
       const std::string name = FrameText(enc, p, end);
       for (std::string& v : values()) {
-        if (IsUserComment(name)) x.MoreComments.push_back(std::move(v));
-        else x.UserFields.emplace_back(name, std::move(v));
+        if (IsUserComment(name))
+          x.MoreComments.push_back(std::move(v));
+        else
+          x.UserFields.emplace_back(name, std::move(v));
       }
     } else if (is(kFieldFrames[int(TTagField::Comment)]) && int(i) != comment && body.size() >= 4) {
       p += 3;  // the language
@@ -643,8 +666,10 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GroupedUserFields(
   for (const auto& field : x.UserFields) {
     if (field.second.empty()) continue;
     auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return SameName(e.first, field.first); });
-    if (g == groups.end()) groups.push_back({field.first, {field.second}});
-    else g->second.push_back(field.second);
+    if (g == groups.end())
+      groups.push_back({field.first, {field.second}});
+    else
+      g->second.push_back(field.second);
   }
   return groups;
 }
@@ -653,8 +678,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> GroupedUserFields(
 // frames of source as they were but for those of the fields the user
 // changed and those the save makes untrue, then the changed fields, and
 // with fill the fields and extras the source had no frame for.
-std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, const TCodecTags& tags, bool audioChanged,
-                                     bool fill) {
+std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, const TCodecTags& tags,
+                                     bool audioChanged, bool fill) {
   const TId3v2Tag t = source.size() >= 10 && IsId3v2Head(source.data()) ? ParseId3v2(source) : TId3v2Tag{};
   const int version = t.Version ? t.Version : 3, column = version - 2;
   int comment = -1;
@@ -698,11 +723,14 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       TextFrame(frames, version, "TDAT", date.substr(8, 2) + date.substr(5, 2));
   }
   field(TTagField::Genre, "GENRE",
-        !tags.Genre.empty() ? tags.Genre : tags.GenreIndex >= 0 ? "(" + std::to_string(tags.GenreIndex) + ")" : "");
+        !tags.Genre.empty()    ? tags.Genre
+        : tags.GenreIndex >= 0 ? "(" + std::to_string(tags.GenreIndex) + ")"
+                               : "");
   if (write(TTagField::Comment) && !tags.Comment.empty()) {
     if (!commentInUserText)
       Frame(frames, version, kFieldFrames[int(TTagField::Comment)][column], DescribedText("eng", "", tags.Comment));
-    else Frame(frames, version, kExtraFrames[kUserText][column], DescribedText("", commentName, tags.Comment));
+    else
+      Frame(frames, version, kExtraFrames[kUserText][column], DescribedText("", commentName, tags.Comment));
   }
   frames.insert(frames.end(), kept.begin(), kept.end());
   if (!fill) return frames.empty() ? std::vector<unsigned char>{} : Id3v2Tag(version, frames);
@@ -710,7 +738,8 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
   auto absent = [&](const char* id) { return !HasFrame(t, id); };
   auto extra = [&](int kind) { return absent(kExtraFrames[kind][column]); };
   if (extra(kTrack)) TextFrame(frames, version, kExtraFrames[kTrack][column], x.Track);
-  if (extra(kComposer)) ValuesFrame(frames, version, kExtraFrames[kComposer][column], FieldValues(x, "COMPOSER", x.Composer));
+  if (extra(kComposer))
+    ValuesFrame(frames, version, kExtraFrames[kComposer][column], FieldValues(x, "COMPOSER", x.Composer));
   if (extra(kLyrics) && !x.Lyrics.empty())
     Frame(frames, version, kExtraFrames[kLyrics][column], DescribedText("eng", "", x.Lyrics));
   if (extra(kPicture))
@@ -726,8 +755,10 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       }
       body.push_back((unsigned char)pic.Type);
       body.insert(body.end(), d.begin() + 1, d.end());
-      if (d[0] == 1) body.insert(body.end(), {0, 0});
-      else body.push_back(0);
+      if (d[0] == 1)
+        body.insert(body.end(), {0, 0});
+      else
+        body.push_back(0);
       Append(body, pic.Data);
       Frame(frames, version, kExtraFrames[kPicture][column], body);
     }
@@ -767,8 +798,10 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
         continue;
       }
       std::vector<std::string> strings = {name};
-      if (version == 4) strings.insert(strings.end(), values.begin(), values.end());
-      else strings.push_back(JoinValues(values, "/"));
+      if (version == 4)
+        strings.insert(strings.end(), values.begin(), values.end());
+      else
+        strings.push_back(JoinValues(values, "/"));
       Frame(frames, version, kExtraFrames[kUserText][column], EncodedStrings(strings));
     }
   }
@@ -795,7 +828,7 @@ std::string IdIn(const std::string& id, int from, int to) {
     if (id == (from == 3 ? "TORY" : "TDOR")) return to == 3 ? "TORY" : "TDOR";
     return id;
   }
-  auto pick = [&](const char* const (&ids)[3]) -> std::string {
+  auto pick = [&](const char* const(&ids)[3]) -> std::string {
     return id == ids[from - 2] && ids[to - 2] ? ids[to - 2] : "";
   };
   for (const auto& ids : kFieldFrames)
@@ -816,7 +849,9 @@ std::string FrameKey(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr) {
   if (key.empty()) key = fr.Id;
   if (key == "TYER") key = "TDRC";
   std::vector<unsigned char> body;
-  if (!FrameData(t, fr, body)) return key + ":" + std::string(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
+  if (!FrameData(t, fr, body))
+    return key + ":" +
+           std::string(t.Bytes.begin() + std::ptrdiff_t(fr.At), t.Bytes.begin() + std::ptrdiff_t(fr.At + fr.Size));
   const unsigned char* p = body.data();
   const unsigned char* end = p + body.size();
   if (key[0] == 'T' && key != "TXXX") return key;
@@ -833,8 +868,10 @@ std::string FrameKey(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr) {
   }
   if (key == "APIC") {
     ++p;
-    if (t.Version == 2) p = std::min(end, p + 3);
-    else p = AfterMime(MimeEnd(p, end), end);
+    if (t.Version == 2)
+      p = std::min(end, p + 3);
+    else
+      p = AfterMime(MimeEnd(p, end), end);
     if (p < end) ++p;  // the picture's type
     return key + ":" + FrameText(body[0], p, end);
   }
@@ -861,8 +898,9 @@ void AppendFrameIn(std::vector<unsigned char>& out, int version, const TId3v2Tag
   const std::string id = IdIn(fr.Id, t.Version, version);
   std::vector<unsigned char> body;
   if (id.empty() || !FrameData(t, fr, body)) {
-    faults.push_back("its " + fr.Id + " frame of version 2." + std::to_string(t.Version) + " has no place in the tag of version 2." +
-                     std::to_string(version) + " before it, and is left out");
+    faults.push_back("its " + fr.Id + " frame of version 2." + std::to_string(t.Version) +
+                     " has no place in the tag of version 2." + std::to_string(version) +
+                     " before it, and is left out");
     return;
   }
   if (id == "APIC" && t.Version == 2 && body.size() >= 4) {
@@ -909,7 +947,8 @@ bool TagEndsAt(TDiskFile& file, int64_t at) {
   file.Seek(at);
   const size_t n = file.Read(b, 8);
   TMpegFrameHeader head;
-  return n == 0 || ReadMpegFrameHeader(b, n, head) || (n >= 3 && (std::memcmp(b, "ID3", 3) == 0 || std::memcmp(b, "TAG", 3) == 0)) ||
+  return n == 0 || ReadMpegFrameHeader(b, n, head) ||
+         (n >= 3 && (std::memcmp(b, "ID3", 3) == 0 || std::memcmp(b, "TAG", 3) == 0)) ||
          (n >= 8 && std::memcmp(b, "APETAGEX", 8) == 0);
 }
 
@@ -990,7 +1029,8 @@ int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, 
     // An extended header (version 3 gives its size after its own, version 4
     // the whole); where frames do not follow the size it gives, they follow
     // one of the sizes it has.
-    const uint64_t given = version == 3 ? Big32(frame.data()) : SyncSafe(frame.data()) - std::min<uint64_t>(4, SyncSafe(frame.data()));
+    const uint64_t given =
+        version == 3 ? Big32(frame.data()) : SyncSafe(frame.data()) - std::min<uint64_t>(4, SyncSafe(frame.data()));
     for (const uint64_t n : {given, uint64_t(version == 3 ? 6 : 2), uint64_t(version == 3 ? 10 : 8)})
       if (TTagCursor after = c; ReadTagBytes(file, fileSize, unsync, after, nullptr, n) && frameAt(after)) {
         c = after;
@@ -1011,7 +1051,8 @@ int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, 
     for (file.Seek(pos); pos < fileSize && file.Read(b, 1) == 1 && b[0] == 0;) ++pos;
   }
   if (framesEnd > at + 10 && pos < stated && MpegFramesAt(file, pos)) {
-    fault = stated > fileSize ? "its size runs past the end of the file" : "its size runs past its frames into the audio";
+    fault =
+        stated > fileSize ? "its size runs past the end of the file" : "its size runs past its frames into the audio";
     return pos;
   }
   if (stated > fileSize || TagEndsAt(file, stated) || pos <= stated || !TagEndsAt(file, pos)) return stated;
@@ -1116,7 +1157,10 @@ std::vector<unsigned char> BuildLyrics3(const TCodecTags& tags) {
   std::vector<unsigned char> tag(was.begin(), was.begin() + std::ptrdiff_t(kLyricsBeginSize));
   for (const TLyrics3Field& f : fields) {
     std::string text(was.begin() + std::ptrdiff_t(f.At), was.begin() + std::ptrdiff_t(f.At + f.Size));
-    const std::string* field = f.Id == "ETT" ? &tags.Title : f.Id == "EAR" ? &tags.Artist : f.Id == "EAL" ? &tags.Album : nullptr;
+    const std::string* field = f.Id == "ETT"   ? &tags.Title
+                               : f.Id == "EAR" ? &tags.Artist
+                               : f.Id == "EAL" ? &tags.Album
+                                               : nullptr;
     if (field && Latin1ToUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size()) != *field)
       text = Utf8ToLatin1(*field).substr(0, 250);
     if (field && text.empty()) continue;
@@ -1136,7 +1180,7 @@ std::vector<unsigned char> BuildLyrics3(const TCodecTags& tags) {
 // a Lyrics3 tag before the ID3v1 tag; the audio between.
 struct TMp3TagLayout {
   std::vector<std::vector<unsigned char>> Id3v2;  // each whole, the appended one last
-  std::vector<std::string> Faults;                 // of the ID3v2 tags' sizes
+  std::vector<std::string> Faults;                // of the ID3v2 tags' sizes
   int64_t AudioStart = 0, AudioEnd = 0;
   std::vector<unsigned char> Ape, Lyrics3;
   std::vector<TId3v2HeaderMended> Mended;
@@ -1152,8 +1196,8 @@ TMp3TagLayout FindMp3Tags(TDiskFile& file) {
     file.Seek(at);
     if (file.Read(head, 10) != 10) break;
     // An APE tag with its header, as some tools put one before the audio.
-    if (file.Seek(at), file.Read(head, 32) == 32 && std::memcmp(head, "APETAGEX", 8) == 0 && (head[23] & 0x20) &&
-        l.Ape.empty()) {
+    if (file.Seek(at),
+        file.Read(head, 32) == 32 && std::memcmp(head, "APETAGEX", 8) == 0 && (head[23] & 0x20) && l.Ape.empty()) {
       const int64_t end = at + 32 + int64_t(head[12] | head[13] << 8 | head[14] << 16 | uint32_t(head[15]) << 24);
       int64_t apeAt = 0;
       if (end > size || end < at + 64) break;
@@ -1273,9 +1317,10 @@ bool Id3v2HoldsOtherFrames(const std::vector<unsigned char>& whole) {
     auto in = [&](const auto& table) {
       return std::any_of(std::begin(table), std::end(table), [&](const auto& ids) { return fr.Id == ids[column]; });
     };
-    const bool read = in(kFieldFrames) || in(kExtraFrames) || StandardFrame(fr.Id, t.Version) ||
-                      fr.Id == (t.Version == 2 ? "POP" : "POPM") ||
-                      std::any_of(std::begin(kYearFrames), std::end(kYearFrames), [&](const char* y) { return fr.Id == y; });
+    const bool read =
+        in(kFieldFrames) || in(kExtraFrames) || StandardFrame(fr.Id, t.Version) ||
+        fr.Id == (t.Version == 2 ? "POP" : "POPM") ||
+        std::any_of(std::begin(kYearFrames), std::end(kYearFrames), [&](const char* y) { return fr.Id == y; });
     // The software that coded the old audio is no more true of it than its length.
     const bool audio = IsAudioFrame(fr.Id) || fr.Id == (t.Version == 2 ? "TSS" : "TSSE");
     return !read && !audio;

@@ -23,9 +23,9 @@ std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::stri
       faults += (i == 0 ? "" : i + 1 == d.Faults.size() ? " and " : ", ") + d.Faults[i];
     if (!text.empty()) text += "\r\n\r\n";
     text += "The " + d.Tag + " tag of \"" + path + "\" is damaged: " + faults +
-            (!d.Lost             ? "; all of it was read."
-             : kept              ? "; what could not be read is kept as it was."
-                                 : "; what could not be read is in that file alone, as it was.");
+            (!d.Lost ? "; all of it was read."
+             : kept  ? "; what could not be read is kept as it was."
+                     : "; what could not be read is in that file alone, as it was.");
   }
   return text;
 }

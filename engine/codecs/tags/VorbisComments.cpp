@@ -96,8 +96,9 @@ const char* CommentName(const std::vector<std::string>& comments) {
   return HasComment(comments, "COMMENT") || !HasComment(comments, "DESCRIPTION") ? "COMMENT" : "DESCRIPTION";
 }
 
-const char* const kSharedNames[] = {"TITLE", "ARTIST", "ALBUM", "COMMENT", "DESCRIPTION", "GENRE", "DATE", "TRACKNUMBER",
-                               "TRACKTOTAL", "TOTALTRACKS", "COMPOSER", "LYRICS", "METADATA_BLOCK_PICTURE"};
+const char* const kSharedNames[] = {
+    "TITLE",      "ARTIST",      "ALBUM",    "COMMENT", "DESCRIPTION",           "GENRE", "DATE", "TRACKNUMBER",
+    "TRACKTOTAL", "TOTALTRACKS", "COMPOSER", "LYRICS",  "METADATA_BLOCK_PICTURE"};
 
 }  // namespace
 
@@ -135,8 +136,10 @@ TCodecTags ReadVorbisComments(const std::vector<std::string>& comments) {
     const std::string name = NameOf(c);
     TTagPicture pic;
     if (c.find('=') == std::string::npos) continue;  // no field: kept as it was by a save of the file's own kind
-    if (name == "METADATA_BLOCK_PICTURE" && ReadVorbisPicture(ValueOf(c), pic)) x.Pictures.push_back(std::move(pic));
-    else if (name == "DESCRIPTION" && descriptionApart) x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
+    if (name == "METADATA_BLOCK_PICTURE" && ReadVorbisPicture(ValueOf(c), pic))
+      x.Pictures.push_back(std::move(pic));
+    else if (name == "DESCRIPTION" && descriptionApart)
+      x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
     else if (std::none_of(std::begin(kSharedNames), std::end(kSharedNames), [&](const char* s) { return name == s; }))
       x.UserFields.emplace_back(c.substr(0, c.find('=')), ValueOf(c));
   }
@@ -211,6 +214,7 @@ void TakeLaterComments(std::vector<std::string>& comments, const std::vector<std
   const size_t had = comments.size();
   for (const std::string& c : later)
     if (c.find('=') != std::string::npos &&
-        std::none_of(comments.begin(), comments.begin() + std::ptrdiff_t(had), [&](const std::string& mine) { return NameOf(mine) == NameOf(c); }))
+        std::none_of(comments.begin(), comments.begin() + std::ptrdiff_t(had),
+                     [&](const std::string& mine) { return NameOf(mine) == NameOf(c); }))
       comments.push_back(c);
 }
