@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/AboutForm.h"
 #include "app/BookmarkForm.h"
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
@@ -22,6 +21,7 @@
 #include "app/ShellFolders.h"
 #include "app/ShellVerb.h"
 #include "app/SplashForm.h"
+#include "app/dialogs/AboutForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "engine/document/AudioEditorOperation.h"
 #include "engine/document/TAudioEditor2.h"

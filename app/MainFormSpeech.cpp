@@ -5,7 +5,7 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
-#include "app/NewFileForm.h"
+#include "app/dialogs/NewFileForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"

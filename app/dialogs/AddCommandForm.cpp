@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "app/BatchItems.h"
 #include "app/ControlLayout.h"
 #include "app/FontReplacement.h"
 #include "app/HelpViewer.h"
+#include "app/dialogs/BatchItems.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/Label.h"

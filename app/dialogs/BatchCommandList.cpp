@@ -2,11 +2,11 @@
 // dialog, editing one through its effect or parameter dialog, removing them.
 #include <algorithm>
 
-#include "app/BatchItems.h"
 #include "app/DialogPlacement.h"
 #include "app/EffectTable.h"
 #include "app/dialogs/AddCommandForm.h"
 #include "app/dialogs/BatchConverterForm.h"
+#include "app/dialogs/BatchItems.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "app/dialogs/InsertSilenceForm.h"

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/BatchItems.h"
 #include "app/EffectTable.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
@@ -22,6 +21,7 @@
 #include "app/ValueTables.h"
 #include "app/WorkName.h"
 #include "app/dialogs/BatchConverterForm.h"
+#include "app/dialogs/BatchItems.h"
 #include "engine/codecs/WmaProfiles.h"
 #include "engine/disk/EngineError.h"
 #include "engine/document/FileChangeText.h"

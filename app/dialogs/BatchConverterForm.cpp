@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/BatchItems.h"
 #include "app/BusyCursor.h"
 #include "app/ControlLayout.h"
 #include "app/DialogPlacement.h"
@@ -16,6 +15,7 @@
 #include "app/HelpViewer.h"
 #include "app/ResourceImages.h"
 #include "app/ShellFolders.h"
+#include "app/dialogs/BatchItems.h"
 #include "app/dialogs/FormatSettingsDialog.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/files/AudioLameEnc.h"

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchItems.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/BatchConverterForm.h"
+#include "app/dialogs/BatchItems.h"
 #include "bench/BenchClock.h"
 #include "framework/Application.h"
 #include "framework/Exceptions.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchItems.h"
 #include "app/GlobalVars.h"
+#include "app/dialogs/BatchItems.h"
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/support/LinuxTool.h"

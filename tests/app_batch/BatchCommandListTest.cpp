@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchItems.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/AddCommandForm.h"
+#include "app/dialogs/BatchItems.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EffectForm.h"
 #include "framework/Action.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchItems.h"
 #include "app/EqualizerBands.h"
 #include "app/GlobalVars.h"
+#include "app/dialogs/BatchItems.h"
 #include "app/dialogs/FilterEffectForms.h"
 #include "app/dialogs/Mp3FormatForm.h"
 #include "engine/document/AudioEditorEffects.h"

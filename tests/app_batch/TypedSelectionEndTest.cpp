@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/BatchItems.h"
-#include "app/SelectTimeForm.h"
 #include "app/TimeText.h"
+#include "app/dialogs/BatchItems.h"
 #include "app/dialogs/InsertSilenceForm.h"
+#include "app/dialogs/SelectTimeForm.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/FileUtils.h"

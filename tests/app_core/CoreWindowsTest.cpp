@@ -3,15 +3,15 @@
 #include <fstream>
 
 #include "DialogDriver.h"
-#include "app/AboutForm.h"
 #include "app/ControlLayout.h"
 #include "app/DialogPlacement.h"
 #include "app/FileNames.h"
 #include "app/FontReplacement.h"
 #include "app/FormProgress.h"
 #include "app/GlobalVars.h"
-#include "app/NewFileForm.h"
 #include "app/ResourceImages.h"
+#include "app/dialogs/AboutForm.h"
+#include "app/dialogs/NewFileForm.h"
 #include "framework/Bitmap.h"
 #include "framework/Button.h"
 #include "framework/FileUtils.h"

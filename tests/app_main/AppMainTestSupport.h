@@ -14,8 +14,8 @@
 
 #include "app/ChildForm.h"
 #include "app/MainForm.h"
-#include "app/NewFileForm.h"
 #include "app/OutputFormatSettings.h"
+#include "app/dialogs/NewFileForm.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Menus.h"

@@ -8,11 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/AboutForm.h"
 #include "app/FormProgress.h"
-#include "app/NewFileForm.h"
-#include "app/OptionsForm.h"
-#include "app/SelectTimeForm.h"
+#include "app/dialogs/AboutForm.h"
 #include "app/dialogs/AddRegionOrBookmarkForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/DelayEffectForms.h"
@@ -25,10 +22,13 @@
 #include "app/dialogs/ModulationEffectForms.h"
 #include "app/dialogs/Mp3CustomSettingsForm.h"
 #include "app/dialogs/Mp3FormatForm.h"
+#include "app/dialogs/NewFileForm.h"
 #include "app/dialogs/OGGCustomSettingsForm.h"
 #include "app/dialogs/OGGFormatForm.h"
+#include "app/dialogs/OptionsForm.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "app/dialogs/RepeatLoopForm.h"
+#include "app/dialogs/SelectTimeForm.h"
 #include "app/dialogs/SelectToBookmarkForm.h"
 #include "app/dialogs/SpeedPitchMixForms.h"
 #include "app/dialogs/TextToSpeechForm.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/GlobalVars.h"
-#include "app/OptionsForm.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
 #include "app/dialogs/EditID3Form.h"
 #include "app/dialogs/EffectForm.h"
+#include "app/dialogs/OptionsForm.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/ListControls.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Packages/SUIImagePanel.h"
-#include "app/AboutForm.h"
 #include "app/BookmarkForm.h"
 #include "app/RegionForm.h"
+#include "app/dialogs/AboutForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
 #include "framework/Application.h"

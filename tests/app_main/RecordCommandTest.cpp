@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
-#include "app/NewFileForm.h"
+#include "app/dialogs/NewFileForm.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "engine/devices/AudioOutput.h"
 #include "engine/disk/DiskFile.h"

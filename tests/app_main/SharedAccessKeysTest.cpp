@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/NewFileForm.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/Mp3FormatForm.h"
+#include "app/dialogs/NewFileForm.h"
 #include "app/dialogs/OGGFormatForm.h"
 #include "app/dialogs/SpeedPitchMixForms.h"
 #include "app/dialogs/WaveFormatForm.h"

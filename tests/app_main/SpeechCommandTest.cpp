@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
-#include "app/NewFileForm.h"
+#include "app/dialogs/NewFileForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
 #include "engine/disk/EngineError.h"
 #include "framework/Button.h"

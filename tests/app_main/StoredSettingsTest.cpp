@@ -15,7 +15,6 @@
 
 #include "app/BookmarkForm.h"
 #include "app/GlobalVars.h"
-#include "app/OptionsForm.h"
 #include "app/RegionForm.h"
 #include "app/SettingsStorage.h"
 #include "app/dialogs/BatchConverterForm.h"
@@ -23,6 +22,7 @@
 #include "app/dialogs/ExportRegionForm.h"
 #include "app/dialogs/FreAnalysisForm.h"
 #include "app/dialogs/Mp3CustomSettingsForm.h"
+#include "app/dialogs/OptionsForm.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/OptionsForm.h"
 #include "app/dialogs/EffectForm.h"
+#include "app/dialogs/OptionsForm.h"
 #include "app/dialogs/OutputFormatForm.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Button.h"

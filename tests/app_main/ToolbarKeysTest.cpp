@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/OptionsForm.h"
+#include "app/dialogs/OptionsForm.h"
 #include "framework/Unicode.h"
 #include "suite/bars/BarControl.h"
 #include "suite/bars/BarItemControl.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/RegionForm.h"
-#include "app/SelectTimeForm.h"
 #include "app/TimeText.h"
+#include "app/dialogs/SelectTimeForm.h"
 #include "engine/document/AudioEditorPainter.h"
 #include "framework/Edit.h"
 #include "framework/ListView.h"

@@ -1,4 +1,4 @@
-#include "app/OptionsForm.h"
+#include "app/dialogs/OptionsForm.h"
 
 #include <memory>
 

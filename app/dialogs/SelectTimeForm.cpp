@@ -1,4 +1,4 @@
-#include "app/SelectTimeForm.h"
+#include "app/dialogs/SelectTimeForm.h"
 
 #include <algorithm>
 #include <utility>

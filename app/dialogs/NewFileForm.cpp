@@ -1,4 +1,4 @@
-#include "app/NewFileForm.h"
+#include "app/dialogs/NewFileForm.h"
 
 #include "app/ControlLayout.h"
 #include "app/FontReplacement.h"

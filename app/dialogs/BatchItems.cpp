@@ -1,4 +1,4 @@
-#include "app/BatchItems.h"
+#include "app/dialogs/BatchItems.h"
 
 #include <iterator>
 
