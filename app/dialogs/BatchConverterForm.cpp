@@ -101,7 +101,25 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   SetKeyPreview(true);
   OnKeyDown = TKeyEvent(this, &TBatchConverterForm::FormKeyDown);
   OnClose = TCloseEvent(this, &TBatchConverterForm::FormClose);
+  CreateActions();
+  BuildSteps();
+  BuildFilePage();
+  BuildCommandPage();
+  BuildOutputPage();
+  BuildWizardButtons();
+  AudioFileIn = TAudioFile2::Create(this);
+  AudioFileOut = TAudioFile2::Create(this);
+  AudioTransform = TAudioTransform2::Create(this);
+  LameEnc = TAudioFile2LameEnc::Create(this);
+  AudioInfo = TAudioInformation2::Create(this);
+  ResetRun();
+  ShowStep(0);
+  FCancel = true;
+  ReadOutputSettings();
+  OnShow = TNotifyEvent(this, &TBatchConverterForm::FormShow);
+}
 
+void TBatchConverterForm::CreateActions() {
   ActionList = TActionList::Create(this);
   ActionList->OnUpdate = TActionEventHandler(this, &TBatchConverterForm::ActionListUpdate);
   ActionAddFile = NewAction(this, ActionList, "Add File...", &TBatchConverterForm::ActionAddFileExecute);
@@ -116,7 +134,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   ActionAddCommand = NewAction(this, ActionList, "Add", &TBatchConverterForm::ActionAddCommandExecute);
   ActionRemoveCommand = NewAction(this, ActionList, "Remove", &TBatchConverterForm::ActionRemoveCommandExecute);
   ActionCommandSettings = NewAction(this, ActionList, "Settings", &TBatchConverterForm::ActionCommandSettingsExecute);
+}
 
+void TBatchConverterForm::BuildSteps() {
   PanelTop = AddControl<TPanel>(this, 0, 0, 640, 54);
   PanelTop->SetBevelOuter(bvNone);
   PanelTop->SetColor(clWindow);
@@ -132,8 +152,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
     *Sheet = TTabSheet::Create(this);
     (*Sheet)->SetPageControl(PageControl);
   }
+}
 
-  // Step 1: the files.
+void TBatchConverterForm::BuildFilePage() {
   ImageList = TImageList::Create(this);
   ImageList->SetWidth(16);
   ImageList->SetHeight(16);
@@ -157,8 +178,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   ButtonRemoveFile = NewActionButton(this, GroupBoxFiles, 202, 248, 90, ActionRemoveFile);
   PopupMenuFiles = NewPopup(this, {ActionAddFile, ActionRemoveFile});
   ListViewFiles->SetPopupMenu(PopupMenuFiles);
+}
 
-  // Step 2: the commands.
+void TBatchConverterForm::BuildCommandPage() {
   GroupBoxCommands = AddControl<TGroupBox>(this, TabSheetCommands, 4, 4, 608, 282, "&Command List");
   ListViewCommand = NewList(this, GroupBoxCommands, "Command", 150, "Settings", 350);
   ListViewCommand->OnDblClick = TNotifyEvent(this, &TBatchConverterForm::ListViewCommandDblClick);
@@ -167,8 +189,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   ButtonCommandSettings = NewActionButton(this, GroupBoxCommands, 202, 248, 90, ActionCommandSettings);
   PopupMenuCommands = NewPopup(this, {ActionAddCommand, ActionRemoveCommand, ActionCommandSettings});
   ListViewCommand->SetPopupMenu(PopupMenuCommands);
+}
 
-  // Step 3: the output.
+void TBatchConverterForm::BuildOutputPage() {
   GroupBoxFormat = AddControl<TGroupBox>(this, TabSheetOutput, 4, 4, 608, 72, "&Output File Format");
   RadioButtonSameFormat =
       AddControl<TRadioButton>(this, GroupBoxFormat, 10, 18, 590, 17,
@@ -205,7 +228,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   ProgressBarBatch = AddControl<TProgressBar>(this, GroupBoxProcessing, 90, 68, 420, 16);
   ButtonCancelRun = AddControl<TButton>(this, GroupBoxProcessing, 522, 86, 75, 25, "&Cancel");
   ButtonCancelRun->OnClick = TNotifyEvent(this, &TBatchConverterForm::ButtonCancelRunClick);
+}
 
+void TBatchConverterForm::BuildWizardButtons() {
   ButtonBack = NewActionButton(this, this, 316, 386, 75, ActionBack);
   ButtonNext = NewActionButton(this, this, 394, 386, 75, ActionNext);
   ButtonNext->SetDefault(true);
@@ -215,16 +240,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   ButtonHelp = AddControl<TButton>(this, 557, 386, 75, 25, "&Help");
   ButtonHelp->OnClick = TNotifyEvent(this, &TBatchConverterForm::ButtonHelpClick);
   SetHelpControl(ButtonHelp);
+}
 
-  AudioFileIn = TAudioFile2::Create(this);
-  AudioFileOut = TAudioFile2::Create(this);
-  AudioTransform = TAudioTransform2::Create(this);
-  LameEnc = TAudioFile2LameEnc::Create(this);
-  AudioInfo = TAudioInformation2::Create(this);
-
-  ResetRun();
-  ShowStep(0);
-  FCancel = true;
+void TBatchConverterForm::ReadOutputSettings() {
   const TGlobalVars& G = *GlobalVarsRecord;
   const bool SameFormat = G.BatchFileFormatUseTheSame, SameFolder = G.BatchFileSaveFolderUseTheSame;
   RadioButtonSameFormat->SetChecked(SameFormat);
@@ -235,7 +253,6 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   EditFolder->SetText(G.BatchFileSaveFolderpath);
   RadioButtonFormatClick(this);
   RadioButtonFolderClick(this);
-  OnShow = TNotifyEvent(this, &TBatchConverterForm::FormShow);
 }
 
 void TBatchConverterForm::FormShow(TObject*) { ApplyHintFont(this); }

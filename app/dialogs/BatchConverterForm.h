@@ -199,6 +199,17 @@ protected:
   virtual void ProcessPendingMessages();
 
 private:
+  // The window's parts, built in this order by the constructor: the actions the
+  // buttons and menus take, the step heading and the three pages, the wizard's
+  // buttons.
+  void CreateActions();
+  void BuildSteps();
+  void BuildFilePage();
+  void BuildCommandPage();
+  void BuildOutputPage();
+  void BuildWizardButtons();
+  // The output format and folder the settings record chose last.
+  void ReadOutputSettings();
   // The state of the file being converted.
   struct TFileRun {
     int Rate = 44100;    // of the blocks the reader gives

@@ -98,6 +98,20 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   InitDialogForm(this, "Recording", 520, 382, TDialogFrame::DialogBorder);
   SetColor(kSkinBack);
   GetFont()->SetColor(clWhite);
+  LoadSkin();
+  CreateActions();
+  BuildTimeDisplay();
+  BuildTransport();
+  BuildSourceControls();
+  BuildLevelControls();
+  BuildClosingButtons();
+  CreateTimers();
+  CreateAudio();
+  OnShow = TNotifyEvent(this, &TRecordControlForm::FormShow);
+  OnClose = TCloseEvent(this, &TRecordControlForm::FormClose);
+}
+
+void TRecordControlForm::LoadSkin() {
   spCompressedStoredSkin = TspCompressedStoredSkin::Create(this);
   spCompressedStoredSkin->SetFileName("cool.skn");
   if (TOwned<TResourceStream> Skin = ProgramResource(IDR_COOLSKIN))
@@ -117,6 +131,9 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
     auto* Item = static_cast<TspPngImageItem*>(spPngImageList->GetPngImages()->Add());
     if (TOwned<TResourceStream> Png = ProgramResource(Id)) Item->GetPngImage()->LoadFromStream(Png.get());
   }
+}
+
+void TRecordControlForm::CreateActions() {
   ActionList = TActionList::Create(this);
   ActionList->OnUpdate = TActionEventHandler(this, &TRecordControlForm::ActionListUpdate);
   ActionRecord = AddAction("Record", &TRecordControlForm::ActionRecordExecute);
@@ -128,7 +145,9 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   ActionKeep = AddAction("&Keep", &TRecordControlForm::ActionKeepExecute);
   ActionDiscard = AddAction("&Discard", &TRecordControlForm::ActionDiscardExecute);
   ActionHelp = AddAction("&Help", &TRecordControlForm::ActionHelpExecute);
+}
 
+void TRecordControlForm::BuildTimeDisplay() {
   PanelTime = AddControl<TPanel>(this, 8, 8, 344, 56);
   PanelTime->SetColor(clBlack);
   PanelTime->SetBevelOuter(bvLowered);
@@ -142,7 +161,9 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   LabelTime->GetFont()->SetColor(clWhite);
   LabelTime->SetBounds(4, 8, 336, 40);
   LabelLabelStatus = AddControl<TLabel>(this, 8, 70, 200, 14, "[ ]");
+}
 
+void TRecordControlForm::BuildTransport() {
   const struct {
     TspSkinButton** Button;
     TAction* Action;
@@ -163,7 +184,9 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
     B->SetAction(T.Action);
     *T.Button = B;
   }
+}
 
+void TRecordControlForm::BuildSourceControls() {
   TLabel* LabelDevice = AddControl<TLabel>(this, 8, 172, 60, 14, "Device:");
   ComboBoxDevice = AddControl<TComboBox>(this, 70, 168, 282, 21);
   ComboBoxDevice->SetStyle(csDropDownList);
@@ -192,7 +215,9 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   LabelAdjustInVista->GetFont()->SetStyle({fsUnderline});
   LabelAdjustInVista->SetCursor(crHandPoint);
   LabelAdjustInVista->OnClick = TNotifyEvent(this, &TRecordControlForm::LabelAdjustInVistaClick);
+}
 
+void TRecordControlForm::BuildLevelControls() {
   AddControl<TLabel>(this, 364, 8, 40, 14, "100 %");
   ImageSliderVolume = AddControl<TspSkinTrackBar>(this, 375, 24, 18, 193);
   ImageSliderVolume->SetSkinDataName("trackbar");
@@ -228,7 +253,9 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   LabelVolumeTooHigh->SetParentFont(false);
   LabelVolumeTooHigh->GetFont()->SetColor(0x4040FF);
   LabelVolumeTooHigh->SetVisible(false);
+}
 
+void TRecordControlForm::BuildClosingButtons() {
   const struct {
     TButton** Button;
     TAction* Action;
@@ -247,12 +274,16 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   LabelTitle->GetFont()->SetHeight(-18);
   LabelTitle->GetFont()->SetStyle({fsBold});
   LabelTitle->GetFont()->SetColor(clWhite);
+}
 
+void TRecordControlForm::CreateTimers() {
   TimerTimeDisplay = AddTimer(this, 40, false, TNotifyEvent(this, &TRecordControlForm::TimerTimeDisplayTimer));
   TimerAutoStop = AddTimer(this, 50, false, TNotifyEvent(this, &TRecordControlForm::TimerAutoStopTimer));
   TimerAutoStart = AddTimer(this, 50, false, TNotifyEvent(this, &TRecordControlForm::TimerAutoStartTimer));
   TimerDeLevel = AddTimer(this, 5, true, TNotifyEvent(this, &TRecordControlForm::TimerDeLevelTimer));
+}
 
+void TRecordControlForm::CreateAudio() {
   AudioRecord = RecorderClass.Create(this);
   AudioRecord->OnEndArrayRecord = TNotifyEvent(this, &TRecordControlForm::AudioRecordEndArrayRecord);
   AudioFile = TAudioFile2::Create(this);
@@ -268,9 +299,6 @@ TRecordControlForm::TRecordControlForm(TComponent* AOwner) : TForm(AOwner) {
   deAudioControlSource = TdeAudioControlSource::Create(this);
   deAudioControlSource->SetAudioSource(deAudioIn);
   deAudioControlSource->OnDataChanged = TNotifyEvent(this, &TRecordControlForm::deAudioControlSourceDataChanged);
-
-  OnShow = TNotifyEvent(this, &TRecordControlForm::FormShow);
-  OnClose = TCloseEvent(this, &TRecordControlForm::FormClose);
 }
 
 TRecordControlForm::~TRecordControlForm() = default;

@@ -146,6 +146,20 @@ protected:
   void Dispatch(TMessage& Message) override;
 
 private:
+  // The window's parts, built in this order by the constructor: its skin (which
+  // every skinned control takes), the actions its buttons take, the time display,
+  // the transport buttons, the device and line choices with the notes under
+  // them, the volume and the level gauges, the closing buttons, the timers, and
+  // the recorder, the take's writer and the level capture.
+  void LoadSkin();
+  void CreateActions();
+  void BuildTimeDisplay();
+  void BuildTransport();
+  void BuildSourceControls();
+  void BuildLevelControls();
+  void BuildClosingButtons();
+  void CreateTimers();
+  void CreateAudio();
   TAction* AddAction(const std::string& Caption, void (TRecordControlForm::*Handler)(TObject*));
   void SetTimeColor(int Color);
   void ShowTime(std::int64_t Ms);
