@@ -1,4 +1,5 @@
 // Analysis: it looks at the samples it is given and changes none.
+// It may include `engine/disk`, `engine/store` and `framework`.
 //
 // The spectrum view: shows the block of samples it is given as a waveform
 // ("Analog") or as its magnitude spectrum in one of five looks. The samples are

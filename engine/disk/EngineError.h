@@ -1,7 +1,7 @@
 // The file floor (engine/disk), the engine's lowest: files of bytes on disk
 // and the engine's error, which the format layer and every family stand on.
-// Nothing here knows audio; it includes nothing of the engine above it, only
-// the framework.
+// Nothing here knows audio. It may include `framework`, and nothing else of
+// the tree.
 //
 // The engine's one exception class: every failed engine call raises it with a
 // message a user can read.

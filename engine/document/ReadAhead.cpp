@@ -24,7 +24,7 @@ private:
 TReadAhead::TReadAhead(TPull pull, int channels, int64_t chunkFrames)
     : Pull(std::move(pull)), Channels(channels), ChunkFrames(chunkFrames), Ring(kChunks) {
   for (TChunk& c : Ring) c.Samples.resize(size_t(chunkFrames) * size_t(channels));
-  Thread = dsp::TSpareThread([this] { Run(); });
+  Thread = TSpareThread([this] { Run(); });
 }
 
 TReadAhead::~TReadAhead() {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/dsp/SpareThread.h"
+#include "engine/threads/SpareThread.h"
 
 class TReadAhead {
 public:
@@ -52,5 +52,5 @@ private:
   bool Lent = false;  // the chunk at Head is the caller's
   bool Stop = false;
   std::exception_ptr Error;
-  dsp::TSpareThread Thread;
+  TSpareThread Thread;
 };

@@ -1,6 +1,7 @@
 // Signal processing (engine/dsp): one module per effect, the resampler, the
-// FFT. It stands on the standard library and the resampling library alone: it
-// knows no file, store, document or framework, and takes and gives frames.
+// FFT. It knows no file, store, document or framework, and takes and gives
+// frames. It may include `engine/threads` (what its work runs on), and the
+// libraries `libswresample/` (the resampler) and `libavutil/` (the transform).
 //
 // Streaming audio effects on interleaved float frames (nominal range -1..1).
 //

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/dsp/SpareThread.h"
+#include "engine/threads/SpareThread.h"
 
 namespace dsp {
 

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "engine/dsp/BlockWorker.h"
-#include "engine/dsp/SpareThread.h"
 #include "engine/dsp/TimeStretch.h"
+#include "engine/threads/SpareThread.h"
 
 namespace dsp {
 

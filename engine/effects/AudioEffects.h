@@ -1,6 +1,7 @@
 // The effects' road, between the editor or the transformer and engine/dsp:
 // an effect reads its selection in blocks and writes a new run of frames;
-// nothing outside the selection changes.
+// nothing outside the selection changes. It may include `engine/dsp` and
+// `framework`.
 //
 // The editor's and the transformer's effect operations, with the arguments in
 // the order and units their callers pass them, as configured effect objects

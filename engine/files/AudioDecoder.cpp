@@ -9,10 +9,10 @@
 #include "engine/disk/DiskFile.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
-#include "engine/dsp/SpareThread.h"
 #include "engine/files/AudioCodecBridge.h"
 #include "engine/files/CdaDecoder.h"
 #include "engine/files/WavFile.h"
+#include "engine/threads/SpareThread.h"
 #include "framework/FileUtils.h"
 
 namespace {
@@ -143,7 +143,7 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
 std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path, const std::function<void()>& waiting) {
   std::unique_ptr<TAudioDecoder> decoder;
   std::exception_ptr error;
-  dsp::TSpareThread opener([&] {
+  TSpareThread opener([&] {
     try {
       decoder = OpenAudioDecoder(path);
     } catch (...) {
@@ -152,7 +152,7 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path, const s
   });
   // The thread ends whatever waiting raises.
   struct TJoin {
-    dsp::TSpareThread& Thread;
+    TSpareThread& Thread;
     ~TJoin() { Thread.join(); }
   } join{opener};
   while (!opener.WaitFor(2)) waiting();

@@ -1,5 +1,7 @@
 // Audio files as the engine reads and writes them, in blocks of samples:
-// nothing here knows a document, which reads and saves through these.
+// nothing here knows a document, which reads and saves through these. It
+// may include `engine/disk`, `engine/threads`, `engine/store`,
+// `engine/codecs`, `engine/dsp` (the resampler), `cd` and `framework`.
 //
 // Reading any supported audio file block by block. WAV is built in; other
 // formats join through RegisterAudioDecoder.

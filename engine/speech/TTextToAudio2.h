@@ -1,5 +1,6 @@
 // Speech: the system's voices speak into WAV files, which a document then
-// takes as it takes any file.
+// takes as it takes any file. It may include `engine/disk`, `engine/files`
+// and `framework`.
 //
 // Text to speech into a WAV file, on the system's speech voices. The voices are
 // the installed voices whose engine can be created. A conversion runs while

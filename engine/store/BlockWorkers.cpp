@@ -31,7 +31,7 @@ void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
       StopFlag = true;
     }
   };
-  std::vector<dsp::TSpareThread> pool;
+  std::vector<TSpareThread> pool;
   {
     // Whatever way this ends, no thread outlives what its work uses.
     TJoinOnExit join{StopFlag, pool};
@@ -56,7 +56,7 @@ void TBlockWorkers::Run(int threads, const std::function<void(int)>& work) {
         if (StopFlag) break;
         if (const int64_t now = Count; now != reported) Progress(now), reported = now;
       }
-      for (dsp::TSpareThread& t : pool) t.join();
+      for (TSpareThread& t : pool) t.join();
     }
   }
   if (error) std::rethrow_exception(error);

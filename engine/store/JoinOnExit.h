@@ -4,20 +4,20 @@
 #include <atomic>
 #include <vector>
 
-#include "engine/dsp/SpareThread.h"
+#include "engine/threads/SpareThread.h"
 
 class TJoinOnExit {
 public:
-  TJoinOnExit(std::atomic<bool>& stop, std::vector<dsp::TSpareThread>& pool) : Stop(stop), Pool(pool) {}
+  TJoinOnExit(std::atomic<bool>& stop, std::vector<TSpareThread>& pool) : Stop(stop), Pool(pool) {}
   TJoinOnExit(const TJoinOnExit&) = delete;
   TJoinOnExit& operator=(const TJoinOnExit&) = delete;
   ~TJoinOnExit() {
     Stop = true;
-    for (dsp::TSpareThread& t : Pool)
+    for (TSpareThread& t : Pool)
       if (t.joinable()) t.join();
   }
 
 private:
   std::atomic<bool>& Stop;
-  std::vector<dsp::TSpareThread>& Pool;
+  std::vector<TSpareThread>& Pool;
 };

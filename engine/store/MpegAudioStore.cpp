@@ -212,7 +212,7 @@ void TMpegAudioStore::KeepTime(const std::vector<int64_t>& lost, int samples) {
 
 TMpegAudioStoreOpening::TMpegAudioStoreOpening(const std::string& path, std::shared_ptr<TWorkingSpace> space) {
   try {
-    Thread = dsp::TSpareThread([this, path, space = std::move(space)] {
+    Thread = TSpareThread([this, path, space = std::move(space)] {
       try {
         if (std::shared_ptr<TMpegAudioStore> store = TMpegAudioStore::Open(path, space, Stop)) {
           Rate = store->GetRate();

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "engine/codecs/DamageTally.h"
-#include "engine/dsp/SpareThread.h"
 #include "engine/store/BlockStore.h"
 #include "engine/store/SampleSequence.h"
 #include "engine/store/WorkingSpace.h"
+#include "engine/threads/SpareThread.h"
 
 struct AVCodecParameters;
 
@@ -167,5 +167,5 @@ private:
   TSampleSequence Audio;
   int Rate = 0;
   std::string Damage;
-  dsp::TSpareThread Thread;
+  TSpareThread Thread;
 };

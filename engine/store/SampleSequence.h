@@ -1,6 +1,8 @@
 // Where audio lives. Audio is a list of references into blocks that never
 // change once written; a block's samples lie in a working file or in the file
-// the audio was opened from. Everything above reaches samples only so.
+// the audio was opened from. Everything above reaches samples only so. It
+// may include `engine/disk`, `engine/threads`, `engine/codecs` and
+// `framework`, and the library `libavutil/`.
 //
 // A document's audio: an ordered list of references into shared immutable
 // blocks. Cutting, pasting and undoing copy references, never samples.

@@ -11,11 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/dsp/SpareThread.h"
+#include "engine/threads/SpareThread.h"
 
 namespace {
-
-using dsp::TSpareThread;
 
 TEST(SpareThread, AJobAfterAnotherRunsOnTheThreadThatRanIt) {
   DWORD first = 0, second = 0;

@@ -1,14 +1,16 @@
-#pragma once
+// The spare threads (engine/threads) that the engine's work runs on, below
+// every family that runs work beside its caller. It may include nothing of
+// the tree and no third-party library.
+//
 // A thread for one job, as std::thread is, but one whose last job has ended
 // takes the next instead of a new thread starting: under the emulator a
 // thread's start costs milliseconds (each of its first pages a fault), and
 // every step of an operation (opening, an effect, saving) hands its jobs to
 // threads of their own. A thread left without a job waits a while for one,
 // then ends. join() waits for the job, not for its thread.
+#pragma once
 #include <functional>
 #include <memory>
-
-namespace dsp {
 
 class TSpareThread {
 public:
@@ -34,5 +36,3 @@ public:
 private:
   std::shared_ptr<TJob> FJob;
 };
-
-}  // namespace dsp

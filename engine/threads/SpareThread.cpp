@@ -1,4 +1,4 @@
-#include "engine/dsp/SpareThread.h"
+#include "engine/threads/SpareThread.h"
 
 #include <windows.h>
 
@@ -8,8 +8,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-namespace dsp {
 
 namespace {
 
@@ -152,5 +150,3 @@ void TSpareThread::join() {
   ReleaseSRWLockExclusive(&job.Lock);
   FJob = nullptr;
 }
-
-}  // namespace dsp
