@@ -59,128 +59,6 @@ void WriteFloats(const std::string& path, const float* samples, std::size_t coun
       .write(reinterpret_cast<const char*>(samples), static_cast<std::streamsize>(count * sizeof(float)));
 }
 
-struct TSound {
-  std::string Name;
-  int Rate = 0, Channels = 0;
-  TSamples Samples;
-  // A selection inside the sound, and one from its first frame (seconds).
-  double InsideFrom = 0, InsideTo = 0, StartTo = 0;
-  // Where the sound sets in, as it was made (seconds): a string struck, a
-  // note played, a recorded word laid after silence.
-  std::vector<double> Starts;
-  std::size_t Frames() const { return Samples.size() / static_cast<std::size_t>(Channels); }
-};
-
-// Plucks over a low hiss: a 220 Hz string, six harmonics, dying away within a
-// tenth of a second, struck at 0.2 and 0.55 s, loud at once.
-TSound Plucks() {
-  TSound sound{"plucks", 44100, 1, Noise(44100, 0.001, 1, 7), 0.1, 0.9, 0.5, {0.2, 0.55}};
-  for (double at : {0.2, 0.55})
-    for (std::size_t f = static_cast<std::size_t>(at * sound.Rate); f < sound.Frames(); ++f) {
-      const double t = static_cast<double>(f) / sound.Rate - at;
-      double string = 0;
-      for (int k = 1; k <= 6; ++k) string += std::sin(2 * M_PI * 220 * k * t) / k;
-      sound.Samples[f] += static_cast<float>(0.3 * std::exp(-t / 0.04) * string);
-    }
-  return sound;
-}
-
-// A variable-length quantity of a MIDI file.
-std::string MidiLength(unsigned value) {
-  std::string bytes(1, static_cast<char>(value & 0x7F));
-  while (value >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
-  return bytes;
-}
-
-// A nylon-string guitar line, each note let go after a third of its time, so
-// that most strike out of its dying ring: 960 ticks a second, the first note
-// after 200.
-constexpr unsigned GuitarTimes[] = {480, 300, 620, 400, 540, 350, 700, 450, 500, 600};
-constexpr double GuitarTicks = 960, GuitarFirst = 200;
-
-std::string GuitarMidi() {
-  const unsigned char notes[] = {52, 55, 59, 64, 59, 55, 57, 60, 64, 69};
-  const auto& times = GuitarTimes;
-  std::string track = {0, static_cast<char>(0xFF), 0x51, 3, 0x07, static_cast<char>(0xA1), 0x20,
-                       0, static_cast<char>(0xC0), 24};
-  unsigned rest = 200;
-  for (std::size_t i = 0; i < std::size(notes); ++i) {
-    track += MidiLength(rest) + std::string{static_cast<char>(0x90), static_cast<char>(notes[i]), 100};
-    track += MidiLength(times[i] / 3) + std::string{static_cast<char>(0x80), static_cast<char>(notes[i]), 0};
-    rest = times[i] - times[i] / 3;
-  }
-  track += MidiLength(600) + std::string{static_cast<char>(0xFF), 0x2F, 0};
-  const auto size = static_cast<unsigned>(track.size());
-  return std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk", 18) +
-         std::string{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
-                     static_cast<char>(size)} +
-         track;
-}
-
-// Recorded words laid one after another, 0.35 s apart, as they rise out of
-// what lies between them: digital silence, or (noise) the low noise of a
-// 16-bit file written with dither, +-1 step. The words' first sound: Rear
-// Left and Side Left rise slowly, Rear Right from a breath.
-std::vector<TSound> Words(const TScratch& scratch, std::string& why) {
-  const std::string names[] = {"Rear_Left", "Side_Left", "Rear_Right"};
-  std::string script;
-  for (const std::string& name : names)
-    script += "sox /usr/share/sounds/alsa/" + name + ".wav -t f32 " + scratch.Unix(name + ".f32") + " || exit 1\n";
-  const TLinuxRun run = RunLinuxScript(scratch.Folder(), script);
-  if (!run.Ran || run.ExitCode != 0) {
-    why += "no recorded words (alsa-utils, sox): " + run.Output + "; ";
-    return {};
-  }
-  constexpr int Rate = 48000;
-  const TSamples gap(Rate * 35 / 100, 0.0f);
-  TSound silent{"words", Rate, 1, gap, 0.1, 0, 0, {}};
-  for (const std::string& name : names) {
-    silent.Starts.push_back(static_cast<double>(silent.Samples.size()) / Rate);
-    const TSamples word = ReadFloats(scratch.File(name + ".f32"));
-    silent.Samples.insert(silent.Samples.end(), word.begin(), word.end());
-    silent.Samples.insert(silent.Samples.end(), gap.begin(), gap.end());
-  }
-  const double seconds = static_cast<double>(silent.Frames()) / Rate;
-  silent.InsideTo = seconds - 0.1;
-  silent.StartTo = seconds / 2;
-  TSound noise = silent;
-  noise.Name = "noise";
-  const TSamples a = Noise(noise.Frames(), 1.0 / 32768, 1, 11), b = Noise(noise.Frames(), 1.0 / 32768, 1, 12);
-  for (std::size_t i = 0; i < noise.Samples.size(); ++i) noise.Samples[i] += a[i] + b[i];
-  return {silent, noise};
-}
-
-// The sounds the Linux side gives: recorded speech (alsa-utils), recorded
-// words out of silence and out of noise, and the guitar (fluidsynth and
-// Debian's General MIDI sound font); each missing one is named in why.
-std::vector<TSound> RecordedSounds(const TScratch& scratch, std::string& why) {
-  std::vector<TSound> sounds;
-  const TLinuxRun speech = RunLinuxScript(
-      scratch.Folder(), "sox /usr/share/sounds/alsa/Front_Center.wav -t f32 " + scratch.Unix("speech.f32"));
-  // It begins with a word.
-  if (speech.Ran && speech.ExitCode == 0)
-    sounds.push_back({"speech", 48000, 1, ReadFloats(scratch.File("speech.f32")), 0.3, 1.3, 0.6, {0.0}});
-  else
-    why += "no recorded speech (alsa-utils, sox); ";
-  for (TSound& words : Words(scratch, why)) sounds.push_back(std::move(words));
-  std::ofstream(std::filesystem::path(Utf8ToWide(scratch.File("guitar.mid"))), std::ios::binary) << GuitarMidi();
-  const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-  const TLinuxRun guitar = RunLinuxScript(
-      scratch.Folder(), "fluidsynth -ni -R 0 -C 0 -g 0.6 -F " + scratch.Unix("guitar.wav") + " -r 44100 " + font + " " +
-                            scratch.Unix("guitar.mid") + " && sox " + scratch.Unix("guitar.wav") + " -t f32 " +
-                            scratch.Unix("guitar.f32") + " trim 0 5");
-  if (guitar.Ran && guitar.ExitCode == 0) {
-    sounds.push_back({"guitar", 44100, 2, ReadFloats(scratch.File("guitar.f32")), 1.0, 4.0, 2.0, {}});
-    // A note after one of 400 ticks or more strikes out of its dying ring;
-    // after a shorter one, into it.
-    double at = GuitarFirst;
-    for (std::size_t i = 0; i < std::size(GuitarTimes) && at / GuitarTicks < 5; at += GuitarTimes[i++])
-      if (i == 0 || GuitarTimes[i - 1] >= 400) sounds.back().Starts.push_back(at / GuitarTicks);
-  } else
-    why += "no guitar (fluidsynth, fluid-soundfont-gm): " + guitar.Output + "; ";
-  return sounds;
-}
-
 // Mean square over the channels of frames [from, to), no lower than
 // -80 dBFS, under which nothing counts as heard.
 double Power(const TSamples& s, int channels, std::int64_t from, std::int64_t to) {
@@ -210,6 +88,184 @@ std::vector<std::int64_t> Onsets(const TSamples& s, int channels, int rate) {
     }
   }
   return onsets;
+}
+
+// Whether an onset found is the one a sound was made with at start: from
+// 2 ms before (a millisecond of the search and one of the windows it
+// straddles) to 5 ms after (a note's attack, from heard to 15 dB above the
+// ring it strikes into).
+bool FoundAt(std::int64_t onset, std::int64_t start, int rate) {
+  return onset >= start - rate / 500 && onset <= start + rate / 200;
+}
+
+// The first frame from which a sound's own part (the sound alone, without
+// what it was laid over) is heard: the first 2 ms louder than -60 dBFS, as
+// an onset is heard.
+std::int64_t HeardFrom(const TSamples& part, int channels, int rate) {
+  const std::int64_t width = rate / 500, frames = static_cast<std::int64_t>(part.size()) / channels;
+  std::vector<double> sum(1, 0.0);
+  for (std::int64_t f = 0; f < frames; ++f) {
+    double frame = 0;
+    for (int c = 0; c < channels; ++c) frame += static_cast<double>(part[f * channels + c]) * part[f * channels + c];
+    sum.push_back(sum.back() + frame);
+  }
+  for (std::int64_t f = 0; f + width <= frames; ++f)
+    if ((sum[f + width] - sum[f]) / static_cast<double>(width * channels) > 1e-6) return f;
+  return -1;
+}
+
+struct TSound {
+  std::string Name;
+  int Rate = 0, Channels = 0;
+  TSamples Samples;
+  // A selection inside the sound, and one from its first frame (seconds).
+  double InsideFrom = 0, InsideTo = 0, StartTo = 0;
+  // Where the sound sets in, as it was made (frames): where a string struck
+  // or a note played is first heard, or where a recorded word laid after
+  // silence sets in as it does alone. Recorded speech has none of its own.
+  std::vector<std::int64_t> Starts;
+  std::size_t Frames() const { return Samples.size() / static_cast<std::size_t>(Channels); }
+};
+
+// Plucks over a low hiss: a 220 Hz string, six harmonics, dying away within a
+// tenth of a second, struck at 0.2 and 0.55 s, loud at once.
+TSound Plucks() {
+  TSound sound{"plucks", 44100, 1, Noise(44100, 0.001, 1, 7), 0.1, 0.9, 0.5, {}};
+  for (double at : {0.2, 0.55}) {
+    TSamples pluck(sound.Frames(), 0.0f);
+    for (std::size_t f = static_cast<std::size_t>(at * sound.Rate); f < sound.Frames(); ++f) {
+      const double t = static_cast<double>(f) / sound.Rate - at;
+      double string = 0;
+      for (int k = 1; k <= 6; ++k) string += std::sin(2 * M_PI * 220 * k * t) / k;
+      pluck[f] = static_cast<float>(0.3 * std::exp(-t / 0.04) * string);
+    }
+    sound.Starts.push_back(HeardFrom(pluck, 1, sound.Rate));
+    for (std::size_t f = 0; f < pluck.size(); ++f) sound.Samples[f] += pluck[f];
+  }
+  return sound;
+}
+
+// A variable-length quantity of a MIDI file.
+std::string MidiLength(unsigned value) {
+  std::string bytes(1, static_cast<char>(value & 0x7F));
+  while (value >>= 7) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+  return bytes;
+}
+
+// A nylon-string guitar line, each note let go after a third of its time, so
+// that most strike out of its dying ring: 960 ticks a second, the first note
+// after 200.
+constexpr unsigned GuitarTimes[] = {480, 300, 620, 400, 540, 350, 700, 450, 500, 600};
+constexpr double GuitarTicks = 960, GuitarFirst = 200;
+
+// The line, with note silent (an index) left unplayed.
+std::string GuitarMidi(int silent = -1) {
+  const unsigned char notes[] = {52, 55, 59, 64, 59, 55, 57, 60, 64, 69};
+  const auto& times = GuitarTimes;
+  std::string track = {0, static_cast<char>(0xFF), 0x51, 3, 0x07, static_cast<char>(0xA1), 0x20,
+                       0, static_cast<char>(0xC0), 24};
+  unsigned rest = 200;
+  for (std::size_t i = 0; i < std::size(notes); ++i) {
+    const char velocity = static_cast<int>(i) == silent ? 0 : 100;
+    track += MidiLength(rest) + std::string{static_cast<char>(0x90), static_cast<char>(notes[i]), velocity};
+    track += MidiLength(times[i] / 3) + std::string{static_cast<char>(0x80), static_cast<char>(notes[i]), 0};
+    rest = times[i] - times[i] / 3;
+  }
+  track += MidiLength(600) + std::string{static_cast<char>(0xFF), 0x2F, 0};
+  const auto size = static_cast<unsigned>(track.size());
+  return std::string("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk", 18) +
+         std::string{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                     static_cast<char>(size)} +
+         track;
+}
+
+// Recorded words laid one after another, 0.35 s apart, as they rise out of
+// what lies between them: digital silence, or (noise) the low noise of a
+// 16-bit file written with dither, +-1 step. The words' first sound: Rear
+// Left and Side Left rise slowly, Rear Right from a breath; each sets in
+// where it does alone, after digital silence.
+std::vector<TSound> Words(const TScratch& scratch, std::string& why) {
+  const std::string names[] = {"Rear_Left", "Side_Left", "Rear_Right"};
+  std::string script;
+  for (const std::string& name : names)
+    script += "sox /usr/share/sounds/alsa/" + name + ".wav -t f32 " + scratch.Unix(name + ".f32") + " || exit 1\n";
+  const TLinuxRun run = RunLinuxScript(scratch.Folder(), script);
+  if (!run.Ran || run.ExitCode != 0) {
+    why += "no recorded words (alsa-utils, sox): " + run.Output + "; ";
+    return {};
+  }
+  constexpr int Rate = 48000;
+  const TSamples gap(Rate * 35 / 100, 0.0f);
+  TSound silent{"words", Rate, 1, gap, 0.1, 0, 0, {}};
+  for (const std::string& name : names) {
+    const TSamples word = ReadFloats(scratch.File(name + ".f32"));
+    TSamples alone = gap;
+    alone.insert(alone.end(), word.begin(), word.end());
+    const std::vector<std::int64_t> onsets = Onsets(alone, 1, Rate);
+    if (!onsets.empty())
+      silent.Starts.push_back(static_cast<std::int64_t>(silent.Samples.size()) + onsets.front() -
+                              static_cast<std::int64_t>(gap.size()));
+    else
+      why += name + " sets in nowhere alone; ";
+    silent.Samples.insert(silent.Samples.end(), word.begin(), word.end());
+    silent.Samples.insert(silent.Samples.end(), gap.begin(), gap.end());
+  }
+  const double seconds = static_cast<double>(silent.Frames()) / Rate;
+  silent.InsideTo = seconds - 0.1;
+  silent.StartTo = seconds / 2;
+  TSound noise = silent;
+  noise.Name = "noise";
+  const TSamples a = Noise(noise.Frames(), 1.0 / 32768, 1, 11), b = Noise(noise.Frames(), 1.0 / 32768, 1, 12);
+  for (std::size_t i = 0; i < noise.Samples.size(); ++i) noise.Samples[i] += a[i] + b[i];
+  return {silent, noise};
+}
+
+// The sounds the Linux side gives: recorded speech (alsa-utils), recorded
+// words out of silence and out of noise, and the guitar (fluidsynth and
+// Debian's General MIDI sound font); each missing one is named in why.
+std::vector<TSound> RecordedSounds(const TScratch& scratch, std::string& why) {
+  std::vector<TSound> sounds;
+  const TLinuxRun speech = RunLinuxScript(
+      scratch.Folder(), "sox /usr/share/sounds/alsa/Front_Center.wav -t f32 " + scratch.Unix("speech.f32"));
+  if (speech.Ran && speech.ExitCode == 0)
+    sounds.push_back({"speech", 48000, 1, ReadFloats(scratch.File("speech.f32")), 0.3, 1.3, 0.6, {}});
+  else
+    why += "no recorded speech (alsa-utils, sox); ";
+  for (TSound& words : Words(scratch, why)) sounds.push_back(std::move(words));
+  // The notes measured: a note after one of 400 ticks or more strikes out of
+  // its dying ring; after a shorter one, into it. Each is also left out of a
+  // line of its own: what it adds to the whole is the note alone.
+  std::vector<std::size_t> measured;
+  double at = GuitarFirst;
+  for (std::size_t i = 0; i < std::size(GuitarTimes) && at / GuitarTicks < 5; at += GuitarTimes[i++])
+    if (i == 0 || GuitarTimes[i - 1] >= 400) measured.push_back(i);
+  const std::string font = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+  std::string script;
+  auto render = [&](const std::string& name, int silent) {
+    std::ofstream(std::filesystem::path(Utf8ToWide(scratch.File(name + ".mid"))), std::ios::binary)
+        << GuitarMidi(silent);
+    script += "fluidsynth -ni -R 0 -C 0 -g 0.6 -F " + scratch.Unix(name + ".wav") + " -r 44100 " + font + " " +
+              scratch.Unix(name + ".mid") + " && sox " + scratch.Unix(name + ".wav") + " -t f32 " +
+              scratch.Unix(name + ".f32") + " trim 0 5 || exit 1\n";
+  };
+  render("guitar", -1);
+  for (std::size_t i : measured) render("guitar-" + std::to_string(i), static_cast<int>(i));
+  const TLinuxRun guitar = RunLinuxScript(scratch.Folder(), script);
+  if (guitar.Ran && guitar.ExitCode == 0) {
+    sounds.push_back({"guitar", 44100, 2, ReadFloats(scratch.File("guitar.f32")), 1.0, 4.0, 2.0, {}});
+    TSound& line = sounds.back();
+    for (std::size_t i : measured) {
+      TSamples note = ReadFloats(scratch.File("guitar-" + std::to_string(i) + ".f32"));
+      if (note.size() != line.Samples.size()) {
+        why += "the guitar without note " + std::to_string(i) + " has another length; ";
+        continue;
+      }
+      for (std::size_t k = 0; k < note.size(); ++k) note[k] = line.Samples[k] - note[k];
+      line.Starts.push_back(HeardFrom(note, 2, line.Rate));
+    }
+  } else
+    why += "no guitar (fluidsynth, fluid-soundfont-gm): " + guitar.Output + "; ";
+  return sounds;
 }
 
 // How much louder than the source a result is in a window, in dB.
@@ -292,14 +348,11 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
   std::vector<std::vector<std::int64_t>> onsets;
   for (const TSound& sound : sounds) {
     onsets.push_back(Onsets(sound.Samples, sound.Channels, sound.Rate));
-    ASSERT_FALSE(sound.Starts.empty()) << sound.Name;
-    for (double start : sound.Starts) {
-      const auto at = static_cast<std::int64_t>(start * sound.Rate);
-      EXPECT_TRUE(
-          std::any_of(onsets.back().begin(), onsets.back().end(),
-                      [&](std::int64_t o) { return o >= at - sound.Rate / 500 && o < at + sound.Rate * 15 / 100; }))
-          << sound.Name << ": no onset found within 150 ms of " << start << " s";
-    }
+    EXPECT_TRUE(sound.Name == "speech" || !sound.Starts.empty()) << sound.Name;
+    for (std::int64_t start : sound.Starts)
+      EXPECT_TRUE(std::any_of(onsets.back().begin(), onsets.back().end(),
+                              [&](std::int64_t o) { return FoundAt(o, start, sound.Rate); }))
+          << sound.Name << ": no onset found where it sets in, " << start * 1000 / sound.Rate << " ms";
   }
   const int percents[] = {50, 70, 150, 200};
   // Every cut to sox first, in one script.
@@ -360,13 +413,11 @@ TEST(PitchOnsets, TheQuietBeforeAnOnsetStaysAsQuietAsSoxKeepsIt) {
           WindowsBefore(sound.Samples, ch, sound.Rate, onsets[c.Sound], c.From, c.To, width);
       // Every start the sound was made with inside the selection, with
       // quiet before it, is among them.
-      for (double start : sound.Starts) {
-        const auto at = static_cast<std::int64_t>(start * sound.Rate);
-        if (at - sound.Rate / 50 < c.From || at >= c.To || w > 0) continue;
-        EXPECT_TRUE(std::any_of(
-            groups.begin(), groups.end(),
-            [&](const TGroup& g) { return g.Onset >= at - sound.Rate / 500 && g.Onset < at + sound.Rate * 15 / 100; }))
-            << "the start at " << start << " s is not measured";
+      for (std::int64_t start : sound.Starts) {
+        if (start - sound.Rate / 50 < c.From || start >= c.To || w > 0) continue;
+        EXPECT_TRUE(std::any_of(groups.begin(), groups.end(),
+                                [&](const TGroup& g) { return FoundAt(g.Onset, start, sound.Rate); }))
+            << "the start at " << start * 1000 / sound.Rate << " ms is not measured";
       }
       for (const TGroup& group : groups) {
         double a = -99, b = -99;
