@@ -58,7 +58,7 @@ void WriteAsfDuration(TDiskFile& file, int64_t duration) {
   int64_t at = 0;
   unsigned char p[kObjectSize];
   if (!FindFileProperties(file, at, p))
-    throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no header to keep its length in.");
+    throw EDiskError("The WMA file \"" + file.GetPath() + "\" has no header to keep its length in.");
   SetLE64(p + kPlayDurationAt, uint64_t(duration) + GetLE64(p + kPrerollAt) * 10000);
   SetLE64(p + kSendDurationAt, uint64_t(duration));
   file.Seek(at + kPlayDurationAt);

@@ -11,7 +11,7 @@ class TDiskFile;
 // gives none (not an ASF file, a broadcast one, a damaged header).
 bool ReadAsfDuration(TDiskFile& file, int64_t& duration);
 // Sets the play and send durations of the header to duration (100 ns, the
-// preroll added where the format wants it); raises ECodecError when the file
+// preroll added where the format wants it); raises EDiskError when the file
 // has no header to set them in.
 void WriteAsfDuration(TDiskFile& file, int64_t duration);
 

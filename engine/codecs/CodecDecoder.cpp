@@ -55,13 +55,13 @@ bool IsCodecExtension(const std::string& extension) {
 }
 
 std::unique_ptr<TCodecDecoder> OpenCodecDecoder(const std::string& path) {
-  if (!DiskFileExists(path)) throw ECodecError("The file \"" + path + "\" does not exist.");
+  if (!DiskFileExists(path)) throw EDiskError("The file \"" + path + "\" does not exist.");
   if (kHeaderless.count(DiskFileExtension(path))) return std::make_unique<THeaderlessDecoder>(path);
   if (IsOggVorbis(path)) return std::make_unique<TVorbisDecoder>(path);
   // Any other name is probed by its content, so a misnamed file still opens.
   try {
     return std::make_unique<TFFmpegDecoder>(path);
-  } catch (const ECodecError&) {
+  } catch (const EDiskError&) {
     // MPEG audio of free format is refused there, and only there: asked after.
     if (IsFreeFormatMp3(path)) return std::make_unique<TFreeFormatMp3Decoder>(path);
     throw;

@@ -49,6 +49,6 @@ bool IsDecodableWavTag(int tag);
 
 // The extensions OpenCodecDecoder reads (lower case, with the dot).
 bool IsCodecExtension(const std::string& extension);
-// Opens path by its extension; raises ECodecError for a missing, broken or
+// Opens path by its extension; raises EDiskError for a missing, broken or
 // unsupported file.
 std::unique_ptr<TCodecDecoder> OpenCodecDecoder(const std::string& path);

@@ -4,9 +4,7 @@
 // `libavcodec/`, `libavformat/`, `libavutil/`, `libswresample/`, `lame/`,
 // `vorbis/`, `ogg/` and `zlib.h`.
 //
-// The one exception the format layer raises: the file floor's, whose message
-// names the file and says what is wrong in words a user can read.
+// The one exception the format layer raises is the file floor's EDiskError,
+// whose message names the file and says what is wrong in words a user can read.
 #pragma once
 #include "engine/disk/DiskError.h"
-
-using ECodecError = EDiskError;

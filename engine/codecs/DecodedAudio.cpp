@@ -179,7 +179,7 @@ void TDecodedAudio::StartResampler(const AVFrame* frame) {
   Resampler.reset();
   av_channel_layout_uninit(&InLayout);
   if (av_channel_layout_copy(&InLayout, &frame->ch_layout) < 0)
-    throw ECodecError("Out of memory while reading \"" + Path + "\".");
+    throw EDiskError("Out of memory while reading \"" + Path + "\".");
   InRate = frame->sample_rate;
   InFormat = frame->format;
   AVChannelLayout in{}, out{};
@@ -198,7 +198,7 @@ void TDecodedAudio::StartResampler(const AVFrame* frame) {
   av_channel_layout_uninit(&in);
   if (r < 0 || swr_init(swr) < 0) {
     swr_free(&swr);
-    throw ECodecError("The audio of \"" + Path + "\" cannot be converted.");
+    throw EDiskError("The audio of \"" + Path + "\" cannot be converted.");
   }
   Resampler.reset(swr);
 }

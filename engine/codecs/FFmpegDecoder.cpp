@@ -109,8 +109,8 @@ TFFmpegDecoder::TFFmpegDecoder(const std::string& path)
   // the encoder's delay and padding too).
   if (Length <= 0 && (Limit > 0 || (wma && Limit < 0))) {
     Close();
-    if (!Truncation.empty()) throw ECodecError(Truncation);
-    throw ECodecError(TDamageTally::NothingDecodableText(Path));
+    if (!Truncation.empty()) throw EDiskError(Truncation);
+    throw EDiskError(TDamageTally::NothingDecodableText(Path));
   }
   BitRate = int(st->codecpar->bit_rate > 0 ? st->codecpar->bit_rate : Format->bit_rate);
   const AVDictionary* fm = Format->metadata;
@@ -139,7 +139,7 @@ std::string TFFmpegDecoder::GetDamage() const {
   return Audio ? Audio->GetDamage().Text(Path, GetRate(), Limit) : std::string();
 }
 
-void TFFmpegDecoder::Unreadable(const std::string& why) const { throw ECodecError("The file \"" + Path + "\" " + why); }
+void TFFmpegDecoder::Unreadable(const std::string& why) const { throw EDiskError("The file \"" + Path + "\" " + why); }
 
 namespace {
 
@@ -369,7 +369,7 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
       if (Timed && Truncation.empty() && NextPts != AV_NOPTS_VALUE && end != AV_NOPTS_VALUE && NextPts < end &&
           end * av_q2d(st->time_base) <= held * 1.5)
         Audio->Lost(av_rescale_q(end - NextPts, st->time_base, AVRational{1, GetRate()}));
-      if (Audio->NothingDecodable()) throw ECodecError(TDamageTally::NothingDecodableText(Path));
+      if (Audio->NothingDecodable()) throw EDiskError(TDamageTally::NothingDecodableText(Path));
       break;
     }
     // The parser gives the last frame of an MPEG audio file cut short without
@@ -397,12 +397,12 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
       if (const auto lost = LostAt.find(Packet->pos); lost != LostAt.end()) Audio->Lost(lost->second);
     bool ok = Packet->stream_index != Stream || Packet->size == 0 || Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
-    if (!ok) throw ECodecError(TDamageTally::UndecodableText(Path));
+    if (!ok) throw EDiskError(TDamageTally::UndecodableText(Path));
   }
   int64_t n = Audio->Take(out, frames);
   Delivered += n;
   // Silence in place of every packet is no audio of the file.
-  if (n == 0 && Audio->NothingDecodable()) throw ECodecError(TDamageTally::NothingDecodableText(Path));
+  if (n == 0 && Audio->NothingDecodable()) throw EDiskError(TDamageTally::NothingDecodableText(Path));
   if (n == 0 && Ended && HeaderLength && Delivered < Length) {
     // The header counts the frames exactly: the file ends before them.
     if (Delivered == 0) Unreadable("is damaged: none of the audio its header promises is there.");

@@ -20,7 +20,7 @@ void TAVErrorWatch::Log(void* context, int level, const char*, va_list) {
 
 namespace {
 
-// Errors reach the user through ECodecError; FFmpeg's own log lines would only
+// Errors reach the user through EDiskError; FFmpeg's own log lines would only
 // go to a console nobody sees.
 const bool kQuietLog = (av_log_set_level(AV_LOG_QUIET), av_log_set_callback(&TAVErrorWatch::Log), true);
 // Linked wherever FFmpeg is, so that its allocations take the heaps there.
@@ -45,7 +45,7 @@ TAVFileIO::TAVFileIO(TDiskFile& file, bool writing) : File(file) {
                                writing ? &WritePacket : nullptr, &SeekTo);
   if (!Context) {
     av_free(buffer);
-    throw ECodecError("Out of memory while opening \"" + file.GetPath() + "\".");
+    throw EDiskError("Out of memory while opening \"" + file.GetPath() + "\".");
   }
 }
 
@@ -65,7 +65,7 @@ int TAVFileIO::ReadPacket(void* opaque, uint8_t* buf, int size) {
       if (first < end) std::memcpy(buf + (first - at), bytes.data() + (first - from), size_t(end - first));
     }
     return got ? int(got) : AVERROR_EOF;
-  } catch (const ECodecError&) {
+  } catch (const EDiskError&) {
     return AVERROR(EIO);
   }
 }
@@ -79,7 +79,7 @@ int TAVFileIO::WritePacket(void* opaque, uint8_t* buf, int size) {
   try {
     self->File.Write(buf, size_t(size));
     return size;
-  } catch (const ECodecError& e) {
+  } catch (const EDiskError& e) {
     if (!self->Failure) self->Failure = e;
     return AVERROR(EIO);
   }
@@ -88,7 +88,7 @@ int TAVFileIO::WritePacket(void* opaque, uint8_t* buf, int size) {
 void TAVFileIO::RaiseFailure() const {
   if (Failure) throw *Failure;
   if (Context && Context->error < 0)
-    throw ECodecError("Cannot write \"" + File.GetShownPath() + "\": " + AVErrorText(Context->error) + ".");
+    throw EDiskError("Cannot write \"" + File.GetShownPath() + "\": " + AVErrorText(Context->error) + ".");
 }
 
 int64_t TAVFileIO::SeekTo(void* opaque, int64_t offset, int whence) {
@@ -110,7 +110,7 @@ int64_t TAVFileIO::SeekTo(void* opaque, int64_t offset, int whence) {
     }
     self->File.Seek(offset);
     return offset;
-  } catch (const ECodecError& e) {
+  } catch (const EDiskError& e) {
     if (!self->Failure) self->Failure = e;
     return AVERROR(EIO);
   }

@@ -79,7 +79,7 @@ private:
   static int64_t SeekTo(void* opaque, int64_t offset, int whence);
   TDiskFile& File;
   AVIOContext* Context = nullptr;
-  std::optional<ECodecError> Failure;
+  std::optional<EDiskError> Failure;
   std::vector<std::pair<int64_t, std::vector<uint8_t>>> Overlays;
   int64_t End = -1;
   int64_t Size() const { return End >= 0 ? End : File.GetSize(); }

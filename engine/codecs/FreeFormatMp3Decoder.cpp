@@ -85,7 +85,7 @@ bool IsFreeFormatMp3(const std::string& path) {
 
 TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
     : Path(path), File(std::make_unique<TDiskFile>(path, TDiskFile::TMode::Read)), Hip(std::make_unique<THip>()) {
-  if (!Hip->H) throw ECodecError("The file \"" + path + "\" cannot be decoded: there is not enough memory.");
+  if (!Hip->H) throw EDiskError("The file \"" + path + "\" cannot be decoded: there is not enough memory.");
   Mp3AudioSpan(*File, AudioAt, AudioEnd);
   Tags = ReadId3Tags(*File);
   TBytesFrom bytes(*File, AudioEnd);
@@ -93,7 +93,7 @@ TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
   const size_t size = d ? FreeFrameSize(d, size_t(std::min<int64_t>(AudioEnd - AudioAt, 3 * kMostFrameBytes))) : 0;
   TMpegFrameHeader head;
   if (size == 0 || !FreeFormatHead(d, head))
-    throw ECodecError("The file \"" + path + "\" is damaged: its first MPEG audio frames cannot be read.");
+    throw EDiskError("The file \"" + path + "\" is damaged: its first MPEG audio frames cannot be read.");
   Rate = head.Rate, Channels = head.Channels, FrameSamples = head.Samples;
   BitRate = int(int64_t(size) * 8 * Rate / FrameSamples);
   // An encoder's tag in the first frame ("Xing" or "Info") counts the frames,
@@ -119,7 +119,7 @@ TFreeFormatMp3Decoder::TFreeFormatMp3Decoder(const std::string& path)
   Skip = delay >= 0 ? delay + kMpegDecoderDelay : 0;
   Length = std::max<int64_t>(
       0, frames * FrameSamples - Skip - (delay >= 0 ? std::max<int64_t>(0, padding - kMpegDecoderDelay) : 0));
-  if (Length == 0) throw ECodecError(TDamageTally::NothingDecodableText(path));
+  if (Length == 0) throw EDiskError(TDamageTally::NothingDecodableText(path));
   File->Seek(AudioAt);
 }
 

@@ -41,12 +41,12 @@ THeaderlessDecoder::THeaderlessDecoder(const std::string& path)
       if (at + size_t(G7231FrameBytes(all[at])) <= all.size()) Length += kG7231FrameSamples;
     File->Seek(0);
   } else {
-    throw ECodecError("The file \"" + path + "\" is of a kind that cannot be opened.");
+    throw EDiskError("The file \"" + path + "\" is of a kind that cannot be opened.");
   }
-  if (Size == 0) throw ECodecError("The file \"" + path + "\" is empty.");
+  if (Size == 0) throw EDiskError("The file \"" + path + "\" is empty.");
   BitRate = Length ? int(Size * 8 * Rate / Length) : 0;
   TAVCodecPtr decoder = OpenAVDecoder(nullptr, id, Rate, Channels, bits);
-  if (!decoder) throw ECodecError("The decoder for \"" + path + "\" is missing.");
+  if (!decoder) throw EDiskError("The decoder for \"" + path + "\" is missing.");
   if (id == AV_CODEC_ID_PCM_S16LE) decoder->block_align = 4;
   Audio = std::make_unique<TDecodedAudio>(std::move(decoder), path);
 }
@@ -61,7 +61,7 @@ size_t THeaderlessDecoder::NextPacket() {
   } else if (Channels == 2) {
     want -= want % 4;
   }
-  if (av_new_packet(Packet.get(), int(want)) < 0) throw ECodecError("Out of memory while reading \"" + Path + "\".");
+  if (av_new_packet(Packet.get(), int(want)) < 0) throw EDiskError("Out of memory while reading \"" + Path + "\".");
   size_t got = File->Read(Packet->data, want);
   if (Channels == 2) got -= got % 4;  // a cut-off last frame is dropped
   if (G7231 && got < want) got = 0;   // so is a cut-off G.723.1 frame
@@ -74,7 +74,7 @@ int64_t THeaderlessDecoder::Read(float* out, int64_t frames) {
     size_t got = NextPacket();
     bool ok = got == 0 ? (Ended = true, Audio->Feed(nullptr)) : Audio->Feed(Packet.get());
     av_packet_unref(Packet.get());
-    if (!ok) throw ECodecError(TDamageTally::UndecodableText(Path));
+    if (!ok) throw EDiskError(TDamageTally::UndecodableText(Path));
   }
   return Audio->Take(out, frames);
 }

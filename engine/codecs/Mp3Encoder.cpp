@@ -123,11 +123,11 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
     : TConvertingEncoder(path, inChannels) {
   int rate = s.GetRate() ? s.GetRate() : ValidMp3Rate(inRate);
   if (s.GetKind() == TLameSettings::TKind::Cbr && !CanWriteMp3(rate, s.GetBitRate(), s.GetChannels()))
-    throw ECodecError("An MP3 file cannot have " + std::to_string(rate) + " Hz at " + std::to_string(s.GetBitRate()) +
-                      " kbit/s.");
+    throw EDiskError("An MP3 file cannot have " + std::to_string(rate) + " Hz at " + std::to_string(s.GetBitRate()) +
+                     " kbit/s.");
   Converter = std::make_unique<TSampleConverter>(inRate, inChannels, rate, s.GetChannels());
   Lame = lame_init();
-  if (!Lame) throw ECodecError("The MP3 encoder cannot start.");
+  if (!Lame) throw EDiskError("The MP3 encoder cannot start.");
   lame_set_in_samplerate(Lame, rate);
   lame_set_out_samplerate(Lame, rate);
   lame_set_num_channels(Lame, s.GetChannels());
@@ -167,7 +167,7 @@ TMp3Encoder::TMp3Encoder(const std::string& path, int inRate, int inChannels, co
   if (lame_init_params(Lame) < 0) {
     lame_close(Lame);
     Lame = nullptr;
-    throw ECodecError("The MP3 encoder does not accept these settings.");
+    throw EDiskError("The MP3 encoder does not accept these settings.");
   }
   Out = std::make_unique<TOutputFile>(path);
   std::vector<unsigned char> v2 = BuildId3v2(tags, true);
@@ -199,7 +199,7 @@ void TMp3Encoder::Encode(const std::vector<float>& frames, bool) {
   Buffer.resize(size_t(count) * 5 / 4 + 7200);
   int n = lame_encode_buffer_ieee_float(Lame, Left.data(), channels == 2 ? Right.data() : Left.data(), count,
                                         Buffer.data(), int(Buffer.size()));
-  if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\" (" + std::to_string(n) + ").");
+  if (n < 0) throw EDiskError("The MP3 encoder failed on \"" + Path + "\" (" + std::to_string(n) + ").");
   Emit(size_t(n));
   Encoded += count;
 }
@@ -261,7 +261,7 @@ void TMp3Encoder::Finish() {
   if (empty) Encode(std::vector<float>(size_t(Converter->GetOutChannels()), 0.0f), true);
   Buffer.resize(7200);
   int n = lame_encode_flush(Lame, Buffer.data(), int(Buffer.size()));
-  if (n < 0) throw ECodecError("The MP3 encoder failed on \"" + Path + "\".");
+  if (n < 0) throw EDiskError("The MP3 encoder failed on \"" + Path + "\".");
   TDiskFile& f = Out->File();
   Emit(size_t(n));
   f.Write(TagsAtEnd.data(), TagsAtEnd.size());

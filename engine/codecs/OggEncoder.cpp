@@ -125,7 +125,7 @@ TOggEncoder::TOggEncoder(const std::string& path, int inRate, int inChannels, co
                          const TCodecTags& tags)
     : TConvertingEncoder(path, inChannels), State(std::make_unique<TState>()) {
   if (SetUp(&State->Info, s.Rate, s.Channels, s.Kbps, s.MinKbps, s.MaxKbps, s.Quality) != 0)
-    throw ECodecError(
+    throw EDiskError(
         "An Ogg Vorbis file cannot have " + std::to_string(s.Rate) + " Hz, " + std::to_string(s.Channels) +
         " channels at " +
         (s.Quality >= 0 ? "quality " + std::to_string(s.Quality / 10) + "%" : std::to_string(s.Kbps) + " kbit/s") +

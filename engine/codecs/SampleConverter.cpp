@@ -13,8 +13,8 @@ TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int 
       Planar(outFormat == AV_SAMPLE_FMT_FLTP),
       ToFullScale(toFullScale) {
   if (inRate <= 0 || inChannels <= 0 || outRate <= 0 || outChannels <= 0)
-    throw ECodecError("Invalid sample format: " + std::to_string(inRate) + " Hz, " + std::to_string(inChannels) +
-                      " channels.");
+    throw EDiskError("Invalid sample format: " + std::to_string(inRate) + " Hz, " + std::to_string(inChannels) +
+                     " channels.");
   if (inRate == outRate && inChannels == outChannels && (!Planar || outChannels == 1)) return;
   AVChannelLayout in{}, out{};
   av_channel_layout_default(&in, inChannels);
@@ -28,7 +28,7 @@ TSampleConverter::TSampleConverter(int inRate, int inChannels, int outRate, int 
   if (r >= 0 && inChannels == 2 && outChannels == 1) r = swr_set_matrix(swr, kStereoToMono, 2);
   if (r < 0 || swr_init(swr) < 0) {
     swr_free(&swr);
-    throw ECodecError("Cannot convert " + std::to_string(inRate) + " Hz to " + std::to_string(outRate) + " Hz.");
+    throw EDiskError("Cannot convert " + std::to_string(inRate) + " Hz to " + std::to_string(outRate) + " Hz.");
   }
   Swr.reset(swr);
 }
@@ -50,7 +50,7 @@ const std::vector<float>& TSampleConverter::Convert(const float* in, int64_t cou
     planes[c] = reinterpret_cast<uint8_t*>(Out.data() + (Planar ? size_t(c) * capacity : 0));
   const auto* src = reinterpret_cast<const uint8_t*>(in);
   int done = swr_convert(Swr.get(), planes, capacity, in ? &src : nullptr, in ? int(count) : 0);
-  if (done < 0) throw ECodecError("The samples cannot be converted: " + AVErrorText(done) + ".");
+  if (done < 0) throw EDiskError("The samples cannot be converted: " + AVErrorText(done) + ".");
   if (Planar && done < capacity)  // close the gaps between the planes
     for (int c = 1; c < OutChannels; ++c)
       std::memmove(Out.data() + size_t(c) * done, Out.data() + size_t(c) * capacity, size_t(done) * sizeof(float));

@@ -267,7 +267,7 @@ private:
 size_t ReadCallback(void* ptr, size_t size, size_t n, void* source) {
   try {
     return static_cast<TPageReader*>(source)->Read(static_cast<unsigned char*>(ptr), size * n) / (size ? size : 1);
-  } catch (const ECodecError&) {
+  } catch (const EDiskError&) {
     return 0;
   }
 }
@@ -449,15 +449,15 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
   const TPageCount count = CountSamples(*File);
   Length = count.Samples;
   // Pages of audio that all fail their checksums leave nothing to open.
-  if (count.Damaged && !count.Audio) throw ECodecError(NothingDecodable());
+  if (count.Damaged && !count.Audio) throw EDiskError(NothingDecodable());
   File->Seek(0);
   ov_callbacks io = {ReadCallback, nullptr, nullptr, nullptr};
   if (ov_open_callbacks(&State->Pages, &State->Vf, nullptr, 0, io) != 0)
-    throw ECodecError("The file \"" + path + "\" is damaged or is not Ogg Vorbis audio.");
+    throw EDiskError("The file \"" + path + "\" is damaged or is not Ogg Vorbis audio.");
   State->Open = true;
   vorbis_info* vi = ov_info(&State->Vf, -1);
   if (!vi || vi->channels < 1 || vi->rate <= 0)
-    throw ECodecError("The file \"" + path + "\" is damaged: it has no sample rate or channels.");
+    throw EDiskError("The file \"" + path + "\" is damaged: it has no sample rate or channels.");
   Rate = int(vi->rate), FileChannels = vi->channels, Channels = FileChannels == 1 ? 1 : 2;
   // A stream without its last page was cut, unless that page is there and
   // fails its checksum: damage, whose time the page's own count gives.
@@ -519,7 +519,7 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
       Damage.AddUntimed();
       continue;
     }
-    if (got < 0) throw ECodecError(TDamageTally::UndecodableText(Path));
+    if (got < 0) throw EDiskError(TDamageTally::UndecodableText(Path));
     if (got == 0) {
       Ended = true;
       if (Converter) {
@@ -589,7 +589,7 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
     Holding = false;
   }
   Delivered += done;
-  if (done == 0 && Ended && Holes && Delivered == 0) throw ECodecError(NothingDecodable());
+  if (done == 0 && Ended && Holes && Delivered == 0) throw EDiskError(NothingDecodable());
   // What was there is known now: the pages' own counts can be damaged too.
   if (done == 0 && Ended && Unended) Truncation = UnendedStreamText(Path, Delivered, Rate);
   return done;

@@ -10,7 +10,7 @@ namespace {
 
 TWmaFormat ProfileFormat(int profile) {
   TWmaFormat wf{};
-  if (!WmaProfileFormat(profile, wf)) throw ECodecError("There is no WMA profile " + std::to_string(profile) + ".");
+  if (!WmaProfileFormat(profile, wf)) throw EDiskError("There is no WMA profile " + std::to_string(profile) + ".");
   return wf;
 }
 
@@ -24,10 +24,10 @@ TWmaEncoder::TWmaEncoder(const std::string& path, int inRate, int inChannels, co
     : TConvertingEncoder(path, inChannels), Frame(av_frame_alloc()), Packet(av_packet_alloc()) {
   const TWmaFormat wf{ValidWmaRate(format.Rate), format.Channels == 1 ? 1 : 2, ValidWmaBitRate(format.Kbps)};
   auto fail = [&](const std::string& what, int r) {
-    return ECodecError("Cannot write the WMA file \"" + path + "\": " + what + " (" + AVErrorText(r) + ").");
+    return EDiskError("Cannot write the WMA file \"" + path + "\": " + what + " (" + AVErrorText(r) + ").");
   };
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
-  if (!codec) throw ECodecError("The WMA encoder is missing.");
+  if (!codec) throw EDiskError("The WMA encoder is missing.");
   Encoder.reset(avcodec_alloc_context3(codec));
   Encoder->sample_rate = wf.Rate;
   av_channel_layout_default(&Encoder->ch_layout, wf.Channels);
@@ -68,12 +68,12 @@ void TWmaEncoder::Drain() {
   for (;;) {
     int r = avcodec_receive_packet(Encoder.get(), Packet.get());
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
-    if (r < 0) throw ECodecError("The WMA encoder failed on \"" + Path + "\": " + AVErrorText(r) + ".");
+    if (r < 0) throw EDiskError("The WMA encoder failed on \"" + Path + "\": " + AVErrorText(r) + ".");
     av_packet_rescale_ts(Packet.get(), Encoder->time_base, Stream->time_base);
     Packet->stream_index = Stream->index;
     if (int w = av_interleaved_write_frame(Format, Packet.get()); w < 0) {
       IO->RaiseFailure();
-      throw ECodecError("Cannot write \"" + Path + "\": " + AVErrorText(w) + ".");
+      throw EDiskError("Cannot write \"" + Path + "\": " + AVErrorText(w) + ".");
     }
   }
 }
@@ -92,7 +92,7 @@ void TWmaEncoder::Encode(const std::vector<float>& planes, bool last) {
     Frame->format = Encoder->sample_fmt;
     av_channel_layout_copy(&Frame->ch_layout, &Encoder->ch_layout);
     Frame->sample_rate = Encoder->sample_rate;
-    if (av_frame_get_buffer(Frame.get(), 0) < 0) throw ECodecError("Out of memory while writing \"" + Path + "\".");
+    if (av_frame_get_buffer(Frame.get(), 0) < 0) throw EDiskError("Out of memory while writing \"" + Path + "\".");
     for (size_t c = 0; c < channels; ++c) {
       auto* dst = reinterpret_cast<float*>(Frame->extended_data[c]);
       std::memcpy(dst, Pending[c].data(), n * sizeof(float));
@@ -102,7 +102,7 @@ void TWmaEncoder::Encode(const std::vector<float>& planes, bool last) {
     Frame->pts = Pts;
     Pts += int64_t(frameSize);
     if (int r = avcodec_send_frame(Encoder.get(), Frame.get()); r < 0)
-      throw ECodecError("The WMA encoder failed on \"" + Path + "\": " + AVErrorText(r) + ".");
+      throw EDiskError("The WMA encoder failed on \"" + Path + "\": " + AVErrorText(r) + ".");
     Drain();
   }
 }
@@ -117,7 +117,7 @@ void TWmaEncoder::Finish() {
   Drain();
   if (int r = av_write_trailer(Format); r < 0) {
     IO->RaiseFailure();
-    throw ECodecError("Cannot write \"" + Path + "\": " + AVErrorText(r) + ".");
+    throw EDiskError("Cannot write \"" + Path + "\": " + AVErrorText(r) + ".");
   }
   avio_flush(IO->Get());
   IO->RaiseFailure();

@@ -14,7 +14,7 @@
 
 class TWmaEncoder : public TConvertingEncoder {
 public:
-  // Raises ECodecError for a profile WmaProfileFormat does not know.
+  // Raises EDiskError for a profile WmaProfileFormat does not know.
   TWmaEncoder(const std::string& path, int inRate, int inChannels, int profile, const TCodecTags& tags);
   // Any rate and bit rate, brought to ones the encoder holds.
   TWmaEncoder(const std::string& path, int inRate, int inChannels, const TWmaFormat& format, const TCodecTags& tags);

@@ -391,7 +391,7 @@ TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOu
     if (GetSelEnd() < Audio.GetLength()) write.To = GetSelEnd();
   }
   if (!(Tags == FileTags)) write.Tags = &Tags;
-  return TrueWavChunks(WavChunks, write);
+  return CarriedWavChunks(WavChunks, write);
 }
 
 std::string TAudioEditor2::GetGenreText() const {

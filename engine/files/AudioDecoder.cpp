@@ -118,7 +118,7 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
         // Their decoder reads a pipe's file to its end, chunks after the audio and all.
         return std::make_unique<TCodecAudioDecoder>(OpenCodecDecoder(path), WavTruncation(path), WavSampleSize(path),
                                                     StreamedWavFrames(path));
-      } catch (const ECodecError& e) {
+      } catch (const EDiskError& e) {
         TWavCoding coding;
         if (ReadWavCoding(path, coding) && IsDecodableWavTag(coding.Tag)) {
           EAudioError error(e.what());

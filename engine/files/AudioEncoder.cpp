@@ -86,7 +86,7 @@ bool FileCodedAs(const std::string& path, const TAudioOutputFormat& format, int 
     if (format.Kind == TKind::Wma)
       return format.WmaSet ? WmaCodedAs(path, TWmaFormat{format.WmaRate, format.WmaChannels, format.WmaKbps})
                            : WmaCodedAs(path, format.WmaProfile);
-  } catch (const ECodecError&) {
+  } catch (const EDiskError&) {
     // Unreadable as such a file: it is written anew.
   }
   return false;

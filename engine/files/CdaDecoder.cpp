@@ -25,24 +25,24 @@ TCdaDecoder::TCdaDecoder(const std::string& path) : Path(path) {
     TDiskFile File(path, TDiskFile::TMode::Read);
     if (File.Read(Head, sizeof Head) != sizeof Head || std::memcmp(Head, "RIFF", 4) ||
         std::memcmp(Head + 8, "CDDAfmt ", 8) || GetLE32(Head + 16) < 24)
-      throw ECodecError("The file \"" + path + "\" is not a track of an audio CD.");
+      throw EDiskError("The file \"" + path + "\" is not a track of an audio CD.");
   }
   FirstSector = GetLE32(Head + 28);
   Sectors = GetLE32(Head + 32);
   if (Sectors == 0 || Sectors > MaxDiscSectors || FirstSector > MaxDiscSectors - Sectors)
-    throw ECodecError("The file \"" + path + "\" names no track an audio CD can hold.");
+    throw EDiskError("The file \"" + path + "\" names no track an audio CD can hold.");
   if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0])))
-    throw ECodecError("The CD track \"" + path + "\" is not on a drive.");
+    throw EDiskError("The CD track \"" + path + "\" is not on a drive.");
   Drive = char(std::toupper(static_cast<unsigned char>(path[0])));
   // A track file copied off its disc names a track that only the disc holds.
   const std::string Root = std::string(1, Drive) + ":\\";
   if (CDSystem().DriveType(Root) != DRIVE_CDROM)
-    throw ECodecError("The file \"" + path + "\" names track " + std::to_string(GetLE16(Head + 22)) +
-                      " of an audio CD, and no CD drive holds that CD: the file is only a pointer to the track on "
-                      "the disc. Put the CD in a drive and open the track from there.");
+    throw EDiskError("The file \"" + path + "\" names track " + std::to_string(GetLE16(Head + 22)) +
+                     " of an audio CD, and no CD drive holds that CD: the file is only a pointer to the track on "
+                     "the disc. Put the CD in a drive and open the track from there.");
   Device = SptiOpenDrive(Drive);
   if (Device == INVALID_HANDLE_VALUE)
-    throw ECodecError(std::string("The CD drive ") + Drive + ": cannot be opened to read \"" + path + "\".");
+    throw EDiskError(std::string("The CD drive ") + Drive + ": cannot be opened to read \"" + path + "\".");
   NextSector = FirstSector;
   // A drive without the disc says so now, before the editor takes the track.
   try {
@@ -64,8 +64,8 @@ void TCdaDecoder::Fill() {
   if (Count == 0) return;
   if (const DWORD Error = SptiReadAudioSectors(Device, NextSector, Count, Buffer.data())) {
     Buffer.clear();
-    throw ECodecError(std::string("The audio CD in drive ") + Drive + ": cannot be read (track \"" + Path +
-                      "\", sector " + std::to_string(NextSector) + "): " + SystemErrorText(Error) + ".");
+    throw EDiskError(std::string("The audio CD in drive ") + Drive + ": cannot be read (track \"" + Path +
+                     "\", sector " + std::to_string(NextSector) + "): " + SystemErrorText(Error) + ".");
   }
   NextSector += Count;
 }

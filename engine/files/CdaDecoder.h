@@ -12,7 +12,7 @@
 
 class TCdaDecoder : public TCodecDecoder {
 public:
-  // Raises ECodecError when the file is no track file or the drive cannot read it.
+  // Raises EDiskError when the file is no track file or the drive cannot read it.
   explicit TCdaDecoder(const std::string& path);
   ~TCdaDecoder() override;
   TCdaDecoder(const TCdaDecoder&) = delete;

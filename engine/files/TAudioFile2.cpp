@@ -21,7 +21,7 @@ void TAudioFile2::CheckSource() const {
       {Source.GetPath(), change == TFileWatch::TChange::Cut ? TFileChangeKind::Cut : TFileChangeKind::Changed});
 }
 
-void TAudioFile2::OpenForReading(const std::string& path, int, int) {
+void TAudioFile2::OpenForReading(const std::string& path, int /*ignoredFirst*/, int /*ignoredSecond*/) {
   // Read again: it must still be the file first read, as it was.
   const bool again = Source.IsActive() && Source.GetPath() == path;
   if (again && !Source.NameStillHolds()) {

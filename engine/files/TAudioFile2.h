@@ -24,8 +24,10 @@ public:
   // closed, also while it is opened again to be read once more; a change
   // another program makes all the same (one that ignores the sharing, another
   // system) raises EAudioFileChanged at the next read, as does a file put in
-  // its place by the time it is opened again.
-  void OpenForReading(const std::string& path, int = 0, int = 1);
+  // its place by the time it is opened again. The two numbers after the path
+  // are taken as callers pass them (0 and 1) and change nothing: the whole
+  // file is read, from its first frame.
+  void OpenForReading(const std::string& path, int ignoredFirst = 0, int ignoredSecond = 1);
   // Up to count samples (interleaved, in the PCM format); empty at the end.
   TSampleArray ReadBlock(int count);
   // Raises EAudioFileChanged when the file being read changed since its first open.

@@ -203,25 +203,25 @@ void MoveTimeReference(std::vector<uint8_t>& bext, int rate, int64_t frames, int
   SetLE64(&bext[kAt], reference);
 }
 
-TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write) {
+TWavChunksKept CarriedWavChunks(const TWavChunks& fromFile, const TWavChunksWrite& written) {
   TWavChunksKept result;
-  result.Chunks.Rate = write.Rate;
-  result.Chunks.Channels = write.Channels;
-  result.Chunks.Bits = write.Bits;
-  result.Chunks.Float = write.Float;
-  const bool rateKept = write.Rate == chunks.Rate;
+  result.Chunks.Rate = written.Rate;
+  result.Chunks.Channels = written.Channels;
+  result.Chunks.Bits = written.Bits;
+  result.Chunks.Float = written.Float;
+  const bool rateKept = written.Rate == fromFile.Rate;
   // Positions in [from, to) stay true, moved back by from.
-  const int64_t from = write.From;
-  const int64_t to = rateKept ? std::min(write.Kept, write.To) : from;
-  const bool whole = from == 0 && write.To == kAllPositionsKept;
-  const bool samplesKept = !write.AudioChanged && whole && rateKept && write.Channels == chunks.Channels &&
-                           write.Bits == chunks.Bits && write.Float == chunks.Float;
+  const int64_t from = written.From;
+  const int64_t to = rateKept ? std::min(written.Kept, written.To) : from;
+  const bool whole = from == 0 && written.To == kAllPositionsKept;
+  const bool samplesKept = !written.AudioChanged && whole && rateKept && written.Channels == fromFile.Channels &&
+                           written.Bits == fromFile.Bits && written.Float == fromFile.Float;
   auto inside = [&](int64_t frame) { return frame >= from && frame < to; };
 
   // The cue points that stay, and the names of those that go.
   std::set<uint32_t> droppedCues;
   std::vector<TCuePoint> allPoints;
-  for (const TWavChunk& c : chunks.List)
+  for (const TWavChunk& c : fromFile.List)
     if (IsId(c, "cue "))
       for (const TCuePoint& p : CuePoints(c)) {
         allPoints.push_back(p);
@@ -232,7 +232,7 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
   std::vector<uint32_t> droppedRegions;  // of points that stay
   bool droppedSampler = false;
   std::vector<std::string> droppedValues;
-  for (const TWavChunk& c : chunks.List) {
+  for (const TWavChunk& c : fromFile.List) {
     TWavChunk k = c;
     if (IsId(c, "cue ")) {
       std::vector<uint8_t> body(4);
@@ -300,10 +300,11 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
         continue;
       }
     } else if (IsBext(c)) {
-      MoveTimeReference(k.Body, chunks.Rate, from, write.AudioRate ? write.AudioRate : chunks.Rate, write.Rate);
+      MoveTimeReference(k.Body, fromFile.Rate, from, written.AudioRate ? written.AudioRate : fromFile.Rate,
+                        written.Rate);
     } else if (IsId3(c)) {
-      const TCodecTags tags = write.Tags ? ToCodecTags(*write.Tags) : TCodecTags{};
-      std::vector<unsigned char> tag = RewriteId3v2(c.Body, write.Tags ? &tags : nullptr, !samplesKept);
+      const TCodecTags tags = written.Tags ? ToCodecTags(*written.Tags) : TCodecTags{};
+      std::vector<unsigned char> tag = RewriteId3v2(c.Body, written.Tags ? &tags : nullptr, !samplesKept);
       if (tag.empty()) continue;
       k.Body.assign(tag.begin(), tag.end());
     }
@@ -312,7 +313,7 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
 
   auto nameOf = [&](const TCuePoint& p) {
     auto label = labels.find(p.Id);
-    return label != labels.end() ? "\"" + label->second + "\"" : "at " + Seconds(p.Frame, chunks.Rate);
+    return label != labels.end() ? "\"" + label->second + "\"" : "at " + Seconds(p.Frame, fromFile.Rate);
   };
   std::vector<std::string> parts;
   if (!droppedCues.empty()) {
@@ -334,7 +335,7 @@ TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& wr
                     (names.empty() ? "" : " (" + names + ")"));
   }
   if (droppedSampler)
-    parts.push_back("the sampler chunk (its loops and timing are for " + std::to_string(chunks.Rate) + " Hz)");
+    parts.push_back("the sampler chunk (its loops and timing are for " + std::to_string(fromFile.Rate) + " Hz)");
   else if (droppedLoops)
     parts.push_back(Plural(droppedLoops, "sampler loop", "sampler loops"));
   parts.insert(parts.end(), droppedValues.begin(), droppedValues.end());

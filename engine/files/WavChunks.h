@@ -64,7 +64,8 @@ struct TWavChunksWrite {
   const TAudioTags* Tags = nullptr;
 };
 
-// What of chunks stays true in such a file:
+// The chunks read from a file (fromFile) that a WAV file written from its
+// audio (written) carries over, those of them that stay true there:
 // - the cue points inside the part written whose frames are still where the
 //   file had them, moved by the part's start, with their labels and notes (a
 //   labelled region when it ends inside as well), and the sampler loops that
@@ -82,4 +83,4 @@ struct TWavChunksKept {
   TWavChunks Chunks;
   std::string Dropped;
 };
-TWavChunksKept TrueWavChunks(const TWavChunks& chunks, const TWavChunksWrite& write);
+TWavChunksKept CarriedWavChunks(const TWavChunks& fromFile, const TWavChunksWrite& written);

@@ -769,9 +769,9 @@ void RewriteWavTags(const std::string& path, const TAudioTags& tags) {
   TWavChunks chunks = ReadWavChunks(path);
   const bool hasId3 = std::any_of(chunks.List.begin(), chunks.List.end(), IsId3);
   if (!(tags == in->GetTags()))
-    chunks =
-        TrueWavChunks(chunks, {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float, .Tags = &tags})
-            .Chunks;
+    chunks = CarriedWavChunks(chunks,
+                              {.Rate = f.Rate, .Channels = f.Channels, .Bits = f.Bits, .Float = f.Float, .Tags = &tags})
+                 .Chunks;
   // Tags of a WAV file with an "id3 " chunk bring it along to one without,
   // with the new tags, and without the frames bound to the audio it came with.
   const TTagSource& source = tags.Extras.Source;

@@ -52,11 +52,11 @@ TEST(BrokenFiles, FailWithAClearError) {
     try {
       DecodeAll(dir.Path(c.Name));
       ADD_FAILURE() << c.Name << " opened";
-    } catch (const ECodecError& e) {
+    } catch (const EDiskError& e) {
       EXPECT_NE(std::string(e.what()).find(c.Name), std::string::npos) << e.what();
     }
   }
-  EXPECT_THROW(DecodeAll(dir.Path("missing.mp3")), ECodecError);
+  EXPECT_THROW(DecodeAll(dir.Path("missing.mp3")), EDiskError);
 }
 
 // Each file cut in the middle (the MP3s inside a frame) gives its first half,

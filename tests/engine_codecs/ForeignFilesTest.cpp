@@ -188,7 +188,7 @@ TEST(DamagedMpegFiles, OpenAlikeOrFailCleanly) {
       } catch (const EAudioError& e) {
         ++refused;
         EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
-      } catch (const ECodecError& e) {
+      } catch (const EDiskError& e) {
         ++refused;
         EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
       }

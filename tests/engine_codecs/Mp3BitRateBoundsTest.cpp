@@ -89,7 +89,7 @@ TEST(Mp3BitRateBounds, ConstantRatesTheFramesCannotHoldAreRefusedBeforeTheFileIs
     TLameSettings s;
     s.SetCbr(c.Rate, c.Kbps, 2);
     std::string path = dir.Path("c.mp3");
-    EXPECT_THROW(TMp3Encoder(path, 44100, 2, s, {}), ECodecError);
+    EXPECT_THROW(TMp3Encoder(path, 44100, 2, s, {}), EDiskError);
     EXPECT_FALSE(FileExists(path));
   }
 }

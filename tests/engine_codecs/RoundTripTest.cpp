@@ -192,9 +192,9 @@ TEST(Encoders, WriteNothingUnlessFinished) {
 
 TEST(Encoders, RefuseWhatTheFormatCannotHold) {
   TTestFolder dir;
-  EXPECT_THROW(Mp3Cbr(dir.Path("a.mp3"), 44100, 2, 44100, 100, 2), ECodecError);
-  EXPECT_THROW(TOggEncoder(dir.Path("a.ogg"), 44100, 2, {44100, 2, 9000, 0, 0, -1}, {}), ECodecError);
-  EXPECT_THROW(TWmaEncoder(dir.Path("a.wma"), 44100, 2, 99, {}), ECodecError);
+  EXPECT_THROW(Mp3Cbr(dir.Path("a.mp3"), 44100, 2, 44100, 100, 2), EDiskError);
+  EXPECT_THROW(TOggEncoder(dir.Path("a.ogg"), 44100, 2, {44100, 2, 9000, 0, 0, -1}, {}), EDiskError);
+  EXPECT_THROW(TWmaEncoder(dir.Path("a.wma"), 44100, 2, 99, {}), EDiskError);
   EXPECT_TRUE(dir.Names().empty());
 }
 

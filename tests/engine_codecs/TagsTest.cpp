@@ -114,7 +114,7 @@ TEST(TagWriter, RefusesKindsWithoutTags) {
   std::string path = dir.Path("a.vox");
   WriteBytes(path, std::vector<unsigned char>(100, 0x08));
   EXPECT_FALSE(CanWriteCodecTags(path));
-  EXPECT_THROW(WriteCodecTags(path, FirstTags()), ECodecError);
+  EXPECT_THROW(WriteCodecTags(path, FirstTags()), EDiskError);
   EXPECT_EQ(ReadBytes(path), std::vector<unsigned char>(100, 0x08));
 }
 

@@ -603,7 +603,7 @@ void PutAsfTags(TDiskFile& file, const std::vector<unsigned char>& objects) {
   const auto extension = std::find_if(children.begin(), children.end(), [](const TAsfObject& o) {
     return o.Is(asf::kHeaderExtensionGuid) && o.Size >= 22 && GetLE32(o.Body + 18) == o.Size - 22;
   });
-  if (room == children.end()) throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no room for its tags.");
+  if (room == children.end()) throw EDiskError("The WMA file \"" + file.GetPath() + "\" has no room for its tags.");
   // The metadata library belongs inside the header extension: the header is
   // laid out anew, as long as it was, so that the packets stay where they are.
   std::vector<unsigned char> library, others;
@@ -614,7 +614,7 @@ void PutAsfTags(TDiskFile& file, const std::vector<unsigned char>& objects) {
     if (!o.Is(asf::kLibraryGuid)) ++added;
   }
   if (!library.empty() && extension == children.end())
-    throw ECodecError("The WMA file \"" + file.GetPath() + "\" has no header extension for its large tags.");
+    throw EDiskError("The WMA file \"" + file.GetPath() + "\" has no header extension for its large tags.");
   std::vector<unsigned char> out(header.begin(), header.begin() + 30);
   for (auto o = children.begin(); o != children.end(); ++o) {
     if (o == room) {
@@ -653,7 +653,7 @@ struct TRemux {
 // copied as they are into a new file with the new header.
 void WriteAsfTags(const std::string& path, const TCodecTags& tags) {
   auto fail = [&](const std::string& what, int r) {
-    return ECodecError("Cannot put tags into \"" + path + "\": " + what + " (" + AVErrorText(r) + ").");
+    return EDiskError("Cannot put tags into \"" + path + "\": " + what + " (" + AVErrorText(r) + ").");
   };
   TDiskFile in(path, TDiskFile::TMode::Read);
   // The new header would count the padded frames whole.

@@ -26,5 +26,5 @@ void WriteCodecTags(const std::string& path, const TCodecTags& tags) {
   else if (ext == ".wma")
     WriteAsfTags(path, tags);
   else
-    throw ECodecError("The file \"" + path + "\" is of a kind that cannot hold tags.");
+    throw EDiskError("The file \"" + path + "\" is of a kind that cannot hold tags.");
 }

@@ -7,5 +7,5 @@
 #include "engine/codecs/tags/CodecTags.h"
 
 bool CanWriteCodecTags(const std::string& path);  // by the extension
-// Raises ECodecError when the file cannot hold tags or cannot be rewritten.
+// Raises EDiskError when the file cannot hold tags or cannot be rewritten.
 void WriteCodecTags(const std::string& path, const TCodecTags& tags);

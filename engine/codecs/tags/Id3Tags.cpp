@@ -1440,7 +1440,7 @@ void WriteId3Tags(const std::string& path, const TCodecTags& tags) {
   in.Seek(start);
   for (int64_t left = end - start; left > 0;) {
     size_t got = in.Read(buffer.data(), size_t(std::min<int64_t>(left, int64_t(buffer.size()))));
-    if (got == 0) throw ECodecError("The file \"" + path + "\" ends unexpectedly.");
+    if (got == 0) throw EDiskError("The file \"" + path + "\" ends unexpectedly.");
     out.File().Write(buffer.data(), got);
     left -= int64_t(got);
   }

@@ -40,7 +40,7 @@ struct TPacketCopy {
 // of header pages changes.
 void WriteOggComments(const std::string& path, const TCodecTags& tags) {
   auto broken = [&](const char* why) {
-    return ECodecError("The Ogg Vorbis file \"" + path + "\" cannot take new tags: " + why + ".");
+    return EDiskError("The Ogg Vorbis file \"" + path + "\" cannot take new tags: " + why + ".");
   };
   TDiskFile in(path, TDiskFile::TMode::Read);
   TOutputFile out(path);
