@@ -60,7 +60,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     Damaged(packet);
     // Damaged data in the middle of a file is silenced; a file made of nothing
     // else is not audio of this kind.
-    return ++Rejected < 50;
+    return ++Rejected < kMostDamagedInARow;
   }
   bool rejected = false;
   // What the decoder reports of an MPEG audio frame cut short is the part
@@ -113,7 +113,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     Skip = skipBefore;
     EverRejected = true;
     Damaged(packet);
-    return ++Rejected < 50;
+    return ++Rejected < kMostDamagedInARow;
   }
   if (decoded > 0) {
     Rejected = 0;

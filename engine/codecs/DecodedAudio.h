@@ -11,6 +11,10 @@
 
 class TDecodedAudio {
 public:
+  // The damaged packets in a row after which a file is taken for no audio of
+  // its kind, by a decoder as by a run through the file's packets.
+  static constexpr int kMostDamagedInARow = 50;
+
   // Takes the opened decoder, whose rate and channel count then hold for
   // every frame; path only names the file in errors.
   TDecodedAudio(TAVCodecPtr decoder, const std::string& path);

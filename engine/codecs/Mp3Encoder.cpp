@@ -10,6 +10,7 @@
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/tags/Id3Tags.h"
+#include "engine/disk/ByteOrder.h"
 
 namespace {
 
@@ -51,58 +52,30 @@ uint16_t FrameCrc(const unsigned char* header, const unsigned char* side, size_t
   return crc;
 }
 
-void PutBig(unsigned char* at, uint32_t x, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = (unsigned char)(x >> (8 * (bytes - 1 - i)));
-}
-
-// The bytes of a frame at the bit rate (without its padding byte), and of its
-// side information.
-int FrameBytes(int rate, int kbps) { return (rate >= 32000 ? 144000 : 72000) * kbps / rate; }
-int SideInfoBytes(int rate, bool mono) { return rate >= 32000 ? (mono ? 17 : 32) : (mono ? 9 : 17); }
-
 // The bit rate LAME gives the frame of a variable rate's header, which holds it
 // at every rate of the MPEG version, and its index in the version's table.
 int HeaderKbps(int rate) { return rate >= 32000 ? 128 : rate >= 16000 ? 64 : 32; }
 int HeaderKbpsIndex(int rate) { return rate >= 32000 ? 9 : rate >= 16000 ? 8 : 4; }
-size_t HeaderFrameSize(int rate) { return size_t(FrameBytes(rate, HeaderKbps(rate))); }
+size_t HeaderFrameSize(int rate) { return size_t(MpegFrameBytes(3, rate, HeaderKbps(rate))); }
 
-// Where the Xing (or Info) header of a first frame and the LAME extension
-// after it lie, and the frames the header counts.
-struct TLameTag {
-  size_t At = 0, Lame = 0;
-  uint32_t Frames = 0;
-};
-
-bool FindLameTag(const unsigned char* frame, size_t size, TLameTag& tag) {
-  size_t at = 4;
-  while (at + 8 <= size && at < 48 && std::memcmp(frame + at, "Xing", 4) != 0 &&
-         std::memcmp(frame + at, "Info", 4) != 0)
-    ++at;
-  if (at >= 48 || at + 8 > size) return false;
-  const uint32_t flags = uint32_t(frame[at + 4]) << 24 | frame[at + 5] << 16 | frame[at + 6] << 8 | frame[at + 7];
-  if (!(flags & 1)) return false;  // no frame count
-  tag.At = at;
-  tag.Frames = uint32_t(frame[at + 8]) << 24 | frame[at + 9] << 16 | frame[at + 10] << 8 | frame[at + 11];
-  // The frame count, byte count, table of contents and quality that are there.
-  tag.Lame = at + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
-  return tag.Lame + 36 <= size && std::memcmp(frame + tag.Lame, "LAME", 4) == 0;
+// The header of a first frame that counts the frames and has LAME's note.
+bool FindLameTag(const unsigned char* frame, size_t size, TMpegStreamHeader& tag) {
+  tag = ReadMpegStreamHeader(frame, size);
+  return tag.Frames >= 0 && tag.NoteAt && tag.NoteAt + 36 <= size && std::memcmp(frame + tag.NoteAt, "LAME", 4) == 0;
 }
 
 // The LAME extension ends with a checksum of the frame up to it.
-void SealLameTag(unsigned char* frame, const TLameTag& tag) {
-  const uint16_t crc = Crc16(0, frame, tag.Lame + 34);
-  frame[tag.Lame + 34] = (unsigned char)(crc >> 8);
-  frame[tag.Lame + 35] = (unsigned char)(crc & 0xFF);
+void SealLameTag(unsigned char* frame, const TMpegStreamHeader& tag) {
+  SetBE16(frame + tag.NoteAt + 34, Crc16(0, frame, tag.NoteAt + 34));
 }
 
 // Makes the header say that the frames hold no audio: every sample is
 // padding. The encoder's delay goes into the padding too, as decoders trim a
 // delay but keep what follows it when nothing does. False when it cannot.
-bool MarkNoAudio(unsigned char* frame, const TLameTag& tag) {
-  const bool mpeg1 = (frame[1] & 0x18) == 0x18;
-  const uint32_t padding = tag.Frames * (mpeg1 ? 1152 : 576);
+bool MarkNoAudio(unsigned char* frame, const TMpegStreamHeader& tag) {
+  const int64_t padding = tag.Frames * tag.Samples;
   if (padding > 0xFFF) return false;
-  unsigned char* field = frame + tag.Lame + 21;  // 12 bits of delay, 12 of padding
+  unsigned char* field = frame + tag.NoteAt + 21;  // 12 bits of delay, 12 of padding
   field[0] = 0;
   field[1] = (unsigned char)(padding >> 8);
   field[2] = (unsigned char)(padding & 0xFF);
@@ -113,7 +86,7 @@ bool MarkNoAudio(unsigned char* frame, const TLameTag& tag) {
 // small to hold it (the frame's side information, the header and its LAME
 // extension): low bit rates at each rate.
 bool HeaderFitsFrame(int rate, int kbps, int channels, bool checksum) {
-  return FrameBytes(rate, kbps) >= 4 + SideInfoBytes(rate, channels == 1) + (checksum ? 2 : 0) + 156;
+  return MpegFrameBytes(3, rate, kbps) >= 4 + MpegSideInfoBytes(3, rate, channels) + (checksum ? 2 : 0) + 156;
 }
 
 }  // namespace
@@ -221,18 +194,19 @@ std::vector<unsigned char> TMp3Encoder::BuildOwnHeader() const {
   frame[1] = AudioHeader[1];
   frame[2] = (unsigned char)(HeaderKbpsIndex(Rate) << 4 | (AudioHeader[2] & 0x0C));
   frame[3] = AudioHeader[3] & 0xCF;
-  const size_t side = size_t(SideInfoBytes(Rate, (AudioHeader[3] >> 6) == 3));
-  // Where decoders look for it, with a checksum or without.
-  const size_t at = 4 + side;
+  TMpegFrameHeader h;
+  ReadMpegFrameHeader(frame.data(), frame.size(), h);
+  const size_t side = size_t(h.SideInfo);
+  const size_t at = h.StreamHeaderAt();
   const uint32_t frames = uint32_t(lame_get_frameNum(Lame));
   const uint32_t bytes = uint32_t(frame.size() + AudioBytes);
   unsigned char* p = frame.data() + at;
   std::memcpy(p, "Info", 4);
-  PutBig(p + 4, 0x0F, 4);  // frames, bytes, table of contents and quality follow
-  PutBig(p + 8, frames, 4);
-  PutBig(p + 12, bytes, 4);
+  SetBE32(p + 4, 0x0F);  // frames, bytes, table of contents and quality follow
+  SetBE32(p + 8, frames);
+  SetBE32(p + 12, bytes);
   for (int i = 0; i < 100; ++i) p[16 + i] = (unsigned char)(i * 256 / 100);  // a constant rate's
-  PutBig(p + 116, uint32_t(std::max(0, 100 - 10 * lame_get_VBR_q(Lame) - lame_get_quality(Lame))), 4);
+  SetBE32(p + 116, uint32_t(std::max(0, 100 - 10 * lame_get_VBR_q(Lame) - lame_get_quality(Lame))));
   // The LAME extension.
   unsigned char* e = p + 120;
   std::memcpy(e, get_lame_very_short_version(), std::min<size_t>(9, std::strlen(get_lame_very_short_version())));
@@ -243,11 +217,11 @@ std::vector<unsigned char> TMp3Encoder::BuildOwnHeader() const {
   e[21] = (unsigned char)(delay >> 4);
   e[22] = (unsigned char)((delay & 0x0F) << 4 | (padding >> 8 & 0x0F));
   e[23] = (unsigned char)padding;
-  PutBig(e + 28, bytes, 4);
-  PutBig(e + 32, AudioCrc, 2);
+  SetBE32(e + 28, bytes);
+  SetBE16(e + 32, AudioCrc);
   // As LAME sums a protected header frame: over what follows the checksum for
   // the side information's length, which the header overlaps.
-  if (!(AudioHeader[1] & 0x01)) PutBig(frame.data() + 4, FrameCrc(frame.data(), frame.data() + 6, side), 2);
+  if (h.Crc) SetBE16(frame.data() + 4, FrameCrc(frame.data(), frame.data() + 6, side));
   return frame;
 }
 
@@ -275,7 +249,7 @@ void TMp3Encoder::Finish() {
     } else {
       size = lame_get_lametag_frame(Lame, frame.data(), frame.size());
     }
-    TLameTag tag;
+    TMpegStreamHeader tag;
     const bool found = size > 0 && size <= frame.size() && FindLameTag(frame.data(), size, tag);
     if (size > 0 && size <= frame.size() && (!empty || (found && MarkNoAudio(frame.data(), tag)))) {
       if (found) SealLameTag(frame.data(), tag);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/disk/ByteOrder.h"
 #include "engine/disk/DiskFile.h"
 
 bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h) {
@@ -24,47 +25,46 @@ bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h) 
   h.Rate = kRates[rateIndex] >> (h.Mpeg1 ? 0 : version == 2 ? 1 : 2);
   h.Kbps = kKbps[h.Mpeg1 ? 0 : 1][layer - 1][kbpsIndex];
   h.Channels = (data[3] >> 6) == 3 ? 1 : 2;
-  h.Samples = layer == 1 ? 384 : layer == 2 || h.Mpeg1 ? 1152 : 576;
+  h.Samples = MpegFrameSamples(layer, h.Rate);
   h.Padding = ((data[2] >> 1) & 1) * (layer == 1 ? 4 : 1);
   h.Crc = !(data[1] & 1);
-  h.SideInfo = layer != 3 ? 0 : h.Mpeg1 ? (h.Channels == 1 ? 17 : 32) : (h.Channels == 1 ? 9 : 17);
-  if (h.Kbps > 0)
-    h.Bytes = layer == 1 ? 12000 * h.Kbps / h.Rate * 4 + h.Padding
-                         : 144000 * h.Kbps / (h.Rate << (layer == 3 && !h.Mpeg1 ? 1 : 0)) + h.Padding;
+  h.SideInfo = MpegSideInfoBytes(layer, h.Rate, h.Channels);
+  if (h.Kbps > 0) h.Bytes = MpegFrameBytes(layer, h.Rate, h.Kbps) + h.Padding;
   return true;
 }
 
-int MpegFrameBytes(const uint8_t* data, int size) {
-  TMpegFrameHeader h;
-  return size >= 4 && ReadMpegFrameHeader(data, size_t(size), h) ? h.Bytes : 0;
+int MpegFrameSamples(int layer, int rate) { return layer == 1 ? 384 : layer == 2 || rate >= 32000 ? 1152 : 576; }
+
+int MpegFrameBytes(int layer, int rate, int kbps) {
+  // The frame's bits, in whole slots: of four bytes in Layer I, of one in the others.
+  const int slot = layer == 1 ? 4 : 1;
+  return 125 * MpegFrameSamples(layer, rate) * kbps / rate / slot * slot;
+}
+
+int MpegSideInfoBytes(int layer, int rate, int channels) {
+  if (layer != 3) return 0;
+  return rate >= 32000 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
 }
 
 bool MpegCutFrameIsNoise(const uint8_t* data, int size) {
-  const int bytes = MpegFrameBytes(data, size);
-  return bytes > 0 && size < bytes && ((data[1] >> 1) & 3) != 1;  // 1: Layer III
+  // Layer III's is not.
+  TMpegFrameHeader h;
+  return size >= 4 && ReadMpegFrameHeader(data, size_t(size), h) && h.Bytes > 0 && size < h.Bytes && h.Layer != 3;
 }
 
 namespace {
-
-int64_t Big32(const uint8_t* p) { return int64_t(p[0]) << 24 | int64_t(p[1]) << 16 | int64_t(p[2]) << 8 | p[3]; }
-
-int64_t BigN(const uint8_t* p, size_t n) {
-  int64_t v = 0;
-  for (size_t i = 0; i < n; ++i) v = v << 8 | p[i];
-  return v;
-}
 
 // A table of the bytes that each run of as many frames takes, from the header
 // frame's end on.
 void ReadRuns(TMpegStreamHeader& s, const uint8_t* data, size_t size) {
   if (size < 8) return;
-  const size_t count = size_t(BigN(data, 2)), scale = size_t(BigN(data + 2, 2)), width = size_t(BigN(data + 4, 2));
-  const int64_t frames = BigN(data + 6, 2);
+  const size_t count = GetBE16(data), scale = GetBE16(data + 2), width = GetBE16(data + 4);
+  const int64_t frames = GetBE16(data + 6);
   if (width < 1 || width > 4 || frames <= 0 || s.Frames <= 0 || 8 + count * width > size) return;
   int64_t at = s.FrameBytes, before = 0;
   s.Places.emplace_back(at, before);
   for (size_t i = 0; i < count && before < s.Frames; ++i) {
-    at += BigN(data + 8 + i * width, width) * int64_t(scale);
+    at += int64_t(GetBE(data + 8 + i * width, width)) * int64_t(scale);
     before = std::min(s.Frames, before + frames);
     s.Places.emplace_back(at, before);
   }
@@ -95,19 +95,25 @@ TMpegStreamHeader ReadMpegStreamHeader(const uint8_t* data, size_t size) {
   TMpegFrameHeader h;
   if (!ReadMpegFrameHeader(data, size, h)) return s;
   s.Samples = h.Samples;
-  const size_t tagAt = h.SideInfoEnd();
-  if (tagAt + 8 <= size && (std::memcmp(data + tagAt, "Xing", 4) == 0 || std::memcmp(data + tagAt, "Info", 4) == 0)) {
+  const auto countsAt = [&](size_t at) {
+    return at + 8 <= size && (std::memcmp(data + at, "Xing", 4) == 0 || std::memcmp(data + at, "Info", 4) == 0);
+  };
+  // A protected frame's counts may also follow its checksum.
+  const size_t tagAt = h.Crc && !countsAt(h.StreamHeaderAt()) ? h.SideInfoEnd() : h.StreamHeaderAt();
+  if (countsAt(tagAt)) {
     s.Present = true;
     s.Variable = data[tagAt] == 'X';
     s.FrameBytes = h.Bytes;
+    s.CountsAt = tagAt;
     size_t at = tagAt + 8;
     const unsigned flags = data[tagAt + 7];
-    if ((flags & 1) && at + 4 <= size) s.Frames = Big32(data + at), at += 4;
-    if ((flags & 2) && at + 4 <= size) s.Bytes = Big32(data + at), at += 4;
+    if ((flags & 1) && at + 4 <= size) s.Frames = GetBE32(data + at), at += 4;
+    if ((flags & 2) && at + 4 <= size) s.Bytes = GetBE32(data + at), at += 4;
     if (flags & 4) at += 100;  // the table of contents
     if (flags & 8) at += 4;    // the quality
     if (at + 24 <= size && (std::memcmp(data + at, "LAME", 4) == 0 || std::memcmp(data + at, "Lavc", 4) == 0 ||
                             std::memcmp(data + at, "Lavf", 4) == 0)) {
+      s.NoteAt = at;
       s.Delay = data[at + 21] << 4 | data[at + 22] >> 4;
       s.Padding = (data[at + 22] & 0x0F) << 8 | data[at + 23];
     }
@@ -115,8 +121,8 @@ TMpegStreamHeader ReadMpegStreamHeader(const uint8_t* data, size_t size) {
     s.Present = true;
     s.Variable = true;
     s.FrameBytes = h.Bytes;
-    s.Bytes = Big32(data + 36 + 10);
-    s.Frames = Big32(data + 36 + 14);
+    s.Bytes = GetBE32(data + 36 + 10);
+    s.Frames = GetBE32(data + 36 + 14);
     ReadRuns(s, data + 36 + 18, size - (36 + 18));
   }
   return s;
@@ -156,7 +162,7 @@ std::vector<int64_t> MpegFramesLost(const std::vector<TMpegPacketPlace>& packets
   // The bytes a frame takes, on average.
   double frameBytes = 0;
   if (constant && first.Kbps > 0)
-    frameBytes = first.Layer == 1 ? 48000.0 * first.Kbps / first.Rate : 125.0 * first.Samples * first.Kbps / first.Rate;
+    frameBytes = 125.0 * first.Samples * first.Kbps / first.Rate;
   else if (header.Bytes > 0 && header.Frames > 0)
     frameBytes = double(header.Bytes - header.FrameBytes) / double(header.Frames);
   else

@@ -18,16 +18,25 @@ struct TMpegFrameHeader {
   bool Crc = false;    // two bytes of checksum follow the header
   int SideInfo = 0;    // bytes of side information after the header and checksum (Layer III)
   int Bytes = 0;       // the whole frame's, 0 for free format
-  // Where the frame's side information ends: an encoder's header frame holds its note from there.
+  // Where the frame's side information ends.
   size_t SideInfoEnd() const { return 4 + (Crc ? 2 : 0) + size_t(SideInfo); }
+  // Where an encoder's header frame holds its counts: as many bytes after the
+  // frame's header as its side information takes, a checksum or not.
+  size_t StreamHeaderAt() const { return 4 + size_t(SideInfo); }
 };
 
 // True where data starts a frame header of no reserved value (free format
 // allowed), described in h.
 bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h);
-// The bytes of the frame whose header starts data; 0 where data starts no
-// header, or the header gives no size (free format).
-int MpegFrameBytes(const uint8_t* data, int size);
+// The samples of a channel in a frame of the layer (1 to 3) at rate (Hz; 32000
+// and above are MPEG 1's, the lower ones MPEG 2's and 2.5's).
+int MpegFrameSamples(int layer, int rate);
+// The bytes of a frame of the layer at rate and kbps, without its padding
+// byte (or Layer I's four); 0 for free format (kbps 0).
+int MpegFrameBytes(int layer, int rate, int kbps);
+// The bytes of a Layer III frame's side information for channels at rate; 0
+// in the other layers.
+int MpegSideInfoBytes(int layer, int rate, int channels);
 // Whether a frame shorter than its header says (the last of a file cut short
 // inside it) decodes into noise rather than into what is there: a Layer I or
 // II frame does, since the scale factors it lacks read as the loudest.
@@ -45,6 +54,8 @@ struct TMpegStreamHeader {
   bool Present = false;  // the first frame is such a header, no audio
   bool Variable = false;
   int FrameBytes = 0;   // of the header frame
+  size_t CountsAt = 0;  // where "Xing" or "Info" starts in the header frame; 0 for "VBRI"
+  size_t NoteAt = 0;    // where LAME's note starts in it; 0 where it has none
   int Samples = 0;      // a channel's, in each frame
   int64_t Frames = -1;  // the audio frames it counts; -1 where it counts none
   int64_t Bytes = -1;   // the stream's bytes it counts; -1 where it counts none

@@ -62,10 +62,6 @@ float Peak(const float* p, size_t n) {
   return peak;
 }
 
-// The damaged packets in a row after which the run through the file takes
-// it for no audio of this kind (as its decoder does).
-constexpr int kMostDamagedInARow = 50;
-
 }  // namespace
 
 std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
@@ -426,7 +422,7 @@ bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<i
       silenced(p.First, p.Frames);
     } else if (f.Damaged) {
       silenced(p.First, p.Frames);
-      if (++inARow >= kMostDamagedInARow) return false;
+      if (++inARow >= TDecodedAudio::kMostDamagedInARow) return false;
     } else {
       inARow = 0;
       decoded = true;

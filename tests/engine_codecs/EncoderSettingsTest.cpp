@@ -103,6 +103,52 @@ TEST(Mp3Settings, ChecksumProtectsEveryFrame) {
   EXPECT_TRUE(f.AllProtected);
 }
 
+// A file is known as coded in the settings that wrote it, a checksum or not,
+// and not in the same settings with the checksum the other way: a save of
+// its tags alone keeps its frames only then. The header frame of a protected
+// file holds its counts where an unprotected one does.
+TEST(Mp3Settings, AFileIsCodedAsTheSettingsThatWroteItWithAChecksumOrWithout) {
+  const struct {
+    const char* What;
+    int Rate, Kbps, Channels;  // Kbps 0: a variable rate
+    bool Xing;
+  } cases[] = {{"constant", 44100, 128, 2, true},
+               {"constant, its frames too small for the header", 48000, 56, 1, true},
+               {"variable, with the header", 44100, 0, 2, true},
+               {"variable, without it", 22050, 0, 1, false}};
+  TTestFolder dir;
+  for (const auto& c : cases)
+    for (const bool checksum : {false, true}) {
+      SCOPED_TRACE(std::string(c.What) + (checksum ? ", with a checksum" : ""));
+      TLameSettings s;
+      if (c.Kbps) {
+        s.SetCbr(c.Rate, c.Kbps, c.Channels);
+      } else {
+        s.SetChannels(c.Channels);
+        s.SetVbrMethod(0);
+        s.SetVbrQuality(5);
+        s.SetXingHeader(c.Xing);
+      }
+      s.SetChecksum(checksum);
+      const std::string path = dir.Path("coded.mp3");
+      const int frames = c.Rate / 2;
+      const std::vector<float> src = Tones(frames, c.Rate, {440, 660});
+      std::vector<float> in;
+      for (int f = 0; f < frames; ++f)
+        for (int ch = 0; ch < c.Channels; ++ch) in.push_back(src[size_t(f) * 2 + size_t(ch)]);
+      {
+        TMp3Encoder e(path, c.Rate, c.Channels, s, {});
+        e.Write(in.data(), frames);
+        e.Finish();
+      }
+      ASSERT_EQ(checksum, ScanMp3(ReadBytes(path)).AllProtected);
+      EXPECT_TRUE(Mp3CodedAs(path, c.Rate, s));
+      TLameSettings other = s;
+      other.SetChecksum(!checksum);
+      EXPECT_FALSE(Mp3CodedAs(path, c.Rate, other));
+    }
+}
+
 // Every constant bit rate carries the header that counts its frames and gives
 // the encoder's delay and padding, also where the frames are too small to hold
 // it (low bit rates at each rate): the header then has a larger frame of its

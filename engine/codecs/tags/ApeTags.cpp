@@ -272,6 +272,21 @@ std::vector<unsigned char> ReadApeTag(TDiskFile& file, int64_t end, int64_t& sta
   return tag;
 }
 
+std::vector<unsigned char> ReadApeTagFrom(TDiskFile& file, int64_t start, int64_t& end) {
+  unsigned char header[kApeFrame];
+  file.Seek(start);
+  if (file.Read(header, kApeFrame) != kApeFrame || std::memcmp(header, "APETAGEX", 8) != 0 ||
+      !(GetLE32(header + 20) & kIsHeader))
+    return {};
+  const int64_t tagEnd = start + int64_t(kApeFrame) + int64_t(GetLE32(header + 12));  // its items and footer follow
+  if (tagEnd > file.GetSize() || tagEnd < start + 2 * int64_t(kApeFrame)) return {};
+  int64_t at = 0;
+  std::vector<unsigned char> tag = ReadApeTag(file, tagEnd, at);
+  if (tag.empty() || at != start) return {};
+  end = tagEnd;
+  return tag;
+}
+
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
   TCodecTags t;
   std::vector<std::string> faults;

@@ -16,6 +16,10 @@ class TDiskFile;
 // footer whose size is wrong is passed over for the header that ends there,
 // or, without one, for where as many items as it counts run up to it.
 std::vector<unsigned char> ReadApeTag(TDiskFile& file, int64_t end, int64_t& start);
+// The whole APEv2 tag whose header starts at start (as some tools put one
+// before the audio), and where it ends; empty where none starts there that
+// ReadApeTag reads back from that end.
+std::vector<unsigned char> ReadApeTagFrom(TDiskFile& file, int64_t start, int64_t& end);
 // The fields and extras of a whole tag: the fields the dialog shows, track,
 // composer, lyrics, the cover pictures and every other text item as a user
 // field (but those bound to the coded frames). Items are read while whole

@@ -12,6 +12,7 @@
 #include "engine/codecs/MpegFrameHeader.h"
 #include "engine/codecs/tags/ApeTags.h"
 #include "engine/codecs/tags/TagText.h"
+#include "engine/disk/ByteOrder.h"
 #include "engine/disk/OutputFile.h"
 
 namespace {
@@ -52,7 +53,10 @@ void Frame(std::vector<unsigned char>& tag, int version, const char* id, const s
   if (version == 4) {
     PutSyncSafe(tag, n);
   } else {
-    for (int shift = version == 2 ? 16 : 24; shift >= 0; shift -= 8) tag.push_back((unsigned char)(n >> shift));
+    if (version == 2)
+      PutBE24(tag, uint32_t(n));
+    else
+      PutBE32(tag, uint32_t(n));
   }
   if (version > 2) tag.insert(tag.end(), {0, 0});
   tag.insert(tag.end(), body.begin(), body.end());
@@ -218,9 +222,6 @@ struct TId3v2Tag {
   std::vector<std::string> Mended;  // sizes that are wrong, which its bytes mend whole (its header's among them)
 };
 
-uint32_t Big32(const unsigned char* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 // Four bytes of seven bits each, whatever their top bits.
 uint32_t SyncSafe(const unsigned char* p) {
   return uint32_t(p[0] & 0x7F) << 21 | uint32_t(p[1] & 0x7F) << 14 | uint32_t(p[2] & 0x7F) << 7 | (p[3] & 0x7F);
@@ -233,9 +234,7 @@ bool IsFrameId(const unsigned char* f, size_t n) {
 // The size a frame header of the version gives (version 4's read as 7-bit
 // bytes, whatever their top bits).
 size_t FrameSize(const unsigned char* f, int version) {
-  return version == 2   ? (size_t(f[3]) << 16 | size_t(f[4]) << 8 | f[5])
-         : version == 3 ? (size_t(f[4]) << 24 | size_t(f[5]) << 16 | size_t(f[6]) << 8 | f[7])
-                        : SyncSafe(f + 4);
+  return version == 2 ? GetBE24(f + 3) : version == 3 ? GetBE32(f + 4) : SyncSafe(f + 4);
 }
 
 // True when a frame header as the version writes it (no flag it lacks) is at f.
@@ -275,7 +274,7 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
   };
   size_t at = 0;
   if (whole[5] & 0x40 && version > 2 && tag.size() >= 4) {  // an extended header
-    size_t n = version == 3 ? 4 + size_t(Big32(tag.data())) : SyncSafe(tag.data());
+    size_t n = version == 3 ? 4 + size_t(GetBE32(tag.data())) : SyncSafe(tag.data());
     at = std::min(n, tag.size());
     // A size that frames do not follow: they start where they run, from the
     // least size such a header has on.
@@ -415,7 +414,7 @@ bool FrameData(const TId3v2Tag& t, const TId3v2Tag::TFrame& fr, std::vector<unsi
   if (encrypted || (length && body.size() < 4)) return false;
   size_t expected = 0;
   if (length) {
-    expected = t.Version == 3 ? Big32(body.data()) : SyncSafe(body.data());
+    expected = t.Version == 3 ? GetBE32(body.data()) : SyncSafe(body.data());
     body.erase(body.begin(), body.begin() + 4);
   }
   if (t.Version == 4 && (fr.Format & 0x02)) body = RemoveUnsynchronisation(body.data(), body.size());
@@ -533,8 +532,8 @@ bool ReadChapter(const std::vector<unsigned char>& body, int version, TTagChapte
   const unsigned char* p = std::find(body.data(), body.data() + body.size(), 0);
   const unsigned char* end = body.data() + body.size();
   if (end - p < 17) return false;
-  chapter.StartMs = Big32(p + 1);
-  chapter.EndMs = Big32(p + 5);
+  chapter.StartMs = GetBE32(p + 1);
+  chapter.EndMs = GetBE32(p + 5);
   for (p += 17; end - p >= 10 && IsFrameId(p, 4);) {
     const size_t n = FrameSize(p, version);
     if (n > size_t(end - p - 10)) break;
@@ -779,8 +778,7 @@ std::vector<unsigned char> BuildFrom(const std::vector<unsigned char>& source, c
       const TTagChapter& c = x.Chapters[i];
       const std::string e = id(i);
       std::vector<unsigned char> body(e.c_str(), e.c_str() + e.size() + 1);
-      for (uint32_t v : {c.StartMs, c.EndMs, 0xFFFFFFFFu, 0xFFFFFFFFu})
-        for (int shift : {24, 16, 8, 0}) body.push_back((unsigned char)(v >> shift));
+      for (uint32_t v : {c.StartMs, c.EndMs, 0xFFFFFFFFu, 0xFFFFFFFFu}) PutBE32(body, v);
       TextFrame(body, version, "TIT2", c.Title);
       Frame(frames, version, "CHAP", body);
     }
@@ -1030,7 +1028,7 @@ int64_t Id3v2End(TDiskFile& file, int64_t at, int64_t stated, int64_t fileSize, 
     // the whole); where frames do not follow the size it gives, they follow
     // one of the sizes it has.
     const uint64_t given =
-        version == 3 ? Big32(frame.data()) : SyncSafe(frame.data()) - std::min<uint64_t>(4, SyncSafe(frame.data()));
+        version == 3 ? GetBE32(frame.data()) : SyncSafe(frame.data()) - std::min<uint64_t>(4, SyncSafe(frame.data()));
     for (const uint64_t n : {given, uint64_t(version == 3 ? 6 : 2), uint64_t(version == 3 ? 10 : 8)})
       if (TTagCursor after = c; ReadTagBytes(file, fileSize, unsync, after, nullptr, n) && frameAt(after)) {
         c = after;
@@ -1196,13 +1194,7 @@ TMp3TagLayout FindMp3Tags(TDiskFile& file) {
     file.Seek(at);
     if (file.Read(head, 10) != 10) break;
     // An APE tag with its header, as some tools put one before the audio.
-    if (file.Seek(at),
-        file.Read(head, 32) == 32 && std::memcmp(head, "APETAGEX", 8) == 0 && (head[23] & 0x20) && l.Ape.empty()) {
-      const int64_t end = at + 32 + int64_t(head[12] | head[13] << 8 | head[14] << 16 | uint32_t(head[15]) << 24);
-      int64_t apeAt = 0;
-      if (end > size || end < at + 64) break;
-      l.Ape = ReadApeTag(file, end, apeAt);
-      if (l.Ape.empty() || apeAt != at) break;
+    if (int64_t end = 0; l.Ape.empty() && !(l.Ape = ReadApeTagFrom(file, at, end)).empty()) {
       at = l.AudioStart = end;
       continue;
     }

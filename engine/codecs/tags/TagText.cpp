@@ -1,5 +1,7 @@
 #include "engine/codecs/tags/TagText.h"
 
+#include "engine/disk/ByteOrder.h"
+
 std::vector<char32_t> CodePoints(const std::string& s) {
   std::vector<char32_t> out;
   for (size_t i = 0; i < s.size();) {
@@ -38,10 +40,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string Utf16ToUtf8(const unsigned char* p, size_t n, bool bigEndian) {
   std::string out;
   for (size_t i = 0; i + 1 < n; i += 2) {
-    char32_t u = bigEndian ? char32_t(p[i] << 8 | p[i + 1]) : char32_t(p[i] | p[i + 1] << 8);
+    char32_t u = bigEndian ? GetBE16(p + i) : GetLE16(p + i);
     if (u == 0) break;
     if (u >= 0xD800 && u < 0xDC00 && i + 3 < n) {
-      char32_t lo = bigEndian ? char32_t(p[i + 2] << 8 | p[i + 3]) : char32_t(p[i + 2] | p[i + 3] << 8);
+      char32_t lo = bigEndian ? GetBE16(p + i + 2) : GetLE16(p + i + 2);
       if (lo >= 0xDC00 && lo < 0xE000) {
         AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
         i += 2;

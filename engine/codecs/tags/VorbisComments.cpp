@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/disk/ByteOrder.h"
+
 namespace {
 
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -33,27 +35,20 @@ std::vector<unsigned char> FromBase64(const std::string& s) {
   return out;
 }
 
-uint32_t Big32(const std::vector<unsigned char>& v, size_t at) {
-  return uint32_t(v[at]) << 24 | uint32_t(v[at + 1]) << 16 | uint32_t(v[at + 2]) << 8 | v[at + 3];
-}
-void PutBig32(std::vector<unsigned char>& v, size_t x) {
-  for (int shift : {24, 16, 8, 0}) v.push_back((unsigned char)(x >> shift));
-}
-
 // METADATA_BLOCK_PICTURE: a picture block of the free lossless codec, in base64.
 bool ReadVorbisPicture(const std::string& text, TTagPicture& pic) {
   const std::vector<unsigned char> b = FromBase64(text);
   size_t at = 0;
   auto field = [&](std::string* into) {
     if (b.size() - at < 4) return false;
-    const size_t n = Big32(b, at);
+    const size_t n = GetBE32(&b[at]);
     if (b.size() - at - 4 < n) return false;
     if (into) into->assign(b.begin() + std::ptrdiff_t(at + 4), b.begin() + std::ptrdiff_t(at + 4 + n));
     at += 4 + n;
     return true;
   };
   if (b.size() < 4) return false;
-  pic.Type = int(Big32(b, 0));
+  pic.Type = int(GetBE32(b.data()));
   at = 4;
   if (!field(&pic.Mime) || !field(&pic.Description) || b.size() - at < 16) return false;
   at += 16;  // width, height, depth, colours
@@ -65,13 +60,13 @@ bool ReadVorbisPicture(const std::string& text, TTagPicture& pic) {
 
 std::string PictureBlock(const TTagPicture& pic) {
   std::vector<unsigned char> b;
-  PutBig32(b, size_t(pic.Type));
+  PutBE32(b, uint32_t(pic.Type));
   for (const std::string* s : {&pic.Mime, &pic.Description}) {
-    PutBig32(b, s->size());
+    PutBE32(b, uint32_t(s->size()));
     b.insert(b.end(), s->begin(), s->end());
   }
   b.insert(b.end(), 16, 0);  // dimensions unknown
-  PutBig32(b, pic.Data.size());
+  PutBE32(b, uint32_t(pic.Data.size()));
   b.insert(b.end(), pic.Data.begin(), pic.Data.end());
   return Base64(b);
 }
