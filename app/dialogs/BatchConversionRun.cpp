@@ -22,6 +22,7 @@
 #include "app/WorkName.h"
 #include "app/dialogs/BatchConverterForm.h"
 #include "app/dialogs/BatchItems.h"
+#include "engine/codecs/DamageTally.h"
 #include "engine/codecs/WmaProfiles.h"
 #include "engine/disk/EngineError.h"
 #include "engine/document/FileChangeText.h"
@@ -475,9 +476,8 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   if (Run.Read == 0 && (Run.Length > 0 || !Damage.empty())) {
     CloseFiles();
     ResetFileLabels();
-    AskUser(Format("An error occurred while transforming file:\r\n\r\nThe file \"%s\" is damaged: none of the "
-                   "audio its header promises can be read.%s\r\n\r\nNo output was written for it.",
-                   {InputPath, Damage.empty() ? std::string() : "\r\n\r\n" + Damage}),
+    AskUser("An error occurred while transforming file:\r\n\r\n" + TDamageTally::NothingThereText(InputPath) +
+                (Damage.empty() ? std::string() : "\r\n\r\n" + Damage) + "\r\n\r\nNo output was written for it.",
             MB_OK | MB_ICONERROR);
     return false;
   }

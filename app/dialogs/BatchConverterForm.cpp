@@ -17,6 +17,7 @@
 #include "app/ShellFolders.h"
 #include "app/dialogs/BatchItems.h"
 #include "app/dialogs/FormatSettingsDialog.h"
+#include "engine/codecs/DamageTally.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/files/AudioLameEnc.h"
 #include "engine/files/TAudioFile2.h"
@@ -424,9 +425,7 @@ void TBatchConverterForm::AddBatchFile(const std::string& Path) {
     Item->SetImageIndex(0);
     Item->GetSubItems()->Add(File->Folder);
   } catch (const Exception&) {
-    AskUser(Format("An error occurred while adding file:\r\n\r\nThe file \"%s\" is damaged or the format is not "
-                   "supported.",
-                   {Path}),
+    AskUser("An error occurred while adding file:\r\n\r\n" + TDamageTally::DamagedOrUnsupportedText(Path),
             MB_OK | MB_ICONERROR);
   }
 }

@@ -40,3 +40,11 @@ std::string TDamageTally::NothingDecodableText(const std::string& path) {
 std::string TDamageTally::UndecodableText(const std::string& path) {
   return DamagedText(path) + "its audio data cannot be decoded.";
 }
+
+std::string TDamageTally::NothingThereText(const std::string& path) {
+  return DamagedText(path) + "none of the audio its header promises is there.";
+}
+
+std::string TDamageTally::DamagedOrUnsupportedText(const std::string& path) {
+  return "The file \"" + path + "\" is damaged or the format is not supported.";
+}

@@ -28,6 +28,10 @@ public:
   // decoder refuses the audio outright.
   static std::string NothingDecodableText(const std::string& path);
   static std::string UndecodableText(const std::string& path);
+  // Its header promises audio of which nothing is there.
+  static std::string NothingThereText(const std::string& path);
+  // Nothing in it reads as audio of a coding known here.
+  static std::string DamagedOrUnsupportedText(const std::string& path);
 
 private:
   // What of the audio before the frame end is lost, as a clause; empty when nothing is.

@@ -187,8 +187,8 @@ void TFFmpegDecoder::OpenParts() {
       Unreadable("is damaged: the size of its ID3 tag runs past the end of the file.");
     const std::string kind = KindOfName(Path);
     if (recognised) Unreadable("is damaged: its " + (kind.empty() ? "" : kind + " ") + "header cannot be read.");
-    Unreadable(kind.empty() ? "is damaged or its format is not supported."
-                            : "is damaged or is no " + kind + " file: Sonvelt finds no audio it can read in it.");
+    if (kind.empty()) throw EDiskError(TDamageTally::DamagedOrUnsupportedText(Path));
+    Unreadable("is damaged or is no " + kind + " file: Sonvelt finds no audio it can read in it.");
   };
   // The format is found first, so that a header it cannot read tells damage
   // from a file of another kind.
@@ -405,7 +405,7 @@ int64_t TFFmpegDecoder::Read(float* out, int64_t frames) {
   if (n == 0 && Audio->NothingDecodable()) throw EDiskError(TDamageTally::NothingDecodableText(Path));
   if (n == 0 && Ended && HeaderLength && Delivered < Length) {
     // The header counts the frames exactly: the file ends before them.
-    if (Delivered == 0) Unreadable("is damaged: none of the audio its header promises is there.");
+    if (Delivered == 0) throw EDiskError(TDamageTally::NothingThereText(Path));
     if (Truncation.empty()) Truncation = TruncatedFramesText(Path, Length, Delivered, GetRate());
   }
   return n;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/codecs/CodecDecoder.h"
+#include "engine/codecs/DamageTally.h"
 #include "engine/disk/DiskFile.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
@@ -137,7 +138,7 @@ std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path) {
     return std::make_unique<TCodecAudioDecoder>(AsAudioError([&] { return std::make_unique<TCdaDecoder>(path); }));
   if (IsCodecExtension(ext))
     return std::make_unique<TCodecAudioDecoder>(AsAudioError([&] { return OpenCodecDecoder(path); }));
-  throw EAudioError("The file \"" + path + "\" is damaged or its format is not supported.");
+  throw EAudioError(TDamageTally::DamagedOrUnsupportedText(path));
 }
 
 std::unique_ptr<TAudioDecoder> OpenAudioDecoder(const std::string& path, const std::function<void()>& waiting) {

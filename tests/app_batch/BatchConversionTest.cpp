@@ -346,6 +346,27 @@ TEST_F(BatchFixture, AWavFileCutShortConvertsWhatItHoldsAndSaysSo) {
   EXPECT_EQ(800, ReadAudio(Folder + "fine(1).wav").Frames);
 }
 
+// A WAV file cut right after its header: none of the audio it promises is
+// there, so it has no output, and the run says so in the reader's words.
+TEST_F(BatchFixture, AWavFileOfItsHeaderAloneHasNoOutput) {
+  const std::string Path = Folder + "header.wav", Out = Folder + "out\\";
+  MakeWav(Path, 8000, 1, 448, [](int64_t, int) { return 0.25f; });
+  const std::string Bytes = FileBytes(Path);
+  ASSERT_EQ(44u + 2 * 448, Bytes.size());
+  std::ofstream(Utf8ToWide(Path).c_str(), std::ios::binary | std::ios::trunc).write(Bytes.data(), 44);
+  ConvertToWavIn(Out);
+  NewForm();
+  Form->AddBatchFiles({Path});
+  Finish(Form);
+  ASSERT_FALSE(Form->Boxes.empty());
+  EXPECT_EQ("An error occurred while transforming file:\r\n\r\nThe file \"" + Path +
+                "\" is damaged: none of the audio its header promises is there.\r\n\r\nThe file \"" + Path +
+                "\" is truncated: its audio data should be 896 bytes long but only 0 are there.\r\n\r\nNo output "
+                "was written for it.",
+            Form->Boxes[0]);
+  EXPECT_FALSE(FileExists(Out + "header.wav"));
+}
+
 // An Ogg file whose comments hold one without '=' (tagging programs write such)
 // is whole: converted to WAV, whose tags have no place for that comment, the run
 // says so once, as information and not among damaged files, and the named
