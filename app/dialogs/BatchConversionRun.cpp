@@ -114,7 +114,7 @@ std::string WavCopyNote(const std::string& Path, int Channels) {
   std::vector<std::string> Lost;
   if (!C.IsWritten())
     Lost.push_back("its " + WavCodingName(C.Tag) + " audio is written as 16-bit PCM");
-  else if (C.Tag == 3 && C.Bits != Written.Bits)
+  else if (C.Tag == kWavTagFloat && C.Bits != Written.Bits)
     Lost.push_back(Format("its %d-bit floating-point samples are written as 32-bit floating point", {C.Bits}));
   else if (C.Bits != Written.Bits)
     Lost.push_back(Format("its %d-bit samples are written as %d-bit PCM", {C.Bits, Written.Bits}));

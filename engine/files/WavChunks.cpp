@@ -97,45 +97,29 @@ TWavChunks ReadWavChunks(const std::string& path) {
   bool formatSeen = false, dataSeen = false;
   uint32_t frameBytes = 1;
   for (TRiffChunk ch; walk.Next(ch);) {
-    uint32_t n = ch.Size;
     const uint64_t body = ch.Body();
     // A streamed file's data runs to the end, or to the chunks its writer put
     // after it; so does a data chunk of size 0 with no chunk after it.
-    if (ch.Is("data") && DataRunsToEnd(file, body, n, size)) {
+    if (ch.Is("data") && DataRunsToEnd(file, body, ch.Size, size)) {
       dataSeen = true;
       walk.JumpTo(StreamedDataEnd(file, body, frameBytes));
       continue;
     }
-    // A tag's chunk before the format or the audio whose size lies ends where
-    // they begin, as the reader finds it.
-    bool resized = false;
-    if (!dataSeen && WavTagChunkName(ch.Id))
-      if (const uint64_t end = WavTagChunkEndBeforeAudio(file, ch.Id, body, n, size, formatSeen, dataSeen);
-          end <= size) {
-        resized = end != body + n;
-        n = uint32_t(end - body);
-        file.Seek(body);
-      }
-    // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (ch.HasIdText() && body + n > size && WavTagChunkName(ch.Id)) n = uint32_t(size - body);
-    // One after the audio whose size is damaged ends where its own bytes say.
-    if (dataSeen && WavTagChunkName(ch.Id) && body + n <= size) {
-      n = uint32_t(WavTagChunkEnd(file, ch.Id, body, n, size) - body);
-      file.Seek(body);
-    }
+    const TWavChunkSize sized = WavChunkSize(file, ch, size, formatSeen, dataSeen);
+    const uint32_t n = sized.Bytes;
     if (!ch.HasIdText() || body + n > size) break;
+    file.Seek(body);
     if (ch.Is("fmt ")) {
       formatSeen = true;
-      uint8_t f[26];
-      if (n >= 16) {
-        file.ReadExact(f, std::min<uint32_t>(n, 26));
-        // The extensible header's sub-format is the coding.
-        const int tag = n >= 26 && GetLE16(f) == kWavTagExtensible ? GetLE16(f + 24) : GetLE16(f);
-        chunks.Channels = GetLE16(f + 2);
-        chunks.Rate = int(GetLE32(f + 4));
-        chunks.Bits = GetLE16(f + 14);
-        chunks.Float = tag == kWavTagFloat;
-        frameBytes = std::max<uint32_t>(GetLE16(f + 12), 1);
+      uint8_t f[kWavCodingBytes];
+      const size_t read = std::min<size_t>(n, sizeof f);
+      file.ReadExact(f, read);
+      if (TWavCoding coding; ParseWavCoding(f, read, coding)) {
+        chunks.Channels = coding.Channels;
+        chunks.Rate = coding.Rate;
+        chunks.Bits = coding.Bits;
+        chunks.Float = coding.Tag == kWavTagFloat;
+        frameBytes = std::max(coding.BlockAlign, 1);
       }
     } else if (ch.Is("data")) {
       dataSeen = true;
@@ -148,8 +132,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
       // The writer makes the INFO list from the document's tags.
       if (!IsList(c, "INFO")) chunks.List.push_back(std::move(c));
     }
-    // A size found by the ids is where the next chunk starts, pad byte or not.
-    if (resized)
+    if (sized.NextAtEnd)
       walk.JumpTo(body + n);
     else
       walk.Resize(ch, n);

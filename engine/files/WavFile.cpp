@@ -26,6 +26,8 @@ constexpr uint32_t kMostWavRate = 1000000;
 // The common tail of the sub-format identifiers of the extensible header.
 const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
+uint64_t TagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size);
+
 void PutId(std::vector<uint8_t>& v, const char* id) {
   for (int i = 0; i < 4; ++i) v.push_back(uint8_t(id[i]));
 }
@@ -105,7 +107,7 @@ uint64_t UndeclaredDataEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t s
     TRiffWalk walk(file, size, at);
     TRiffChunk c;
     if (walk.Next(c) && WavTagChunkName(c.Id)) {
-      const uint64_t end = WavTagChunkEnd(file, c.Id, c.Body(), c.Size, size);
+      const uint64_t end = TagChunkEnd(file, c.Id, c.Body(), c.Size, size);
       if (end != c.Body() + c.Size && (end >= size || ChunksRunToEnd(file, end + ((end - c.Body()) & 1), size, true)))
         return given;
     }
@@ -266,22 +268,24 @@ uint64_t OwnTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint64_t 
   return 0;
 }
 
-}  // namespace
-
-uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size) {
+// Where a tag's chunk (of the id, its body at body) ends whose size n ends it
+// at no chunk nor at the end of the file: where its own bytes say, a chunk or
+// the end of the file following there; body + n where neither does.
+uint64_t TagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size) {
   const uint64_t given = body + n;
   if (given > size || ChunkFollows(file, body, given, size, true)) return given;
   const uint64_t end = OwnTagChunkEnd(file, id, body, size, true);
   return end ? end : given;
 }
 
-uint64_t WavTagChunkEndBeforeAudio(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size,
-                                   bool formatPassed, bool dataPassed) {
+// The same before the format or the audio: where its own bytes say, a chunk
+// following there; else where the first of the format and the data not yet
+// passed starts, found by its id; body + n where none is found.
+uint64_t TagChunkEndBeforeAudio(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size,
+                                bool formatPassed, bool dataPassed) {
   const uint64_t given = body + n;
   if (given == size || (given < size && (IsChunkAt(file, given + (n & 1), size) || IsChunkAt(file, given, size))))
     return given;
-  // Where its own bytes say it ends, else where the first of those not yet
-  // passed starts, found by its id.
   if (const uint64_t end = OwnTagChunkEnd(file, id, body, size, false)) return end;
   uint64_t end = 0;
   for (const char* chunk : {"fmt ", "data"}) {
@@ -290,6 +294,32 @@ uint64_t WavTagChunkEndBeforeAudio(TRawFile& file, const char* id, uint64_t body
     if (at > body + 4 && (!end || at < end)) end = at;
   }
   return end ? end : given;
+}
+
+}  // namespace
+
+TWavChunkSize WavChunkSize(TRawFile& file, const TRiffChunk& chunk, uint64_t size, bool formatPassed, bool dataPassed) {
+  TWavChunkSize r;
+  r.Bytes = chunk.Size;
+  if (!WavTagChunkName(chunk.Id)) return r;
+  const uint64_t body = chunk.Body();
+  if (!formatPassed || !dataPassed) {
+    if (const uint64_t end = TagChunkEndBeforeAudio(file, chunk.Id, body, r.Bytes, size, formatPassed, dataPassed);
+        end <= size) {
+      r.NextAtEnd = end != body + r.Bytes;
+      r.Bytes = uint32_t(end - body);
+    }
+  } else if (body + r.Bytes <= size) {
+    if (const uint64_t end = TagChunkEnd(file, chunk.Id, body, r.Bytes, size); end != body + r.Bytes) {
+      r.Fault = TWavChunkSize::TFault::Wrong;
+      r.Bytes = uint32_t(end - body);
+    }
+  }
+  if (body + r.Bytes > size && size - body >= 4) {
+    r.Fault = TWavChunkSize::TFault::RunsPast;
+    r.Bytes = uint32_t(size - body);
+  }
+  return r;
 }
 
 bool DataRunsToEnd(TRawFile& file, uint64_t body, uint32_t n, uint64_t size) {
@@ -320,15 +350,16 @@ int64_t StreamedWavFrames(const std::string& path) {
   TRawFile file(path, TRawFile::TMode::Read);
   TRiffWalk walk = TRiffWalk::OfWave(file);
   const uint64_t size = walk.GetSize();
-  int tag = 0, blockAlign = 0;
+  TWavCoding coding;
   for (TRiffChunk c; walk.Next(c);) {
-    if (c.Is("fmt ") && c.Size >= 16 && c.FitsIn(size)) {
-      uint8_t f[26] = {};
-      file.ReadExact(f, std::min<uint32_t>(c.Size, 26));
-      tag = GetLE16(f) == kWavTagExtensible && c.Size >= 26 ? GetLE16(f + 24) : GetLE16(f);
-      blockAlign = GetLE16(f + 12);
+    if (c.Is("fmt ") && c.FitsIn(size)) {
+      uint8_t f[kWavCodingBytes];
+      const size_t n = std::min<size_t>(c.Size, sizeof f);
+      file.ReadExact(f, n);
+      ParseWavCoding(f, n, coding);
     } else if (c.Is("data")) {
       // Codings of one frame in every block: integers, floats, A-law, µ-law.
+      const int tag = coding.Tag, blockAlign = coding.BlockAlign;
       if (!DataRunsToEnd(file, c.Body(), c.Size, size) || blockAlign <= 0 ||
           (tag != kWavTagPcm && tag != kWavTagFloat && tag != kWavTagALaw && tag != kWavTagMuLaw))
         return -1;
@@ -338,21 +369,33 @@ int64_t StreamedWavFrames(const std::string& path) {
   return -1;
 }
 
+bool ParseWavCoding(const uint8_t* f, size_t n, TWavCoding& coding) {
+  if (n < 16) return false;
+  coding = TWavCoding();
+  coding.Tag = GetLE16(f);
+  coding.Channels = GetLE16(f + 2);
+  coding.Rate = int(GetLE32(f + 4));
+  coding.BlockAlign = GetLE16(f + 12);
+  coding.Bits = GetLE16(f + 14);
+  if (coding.Tag == kWavTagExtensible) {
+    coding.Extensible = true;
+    coding.KnownSubFormat = n >= 40 && std::memcmp(f + 26, kGuidTail, 14) == 0;
+    // The extensible header's sub-format is the coding.
+    if (n >= 26) coding.Tag = GetLE16(f + 24);
+  }
+  return true;
+}
+
 bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
   TRawFile file(path, TRawFile::TMode::Read);
   TRiffWalk walk = TRiffWalk::OfWave(file);
   for (TRiffChunk c; walk.Next(c);) {
     if (c.Is("fmt ")) {
-      const uint32_t n = c.Size;
-      if (n < 16 || !c.FitsIn(walk.GetSize())) return false;
-      std::vector<uint8_t> f(n);
-      file.ReadExact(f.data(), n);
-      coding.Tag = GetLE16(&f[0]);
-      if (coding.Tag == kWavTagExtensible && n >= 26) coding.Tag = GetLE16(&f[24]);
-      coding.Channels = GetLE16(&f[2]);
-      coding.Rate = int(GetLE32(&f[4]));
-      coding.Bits = GetLE16(&f[14]);
-      return true;
+      if (!c.FitsIn(walk.GetSize())) return false;
+      uint8_t f[kWavCodingBytes];
+      const size_t n = std::min<size_t>(c.Size, sizeof f);
+      file.ReadExact(f, n);
+      return ParseWavCoding(f, n, coding);
     }
   }
   return false;
@@ -450,38 +493,23 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   };
   auto takeFormat = [&](uint64_t body, uint32_t n) {
     if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
-    std::vector<uint8_t> fmt(n);
+    uint8_t fmt[kWavCodingBytes];
     File->Seek(body);
-    File->ReadExact(fmt.data(), n);
-    ParseFormat(fmt, path);
+    File->ReadExact(fmt, std::min<size_t>(n, sizeof fmt));
+    TWavCoding coding;
+    ParseWavCoding(fmt, std::min<size_t>(n, sizeof fmt), coding);
+    TakeFormat(coding, path);
     haveFormat = true;
   };
   for (TRiffChunk c; walk.Next(c);) {
-    uint32_t n = c.Size;
+    const TWavChunkSize sized = WavChunkSize(*File, c, size, haveFormat, haveData);
+    const uint32_t n = sized.Bytes;
     const uint64_t body = c.Body();
-    const char* tag = WavTagChunkName(c.Id);
-    // A tag's chunk before the format or the audio whose size lies ends where
-    // they begin, found by their ids.
-    bool resized = false;
-    if (tag && (!haveFormat || !haveData)) {
-      if (const uint64_t end = WavTagChunkEndBeforeAudio(*File, c.Id, body, n, size, haveFormat, haveData);
-          end <= size) {
-        resized = end != body + n;
-        n = uint32_t(end - body);
-      }
-    } else if (tag && body + n <= size) {
-      // After them, where its own bytes say it ends.
-      const uint64_t end = WavTagChunkEnd(*File, c.Id, body, n, size);
-      if (end != body + n) {
-        AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk is wrong", false);
-        n = uint32_t(end - body);
-      }
-    }
-    // A tag's chunk whose size runs past the end of the file holds what is there.
-    if (tag && body + n > size && size - body >= 4) {
-      AddTagFault(Tags.Extras.Source.Damage, tag, "the size of its chunk runs past the end of the file");
-      n = uint32_t(size - body);
-    }
+    if (sized.Fault == TWavChunkSize::TFault::Wrong)
+      AddTagFault(Tags.Extras.Source.Damage, WavTagChunkName(c.Id), "the size of its chunk is wrong", false);
+    else if (sized.Fault == TWavChunkSize::TFault::RunsPast)
+      AddTagFault(Tags.Extras.Source.Damage, WavTagChunkName(c.Id),
+                  "the size of its chunk runs past the end of the file");
     if (c.Is("fmt ")) {
       takeFormat(body, n);
     } else if (c.Is("data")) {
@@ -506,8 +534,7 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
       id3 = ReadId3v2Fields(tag);
       id3Chunk = std::move(tag);
     }
-    // A size found by the ids is where the next chunk starts, pad byte or not.
-    if (resized)
+    if (sized.NextAtEnd)
       walk.JumpTo(body + n);
     else
       walk.Resize(c, n);
@@ -555,32 +582,24 @@ void TWavReader::TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>&
   x.Source.Id3v2 = std::move(chunk);
 }
 
-void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& path) {
+void TWavReader::TakeFormat(const TWavCoding& c, const std::string& path) {
   const std::string file = "The file \"" + path + "\" ";
   // Values no file of the format can have: its header is damaged, whatever
   // the coding would be.
   const std::string damaged = file + "is damaged: its format chunk gives ";
-  uint16_t tag = GetLE16(&f[0]);
-  Format.Channels = GetLE16(&f[2]);
-  const uint32_t rate = GetLE32(&f[4]);
+  const uint32_t rate = uint32_t(c.Rate);
   if (rate == 0 || rate > kMostWavRate)
     throw EAudioError(damaged + "a sample rate of " + std::to_string(rate) + " Hz.");
   if (rate < 1000 || rate > 384000)
     throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
   Format.Rate = int(rate);
-  uint16_t align = GetLE16(&f[12]);
-  Format.Bits = GetLE16(&f[14]);
-  Format.Float = tag == kWavTagFloat;
-  Format.Extensible = tag == kWavTagExtensible;
-  if (tag == kWavTagExtensible) {
-    if (f.size() < 40 || std::memcmp(&f[26], kGuidTail, 14) != 0)
-      throw EAudioError(damaged + "an extensible format of no known coding.");
-    tag = GetLE16(&f[24]);
-    Format.Float = tag == kWavTagFloat;
-  }
+  Format.Channels = c.Channels;
+  Format.Bits = c.Bits;
+  Format.Extensible = c.Extensible;
+  if (c.Extensible && !c.KnownSubFormat) throw EAudioError(damaged + "an extensible format of no known coding.");
+  Format.Float = c.Tag == kWavTagFloat;
   if (Format.Channels < 1) throw EAudioError(damaged + "no channels.");
-  if (tag != kWavTagPcm && tag != kWavTagFloat)
-    throw EWavCodingError(file + "holds " + WavCodingName(tag) + " audio, which is not supported.");
+  if (!c.IsWritten()) throw EWavCodingError(file + "holds " + WavCodingName(c.Tag) + " audio, which is not supported.");
   if (Format.Channels > 2)
     throw EWavCodingError(file + "has " + std::to_string(Format.Channels) +
                           " channels; only mono and stereo WAV files are supported.");
@@ -591,8 +610,8 @@ void TWavReader::ParseFormat(const std::vector<uint8_t>& f, const std::string& p
   const bool ok = Format.Float ? Format.Bits == 32 || Format.Bits == 64
                                : Format.Bits == 8 || Format.Bits == 16 || Format.Bits == 24 || Format.Bits == 32;
   if (!ok) throw EAudioError(file + "holds " + samples + " samples, which are not supported.");
-  if (align != Format.BytesPerFrame())
-    throw EAudioError(damaged + "a block size of " + std::to_string(align) + " bytes for frames of " +
+  if (c.BlockAlign != Format.BytesPerFrame())
+    throw EAudioError(damaged + "a block size of " + std::to_string(c.BlockAlign) + " bytes for frames of " +
                       std::to_string(Format.BytesPerFrame()) + ".");
 }
 

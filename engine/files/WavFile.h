@@ -32,21 +32,27 @@ inline constexpr const char* kTrailingChunkIds[] = {"LIST", "id3 ", "ID3 ", "JUN
 // size, where it runs past the end of the file, still holds what is there.
 // Null for others.
 const char* WavTagChunkName(const char* id);
-class TRawFile;
-// Where a tag's chunk (of the id, its body at body) ends whose size n ends it
-// at no chunk nor at the end of the file: an id3 chunk where the header of
-// its tag says, an INFO list after its last whole entry, a broadcast
-// extension after its coding history, where a chunk or the end of the file
-// follows there; body + n where neither does.
-uint64_t WavTagChunkEnd(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size);
-// Where a tag's chunk before the format or the audio ends whose size n ends
-// it at no chunk nor at the end of the file (a size too large would swallow
-// the chunks after it, one too small leave its own bytes to be taken for
-// chunks): where its own bytes say, as WavTagChunkEnd, a chunk following
-// there; else where the first of the format and the data not yet passed
-// starts, found by its id; body + n where none is found.
-uint64_t WavTagChunkEndBeforeAudio(TRawFile& file, const char* id, uint64_t body, uint32_t n, uint64_t size,
-                                   bool formatPassed, bool dataPassed);
+
+struct TRiffChunk;
+// The bytes a chunk of a WAV file truly holds, as every reader of its chunks
+// takes them: a tag's chunk whose size ends it at no chunk nor at the end of
+// the file ends where its own bytes say (an id3 chunk where the header of its
+// tag says, an INFO list after its last whole entry, a broadcast extension
+// after its coding history), where a chunk or the end of the file follows
+// there; before the format or the audio (formatPassed, dataPassed), where a
+// size too large would swallow the chunks after it and one too small leave
+// its own bytes to be taken for chunks, else where the first of them not yet
+// passed starts, found by its id; one whose size runs past the end of the
+// file holds what is there. Any other chunk holds what its size says.
+struct TWavChunkSize {
+  enum class TFault { None, Wrong, RunsPast };
+  uint32_t Bytes = 0;
+  // The next chunk starts where they end, pad byte or not.
+  bool NextAtEnd = false;
+  // What of its size a tag's chunk got wrong, for the user.
+  TFault Fault = TFault::None;
+};
+TWavChunkSize WavChunkSize(TRawFile& file, const TRiffChunk& chunk, uint64_t size, bool formatPassed, bool dataPassed);
 
 struct TWavFormat {
   int Rate = 44100;
@@ -57,6 +63,8 @@ struct TWavFormat {
   int BytesPerFrame() const { return Channels * Bits / 8; }
   bool operator==(const TWavFormat&) const = default;
 };
+
+struct TWavCoding;
 
 class TWavReader {
 public:
@@ -85,7 +93,7 @@ public:
   void Seek(int64_t frame);
 
 private:
-  void ParseFormat(const std::vector<uint8_t>& fmt, const std::string& path);
+  void TakeFormat(const TWavCoding& coding, const std::string& path);
   // The fields and extras of an "id3 " chunk that the INFO list lacks; the
   // chunk itself becomes the tags' own.
   void TakeId3Chunk(const TCodecTags& id3, std::vector<unsigned char>& chunk);
@@ -154,14 +162,22 @@ std::string WavTruncation(const std::string& path);
 TWavFormat ReadWavFormat(const std::string& path);
 
 // What the format chunk of a RIFF/WAVE file says, whatever its coding: the
-// format tag (of the extensible header's sub-format, when it has one; 1 integer
-// PCM, 3 floating point, 6 A-law, 7 mu-law, 2 and 0x11 ADPCM), the channels,
-// the rate and the bits per sample as written.
+// format tag (of the extensible header's sub-format, when it has one), the
+// channels, the rate, the block size and the bits per sample as written.
 struct TWavCoding {
   int Tag = 0, Channels = 0, Rate = 0, Bits = 0;
+  int BlockAlign = 0;
+  // Written with the extensible header, and whether its sub-format's
+  // identifier is that of a format tag.
+  bool Extensible = false, KnownSubFormat = false;
   // Integer PCM or floating point: what the WAV writer writes.
-  bool IsWritten() const { return Tag == 1 || Tag == 3; }
+  bool IsWritten() const { return Tag == kWavTagPcm || Tag == kWavTagFloat; }
 };
+// The bytes of a format chunk that ParseWavCoding reads, at most.
+constexpr size_t kWavCodingBytes = 40;
+// What the body of a format chunk (n bytes) says; false for one too short to
+// say it.
+bool ParseWavCoding(const uint8_t* body, size_t n, TWavCoding& coding);
 // The coding of a format tag as the user knows it: "µ-law", "A-law", "ADPCM",
 // else "compressed (format N)".
 std::string WavCodingName(int tag);

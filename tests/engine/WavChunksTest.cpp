@@ -494,4 +494,40 @@ TEST(WavChunks, ABroadcastExtensionWhoseSizeLiesIsCarriedWhole) {
   }
 }
 
+// The format after the audio, and between them a list of tags whose size runs
+// past the end of the file: the list ends after its last entry, where the
+// format starts, both as the file opens and as its chunks are read, so that a
+// save carries the cue points after the format.
+TEST(WavChunks, AListWhoseSizeSwallowsTheFormatAfterTheAudioEndsAtItsLastEntry) {
+  TTempFolder dir;
+  TBytes fmt;
+  for (uint32_t v : {3u | 1u << 16, uint32_t(kRate), uint32_t(kRate * 4), 4u | 32u << 16}) Add32(fmt, v);
+  TBytes info;
+  AddText(info, "INFO");
+  const TBytes title = Chunk("INAM", {'T', 'u', 'n', 'e', 0});
+  info.insert(info.end(), title.begin(), title.end());
+  TBytes list = Chunk("LIST", info);
+  for (int i = 0; i < 4; ++i) list[4 + size_t(i)] = 0xF0;
+  TBytes body;
+  AddText(body, "WAVE");
+  for (const TBytes& c : {Chunk("data", TBytes(size_t(kFrames) * 4, 0)), list, Chunk("fmt ", fmt),
+                          Chunk("fact", {0x40, 0x1F, 0, 0}), Chunk("cue ", CueBody({Cue1}))})
+    body.insert(body.end(), c.begin(), c.end());
+  TBytes wav;
+  AddText(wav, "RIFF");
+  Add32(wav, uint32_t(body.size()));
+  wav.insert(wav.end(), body.begin(), body.end());
+  const std::string path = dir.File("late-format.wav"), saved = dir.File("saved.wav");
+  WriteBytes(path, wav);
+  auto owned = Make<TAudioEditor2>();
+  TAudioEditor2& e = *owned;
+  e.OpenAudioFile(path, 0);
+  EXPECT_EQ(kFrames, e.GetLength());
+  EXPECT_EQ("Tune", e.GetTitle());
+  e.GetFileFormat()->SetWavFormat(kRate, 1, 32);
+  EXPECT_EQ("", e.GetChunksDroppedBySave(false, 1));
+  e.SaveAudioFile(saved, false, 1);
+  EXPECT_EQ((std::vector<TFound>{{"cue  after", CueBody({Cue1})}}), CarriedChunks(saved, kFrames));
+}
+
 }  // namespace wav_chunks_test
