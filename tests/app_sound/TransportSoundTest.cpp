@@ -1,6 +1,7 @@
 // The transport while a document plays, heard through the sound device of
-// scripts/lib/sound.sh: going to the start or the end and the seek steps move
-// what is heard, and the time display follows.
+// scripts/lib/sound.sh: the Options that start playing after an open and after
+// an edit, going to the start or the end and the seek steps move what is
+// heard, and the time display follows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/GlobalVars.h"
 #include "app/TimeText.h"
 #include "engine/devices/AudioOutput.h"
 #include "framework/Action.h"
@@ -277,4 +279,72 @@ TEST_F(TransportSound, HeldSeekButtonsStepEveryTenMillisecondsAndTheSoundFollows
     const int Took = During.back().At - During.front().At;
     EXPECT_GT(Went, 3 * Took) << "the held button went no faster than playing";
   }
+}
+
+// Play After Open and Play After Edit, each on and off: a file opened with
+// Ctrl+O, and a selection deleted with Del, play at once from the cursor (the
+// file's first frame; what followed the selection) where the option is on,
+// and nothing is played where it is off.
+TEST_F(TransportSound, TheOptionsPlayAfterAnOpenAndAnEdit) {
+  StartMain();
+  const std::string Path = Folder + "count.wav";
+  WriteSampleWav(Path, Rate, 2, Frames, FrameSample);
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  const int SelFrom = Rate, SelTo = 2 * Rate;
+  const struct {
+    const char* Name;
+    bool TGlobalVars::*Option;
+    std::function<void()> Act;
+    int HeardFrom;  // the frame of the file heard first
+  } Roads[] = {
+      {"an open", &TGlobalVars::OP_PlayAfterOpened,
+       [&] {
+         Main->OpenNames.push_back(Path);
+         SendChord(Main->ActionOpenFile->GetShortCut());
+       },
+       0},
+      {"an edit", &TGlobalVars::OP_PlayAfterEdit,
+       [&] {
+         TAudioEditor2* E = Open(Path)->AudioEditor;
+         E->SetSelectionActive(true);
+         E->SetSelStart(SelFrom);
+         E->SetSelEnd(SelTo);
+         E->SetFocus();
+         Pump();
+         SendChord(Main->ActionDelete->GetShortCut());
+       },
+       SelTo},
+  };
+  for (const auto& Road : Roads)
+    for (bool On : {true, false}) {
+      SCOPED_TRACE(std::string("after ") + Road.Name + (On ? ", the option on" : ", the option off"));
+      sound_device::Clear();
+      GlobalVarsRecord->*Road.Option = On;
+      Road.Act();
+      Pump();
+      GlobalVarsRecord->*Road.Option = false;
+      TAudioEditor2* E = Main->ActiveEditor();
+      ASSERT_NE(nullptr, E);
+      // The command was done: the file open, the selection gone.
+      EXPECT_EQ(Frames - (Road.HeardFrom ? SelTo - SelFrom : 0), int(E->GetLength()));
+      if (On) {
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+              const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
+              return !Runs.empty() && Runs.front().To - Runs.front().From >= Rate / 4;
+            },
+            10000));
+        Main->ActionStopExecute(nullptr);
+        Pump();
+        const std::vector<TRun> Runs = HeardRuns(sound_device::ReadPlayed());
+        SCOPED_TRACE(RunsText(Runs));
+        ASSERT_FALSE(Runs.empty());
+        EXPECT_EQ(Road.HeardFrom, Runs.front().From);
+      } else {
+        EXPECT_EQ(TAudioEditor2::psIdle, E->GetPlayState());
+        EXPECT_TRUE(HeardRuns(sound_device::ReadPlayed()).empty());
+      }
+      FreeDocuments();
+    }
 }
