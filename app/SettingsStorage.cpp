@@ -10,7 +10,7 @@
 #include "app/EffectTable.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
-#include "engine/files/SampleRates.h"
+#include "engine/dsp/SampleRates.h"
 #include "engine/store/WorkingFolder.h"
 #include "framework/FileUtils.h"
 #include "framework/Form.h"

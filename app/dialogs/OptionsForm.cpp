@@ -11,7 +11,7 @@
 #include "app/MainForm.h"
 #include "app/ShellFolders.h"
 #include "app/dialogs/ConvertSampleRateForm.h"
-#include "engine/files/SampleRates.h"
+#include "engine/dsp/SampleRates.h"
 #include "framework/Application.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"

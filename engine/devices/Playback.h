@@ -1,6 +1,7 @@
 // Sound devices: they run on timers and callbacks and never block the
 // user-interface thread; samples pass as sample arrays, never as documents.
-// It may include `engine/disk`, `engine/store`, `deAudio` and `framework`.
+// It may include `engine/disk`, `engine/store`, `engine/dsp` (the sample
+// rates), `deAudio` and `framework`.
 //
 // Feeds an output from a pull source on timer ticks, so that playing never
 // blocks the user-interface thread. Used by the editor and by the player.

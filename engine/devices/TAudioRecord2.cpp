@@ -9,6 +9,7 @@
 #include "deAudio/Source/ACMErrors.h"
 #include "deAudio/Source/AudioIO.h"
 #include "engine/disk/EngineError.h"
+#include "engine/dsp/SampleRates.h"
 #include "framework/Unicode.h"
 
 namespace {
@@ -78,7 +79,7 @@ void TAudioRecord2::SetReleaseLevel(int db) { ReleaseDb = db; }
 void TAudioRecord2::SetReleaseTime(int ms) { ReleaseMs = ms; }
 
 void TAudioRecord2::SetFormat(int rate, int channels) {
-  if (rate < 1000 || rate > 384000 || channels < 1 || channels > 2)
+  if (!IsSupportedSampleRate(rate) || channels < 1 || channels > 2)
     throw EAudioError("The recording format is not supported.");
   Rate = rate;
   Channels = channels;

@@ -1,8 +1,8 @@
 // The document, above the store and the files: each edit makes a new
 // sequence of blocks and keeps the one before in the history; it never
 // writes into a block. It may include `engine/disk`, `engine/threads`,
-// `engine/store`, `engine/files`, `engine/codecs`, `engine/effects`,
-// `engine/devices` and `framework`.
+// `engine/store`, `engine/files`, `engine/codecs`, `engine/dsp` (the sample
+// rates), `engine/effects`, `engine/devices` and `framework`.
 //
 // The waveform editor control of one document: its audio, selection, view,
 // cursor, playback, undo history, markers and tags. Positions are in frames

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <emmintrin.h>
 
+#include "engine/dsp/SampleRates.h"
+
 namespace dsp {
 
 namespace {
@@ -29,7 +31,7 @@ std::string FormatNumber(double v) {
 }  // namespace
 
 TAudioEffect::TAudioEffect(TAudioFormat format) : FFormat(format) {
-  if (format.SampleRate < 1000 || format.SampleRate > 384000)
+  if (!IsSupportedSampleRate(format.SampleRate))
     throw EDspError("Unsupported sample rate: " + std::to_string(format.SampleRate) + " Hz");
   if (format.Channels < 1 || format.Channels > 8)
     throw EDspError("Unsupported channel count: " + std::to_string(format.Channels));

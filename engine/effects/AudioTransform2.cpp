@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/dsp/AudioEffect.h"
+#include "engine/dsp/SampleRates.h"
 #include "engine/effects/AudioEffects.h"
 
 struct TAudioTransform2::TSlot {
@@ -41,7 +42,7 @@ TAudioTransform2::TAudioTransform2(TComponent* AOwner) : TComponent(AOwner) {}
 TAudioTransform2::~TAudioTransform2() = default;
 
 void TAudioTransform2::SetSampleRate(int value) {
-  if (value < 1000 || value > 384000) throw EAudioTransformError("Unsupported sample rate: %d Hz", {value});
+  if (!IsSupportedSampleRate(value)) throw EAudioTransformError("Unsupported sample rate: %d Hz", {value});
   SettleLinked();
   FSampleRate = value;
   NewRun();

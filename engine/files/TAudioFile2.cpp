@@ -4,6 +4,7 @@
 
 #include "engine/codecs/WmaEncoder.h"
 #include "engine/disk/EngineError.h"
+#include "engine/dsp/SampleRates.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/store/FileChange.h"
 
@@ -74,7 +75,7 @@ int TAudioFile2::GetBitRate() const {
 }
 
 void TAudioFile2::SetPcmFormat(int rate, int channels) {
-  if (rate < 1000 || channels < 1 || channels > 2) throw EAudioError("Unsupported PCM format.");
+  if (!IsSupportedSampleRate(rate) || channels < 1 || channels > 2) throw EAudioError("Unsupported PCM format.");
   bool changed = rate != GetPcmSampleRate() || channels != GetPcmChannels();
   PcmRate = rate;
   PcmChannels = channels;

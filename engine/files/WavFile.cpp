@@ -13,6 +13,7 @@
 #include "engine/disk/ByteOrder.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/RawFile.h"
+#include "engine/dsp/SampleRates.h"
 #include "engine/files/AudioCodecBridge.h"
 #include "engine/files/RiffWalk.h"
 #include "engine/files/WavInfo.h"
@@ -443,7 +444,7 @@ void ValidateWavFormat(const TWavFormat& f) {
   if (f.Channels < 1 || f.Channels > 2)
     throw EAudioError("Only mono and stereo WAV files are supported (this one has " + std::to_string(f.Channels) +
                       " channels).");
-  if (f.Rate < 1000 || f.Rate > 384000) throw EAudioError("Unsupported sample rate " + std::to_string(f.Rate) + " Hz.");
+  if (!IsSupportedSampleRate(f.Rate)) throw EAudioError("Unsupported sample rate " + std::to_string(f.Rate) + " Hz.");
   bool ok = f.Float ? f.Bits == 32 : (f.Bits == 8 || f.Bits == 16 || f.Bits == 24 || f.Bits == 32);
   if (!ok)
     throw EAudioError("Unsupported sample format: " + std::to_string(f.Bits) + "-bit " +
@@ -590,7 +591,7 @@ void TWavReader::TakeFormat(const TWavCoding& c, const std::string& path) {
   const uint32_t rate = uint32_t(c.Rate);
   if (rate == 0 || rate > kMostWavRate)
     throw EAudioError(damaged + "a sample rate of " + std::to_string(rate) + " Hz.");
-  if (rate < 1000 || rate > 384000)
+  if (!IsSupportedSampleRate(int(rate)))
     throw EAudioError(file + "has a sample rate of " + std::to_string(rate) + " Hz, which is not supported.");
   Format.Rate = int(rate);
   Format.Channels = c.Channels;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/disk/EngineError.h"
+#include "engine/dsp/SampleRates.h"
 #include "engine/speech/SpeechFileWriter.h"
 #include "engine/speech/SpeechOutputStream.h"
 #include "framework/AllocateHWnd.h"
@@ -210,7 +211,7 @@ void TTextToAudio2::SetVoiceName(const std::string& name) {
 }
 
 void TTextToAudio2::SetOutputFormat(int rate, int channels) {
-  if (rate < 1000 || rate > 384000) throw EAudioError("Unsupported speech sample rate " + std::to_string(rate) + ".");
+  if (!IsSupportedSampleRate(rate)) throw EAudioError("Unsupported speech sample rate " + std::to_string(rate) + ".");
   if (channels != 1 && channels != 2) throw EAudioError("Speech is written in one or two channels.");
   FileRate = rate;
   FileChannels = channels;

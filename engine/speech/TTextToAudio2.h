@@ -1,6 +1,6 @@
 // Speech: the system's voices speak into WAV files, which a document then
-// takes as it takes any file. It may include `engine/disk`, `engine/files`
-// and `framework`.
+// takes as it takes any file. It may include `engine/disk`, `engine/dsp`
+// (the sample rates), `engine/files` and `framework`.
 //
 // Text to speech into a WAV file, on the system's speech voices. The voices are
 // the installed voices whose engine can be created. A conversion runs while
@@ -41,7 +41,7 @@ public:
   // Makes the voice of this name the current one.
   virtual void SetVoiceName(const std::string& name);
 
-  // The file's rate (up to 384000 Hz) and channels (1 or 2).
+  // The file's rate (a supported one: dsp/SampleRates.h) and channels (1 or 2).
   virtual void SetOutputFormat(int rate, int channels);
   // Starts speaking text into a WAV file of bits per sample at path.
   virtual void ConvertToFile(const std::string& text, const std::string& path, int bits);

@@ -1,4 +1,5 @@
-// The sample rates the engine makes documents and files of.
+// The sample rates the engine takes audio at: of documents and the files it
+// reads and writes, of effects, recordings and speech.
 #pragma once
 
 inline constexpr int kMinSampleRate = 1000;
