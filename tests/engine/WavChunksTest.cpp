@@ -143,10 +143,34 @@ TBytes Region1() { return Region(1, 1000); }
 TBytes Label2() { return Label("labl", 2, "Mark Two"); }
 TBytes Note2() { return Label("note", 2, "Loud bit"); }
 
-// A mono 32-bit float WAV with a stale fact chunk, the chunks above and a title.
-TBytes SourceWav() {
+// The format chunk's body of a mono 32-bit float WAV at kRate.
+TBytes FloatFormat() {
   TBytes fmt;
   for (uint32_t v : {3u | 1u << 16, uint32_t(kRate), uint32_t(kRate * 4), 4u | 32u << 16}) Add32(fmt, v);
+  return fmt;
+}
+// The body of an INFO list of the title "Tune".
+TBytes TitleInfo() {
+  TBytes info;
+  AddText(info, "INFO");
+  const TBytes title = Chunk("INAM", {'T', 'u', 'n', 'e', 0});
+  info.insert(info.end(), title.begin(), title.end());
+  return info;
+}
+// A RIFF/WAVE file of the chunks, in their order.
+TBytes Wave(const std::vector<TBytes>& chunks) {
+  TBytes body;
+  AddText(body, "WAVE");
+  for (const TBytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
+  TBytes wav;
+  AddText(wav, "RIFF");
+  Add32(wav, uint32_t(body.size()));
+  wav.insert(wav.end(), body.begin(), body.end());
+  return wav;
+}
+
+// A mono 32-bit float WAV with a stale fact chunk, the chunks above and a title.
+TBytes SourceWav() {
   TBytes data;
   for (int i = 0; i < kFrames; ++i) {
     float v = float(i % 100) / 200.0f;
@@ -154,23 +178,11 @@ TBytes SourceWav() {
     std::memcpy(p, &v, 4);
     data.insert(data.end(), p, p + 4);
   }
-  TBytes info;
-  AddText(info, "INFO");
-  const TBytes title = Chunk("INAM", {'T', 'u', 'n', 'e', 0});
-  info.insert(info.end(), title.begin(), title.end());
-  TBytes body;
-  AddText(body, "WAVE");
-  for (const TBytes& c :
-       {Chunk("fmt ", fmt), Chunk("fact", {1, 0, 0, 0}), Chunk("bext", BextBody(12345)),
-        Chunk("cue ", CueBody({Cue1, Cue2})), Chunk("LIST", AdtlBody({Label1(), Region1(), Label2(), Note2()})),
-        Chunk("sonx", Unknown1), Chunk("PEAK", Peak), Chunk("data", data), Chunk("smpl", SmplBody({Loop1, Loop2})),
-        Chunk("id3 ", Id3), Chunk("xtra", Unknown2), Chunk("LIST", info)})
-    body.insert(body.end(), c.begin(), c.end());
-  TBytes wav;
-  AddText(wav, "RIFF");
-  Add32(wav, uint32_t(body.size()));
-  wav.insert(wav.end(), body.begin(), body.end());
-  return wav;
+  return Wave({Chunk("fmt ", FloatFormat()), Chunk("fact", {1, 0, 0, 0}), Chunk("bext", BextBody(12345)),
+               Chunk("cue ", CueBody({Cue1, Cue2})), Chunk("LIST", AdtlBody({Label1(), Region1(), Label2(), Note2()})),
+               Chunk("sonx", Unknown1), Chunk("PEAK", Peak), Chunk("data", data),
+               Chunk("smpl", SmplBody({Loop1, Loop2})), Chunk("id3 ", Id3), Chunk("xtra", Unknown2),
+               Chunk("LIST", TitleInfo())});
 }
 
 struct TFound {
@@ -442,25 +454,12 @@ TEST(WavChunks, AStreamedFileEndsItsAudioWhereTheChunksAfterItStart) {
 // short, or a writer that miscounted) holds the labels that are there, as such
 // a chunk's tags do when the file opens: a save carries them with their points.
 TEST(WavChunks, ALabelListRunningPastTheEndKeepsTheLabelsThatAreThere) {
-  TBytes fmt;
-  for (uint32_t v : {3u | 1u << 16, uint32_t(kRate), uint32_t(kRate * 4), 4u | 32u << 16}) Add32(fmt, v);
-  TBytes info;
-  AddText(info, "INFO");
-  const TBytes title = Chunk("INAM", {'T', 'u', 'n', 'e', 0});
-  info.insert(info.end(), title.begin(), title.end());
   const TBytes labels = AdtlBody({Label1(), Label2()});
-  TBytes body;
-  AddText(body, "WAVE");
-  for (const TBytes& c : {Chunk("fmt ", fmt), Chunk("LIST", info), Chunk("cue ", CueBody({Cue1, Cue2})),
-                          Chunk("data", TBytes(size_t(kFrames) * 4, 0)), Chunk("LIST", labels)})
-    body.insert(body.end(), c.begin(), c.end());
+  TBytes wav = Wave({Chunk("fmt ", FloatFormat()), Chunk("LIST", TitleInfo()), Chunk("cue ", CueBody({Cue1, Cue2})),
+                     Chunk("data", TBytes(size_t(kFrames) * 4, 0)), Chunk("LIST", labels)});
   // The last list's size says 40 bytes more than the file holds.
-  const size_t sizeAt = body.size() - labels.size() - 4;
-  for (int i = 0; i < 4; ++i) body[sizeAt + size_t(i)] = uint8_t((labels.size() + 40) >> (8 * i));
-  TBytes wav;
-  AddText(wav, "RIFF");
-  Add32(wav, uint32_t(body.size()));
-  wav.insert(wav.end(), body.begin(), body.end());
+  const size_t sizeAt = wav.size() - labels.size() - 4;
+  for (int i = 0; i < 4; ++i) wav[sizeAt + size_t(i)] = uint8_t((labels.size() + 40) >> (8 * i));
   TTempFolder dir;
   WriteBytes(dir.File("cut list.wav"), wav);
   auto owned = Make<TAudioEditor2>();
@@ -500,23 +499,10 @@ TEST(WavChunks, ABroadcastExtensionWhoseSizeLiesIsCarriedWhole) {
 // save carries the cue points after the format.
 TEST(WavChunks, AListWhoseSizeSwallowsTheFormatAfterTheAudioEndsAtItsLastEntry) {
   TTempFolder dir;
-  TBytes fmt;
-  for (uint32_t v : {3u | 1u << 16, uint32_t(kRate), uint32_t(kRate * 4), 4u | 32u << 16}) Add32(fmt, v);
-  TBytes info;
-  AddText(info, "INFO");
-  const TBytes title = Chunk("INAM", {'T', 'u', 'n', 'e', 0});
-  info.insert(info.end(), title.begin(), title.end());
-  TBytes list = Chunk("LIST", info);
+  TBytes list = Chunk("LIST", TitleInfo());
   for (int i = 0; i < 4; ++i) list[4 + size_t(i)] = 0xF0;
-  TBytes body;
-  AddText(body, "WAVE");
-  for (const TBytes& c : {Chunk("data", TBytes(size_t(kFrames) * 4, 0)), list, Chunk("fmt ", fmt),
-                          Chunk("fact", {0x40, 0x1F, 0, 0}), Chunk("cue ", CueBody({Cue1}))})
-    body.insert(body.end(), c.begin(), c.end());
-  TBytes wav;
-  AddText(wav, "RIFF");
-  Add32(wav, uint32_t(body.size()));
-  wav.insert(wav.end(), body.begin(), body.end());
+  const TBytes wav = Wave({Chunk("data", TBytes(size_t(kFrames) * 4, 0)), list, Chunk("fmt ", FloatFormat()),
+                           Chunk("fact", {0x40, 0x1F, 0, 0}), Chunk("cue ", CueBody({Cue1}))});
   const std::string path = dir.File("late-format.wav"), saved = dir.File("saved.wav");
   WriteBytes(path, wav);
   auto owned = Make<TAudioEditor2>();
