@@ -113,6 +113,9 @@ TBatchConverterForm::TBatchConverterForm(TComponent* AOwner) : TProgramForm(AOwn
   AudioTransform = TAudioTransform2::Create(this);
   LameEnc = TAudioFile2LameEnc::Create(this);
   AudioInfo = TAudioInformation2::Create(this);
+  AudioFileIn->SetOptionFlag(true);
+  AudioFileOut->SetOptionFlag(true);
+  AudioInfo->SetOptionFlag(true);
   ResetRun();
   ShowStep(0);
   FCancel = true;

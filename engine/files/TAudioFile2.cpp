@@ -7,6 +7,11 @@
 #include "engine/dsp/SampleRates.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/store/FileChange.h"
+#include "framework/Published.h"
+
+SONVELT_PUBLISHED(TAudioFile2, P) {
+  P.Boolean("OptionFlag", &TAudioFile2::GetOptionFlag, &TAudioFile2::SetOptionFlag).Default(false);
+}
 
 TAudioFile2::TAudioFile2(TComponent* AOwner) : TComponent(AOwner) {}
 TAudioFile2::~TAudioFile2() = default;

@@ -75,6 +75,11 @@ public:
   // being read.
   void DiscardFile();
 
+  // Published: a caller's mark that reading and writing leave as it is.
+  bool GetOptionFlag() const { return OptionFlag; }
+  void SetOptionFlag(bool value) { OptionFlag = value; }
+  static void Publish(TPublisher<TAudioFile2>& P);
+
 private:
   void RequireReader() const;
   void StartWriter();
@@ -93,4 +98,5 @@ private:
   bool Written = false;
   bool Growing = false;
   int PcmRate = 0, PcmChannels = 0;  // 0: follow the file or output
+  bool OptionFlag = false;
 };

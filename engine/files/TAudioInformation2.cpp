@@ -7,6 +7,11 @@
 #include "engine/files/AudioDecoder.h"
 #include "engine/files/WavFile.h"
 #include "framework/FileUtils.h"
+#include "framework/Published.h"
+
+SONVELT_PUBLISHED(TAudioInformation2, P) {
+  P.Boolean("OptionFlag", &TAudioInformation2::GetOptionFlag, &TAudioInformation2::SetOptionFlag).Default(false);
+}
 
 void TAudioInformation2::ReadInfo(const std::string& path) {
   std::unique_ptr<TAudioDecoder> d = OpenAudioDecoder(path);

@@ -19,9 +19,15 @@ public:
   // Writes the tags read last into path (through a temporary file).
   void WriteInfo(const std::string& path);
 
+  // Published: a caller's mark that reading and writing tags leave as it is.
+  bool GetOptionFlag() const { return OptionFlag; }
+  void SetOptionFlag(bool value) { OptionFlag = value; }
+  static void Publish(TPublisher<TAudioInformation2>& P);
+
 private:
   TAudioTags Tags;
   int LengthSamples = 0;
   int SampleRate = 0;
   int Channels = 0;
+  bool OptionFlag = false;
 };

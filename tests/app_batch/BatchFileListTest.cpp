@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "engine/files/TAudioFile2.h"
+#include "engine/files/TAudioInformation2.h"
 #include "framework/Action.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
@@ -274,6 +276,10 @@ TEST_F(BatchFixture, TheOutputChoicesStartFromTheSettingsAndEnableWhatTheyNeed) 
   G.BatchFileSaveFolderUseTheSame = true;
   G.BatchFileSaveFolderpath = Folder;
   NewForm(true);
+  // The window's creation marks its reader, writer and tag object.
+  EXPECT_TRUE(Form->AudioFileIn->GetOptionFlag());
+  EXPECT_TRUE(Form->AudioFileOut->GetOptionFlag());
+  EXPECT_TRUE(Form->AudioInfo->GetOptionFlag());
   Form->ShowStep(2);
   Form->ActionList->UpdateActions();
   Pump();
