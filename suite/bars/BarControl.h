@@ -177,6 +177,10 @@ public:
   virtual void SetSelectedLink(TdxBarItemLink* Link);
   TdxBarItemControl* SelectedItemControl() const;
   virtual void SelectAndActivate(TdxBarItemControl* Control);
+  // Moves the keyboard from the chain's root toolbar to the next (previous) toolbar
+  // with a selectable item, across the managers of the process; the chain closes.
+  // Nothing in a chain a popup menu roots.
+  void CycleToolbar(bool Forward);
   virtual void UnselectItemControl(TdxBarItemControl* Control);
   virtual TdxBarItemControl* ItemControlAtPos(POINT ClientPoint);
   // Marks the window as opened from the keyboard (its first link gets selected).
@@ -779,9 +783,6 @@ public:
   // vertical bar), Home, End, Tab, Ctrl+Tab to the next toolbar, accelerators, Enter,
   // Esc, Alt and F10.
   virtual void KeyDown(WORD& Key, TShiftState Shift);
-  // Moves the keyboard to the next (previous) toolbar with a selectable item, across
-  // the managers of the process.
-  void CycleToolbar(bool Forward);
   void SetActive(bool Value) override;
   // Another bar window under the cursor leaves its hover state first (the keys take
   // over from the mouse); the bar's form comes to the front (not from inside a popup

@@ -1183,7 +1183,13 @@ void TdxBarSubMenuControl::HandleKey(WORD Key, TShiftState Shift) {
     case VK_ESCAPE:
       CloseByEscape();
       return;
-    case VK_TAB:  // with Ctrl, which is no navigation key
+    case VK_TAB:
+      // With Ctrl, which is no navigation key: on to another toolbar.
+      if (Shift.Contains(ssCtrl)) {
+        CycleToolbar(!Shift.Contains(ssShift));
+        return;
+      }
+      [[fallthrough]];
     case VK_HOME:
     case VK_END: {
       bool Forward = Key == VK_TAB && !Shift.Contains(ssShift);

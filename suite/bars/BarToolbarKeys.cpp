@@ -118,10 +118,10 @@ void TdxBarControl::KeyDown(WORD& Key, TShiftState Shift) {
   }
 }
 
-// From the bar's place in its manager's bars, on to the next bar (or the first bar
-// of the next manager) whose window has a selectable link.
-void TdxBarControl::CycleToolbar(bool Forward) {
-  // From a mark's popup the walk starts at the toolbar the popup belongs to.
+// From the root bar's place in its manager's bars, on to the next bar (or the first
+// bar of the next manager) whose window has a selectable link.
+void TCustomdxBarControl::CycleToolbar(bool Forward) {
+  // From a menu or a mark's popup the walk starts at the toolbar it belongs to.
   auto* Root = dynamic_cast<TdxBarControl*>(RootToolbarOfBar(this));
   TdxBar* From = Root ? Root->GetBar() : nullptr;
   TdxBarManager* Start = Root ? Root->GetBarManager() : nullptr;

@@ -338,8 +338,12 @@ TEST_F(OpenPopups, AModalWindowOrAClosingDocumentClosesEveryOpenPopupFirst) {
 // selected, undone or played, and Ctrl+Tab, which cycles the bars, leaves the same
 // document active); an access letter runs the popup's own entry at once; help (F1)
 // closes the popup and shows the help, leaving no bar window with the keys nor the
-// toolbar's mark pressed. (A mark's popup opened by a click left the keys to the
-// document: Delete erased it; F1 showed no help.)
+// toolbar's mark pressed. Ctrl+Tab and Ctrl+Shift+Tab close a menu or a mark's
+// popup and give the keys to the toolbar after (before) the one it belongs to, the
+// menu bar's for a menu, with its first button lit; the context menu, which no
+// toolbar holds, stays open. (A mark's popup opened by a click left the keys to the
+// document: Delete erased it; F1 showed no help. Ctrl+Tab in a menu walked down the
+// menu.)
 TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   TChildForm* Other = NewDocument(8000, 1, 4000);
   Doc = NewDocument(8000, 1, 8000);
@@ -355,7 +359,7 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
   Pump();
   const int Length = E->GetLength();
   ASSERT_EQ(7900, Length);
-  enum TAfter { Nothing, Letter, Help };
+  enum TAfter { Nothing, Letter, Help, NextBar, PreviousBar };
   struct TKey {
     const char* Name;
     std::vector<WORD> Held;
@@ -368,8 +372,23 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
                        {"Space", {}, VK_SPACE, Nothing},
                        {"End", {}, VK_END, Nothing},
                        {"an access letter", {}, 0, Letter},
-                       {"Ctrl+Tab", {VK_CONTROL}, VK_TAB, Nothing},
+                       {"Ctrl+Tab", {VK_CONTROL}, VK_TAB, NextBar},
+                       {"Ctrl+Shift+Tab", {VK_CONTROL, VK_SHIFT}, VK_TAB, PreviousBar},
                        {"F1", {}, VK_F1, Help}};
+  TdxBarControl* MenuBar = Toolbar("Menu");
+  // The bars in their cycle: Menu, Toolbar, Quick, and round.
+  auto BarAfter = [&](TOpener How, bool Forward) -> TdxBarControl* {
+    switch (How) {
+      case QuickMarkByClick:
+        return Forward ? MenuBar : Toolbar("Toolbar");
+      case ToolbarMarkByKeys:
+        return Forward ? Toolbar("Quick") : MenuBar;
+      case MenuByClick:
+        return Forward ? Toolbar("Toolbar") : Toolbar("Quick");
+      default:
+        return nullptr;
+    }
+  };
   TdxBarNavigationController* Nav = BarNavigationControllerInstance();
   for (TOpener How : {QuickMarkByClick, ToolbarMarkByKeys, MenuByClick, ContextMenu})
     for (const TKey& K : Keys) {
@@ -383,11 +402,14 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
       TActionRunCounter Counter;
       TEntry Entry;
       std::set<TBasicAction*> Offered;
-      bool Finished = false, LeftOpen = false, MarkPressed = false;
+      bool Finished = false, LeftOpen = false, MarkPressed = false, PopupShown = false;
+      TCustomdxBarControl *KeysOn = nullptr, *Opened = nullptr;
+      TdxBarItemLink* Lit = nullptr;
       TdxBarControl* Marked = How == QuickMarkByClick    ? Toolbar("Quick")
                               : How == ToolbarMarkByKeys ? Toolbar("Toolbar")
                                                          : nullptr;
       Open(How, [&](TCustomdxBarControl* W) {
+        Opened = W;
         Entry = EntryOf(W);
         for (int I = 0; I < W->GetItemLinks()->ShownLinkCount(); ++I)
           if (TdxBarItem* Item = W->GetItemLinks()->GetShownLink(I)->GetItem()) Offered.insert(Item->GetAction());
@@ -401,8 +423,11 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
         Tap(K.Key ? K.Key : Entry.Letter);
         for (WORD H : K.Held) SendKey(H, false);
         TLater::After(300, [&] {
-          LeftOpen = AnyBarPopupShowing() || TopActiveBarControl() || Nav->CurrentSelectedObject();
+          PopupShown = AnyBarPopupShowing();
+          LeftOpen = PopupShown || TopActiveBarControl() || Nav->CurrentSelectedObject();
           MarkPressed = Marked && Marked->MarkButtonState() == 2;
+          KeysOn = TopActiveBarControl();
+          Lit = KeysOn ? KeysOn->GetSelectedLink() : nullptr;
           for (int I = 0; I < 4 && TopActiveBarControl(); ++I) TopActiveBarControl()->CloseBar();
           Finished = true;
         });
@@ -422,6 +447,19 @@ TEST_F(OpenPopups, WhileAPopupIsOpenTheKeysAreItsOwn) {
           break;
         case Help:
           EXPECT_EQ((std::map<TBasicAction*, int>{{Main->ActionHelp, 1}}), Counter.Runs) << "F1";
+          break;
+        case NextBar:
+        case PreviousBar:
+          EXPECT_TRUE(Counter.Runs.empty()) << "the key ran a command";
+          if (TdxBarControl* Bar = BarAfter(How, K.After == NextBar)) {
+            EXPECT_EQ(Bar, KeysOn) << "the keys went to "
+                                   << (KeysOn ? KeysOn->ClassName() + " " + KeysOn->GetText() : "no bar");
+            EXPECT_EQ(Bar->GetItemLinks()->FirstSelectableLink(), Lit) << "its first button is not lit";
+            EXPECT_FALSE(PopupShown) << "the popup stayed open";
+          } else {
+            EXPECT_EQ(Opened, KeysOn) << "the context menu let the keys go";
+            EXPECT_TRUE(PopupShown) << "the context menu closed";
+          }
           break;
       }
       if (K.After == Help) {

@@ -13,6 +13,9 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarManager.h"
+#include "suite/bars/BarRoutines.h"
+#include "suite/bars/BarSubItems.h"
+#include "suite/bars/BarSubMenuControl.h"
 #include "suite/bars/Bars.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
@@ -149,4 +152,64 @@ TEST_F(ToolbarKeysFixture, AButtonRunByEnterIsUnlitBehindTheDialogItOpens) {
   Tap('A');
   SendKey(VK_CONTROL, false);
   EXPECT_TRUE(PumpUntil([&] { return Doc->AudioEditor->GetSelectionActive(); }, 3000));
+}
+
+// Ctrl+Tab in a menu of the menu bar (File by Alt+F, a nested one of Effects)
+// closes the menus and takes the keys on to the toolbar with its first button
+// lit, Ctrl+Shift+Tab back from there to the menu bar, and from a menu back round
+// to Quick; Esc lets them go. Nothing runs on the way. (Ctrl+Tab walked down the
+// menu.)
+TEST_F(ToolbarKeysFixture, CtrlTabInAMenuMovesTheKeysToTheToolbarBeside) {
+  OpenQuietDocument();
+  TActionRunCounter Counter;
+  auto* MenuBar = dynamic_cast<TdxBarControl*>(Main->BarManager->MainMenuBarControl());
+  TdxBarControl* Tools = BarWindow(Main, "Toolbar");
+  TdxBarControl* Quick = BarWindow(Main, "Quick");
+  ASSERT_TRUE(MenuBar && Tools && Quick);
+  auto* Effects = dynamic_cast<TdxBarSubItem*>(Main->FindComponent("dxBarSubItemEffects"));
+  auto* Special = dynamic_cast<TdxBarSubItem*>(Main->FindComponent("dxBarSubItemSpecialEffects"));
+  ASSERT_TRUE(Effects && Special);
+  auto MenuOf = [](TdxBarSubItem* Sub) -> TCustomdxBarControl* {
+    TCustomdxBarControl* W = Sub->GetItemLinks()->GetBarControl();
+    return W && W->HandleAllocated() && IsWindowVisible(W->GetHandle()) && W->IsActive() ? W : nullptr;
+  };
+  auto NoMenuShows = [] {
+    for (TCustomdxBarControl* W : LiveBarControls())
+      if (dynamic_cast<TdxBarSubMenuControl*>(W) && W->HandleAllocated() && IsWindowVisible(W->GetHandle()))
+        return false;
+    return true;
+  };
+  auto CtrlTabTo = [&](bool Back, TdxBarControl* Bar) {
+    SendKey(VK_CONTROL, true);
+    if (Back) SendKey(VK_SHIFT, true);
+    Tap(VK_TAB);
+    if (Back) SendKey(VK_SHIFT, false);
+    SendKey(VK_CONTROL, false);
+    EXPECT_TRUE(PumpUntil([&] { return TopActiveBarControl() == Bar; }, 3000)) << Bar->GetText();
+    EXPECT_EQ(Bar->GetItemLinks()->FirstSelectableLink(), Bar->GetSelectedLink()) << Bar->GetText();
+    EXPECT_TRUE(NoMenuShows()) << "a menu stayed open";
+  };
+
+  SendKey(VK_MENU, true);
+  Tap('F');
+  SendKey(VK_MENU, false);
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl()); }, 3000));
+  CtrlTabTo(false, Tools);
+  SaveScreenshot("ctrl-tab-from-the-file-menu");
+  CtrlTabTo(true, MenuBar);
+
+  // On to the Effects menu, down to its nested menu, and open that.
+  TapKeyboardKey(VK_DOWN);
+  ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<TdxBarSubMenuControl*>(TopActiveBarControl()); }, 3000));
+  for (int I = 0; I < 2; ++I) TapKeyboardKey(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Effects); }, 3000));
+  TapKeyboardKey(VK_END);
+  ASSERT_TRUE(PumpUntil([&] { return CaptionOf(MenuOf(Effects)->GetSelectedLink()) == Special->GetCaption(); }, 3000));
+  TapKeyboardKey(VK_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return MenuOf(Special) && TopActiveBarControl() == MenuOf(Special); }, 3000));
+  CtrlTabTo(true, Quick);
+
+  Tap(VK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([] { return !TopActiveBarControl(); }, 3000));
+  EXPECT_TRUE(Counter.Runs.empty()) << "a command ran";
 }

@@ -20,6 +20,7 @@
 #include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarItems.h"
 #include "suite/bars/BarNavigation.h"
+#include "suite/bars/BarPopupMenu.h"
 #include "suite/bars/BarRoutines.h"
 #include "suite/bars/BarSpinEdit.h"
 #include "suite/bars/BarStaticItems.h"
@@ -619,6 +620,63 @@ TEST_F(BarKeyboardFixture, MenuKeysWrapAndMoveBetweenTheMenusOfTheBar) {
       {{}, VK_LEFT, "File menu:New"},
       {{}, VK_ESCAPE, "Menu:File"},
   });
+  EXPECT_TRUE(Clicked.empty());
+}
+
+// Ctrl+Tab in an open menu, a nested one too, closes the menus and moves the keys
+// from the menu bar on to the next toolbar with something to select (one without
+// is passed over), Ctrl+Shift+Tab back from it, round past the first bar to the
+// last; the arrows walk on there. In a popup menu, which no toolbar roots, it
+// does nothing: the menu stays open as it was.
+TEST_F(BarKeyboardFixture, CtrlTabInAMenuMovesFromTheMenuBarToTheNextToolbar) {
+  auto* File = static_cast<TdxBarSubItem*>(Add(Menu, TdxBarSubItem::Create(Form), "File"));
+  auto Entry = [this](TdxBarItemLinks* Links, TdxBarItem* Item, const std::string& Name) {
+    Item->SetName(Name);
+    Item->SetCaption(Name);
+    Links->AddItem(Item);
+    return Item;
+  };
+  Entry(File->GetItemLinks(), TdxBarButton::Create(Form), "New");
+  auto* Recent = static_cast<TdxBarSubItem*>(Entry(File->GetItemLinks(), TdxBarSubItem::Create(Form), "Recent"));
+  Entry(Recent->GetItemLinks(), TdxBarButton::Create(Form), "Old");
+  TdxBar* Tools = NewBar("Tools", dsTop, 1);
+  Button(Tools, "Cut");
+  Button(Tools, "Copy");
+  TdxBar* Blank = NewBar("Blank", dsTop, 2);
+  Add(Blank, TdxBarStatic::Create(Form), "Label");
+  TdxBar* Side = NewBar("Side", dsLeft, 0);
+  Button(Side, "A");
+  Button(Side, "B");
+  Show({Menu, Tools, Blank, Side});
+  Walk({
+      {{}, VK_MENU, "Menu:-"},
+      {{}, VK_RIGHT, "Menu:File"},
+      {{}, VK_DOWN, "File menu:New"},
+      {{VK_CONTROL}, VK_TAB, "Tools:Cut"},
+      {{}, VK_RIGHT, "Tools:Copy"},
+      {{VK_CONTROL, VK_SHIFT}, VK_TAB, "Menu:File"},
+      {{}, VK_DOWN, "File menu:New"},
+      {{}, VK_DOWN, "File menu:Recent"},
+      {{}, VK_RIGHT, "Recent menu:Old"},
+      {{VK_CONTROL, VK_SHIFT}, VK_TAB, "Side:A"},
+      {{}, VK_DOWN, "Side:B"},
+      {{VK_CONTROL}, VK_TAB, "Menu:File"},
+      {{}, VK_ESCAPE, ""},
+  });
+  for (TCustomdxBarControl* W : LiveBarControls())
+    EXPECT_FALSE(dynamic_cast<TdxBarSubMenuControl*>(W) && W->HandleAllocated() && IsWindowVisible(W->GetHandle()))
+        << "a menu stayed open";
+
+  TdxBarPopupMenu* Popup = TdxBarPopupMenu::Create(Form);
+  for (const char* Name : {"Paste", "Delete"}) Entry(Popup->GetItemLinks(), TdxBarButton::Create(Form), Name);
+  POINT At = Form->ClientToScreen(POINT{150, 120});
+  Popup->PopupForOwner(At.x, At.y, 0, 0, false, nullptr, false, nullptr);
+  Pump();
+  Walk({{{}, VK_DOWN, "menu:Paste"},
+        {{VK_CONTROL}, VK_TAB, "menu:Paste"},
+        {{VK_CONTROL, VK_SHIFT}, VK_TAB, "menu:Paste"}});
+  EXPECT_TRUE(Popup->IsShowing());
+  Walk({{{}, VK_ESCAPE, ""}});
   EXPECT_TRUE(Clicked.empty());
 }
 
