@@ -1,6 +1,7 @@
 #include "framework/Application.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "framework/Action.h"
@@ -42,6 +43,17 @@ struct TGlobals {
 } Globals;
 
 bool IsKeyMessage(UINT Msg) { return Msg >= WM_KEYFIRST && Msg <= WM_KEYLAST; }
+
+void FreeFormsAtProgramEnd() {
+  if (!Application) return;
+  try {
+    Application->CancelHint();
+    Application->DestroyComponents();
+  } catch (...) {
+    // An exception must not leave through the runtime's exit.
+    Application->HandleException(Application);
+  }
+}
 }  // namespace
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
@@ -99,6 +111,11 @@ void TApplication::Run() {
       HandleException(this);
     }
   }
+  // The program's end frees the forms the application owns, as their windows go
+  // (what watches them hears it); registered now, it runs before anything the run
+  // made is torn down.
+  static const bool EndRegistered = std::atexit(&FreeFormsAtProgramEnd) == 0;
+  (void)EndRegistered;
 }
 
 void TApplication::Terminate() {

@@ -80,6 +80,8 @@ public:
       throw;
     }
   }
+  // Shows the main form and runs the loop until the program is to end; when the
+  // program then returns, the forms the application owns are freed.
   void Run();
   void Terminate();
   void HandleMessage();

@@ -147,7 +147,10 @@ void TCustomForm::BeforeDestruction() {
   OnDestroy(this);
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->GetMainForm() == this) Application->MainFormDestroyed();
-  // The controls go before the window, so that none outlives the window it sits in.
+  // The windows go first, each control's before its parent's, then the controls:
+  // what hears the form's window go (a component that watches its form's
+  // messages) finds every control in place.
+  DestroyHandle();
   while (GetControlCount() > 0) {
     TControl* C = GetControl(GetControlCount() - 1);
     RemoveControl(C);
@@ -155,7 +158,6 @@ void TCustomForm::BeforeDestruction() {
   }
   FActiveControl = nullptr;
   FFocusedControl = nullptr;
-  DestroyHandle();
   TScrollingWinControl::BeforeDestruction();
 }
 
