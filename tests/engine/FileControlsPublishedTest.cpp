@@ -9,18 +9,10 @@
 #include "engine/files/TAudioInformation2.h"
 #include "framework/ComponentStreams.h"
 #include "framework/MemoryStreams.h"
-#include "framework/ObjectText.h"
 #include "framework/OwnedObject.h"
+#include "tests/suite_bars/FormTextSupport.h"
 
 namespace {
-
-std::string TextOf(TComponent* C) {
-  TOwned<TMemoryStream> Binary(TMemoryStream::Create()), Text(TMemoryStream::Create());
-  WriteComponent(Binary.get(), C);
-  Binary->SetPosition(0);
-  ObjectBinaryToText(Binary.get(), Text.get());
-  return std::string(static_cast<const char*>(Text->GetMemory()), static_cast<size_t>(Text->GetSize()));
-}
 
 template <class T>
 bool ReadBack(TComponent* From) {
@@ -42,8 +34,7 @@ struct TKind {
 
 template <class T>
 TKind Kind(const char* Name) {
-  return {Name, [] { return T::Create(nullptr); },
-          [](TComponent* C, bool V) { static_cast<T*>(C)->SetOptionFlag(V); },
+  return {Name, [] { return T::Create(nullptr); }, [](TComponent* C, bool V) { static_cast<T*>(C)->SetOptionFlag(V); },
           [](TComponent* C) { return static_cast<T*>(C)->GetOptionFlag(); }, &ReadBack<T>};
 }
 
@@ -53,11 +44,11 @@ TEST(FileControlsPublished, TheOptionFlagIsReadAsItWasSetAndStreamedOnlyWhenSet)
     TOwned<TComponent> C(K.Make());
     C->SetName("Files");
     EXPECT_FALSE(K.Get(C.get()));
-    EXPECT_EQ(std::string::npos, TextOf(C.get()).find("OptionFlag")) << "the default is not stored";
+    EXPECT_EQ(std::string::npos, TextOfComponent(C.get()).find("OptionFlag")) << "the default is not stored";
 
     K.Set(C.get(), true);
     EXPECT_TRUE(K.Get(C.get()));
-    EXPECT_NE(std::string::npos, TextOf(C.get()).find("OptionFlag = True")) << TextOf(C.get());
+    EXPECT_NE(std::string::npos, TextOfComponent(C.get()).find("OptionFlag = True")) << TextOfComponent(C.get());
     EXPECT_TRUE(K.ReadBack(C.get()));
   }
 }

@@ -20,6 +20,7 @@
 #include "suite/bars/BarItems.h"
 #include "suite/bars/Bars.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/ChildCase.h"
 
 namespace {
 const char* const RegistryKey = "\\Software\\SonveltTests\\BarLayoutOnClose";
@@ -158,22 +159,7 @@ TEST_P(BarLayoutOnClose, AFreedFormWritesItsBarsAsTheUserLeftThem) {
 // returns, in a process of its own.
 TEST_P(BarLayoutOnClose, AMainFormClosedAsTheProgramEndsWritesItsBarsAsTheUserLeftThem) {
   const bool Registry = GetParam();
-  wchar_t Exe[MAX_PATH];
-  GetModuleFileNameW(nullptr, Exe, MAX_PATH);
-  std::wstring Command = std::wstring(L"\"") + Exe +
-                         L"\" --gtest_also_run_disabled_tests --gtest_filter=BarLayoutProgram.DISABLED_" +
-                         (Registry ? L"Registry" : L"IniFile");
-  STARTUPINFOW Startup{};
-  Startup.cb = sizeof Startup;
-  PROCESS_INFORMATION Process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, Command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Startup, &Process));
-  DWORD Code = 99;
-  if (WaitForSingleObject(Process.hProcess, 60000) == WAIT_OBJECT_0)
-    GetExitCodeProcess(Process.hProcess, &Code);
-  else
-    TerminateProcess(Process.hProcess, 98);
-  CloseHandle(Process.hThread);
-  CloseHandle(Process.hProcess);
+  const DWORD Code = RunChildCase(L"BarLayoutProgram", Registry ? L"Registry" : L"IniFile");
   ASSERT_EQ(0u, Code) << "the program did not end cleanly";
   ExpectTheBarsAsTheUserLeftThem(FormResource.get());
 }

@@ -8,6 +8,7 @@
 #include "suite/common/ThemeManager.h"
 #include "tests/framework_controls/UiTestSupport.h"
 #include "tests/suite_common/ThemeFake.h"
+#include "tests/support/ChildCase.h"
 
 TEST(ThemeCache, HandlesAreCachedAndReopenedForAnotherClassList) {
   TFakeThemeScope Fake;
@@ -118,22 +119,7 @@ void WriteThemeActive(const std::wstring& Value) {
 DWORD RunLiveCase(const std::wstring& ThemeActive, const wchar_t* Test) {
   const std::wstring Saved = ReadThemeActive();
   WriteThemeActive(ThemeActive);
-  wchar_t Exe[MAX_PATH];
-  GetModuleFileNameW(nullptr, Exe, MAX_PATH);
-  std::wstring Command =
-      std::wstring(L"\"") + Exe + L"\" --gtest_also_run_disabled_tests --gtest_filter=ThemeLiveCase.DISABLED_" + Test;
-  STARTUPINFOW Startup{};
-  Startup.cb = sizeof Startup;
-  PROCESS_INFORMATION Process{};
-  DWORD Code = 99;
-  if (CreateProcessW(nullptr, Command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Startup, &Process)) {
-    if (WaitForSingleObject(Process.hProcess, 60000) == WAIT_OBJECT_0)
-      GetExitCodeProcess(Process.hProcess, &Code);
-    else
-      TerminateProcess(Process.hProcess, 98);
-    CloseHandle(Process.hThread);
-    CloseHandle(Process.hProcess);
-  }
+  DWORD Code = RunChildCase(L"ThemeLiveCase", Test);
   WriteThemeActive(Saved.empty() ? L"1" : Saved);
   return Code;
 }
