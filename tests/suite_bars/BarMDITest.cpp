@@ -271,6 +271,17 @@ TEST_F(BarMDIFixture, TheIconItemListsTheChildsSystemMenuAndItsDoubleClickCloses
 // closes the menu the first one opened and leaves the child open. The other
 // styles keep the double click, which closes the child.
 TEST_F(BarMDIFixture, OnlyTheStandardStyleTakesADoubleClickAsTwoPresses) {
+  // Two clicks make a double click only within the system's double-click time,
+  // and a loaded machine can put the default half second between them. The next
+  // test's first click must not pair with the last one here.
+  struct LongDoubleClick {
+    UINT Saved = GetDoubleClickTime();
+    LongDoubleClick() { SetDoubleClickTime(3000); }
+    ~LongDoubleClick() {
+      Wait(GetDoubleClickTime() + 100);
+      SetDoubleClickTime(Saved);
+    }
+  } Slow;
   for (auto [Style, Closes] : {std::pair{bmsStandard, false}, std::pair{bmsXP, true}}) {
     SCOPED_TRACE(Style == bmsStandard ? "Standard" : "XP");
     Frame->SetStyle(Style);
