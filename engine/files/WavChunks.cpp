@@ -111,10 +111,7 @@ TWavChunks ReadWavChunks(const std::string& path) {
     file.Seek(body);
     if (ch.Is("fmt ")) {
       formatSeen = true;
-      uint8_t f[kWavCodingBytes];
-      const size_t read = std::min<size_t>(n, sizeof f);
-      file.ReadExact(f, read);
-      if (TWavCoding coding; ParseWavCoding(f, read, coding)) {
+      if (TWavCoding coding; ReadWavCoding(file, body, n, coding)) {
         chunks.Channels = coding.Channels;
         chunks.Rate = coding.Rate;
         chunks.Bits = coding.Bits;

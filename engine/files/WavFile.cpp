@@ -354,10 +354,7 @@ int64_t StreamedWavFrames(const std::string& path) {
   TWavCoding coding;
   for (TRiffChunk c; walk.Next(c);) {
     if (c.Is("fmt ") && c.FitsIn(size)) {
-      uint8_t f[kWavCodingBytes];
-      const size_t n = std::min<size_t>(c.Size, sizeof f);
-      file.ReadExact(f, n);
-      ParseWavCoding(f, n, coding);
+      ReadWavCoding(file, c.Body(), c.Size, coding);
     } else if (c.Is("data")) {
       // Codings of one frame in every block: integers, floats, A-law, µ-law.
       const int tag = coding.Tag, blockAlign = coding.BlockAlign;
@@ -370,8 +367,14 @@ int64_t StreamedWavFrames(const std::string& path) {
   return -1;
 }
 
-bool ParseWavCoding(const uint8_t* f, size_t n, TWavCoding& coding) {
-  if (n < 16) return false;
+bool ReadWavCoding(TRawFile& file, uint64_t body, uint32_t size, TWavCoding& coding) {
+  if (size < 16) return false;
+  // The extensible header ends with its sub-format's identifier; what follows
+  // is the coding's own.
+  uint8_t f[40];
+  const size_t n = std::min<size_t>(size, sizeof f);
+  file.Seek(body);
+  file.ReadExact(f, n);
   coding = TWavCoding();
   coding.Tag = GetLE16(f);
   coding.Channels = GetLE16(f + 2);
@@ -393,10 +396,7 @@ bool ReadWavCoding(const std::string& path, TWavCoding& coding) {
   for (TRiffChunk c; walk.Next(c);) {
     if (c.Is("fmt ")) {
       if (!c.FitsIn(walk.GetSize())) return false;
-      uint8_t f[kWavCodingBytes];
-      const size_t n = std::min<size_t>(c.Size, sizeof f);
-      file.ReadExact(f, n);
-      return ParseWavCoding(f, n, coding);
+      return ReadWavCoding(file, c.Body(), c.Size, coding);
     }
   }
   return false;
@@ -494,11 +494,8 @@ TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile
   };
   auto takeFormat = [&](uint64_t body, uint32_t n) {
     if (n < 16 || body + n > size) throw EAudioError(bad + "its format chunk is broken.");
-    uint8_t fmt[kWavCodingBytes];
-    File->Seek(body);
-    File->ReadExact(fmt, std::min<size_t>(n, sizeof fmt));
     TWavCoding coding;
-    ParseWavCoding(fmt, std::min<size_t>(n, sizeof fmt), coding);
+    ReadWavCoding(*File, body, n, coding);
     TakeFormat(coding, path);
     haveFormat = true;
   };

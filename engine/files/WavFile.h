@@ -173,11 +173,9 @@ struct TWavCoding {
   // Integer PCM or floating point: what the WAV writer writes.
   bool IsWritten() const { return Tag == kWavTagPcm || Tag == kWavTagFloat; }
 };
-// The bytes of a format chunk that ParseWavCoding reads, at most.
-constexpr size_t kWavCodingBytes = 40;
-// What the body of a format chunk (n bytes) says; false for one too short to
-// say it.
-bool ParseWavCoding(const uint8_t* body, size_t n, TWavCoding& coding);
+// What the format chunk whose body of n bytes starts at body in file says;
+// false for one too short to say it.
+bool ReadWavCoding(TRawFile& file, uint64_t body, uint32_t n, TWavCoding& coding);
 // The coding of a format tag as the user knows it: "µ-law", "A-law", "ADPCM",
 // else "compressed (format N)".
 std::string WavCodingName(int tag);
