@@ -204,20 +204,15 @@ void TMainForm::MixIntoSelection(const std::string* Path) {
     G.AudioInBufferPercent = StrToInt(Dialog->EditAudioInBuffer->GetText());
     G.IncreaseSelection = Dialog->RadioButtonIncreaseSelection->GetChecked();
   }
-  // The mixed audio's length as the document counts it: the editor brings a file or
-  // a clip of another rate to the document's rate before mixing.
-  int64_t Length;
-  if (Path) {
-    AudioInfo->ReadInfo(*Path);
-    Length = AtRate(AudioInfo->GetLengthSamples(), AudioInfo->GetSampleRate(), E->GetSampleRate());
-  } else {
-    Length = AtRate(ClipboardLength, ClipboardRate, E->GetSampleRate());
-  }
+  // The clip's length as the document counts it: the editor brings a clip of
+  // another rate to the document's rate before mixing. (A file's is known only
+  // as it is read: the editor makes room for it itself.)
+  const int64_t Length = Path ? 0 : AtRate(ClipboardLength, ClipboardRate, E->GetSampleRate());
   bool Silenced = false;
   try {
     // The silence and the mix are one step back to the selection mixed into.
     TCompoundEdit Edit(E);
-    if (!G.IncreaseSelection && End - Start < Length) {
+    if (!Path && !G.IncreaseSelection && End - Start < Length) {
       E->SetSelectionActive(false);
       E->SetCursor(End);
       E->GetEffects()->InsertSilence(E->SamplesToMs(Length + Start - End));
@@ -225,7 +220,8 @@ void TMainForm::MixIntoSelection(const std::string* Path) {
       SelectRange(E, Start, static_cast<int>(Start + Length));
     }
     if (Path)
-      E->MixFile(static_cast<float>(G.SelectePartPercent), *Path, static_cast<float>(G.AudioInBufferPercent));
+      E->MixFile(static_cast<float>(G.SelectePartPercent), *Path, static_cast<float>(G.AudioInBufferPercent),
+                 !G.IncreaseSelection);
     else
       E->PasteMix(static_cast<float>(G.SelectePartPercent), static_cast<float>(G.AudioInBufferPercent));
   } catch (...) {

@@ -12,8 +12,10 @@ public:
   void Add(int64_t first, int64_t frames);
   // A damaged part left out, whose time is not known.
   void AddUntimed() { ++Parts; }
-  // The stream's comment header could be read only in part: its audio is
-  // untouched by that, and the comments that could be read are kept.
+  // The stream's comment header could be read only in part, comments lost
+  // with it: its audio is untouched by that, and the comments that could be
+  // read are kept. (One read whole for all that was wrong in it is no loss:
+  // only a save, which writes the comments anew, says so.)
   void AddCommentDamage() { CommentsDamaged = true; }
   void Clear() { *this = TDamageTally(); }
   // Whether no audio is lost (a damaged comment header loses none).

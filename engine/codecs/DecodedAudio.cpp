@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/Downmix.h"
@@ -30,6 +31,8 @@ void TDecodedAudio::Restart() {
   Levels = TPacketLevels();
   HeldFrom = -1;
   Damage.Clear();
+  Reservoir.Clear();
+  Grain = 0;
   Reshaped = false;
 }
 
@@ -46,6 +49,8 @@ TDecodedAudio::~TDecodedAudio() { av_channel_layout_uninit(&InLayout); }
 
 bool TDecodedAudio::Feed(const AVPacket* packet) {
   const int64_t givenBefore = Given, skipBefore = Skip;
+  const bool reachesLost = KeepsState && packet && Reservoir.Reaches(packet->data, size_t(packet->size));
+  ReachedLost = false;
   int64_t decoded = 0;  // frames at the decoder's rate
   TAVErrorWatch watch(Decoder.get());
   int sent = avcodec_send_packet(Decoder.get(), packet);
@@ -79,6 +84,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     // it, come from damaged data.
     if (reportsDamage && watch.Seen() && clean < 0) clean = Given;
     decoded += Frame->nb_samples;
+    if (Frame->sample_rate == Rate) Grain = std::gcd(Grain, int64_t(Frame->nb_samples));
     if (clean < 0) Convert(Frame.get());
     av_frame_unref(Frame.get());
   }
@@ -115,6 +121,14 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     Damaged(packet);
     return ++Rejected < kMostDamagedInARow;
   }
+  if (reachesLost) {
+    Withdraw(Given - givenBefore);
+    Skip = skipBefore;
+    Silence(Lasts(packet));
+    ReachedLost = true;
+    Judge(false);
+    return true;
+  }
   if (decoded > 0) {
     Rejected = 0;
     Decoded = true;
@@ -135,17 +149,34 @@ void TDecodedAudio::Judge(bool atEnd) {
   HeldFrom = Levels.GetHeldFrom();
 }
 
+int64_t TDecodedAudio::Lasts(const AVPacket* packet) const {
+  return packet && packet->duration > 0 && PacketBase.num > 0
+             ? Whole(av_rescale_q(packet->duration, PacketBase, AVRational{1, Rate}))
+             : 0;
+}
+
+int64_t TDecodedAudio::Whole(int64_t frames) const {
+  // Times that are not exact (WMA's, to the millisecond) place audio lost to
+  // within a little: it is whole frames of the coding.
+  if (ExactDurations || Grain <= 1) return frames;
+  return (frames + Grain / 2) / Grain * Grain;
+}
+
 void TDecodedAudio::Damaged(const AVPacket* packet) {
   // What the decoder holds of the damaged data would spoil what follows.
   if (!KeepsState) avcodec_flush_buffers(Decoder.get());
-  const int64_t lasts = packet && packet->duration > 0 && PacketBase.num > 0
-                            ? av_rescale_q(packet->duration, PacketBase, AVRational{1, Rate})
-                            : 0;
-  Lost(lasts, true);
+  Reservoir.Damaged();
+  Silence(Lasts(packet));
 }
 
-void TDecodedAudio::Lost(int64_t frames, bool counted) {
-  if (frames <= 0 && !counted) return;
+void TDecodedAudio::Lost(int64_t frames) {
+  frames = Whole(frames);
+  if (frames <= 0) return;
+  Reservoir.Lost();
+  Silence(frames);
+}
+
+void TDecodedAudio::Silence(int64_t frames) {
   const int64_t before = Given;
   AppendSilence(frames);
   Damage.Add(before, Given - before);

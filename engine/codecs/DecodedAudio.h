@@ -7,6 +7,7 @@
 
 #include "engine/codecs/DamageTally.h"
 #include "engine/codecs/FFmpegSupport.h"
+#include "engine/codecs/MpegReservoir.h"
 #include "engine/codecs/PacketLevels.h"
 
 class TDecodedAudio {
@@ -35,13 +36,15 @@ public:
   // decodes into more audio than it lasts: a stream out of step, heard as
   // noise, or, of a lossy coding, one that decodes far beyond full scale)
   // gives silence for its duration in place of what it decoded into, and the
-  // decoder starts afresh after it. An MPEG audio decoder goes on as it is:
-  // the frames after a damaged one take their bit reservoir and overlap from
-  // it, and decode as other readers decode them. A lossy packet at full scale
-  // that lies far above the packets around it is damage too: it is held
-  // until the packets after it are decoded, and then silenced or given. False
-  // once the decoder has rejected so many in a row that the file cannot be
-  // audio of this kind.
+  // decoder starts afresh after it. An MPEG audio decoder goes on as it is,
+  // but a frame whose bit reservoir reaches into a damaged or lost one is
+  // damaged too: silence for its duration, though the decoder takes it (the
+  // frames after it may take their data from its bytes). A lossy packet at
+  // full scale that lies far above the packets around it is damage too: it
+  // is held until the packets after it are decoded, and then silenced or
+  // given. Where packets' durations are not exact (WMA's), silence lasts
+  // whole frames of the coding. False once the decoder has rejected so many
+  // in a row that the file cannot be audio of this kind.
   // A packet flagged corrupt is the last one, which may be cut short; of
   // MPEG audio it gives what the decoder makes of the part that is there,
   // whatever the decoder reports of the missing rest.
@@ -57,14 +60,16 @@ public:
   bool GetReshaped() const { return Reshaped; }
   // Silence for frames (at GetRate) of the stream that the file lost before
   // the next packet, counted as damage: what follows keeps its time.
-  // (counted: a damaged packet that lasts no time, counted all the same.)
-  void Lost(int64_t frames, bool counted = false);
+  void Lost(int64_t frames);
   // Frames that Take gives: those decoded, less the ones still held.
   int64_t GetQueuedFrames() const { return Queued() - (HeldFrom >= 0 ? Given - HeldFrom : 0); }
   int64_t Take(float* out, int64_t frames);
   // True when the decoder rejected data and never gave a frame of an
   // undamaged packet: the data is not what the header says.
   bool NothingDecodable() const { return EverRejected && !Decoded; }
+  // The last packet fed was silenced for its bit reservoir alone (its own
+  // bytes whole), which leaves the count of damage in a row as it was.
+  bool GetReachedLost() const { return ReachedLost; }
   // The silence given in place of damaged packets (in frames given, at GetRate).
   const TDamageTally& GetDamage() const { return Damage; }
   // Frames given so far, in all (at GetRate), and those still to drop.
@@ -80,6 +85,13 @@ private:
   // Takes back the last frames given.
   void Withdraw(int64_t frames);
   void Damaged(const AVPacket* packet);
+  // Silence in place of frames lost or damaged, counted as damage (a part
+  // that lasts no time too).
+  void Silence(int64_t frames);
+  // The frames packet lasts, at GetRate; 0 where that is not known.
+  int64_t Lasts(const AVPacket* packet) const;
+  // Frames lost, as a time that may not be exact gives them.
+  int64_t Whole(int64_t frames) const;
   // The peak of the frames given since first.
   float PeakSince(int64_t first) const;
   // The frames judged since the last packet was given.
@@ -106,6 +118,11 @@ private:
   bool JudgesLevels = true;  // Levels silences packets, where Lossy
   // Damage does not flush the decoder (MPEG audio).
   bool KeepsState = false;
+  // The length (at Rate) that every frame the decoder gave is a whole number
+  // of: its coding's frame, which audio is lost in; 0 before the first.
+  int64_t Grain = 0;
+  TMpegReservoir Reservoir;  // of MPEG audio
+  bool ReachedLost = false;
   bool Reshaped = false;
   TPacketLevels Levels;   // of a lossy coding
   int64_t HeldFrom = -1;  // the first frame Levels may still silence

@@ -66,9 +66,13 @@ bool CommentsToEnd(const std::vector<unsigned char>& p, size_t at, std::vector<s
 // comments that can still be read: those before the damage, and those after a
 // comment whose length lies, where some length of it lets all the rest read
 // to the header's end; all of them where only their count lies. True when
-// the header is whole.
-bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::string>& comments) {
+// the header is whole; where it is not, mended says what was wrong where all
+// of it was read none the less (a count, or one comment's length), and is
+// empty where comments were lost.
+bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::string>& comments,
+                       std::string* mended = nullptr) {
   comments.clear();
+  if (mended) mended->clear();
   if (p.size() < 16 || std::memcmp(p.data(), "\x03vorbis", 7) != 0) return false;
   const uint32_t vendor = GetLE32(&p[7]);
   if (vendor > p.size() - 16) return false;
@@ -79,6 +83,9 @@ bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::str
   // A count that is wrong, where the comments run to the header's end: the
   // decoder would pass by those it does not count, or read none.
   if (std::vector<std::string> all; CommentsToEnd(p, at, all) && all.size() != count) {
+    if (mended)
+      *mended = "it counts " + std::to_string(count) + (count == 1 ? " comment" : " comments") + " where it holds " +
+                std::to_string(all.size());
     comments = std::move(all);
     return false;
   }
@@ -93,6 +100,8 @@ bool ReadCommentHeader(const std::vector<unsigned char>& p, std::vector<std::str
       if (!CommentsFrom(p, at + 4 + m, count - i - 1, &rest, true)) continue;
       comments.emplace_back(reinterpret_cast<const char*>(&p[at + 4]), m);
       comments.insert(comments.end(), rest.begin(), rest.end());
+      if (mended)
+        *mended = "the length of its \"" + comments[i].substr(0, comments[i].find('=')) + "\" comment is wrong";
       return false;
     }
     if (n > p.size() - at - 5 || !LooksLikeComment(&p[at + 4], n)) break;
@@ -149,9 +158,12 @@ public:
     return done;
   }
   // Whether a stream's comment header was damaged, and the comments of the
-  // first stream's that could be read.
+  // first stream's that could be read; whether comments were lost with it,
+  // and what was wrong with the first stream's where all of it was read.
   bool CommentsDamaged() const { return Damaged; }
   const std::vector<std::string>& GetComments() const { return Comments; }
+  bool CommentsLost() const { return Lost; }
+  const std::string& GetMended() const { return Mended; }
 
 private:
   // A whole page of a stream's headers that fails its checksum goes on to
@@ -219,11 +231,13 @@ private:
       packet.insert(packet.end(), Held[part.Page].begin() + std::ptrdiff_t(part.At),
                     Held[part.Page].begin() + std::ptrdiff_t(part.At + part.Bytes));
     std::vector<std::string> comments;
-    const bool whole = ReadCommentHeader(packet, comments);
-    if (First) Comments = std::move(comments);
+    std::string mended;
+    const bool whole = ReadCommentHeader(packet, comments, &mended);
+    if (First) Comments = std::move(comments), Mended = mended;
     First = false;
     if (whole || packet.size() < 16 || std::memcmp(packet.data(), "\x03vorbis", 7) != 0) return;
     Damaged = true;
+    Lost = Lost || mended.empty();
     // An empty header of the same size: its vendor string takes the rest.
     std::vector<unsigned char> empty(packet.size(), ' ');
     std::memcpy(empty.data(), "\x03vorbis", 7);
@@ -258,8 +272,9 @@ private:
   size_t At = 0;
   std::vector<std::vector<unsigned char>> Held;  // until the comment header is whole
   THeader Header;
-  bool First = true, Damaged = false;
+  bool First = true, Damaged = false, Lost = false;
   std::vector<std::string> Comments;
+  std::string Mended;
   std::set<uint32_t> Used;
   std::map<uint32_t, uint32_t> Renamed;
 };
@@ -478,6 +493,10 @@ TVorbisDecoder::TVorbisDecoder(const std::string& path)
     TakeLaterComments(comments, later);
   }
   Tags = ReadVorbisComments(comments);
+  // Read whole for all that was wrong, which a save that writes its comments
+  // anew says; the decoder says what was lost.
+  if (const std::string& mended = State->Pages.GetMended(); !mended.empty())
+    AddTagFault(Tags.Extras.Source.Damage, "Vorbis comment", mended, false);
 }
 
 TVorbisDecoder::~TVorbisDecoder() = default;
@@ -598,6 +617,6 @@ int64_t TVorbisDecoder::Read(float* out, int64_t frames) {
 std::string TVorbisDecoder::GetDamage() const {
   // A later stream's comment header is mended only as its pages are read.
   TDamageTally tally = Damage;
-  if (State->Pages.CommentsDamaged()) tally.AddCommentDamage();
+  if (State->Pages.CommentsLost()) tally.AddCommentDamage();
   return tally.Text(Path, Rate);
 }

@@ -189,7 +189,10 @@ public:
   void PasteClipboard();
   void DeleteSelection();
   void PasteMix(float selectionPercent, float clipboardPercent);
-  void MixFile(float selectionPercent, const std::string& path, float filePercent);
+  // makeRoom: where the file is longer than the selection, silence after the
+  // selection first, as long as the rest of what the file holds as it is read
+  // (not as its header promises), so that the audio after it follows the file.
+  void MixFile(float selectionPercent, const std::string& path, float filePercent, bool makeRoom = false);
   // count frames from the selection start, or from position on (fewer at the end).
   TSampleArray GetSamples(int count) const;
   TSampleArray GetSamplesAt(int64_t position, int count) const;
@@ -437,6 +440,9 @@ private:
                         TOperation& op);
   void MixIn(const TSampleSequence& other, float ownPercent, float otherPercent);
   void InsertAtCursor(const TSampleSequence& audio, bool select);
+  // Silence after the selection up to frames from its start, which then
+  // selects them.
+  void MakeRoom(int64_t frames);
   // A new or opened document: no markers, no history, the whole of it in view.
   void TakeDocument(TSampleSequence&& audio, int rate, const TAudioTags& tags);
   void Changed();

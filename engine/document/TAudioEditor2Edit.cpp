@@ -183,6 +183,19 @@ void TAudioEditor2::InsertAtCursor(const TSampleSequence& audio, bool select) {
   ReportMovedMarkers(before);
 }
 
+void TAudioEditor2::MakeRoom(int64_t frames) {
+  const int64_t start = GetSelStart(), end = GetSelEnd();
+  if (end - start >= frames) return;
+  TSequenceBuilder silence(Audio.GetChannels(), WorkingSpace());
+  silence.WriteSilence(frames - (end - start));
+  SelActive = false;
+  Cursor = end;
+  InsertAtCursor(silence.Finish(), false);
+  SelActive = true;
+  SelStart = start;
+  SelEnd = start + frames;
+}
+
 void TAudioEditor2::PasteClipboard() {
   CheckIdle();
   const TAudioClipboard& clip = AudioClipboard();
@@ -281,11 +294,13 @@ void TAudioEditor2::PasteMix(float selectionPercent, float clipboardPercent) {
   MixIn(source, selectionPercent, clipboardPercent);
 }
 
-void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, float filePercent) {
+void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, float filePercent, bool makeRoom) {
   CheckIdle();
   OpenWarning.clear();
   // Held until it is mixed in: it is read twice, as it is opened and as it is mixed.
   const TFileIn in = ReadFileIn(path, TSourceFile::THow::Mixed);
+  TCompoundEdit step(this);
+  if (makeRoom) MakeRoom(in.Audio.GetLength());
   MixIn(in.Audio, selectionPercent, filePercent);
   if (const std::string said = in.Decoder->GetWarning(); !said.empty())
     OpenWarning = said + " The audio that is there has been mixed in.";

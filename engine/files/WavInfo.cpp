@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -56,8 +55,12 @@ void PutInfoChunk(std::vector<uint8_t>& body, const char* id, const std::string&
   if ((text.size() + 1) & 1) body.push_back(0);
 }
 
+// An entry's id is a capital and capitals or digits ("IART"): a word of
+// text ("Info", "2003") is none.
 bool IsEntryId(const uint8_t* id) {
-  return std::all_of(id, id + 4, [](uint8_t c) { return std::isalnum(c) || c == ' '; });
+  return id[0] >= 'A' && id[0] <= 'Z' && std::all_of(id + 1, id + 4, [](uint8_t c) {
+           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+         });
 }
 
 // Where the entry after one whose bytes end at end starts: after its pad
@@ -85,13 +88,16 @@ struct TInfoEntry {
 // rule of damaged tags finds its end: a size running into the next entry or
 // past the list is cut there, one short of its text takes it; an odd size
 // without its pad byte ends at its text.
-std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<std::string>* faults) {
+std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<TTagDamage>* damage) {
   std::vector<TInfoEntry> entries;
+  auto fault = [&](const std::string& what, bool lost) {
+    if (damage) AddTagFault(*damage, "INFO", what, lost);
+  };
   auto step = [&](size_t p) { return EntryEnd(b, p); };
   size_t at = 0;
   if (!b.empty() && step(0) == SIZE_MAX) {
     at = UnitsRunFrom(0, b.size(), b.size(), step);
-    if (faults && at < b.size()) faults->push_back("bytes that are no entry come before its entries");
+    if (at < b.size()) fault("bytes that are no entry come before its entries", true);
   }
   while (b.size() - at >= 8 && IsEntryId(&b[at])) {
     const uint32_t n = GetLE32(&b[at + 4]);
@@ -104,26 +110,24 @@ std::vector<TInfoEntry> InfoEntries(const std::vector<uint8_t>& b, std::vector<s
         (NextEntry(b, declared, n) == b.size() || step(NextEntry(b, declared, n)) != SIZE_MAX)) {
       e.TextSize = n;
       e.End = NextEntry(b, declared, n);
-      if ((n & 1) && e.End == declared && declared < b.size() && faults)
-        faults->push_back("its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry lacks its pad byte");
+      if ((n & 1) && e.End == declared && declared < b.size())
+        fault("its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry lacks its pad byte", false);
       if (e.End == b.size() && e.End > e.TextAt + 1) {
         // A size set to the bytes left takes the entries after it: cut at them.
         TUnitEnd how;
         const size_t cut = UnitEnd(e.TextAt, b.size(), b.size(), b.size(), step, true, how);
         if (how == TUnitEnd::Cut) {
           e.End = cut, e.TextSize = cut - e.TextAt, e.Mended = true;
-          if (faults)
-            faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) +
-                              " entry is wrong");
+          fault("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry is wrong", false);
         }
       }
     } else {
       e.End = UnitEnd(e.TextAt, declared, b.size(), b.size(), step, true, how);
       e.TextSize = e.End - e.TextAt;
       e.Mended = how != TUnitEnd::Whole;
-      if (e.Mended && faults)
-        faults->push_back("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) +
-                          " entry is wrong");
+      if (e.Mended)
+        fault("the size of its " + std::string(reinterpret_cast<const char*>(&b[at]), 4) + " entry is wrong",
+              UnitEndLoses(how));
     }
     entries.push_back(e);
     at = std::max(e.End, at + 8);
@@ -137,8 +141,7 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
   TTagSource& source = tags.Extras.Source;
   bool codePage = false, utf8 = false;
   const std::vector<uint8_t> body(list.begin() + std::ptrdiff_t(std::min<size_t>(4, list.size())), list.end());
-  std::vector<std::string> faults;
-  for (const TInfoEntry& e : InfoEntries(body, &faults)) {
+  for (const TInfoEntry& e : InfoEntries(body, &source.Damage)) {
     const size_t p = e.At + 4;
     std::string text(reinterpret_cast<const char*>(&body[e.TextAt]), e.TextSize);
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
@@ -173,7 +176,6 @@ void ReadInfoList(const std::vector<uint8_t>& list, TAudioTags& tags) {
       for (const auto& other : kOtherIds)
         if (id == other[0] && !text.empty()) x.UserFields.emplace_back(other[1], text);
   }
-  for (const std::string& fault : faults) AddTagFault(source.Damage, "INFO", fault);
   source.Kind = TTagSource::TKind::WavInfo;
   source.Info.assign(list.begin() + 4, list.end());
   source.InfoInUtf8 = utf8 && !codePage;
@@ -183,48 +185,88 @@ std::vector<uint8_t> InfoList(const TAudioTags& t) {
   const TCodecTags c = ToCodecTags(t);
   const TTagSource& source = t.Extras.Source;
   const bool own = source.Kind == TTagSource::TKind::WavInfo;
-  // New text in the code page, as readers of INFO take it, where the code page
-  // holds it; in UTF-8 where the file's own texts are in UTF-8.
-  auto encoded = [&](const std::string& text) {
-    bool lossless = true;
-    if ((own && source.InfoInUtf8) || IsAsciiInfo(text)) return text;
-    std::string s = RecodeInfo(text, CP_UTF8, kInfoCodePage, lossless);
-    return lossless ? s : text;
+  // Each entry of the list: a text written anew (in UTF-8 here), or one of
+  // the file's own, kept as its bytes are where they are in the list's
+  // encoding.
+  struct TItem {
+    const char* Id = nullptr;
+    std::string Text;
+    const TInfoEntry* Kept = nullptr;
+    bool InUtf8 = false;  // the kept bytes are UTF-8 beyond ASCII
+    bool Ascii = true;    // the kept bytes are ASCII
   };
+  std::vector<TItem> items;
   const std::string texts[] = {t.Title, t.Artist, t.Album, t.Comment, DateText(c), c.Genre};
   bool done[6] = {};
-  std::vector<uint8_t> body;
   const std::vector<uint8_t>& was = own ? source.Info : std::vector<uint8_t>{};
-  for (const TInfoEntry& e : InfoEntries(was, nullptr)) {
+  const std::vector<TInfoEntry> entries = InfoEntries(was, nullptr);
+  for (const TInfoEntry& e : entries) {
     const size_t p = e.At;
     int field = -1;
     for (int i = 0; i < 6; ++i)
       if (std::memcmp(&was[p], kFieldIds[i], 4) == 0) field = i;
     if (field >= 0 && !done[field] && FieldChanged(c, TTagField(field))) {
-      PutInfoChunk(body, kFieldIds[field], encoded(texts[field]));
+      if (!texts[field].empty()) items.push_back({kFieldIds[field], texts[field]});
     } else {
-      // Written with the size its bytes have, and its pad byte.
-      body.insert(body.end(), was.begin() + std::ptrdiff_t(p), was.begin() + std::ptrdiff_t(p + 4));
-      PutLE32(body, uint32_t(e.TextSize));
-      body.insert(body.end(), was.begin() + std::ptrdiff_t(e.TextAt),
-                  was.begin() + std::ptrdiff_t(e.TextAt + e.TextSize));
-      if (body.size() & 1) body.push_back(0);
+      TItem kept;
+      kept.Kept = &e;
+      std::string raw(reinterpret_cast<const char*>(&was[e.TextAt]), e.TextSize);
+      raw.erase(std::find(raw.begin(), raw.end(), '\0'), raw.end());
+      kept.Ascii = IsAsciiInfo(raw);
+      kept.InUtf8 = !kept.Ascii && IsUtf8Info(raw);
+      bool lossless = true;
+      kept.Text = kept.Ascii || kept.InUtf8 ? raw : RecodeInfo(raw, kInfoCodePage, CP_UTF8, lossless);
+      items.push_back(std::move(kept));
     }
     if (field >= 0) done[field] = true;
   }
   for (int i = 0; i < 6; ++i)
-    if (!done[i]) PutInfoChunk(body, kFieldIds[i], encoded(texts[i]));
+    if (!done[i] && !texts[i].empty()) items.push_back({kFieldIds[i], texts[i]});
   if (!own) {
     const TTagExtras& x = t.Extras;
-    PutInfoChunk(body, "ITRK", encoded(x.Track));
-    PutInfoChunk(body, "IMUS", encoded(x.Composer));
+    items.push_back({"ITRK", x.Track});
+    items.push_back({"IMUS", x.Composer});
     // Each a chunk of its own, its values joined as the other fields' are.
     for (const auto& other : kOtherIds) {
       if (std::string(other[1]) == "TRACKNUMBER" || std::string(other[1]) == "COMPOSER") continue;
       std::vector<std::string> values;
       for (const auto& [name, value] : x.UserFields)
         if (SameName(name, other[1])) values.push_back(value);
-      PutInfoChunk(body, other[0], encoded(JoinValues(values)));
+      items.push_back({other[0], JoinValues(values)});
+    }
+  }
+  // One encoding for every text of the list, since its readers take it so:
+  // the Western code page, in which programs on Windows read it, where every
+  // text has a place there; else UTF-8, which holds them all (and where the
+  // file's own list is in UTF-8, that). The "id3 " chunk beside a list
+  // written from tags of another kind carries the texts exactly whatever a
+  // reader takes the list for.
+  auto fits = [](const std::string& text) {
+    bool lossless = true;
+    RecodeInfo(text, CP_UTF8, kInfoCodePage, lossless);
+    return lossless;
+  };
+  const bool utf8 = (own && source.InfoInUtf8) ||
+                    std::any_of(items.begin(), items.end(), [&](const TItem& i) { return !fits(i.Text); });
+  auto encoded = [&](const std::string& text) {
+    bool lossless = true;
+    return utf8 || IsAsciiInfo(text) ? text : RecodeInfo(text, CP_UTF8, kInfoCodePage, lossless);
+  };
+  std::vector<uint8_t> body;
+  for (const TItem& i : items) {
+    if (!i.Kept) {
+      PutInfoChunk(body, i.Id, encoded(i.Text));
+    } else if (i.Ascii || i.InUtf8 == utf8) {
+      // Written with the size its bytes have, and its pad byte.
+      const TInfoEntry& e = *i.Kept;
+      body.insert(body.end(), was.begin() + std::ptrdiff_t(e.At), was.begin() + std::ptrdiff_t(e.At + 4));
+      PutLE32(body, uint32_t(e.TextSize));
+      body.insert(body.end(), was.begin() + std::ptrdiff_t(e.TextAt),
+                  was.begin() + std::ptrdiff_t(e.TextAt + e.TextSize));
+      if (body.size() & 1) body.push_back(0);
+    } else {
+      const std::string id(reinterpret_cast<const char*>(&was[i.Kept->At]), 4);
+      PutInfoChunk(body, id.c_str(), encoded(i.Text));
     }
   }
   if (body.empty()) return {};

@@ -16,6 +16,7 @@ extern "C" {
 #include "engine/codecs/DecodedAudio.h"
 #include "engine/codecs/FFmpegSupport.h"
 #include "engine/codecs/MpegFrameHeader.h"
+#include "engine/codecs/MpegReservoir.h"
 #include "engine/codecs/PacketLevels.h"
 #include "engine/codecs/tags/Id3Tags.h"
 #include "engine/disk/EngineError.h"
@@ -32,7 +33,9 @@ constexpr size_t kCompared = 2;
 // Before those, packets enough for the decoder's state to be that of a decode
 // through the whole file: the bit reservoir reaches back 511 bytes, the
 // overlap and the synthesis filter each a frame. At least this many bytes and
-// one more packet, and at most this many packets.
+// one more packet, and at most this many packets; more where their main data
+// is less than a reservoir's reach, so that a frame's reach into lost data is
+// seen as the run through the file sees it.
 constexpr uint64_t kLeadInBytes = 1024;
 constexpr size_t kMaxLeadIn = 64;
 // Packets are copied into the working files in runs of this many bytes.
@@ -143,6 +146,7 @@ std::shared_ptr<TMpegAudioStore> TMpegAudioStore::Open(const std::string& path,
     p.Size = uint32_t(packet->size);
     p.First = out;
     p.Frames = int32_t(frames);
+    p.MainData = MpegMainDataBytes(packet->data, size_t(packet->size));
     chunk.insert(chunk.end(), packet->data, packet->data + packet->size);
     store->Packets.push_back(p);
     TMpegFrameHeader h;
@@ -301,9 +305,12 @@ void TMpegAudioStore::LeadOf(int64_t blockStart, size_t& start, size_t& kept) co
   const size_t own = PacketOf(blockStart);
   kept = own > kCompared ? own - kCompared : 0;
   start = kept;
-  for (uint64_t bytes = 0; start > 0 && kept - start < kMaxLeadIn && (bytes < kLeadInBytes || kept - start < 2);) {
+  for (uint64_t bytes = 0, main = 0;
+       start > 0 && ((kept - start < kMaxLeadIn && (bytes < kLeadInBytes || kept - start < 2)) ||
+                     (main < uint64_t(kMostMpegReach) && !Packets[start].Lost));) {
     --start;
     if (start + 1 < kept) bytes += Packets[start + 1].Size;  // the first packet's reservoir is missing
+    main += uint64_t(Packets[start].MainData);
   }
 }
 
@@ -385,7 +392,7 @@ bool TMpegAudioStore::Decode(int64_t first, int64_t count, float* out, std::vect
     if (flushing) continue;
     const bool damaged = audio.GetDamage().GetParts() > damagedBefore;
     if (found && Packets[i].First >= blockStart)
-      (*found)[i] = {damaged ? 0.0f : Peak(got.data() + at, got.size() - at), damaged};
+      (*found)[i] = {damaged ? 0.0f : Peak(got.data() + at, got.size() - at), damaged, audio.GetReachedLost()};
     if (Packets[i].Silent) std::fill(got.begin() + std::ptrdiff_t(at), got.end(), 0.0f);
   }
   if (int64_t(got.size()) / Channels < first - base + count) return false;
@@ -422,7 +429,7 @@ bool TMpegAudioStore::TakeDamage(const std::vector<TFound>& found, std::vector<i
       silenced(p.First, p.Frames);
     } else if (f.Damaged) {
       silenced(p.First, p.Frames);
-      if (++inARow >= TDecodedAudio::kMostDamagedInARow) return false;
+      if (!f.Reached && ++inARow >= TDecodedAudio::kMostDamagedInARow) return false;
     } else {
       inARow = 0;
       decoded = true;

@@ -58,6 +58,7 @@ public:
   struct TFound {
     float Peak = 0;
     bool Damaged = false;
+    bool Reached = false;  // damaged for its bit reservoir alone
   };
   // Frames [first, first + count) of one block into out. lead, when given,
   // gets the frames from LeadFirst on to first, as the decode gave them once
@@ -83,9 +84,10 @@ private:
     uint64_t At = 0;  // in the chunk
     uint32_t Size = 0;
     uint32_t Chunk = 0;
-    int64_t First = 0;   // first frame of the decoded audio it gives
-    int32_t Frames = 0;  // frames it gives
-    int32_t Lasts = 0;   // frames it lasts, before the demuxer's note takes any off
+    int64_t First = 0;     // first frame of the decoded audio it gives
+    int32_t Frames = 0;    // frames it gives
+    int32_t Lasts = 0;     // frames it lasts, before the demuxer's note takes any off
+    int32_t MainData = 0;  // bytes the bit reservoirs of the frames after it may take
     bool Last = false;
     bool Lost = false;    // frames the file lost here: silence, no bytes
     bool Silent = false;  // far above the packets around it

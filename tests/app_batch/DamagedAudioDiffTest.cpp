@@ -7,10 +7,12 @@
 // window. The sources are quiet (a quarter of full scale), so that damage
 // heard as full-scale noise shows. For each copy: nothing read of a lossy one,
 // played, written by the batch or saved, lies more than 12 dB above what the
-// undamaged file reaches or holds more samples at full scale than it, a file
-// that opens opens some audio, each road says the same sentence of it, and
-// what the batch and Save As write is what was opened. A failure names the
-// copy's file, seed and damage.
+// undamaged file reaches or holds more samples at full scale than it, a copy
+// that ffmpeg decodes audio of opens, as long as ffmpeg decodes it to within a
+// frame of its coding (and the silence said to stand for what is lost), each
+// road says the same sentence of it, and what the batch, Save As, Insert File
+// and Mix File write is what was opened. A failure names the copy's file, seed
+// and damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,20 +55,23 @@ struct TSource {
   // Copies with bits flipped, from as many seeds. MPEG audio takes the most:
   // few of its bits (scale factors, gains) make it decode far beyond full scale.
   int Seeds;
+  // The frames its coding decodes a packet into, at most: what a damaged
+  // copy's length may be off by, against ffmpeg's decode of it (1 for PCM).
+  int Frame;
 };
 
 const TSource kSources[] = {
-    {"pcm16.wav", "cp tone.wav pcm16.wav", true, 16},
-    {"lame.mp3", "lame --quiet -b 128 tone.wav lame.mp3", true, 60},
-    {"layer2.mp2", "ff -i tone.wav -c:a mp2 -b:a 192k layer2.mp2", true, 24},
-    {"vorbis.ogg", "ff -i tone.wav -c:a libvorbis -q:a 4 -page_duration 100000 vorbis.ogg", true, 24},
-    {"wmav2.wma", "ff -i tone.wav -c:a wmav2 -b:a 128k wmav2.wma", true, 32},
-    {"sox.aiff", "sox -R tone.wav sox.aiff", true, 12},
-    {"ulaw.aifc", "ff -i tone.wav -c:a pcm_mulaw -f aiff ulaw.aifc", true, 12},
-    {"pcm.raw", "sox -R tone.wav -t raw pcm.raw", false, 8},
-    {"oki.vox", "sox -R tone8k.wav oki.vox", false, 12},
-    {"g723.g723", "ff -i tone8k.wav -c:a g723_1 -b:a 6300 -f g723_1 g723.g723", false, 12},
-    {"g726.g726", "ff -i tone8k.wav -c:a g726le -b:a 32k -f g726le g726.g726", false, 12},
+    {"pcm16.wav", "cp tone.wav pcm16.wav", true, 16, 1},
+    {"lame.mp3", "lame --quiet -b 128 tone.wav lame.mp3", true, 60, 1152},
+    {"layer2.mp2", "ff -i tone.wav -c:a mp2 -b:a 192k layer2.mp2", true, 24, 1152},
+    {"vorbis.ogg", "ff -i tone.wav -c:a libvorbis -q:a 4 -page_duration 100000 vorbis.ogg", true, 24, 2048},
+    {"wmav2.wma", "ff -i tone.wav -c:a wmav2 -b:a 128k wmav2.wma", true, 32, 2048},
+    {"sox.aiff", "sox -R tone.wav sox.aiff", true, 12, 1},
+    {"ulaw.aifc", "ff -i tone.wav -c:a pcm_mulaw -f aiff ulaw.aifc", true, 12, 1},
+    {"pcm.raw", "sox -R tone.wav -t raw pcm.raw", false, 8, 1},
+    {"oki.vox", "sox -R tone8k.wav oki.vox", false, 12, 1},
+    {"g723.g723", "ff -i tone8k.wav -c:a g723_1 -b:a 6300 -f g723_1 g723.g723", false, 12, 240},
+    {"g726.g726", "ff -i tone8k.wav -c:a g726le -b:a 32k -f g726le g726.g726", false, 12, 1},
 };
 
 // Copies cut short, at as many places.
@@ -93,9 +98,12 @@ struct TCopy {
   float Reference = 0;               // the undamaged file's peak
   int64_t ReferenceAtFullScale = 0;  // and its samples at full scale, as we decode it
   float Ffmpeg = -1;                 // the peak ffmpeg decodes of the copy, where it was asked
+  int64_t FfmpegFrames = -1;         // and the frames it decodes of it (0: none)
   double Seconds = 0;                // the undamaged file's length
   int Rate = 0;
   bool Cut = false;
+  int Frame = 1;       // of its coding
+  bool Probed = true;  // ffmpeg reads it by itself
 };
 
 // An MPEG-1 layer III file with the global gain of the first granule's first
@@ -206,31 +214,54 @@ TRead ReadWritten(const std::string& Path) {
   return R;
 }
 
-// The peak ffmpeg decodes of each file (Folder's, by their names), unclipped;
-// 0 for one it decodes nothing of. Four at a time.
-std::vector<float> FfmpegPeaks(const std::string& Folder, const std::vector<std::string>& Names) {
+// What ffmpeg decodes of each file (Folder's, by their names): its peak,
+// unclipped, and its frames; 0 and 0 for one it decodes nothing of. Four at a
+// time.
+struct TFfmpegRead {
+  float Peak = 0;
+  int64_t Frames = 0;
+};
+std::vector<TFfmpegRead> FfmpegReads(const std::string& Folder, const std::vector<std::string>& Names) {
   std::string Script = "cd '" + UnixPathOf(Folder) +
-                       "'\nxargs -P 4 -I{} sh -c 'echo \"peak {} $(ffmpeg -nostdin "
-                       "-hide_banner -i {} -af astats=measure_perchannel=none -f null - 2>&1 | grep -o \"Peak level "
-                       "dB: [-0-9.]*\" | tail -n 1)\"' <<'END'\n";
+                       "'\nxargs -P 4 -I{} sh -c 'echo \"peak {} $(ffmpeg -nostdin -hide_banner -i {} -af "
+                       "astats=measure_perchannel=none -f null - 2>&1 | grep -o \"Peak level dB: [-0-9.]*\\|Number "
+                       "of samples: [0-9]*\" | tail -n 2 | tr \"\\n\" \" \")\"' <<'END'\n";
   for (const std::string& N : Names) Script += N + "\n";
   Script += "END\n";
-  const TLinuxRun Run = RunLinuxScript(Folder, Script);
-  std::map<std::string, float> Found;
+  // Every copy, on a machine that other work may load: minutes, not seconds.
+  const TLinuxRun Run = RunLinuxScript(Folder, Script, 900000);
+  std::map<std::string, TFfmpegRead> Found;
   std::istringstream Lines(Run.Output);
   for (std::string Line; std::getline(Lines, Line);) {
     if (Line.rfind("peak ", 0) != 0) continue;
     const std::string Name = Line.substr(5, Line.find(' ', 5) - 5);
-    const size_t At = Line.find("Peak level dB: ");
-    Found[Name] = At == std::string::npos ? 0.0f : std::pow(10.0f, std::stof(Line.substr(At + 15)) / 20.0f);
+    TFfmpegRead& R = Found[Name];
+    // Of silence, "-inf", of which the pattern takes the sign alone: no peak.
+    if (const size_t At = Line.find("Peak level dB: "); At != std::string::npos) {
+      const char* From = Line.c_str() + At + 15;
+      char* End = nullptr;
+      const float Db = std::strtof(From, &End);
+      R.Peak = End == From ? 0.0f : std::pow(10.0f, Db / 20.0f);
+    }
+    if (const size_t At = Line.find("Number of samples: "); At != std::string::npos)
+      R.Frames = std::atoll(Line.c_str() + At + 19);
   }
-  std::vector<float> Peaks;
+  std::vector<TFfmpegRead> Reads;
   for (const std::string& N : Names)
-    if (auto It = Found.find(N); It != Found.end()) Peaks.push_back(It->second);
-  return Peaks;
+    if (auto It = Found.find(N); It != Found.end()) Reads.push_back(It->second);
+  return Reads;
 }
 
 bool Contains(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+// The frames (at Rate) of the silence a damage sentence says stands for what
+// is lost, to the millisecond it gives, rounded up; 0 where it says none.
+int64_t SilenceSaid(const std::string& Said, int Rate) {
+  const size_t At = Said.find(" seconds of its audio, the first at");
+  if (At == std::string::npos) return 0;
+  const size_t From = Said.find_last_of(' ', At - 1) + 1;
+  return int64_t(std::ceil((std::stod(Said.substr(From, At - From)) + 0.0005) * Rate));
+}
 
 // True when a box names the file other than in a paragraph on its damaged tags.
 bool SaysOtherThanTags(const std::vector<std::string>& Boxes, const std::string& Path) {
@@ -267,7 +298,7 @@ protected:
     std::vector<std::string> Probed;
     for (const TSource& S : kSources)
       if (S.FfmpegProbes) Probed.push_back(S.Name);
-    const std::vector<float> Peaks = FfmpegPeaks(Folder, Probed);
+    const std::vector<TFfmpegRead> Peaks = FfmpegReads(Folder, Probed);
     if (Peaks.size() != Probed.size()) {
       ADD_FAILURE() << "ffmpeg gave no peak of the sources";
       return false;
@@ -279,7 +310,7 @@ protected:
       const TRead Whole = ReadByDecoder(Source);
       EXPECT_TRUE(Whole.Opened && Whole.Said.empty()) << S.Name << ": " << Whole.Said;
       // Against ffmpeg's decoding where it reads the file by itself, else our own.
-      const float Reference = S.FfmpegProbes ? Peaks[Probe++] : Whole.Peak;
+      const float Reference = S.FfmpegProbes ? Peaks[Probe++].Peak : Whole.Peak;
       EXPECT_GT(Reference, 0.15f) << S.Name;
       EXPECT_NEAR(Reference, Whole.Peak, 0.1f) << S.Name << ": ours and ffmpeg's decoding differ";
       const std::string Ext = ExtractFileExt(S.Name);
@@ -294,9 +325,12 @@ protected:
                 Reference,
                 Whole.AtFullScale,
                 -1,
+                -1,
                 double(Whole.Frames) / Whole.Rate,
                 Whole.Rate,
-                I >= Seeds};
+                I >= Seeds,
+                S.Frame,
+                S.FfmpegProbes};
         TBytes Damaged;
         if (I < Seeds) {
           Damaged = Flipped(Bytes, uint32_t(1000 * (&S - kSources) + I), Lossy ? 4 : 8, C.Damage);
@@ -320,9 +354,11 @@ protected:
                   Reference,
                   Whole.AtFullScale,
                   -1,
+                  -1,
                   double(Whole.Frames) / Whole.Rate,
                   Whole.Rate,
-                  false};
+                  false,
+                  S.Frame};
           const TBytes Damaged = GainRaised(Bytes, Frame, Steps, C.Damage);
           EXPECT_FALSE(Damaged.empty()) << S.Name << " has no frame " << Frame << " to raise";
           if (Damaged.empty()) continue;
@@ -333,21 +369,24 @@ protected:
     return true;
   }
 
-  // What ffmpeg decodes of the MP3 copies, where a flipped bit in a scale
-  // factor or gain decodes far beyond full scale.
-  void AskFfmpegOfMp3() {
+  // What ffmpeg decodes of each copy it reads by itself (of MP3, where a
+  // flipped bit in a scale factor or gain decodes far beyond full scale).
+  void AskFfmpeg() {
     std::vector<std::string> Names;
     std::vector<TCopy*> Asked;
     for (TCopy& C : Copies)
-      if (Contains(C.Source, ".mp3")) Names.push_back("copies/" + ExtractFileName(C.Path)), Asked.push_back(&C);
-    const std::vector<float> Peaks = FfmpegPeaks(Folder, Names);
-    ASSERT_EQ(Asked.size(), Peaks.size());
-    for (size_t I = 0; I < Asked.size(); ++I) Asked[I]->Ffmpeg = Peaks[I];
+      if (C.Probed) Names.push_back("copies/" + ExtractFileName(C.Path)), Asked.push_back(&C);
+    const std::vector<TFfmpegRead> Reads = FfmpegReads(Folder, Names);
+    ASSERT_EQ(Asked.size(), Reads.size());
+    for (size_t I = 0; I < Asked.size(); ++I)
+      Asked[I]->Ffmpeg = Reads[I].Peak, Asked[I]->FfmpegFrames = Reads[I].Frames;
   }
 
   static std::string Traced(const TCopy& C) {
     return C.Path + " (from " + C.Source + ", " + C.Damage + ")" +
-           (C.Ffmpeg >= 0 ? ", ffmpeg decodes it to a peak of " + std::to_string(C.Ffmpeg) : "");
+           (C.FfmpegFrames >= 0 ? ", ffmpeg decodes " + std::to_string(C.FfmpegFrames) + " frames of it to a peak of " +
+                                      std::to_string(C.Ffmpeg)
+                                : "");
   }
 
   // What the main window says when it opens, inserts or mixes in the copy:
@@ -382,7 +421,7 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     ASSERT_TRUE(HasLinuxProgram(Folder, Tool)) << Tool << " is missing on the Linux side";
   ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(Folder + "copies").c_str(), nullptr));
   ASSERT_TRUE(MakeCopies());
-  AskFfmpegOfMp3();
+  AskFfmpeg();
   // The corpus holds what it is for: copies that decode beyond full scale,
   // far beyond and short of it.
   EXPECT_TRUE(std::any_of(Copies.begin(), Copies.end(), [](const TCopy& C) { return C.Ffmpeg > kFarBeyondFullScale; }));
@@ -411,19 +450,24 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     }
   }
 
-  // Most copies of each kind open: the checks of what they hold are made of
-  // those, so a decoder that refused damaged files would otherwise pass here.
-  // Half a second of Vorbis is two thirds headers, which a flip leaves
-  // undecodable (ffmpeg decodes nothing of such copies either): an eighth of those.
-  std::map<std::string, std::pair<int, int>> OpenedOf;  // opened, copies
+  // A copy that ffmpeg decodes audio of opens (every copy of a file without a
+  // header is audio), as long as what ffmpeg decodes of it to within a frame
+  // of its coding: ffmpeg leaves out the packets it cannot decode, where
+  // silence stands for them here as long as the sentence says (and for those
+  // decoded far beyond full scale, or of lost data, which ffmpeg gives).
   for (size_t I = 0; I < Copies.size(); ++I) {
-    auto& [Opened, All] = OpenedOf[Copies[I].Source];
-    Opened += Decoded[I].Opened;
-    ++All;
+    const TCopy& C = Copies[I];
+    const TRead& R = Decoded[I];
+    SCOPED_TRACE(Traced(C));
+    if (C.FfmpegFrames > 0 || !C.Probed) {
+      EXPECT_TRUE(R.Opened) << R.Said;
+    }
+    if (C.FfmpegFrames > 0 && R.Opened && R.Rate == C.Rate) {
+      const int64_t Silence = SilenceSaid(R.Said, R.Rate);
+      EXPECT_GE(R.Frames, C.FfmpegFrames - C.Frame) << R.Said;
+      EXPECT_LE(R.Frames, C.FfmpegFrames + Silence + C.Frame) << R.Said;
+    }
   }
-  for (const auto& [Source, Counts] : OpenedOf)
-    EXPECT_GE((Contains(Source, ".ogg") ? 8 : 2) * Counts.first, Counts.second)
-        << Source << ": " << Counts.first << " of " << Counts.second << " open";
 
   // The batch, all of them in one run, as WAV in a folder of its own.
   StartMain();
@@ -458,12 +502,17 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
     }
   }
 
-  // A share of them by the main window's roads, each saying the same, and
-  // Save As writing what was opened.
+  // A share of them by the main window's roads, each saying what the
+  // decoder says (and what became of the audio), or nothing where it says
+  // nothing; Save As writing what was opened, Insert File and Mix File adding
+  // as much.
   for (size_t I = 0; I < Copies.size(); I += kMainWindowEvery) {
     const TCopy& C = Copies[I];
     const TRead& R = Decoded[I];
     SCOPED_TRACE(Traced(C));
+    auto Told = [&](const char* Done) {
+      return !R.Opened || R.Said.empty() ? R.Said : R.Said + " The audio that is there has been " + Done + ".";
+    };
     const std::string Open = SaidByMainWindow(
         [&] {
           Main->OpenNames = {C.Path};
@@ -471,12 +520,9 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
           PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, R.Opened ? 10000 : 200);
         },
         !R.Opened);
-    EXPECT_TRUE(Contains(Open, R.Said)) << "Open said: " << Open << "\nthe decoder said: " << R.Said;
+    EXPECT_EQ(Told("opened"), Open);
     EXPECT_EQ(R.Opened ? 1 : 0, Main->GetMDIChildCount());
     if (R.Opened && Main->GetMDIChildCount() == 1) {
-      if (R.Said.empty()) {
-        EXPECT_EQ("", Open);
-      }
       const std::string Saved = Folder + "saved-" + std::to_string(I) + ".wav";
       Main->SaveNames.push_back(Saved);
       Main->FormatAnswers.push_back(true);
@@ -497,12 +543,13 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
           Main->ActionInsertFileEndExecute(nullptr);
         },
         false);
-    EXPECT_TRUE(Contains(Insert, R.Said)) << "Insert File said: " << Insert;
+    EXPECT_EQ(Told("inserted"), Insert);
     // What the file opens at, converted to the document's 44.1 kHz.
-    EXPECT_EQ(R.Opened ? (R.Frames * 44100 + R.Rate / 2) / R.Rate : 0, Doc->AudioEditor->GetLength());
+    const int64_t Length = R.Opened ? (R.Frames * 44100 + R.Rate / 2) / R.Rate : 0;
+    EXPECT_EQ(Length, Doc->AudioEditor->GetLength());
     FreeDocuments();
 
-    NewDocument(44100, 2, 0);
+    Doc = NewDocument(44100, 2, 0);
     TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
     const std::string Mix = SaidByMainWindow(
         [&] {
@@ -511,7 +558,8 @@ TEST_F(DamagedAudio, EveryRoadReadsWhatTheDecoderCanTellAndSaysTheSame) {
         },
         false);
     TModalAnswers::Clear();
-    EXPECT_TRUE(Contains(Mix, R.Said)) << "Mix File said: " << Mix;
+    EXPECT_EQ(Told("mixed in"), Mix);
+    EXPECT_EQ(Length, Doc->AudioEditor->GetLength());
     FreeDocuments();
   }
 }

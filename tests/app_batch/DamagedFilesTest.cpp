@@ -1,11 +1,14 @@
 // Damaged and cut files of every kind the Open dialog lists, kept in damaged/
-// (make-files.sh there made them from tones at half scale), by every road that
-// reads a file: the command line, Open, Insert File and the batch. Each road says
-// the same of a file: that it is damaged (and how), that it is truncated (with
-// the lengths), or that its format is not supported only where it truly is not;
-// it opens what can be read, never full-scale noise, and a file it refuses
-// leaves no document behind; the batch counts such a file as not encoded,
-// keeps it listed and leaves nothing of it on disk.
+// (make-files.sh there made them from tones at half scale, and from notes over
+// noise), by every road that reads a file: the command line, Open (and Save As
+// of what opened), Insert File, Mix File and the batch. Each road says the same
+// of a file: that it is damaged (and how), that it is truncated (with the
+// lengths), or that its format is not supported only where it truly is not; it
+// opens what can be read, exactly as long as the file holds, never full-scale
+// noise, and a file it refuses leaves no document behind; the batch counts such
+// a file as not encoded, keeps it listed and leaves nothing of it on disk. A
+// file with an undamaged twin kept beside it opens as ffmpeg decodes the twin,
+// sample for sample, but where silence stands in for what is lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/PasteMixForm.h"
+#include "engine/codecs/CodecDecoder.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"
@@ -26,122 +30,179 @@
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
+#include "tests/support/LinuxTool.h"
 
 namespace {
 
 enum class TOutcome {
-  Opens,     // whole as far as anything tells: nothing is said
-  Warns,     // opens what can be read and says what is wrong
-  Refused,   // is not opened; the reason is said
-  TagWarns,  // opens whole without a word; a save that reads its ID3v2 tag says what is wrong with it
+  Opens,    // whole as far as anything tells: nothing is said
+  Warns,    // opens what can be read and says what is wrong
+  Refused,  // is not opened; the reason is said
 };
 
 struct TDamagedFile {
   const char* Name;
   TOutcome Outcome;
-  const char* Said;  // what the user is told of it, after "The file "<path>" " (of a tag: "The ID3v2 tag of "<path>" ")
-  double Seconds;    // the length opened; -1 where the coding's frames make it uncertain
+  const char* Said;  // what the user is told of it, after "The file "<path>" "
+  int64_t Frames;    // the length opened, at the file's own rate
+  int Rate;
+  // What a save that writes its tags anew (Save As, the batch) says of a tag
+  // of it that is damaged, after "The ", "%s" standing for its path; the roads
+  // that write no tag say nothing of it.
+  const char* Saved = "";
+  // The undamaged file it was made from, kept beside it: what opens is what
+  // ffmpeg decodes of that, but for the silence the sentence counts, and for
+  // Settle frames on either side of it, where the decoder takes up the frames
+  // around the damage (an MP3 frame that the damage starts in, and the
+  // overlap of the frame after the silence with the one before it).
+  const char* Twin = nullptr;
+  int Settle = 0;
 };
 
 // What each file is, as make-files.sh made it.
 const TDamagedFile kFiles[] = {
+    // 4374 bytes of 16-bit samples.
     {"pcm16-cut.wav", TOutcome::Warns,
-     "is truncated: its audio data should be 22050 bytes long but only 4374 are there.", 0.099},
-    {"pcm16-65535-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 65535-bit integer samples.", 0},
+     "is truncated: its audio data should be 22050 bytes long but only 4374 are there.", 2187, 22050},
+    {"pcm16-65535-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 65535-bit integer samples.", 0,
+     22050},
     // Its header gives 1001 bytes of the 22050 there: all of them open, and it is said.
     {"pcm16-data-size-1001.wav", TOutcome::Warns,
-     "holds more audio than its header gives: its header gives 1001 bytes of audio data, but 22050 are there.", 0.5},
+     "holds more audio than its header gives: its header gives 1001 bytes of audio data, but 22050 are there.", 11025,
+     22050},
     // Sizes before the data that lie: a chunk without its pad byte, a list larger than it is.
-    {"pcm16-no-pad-byte.wav", TOutcome::Opens, "", 0.5},
-    {"pcm16-list-size.wav", TOutcome::Opens, "", 0.5},
+    {"pcm16-no-pad-byte.wav", TOutcome::Opens, "", 11025, 22050},
+    {"pcm16-list-size.wav", TOutcome::Opens, "", 11025, 22050},
     // Sizes left open by a pipe, and a list of tags after the audio.
-    {"pcm16-streamed-list.wav", TOutcome::Opens, "", 0.5},
+    {"pcm16-streamed-list.wav", TOutcome::Opens, "", 11025, 22050},
+    // 16498 bytes: 5499 samples of three bytes, and one byte of the next.
     {"pcm24-cut.wav", TOutcome::Warns,
-     "is truncated: its audio data should be 33075 bytes long but only 16498 are there.", 0.249},
+     "is truncated: its audio data should be 33075 bytes long but only 16498 are there.", 5499, 22050},
     {"pcm24-unknown-subformat.wav", TOutcome::Refused,
-     "is damaged: its format chunk gives an extensible format of no known coding.", 0},
+     "is damaged: its format chunk gives an extensible format of no known coding.", 0, 22050},
     {"float-29472-bits.wav", TOutcome::Refused, "is damaged: its format chunk gives 29472-bit floating-point samples.",
-     0},
-    {"ima-3-channels.wav", TOutcome::Refused, "is damaged", 0},
+     0, 22050},
+    {"ima-3-channels.wav", TOutcome::Refused, "is damaged: its header describes audio that cannot be decoded.", 0,
+     22050},
+    // Its 7 whole blocks of 256 bytes, 505 samples each.
     {"ima-cut.wav", TOutcome::Warns, "is truncated: its audio data should be 5632 bytes long but only 1837 are there.",
-     -1},
-    {"msadpcm-byte-rate.wav", TOutcome::Opens, "", 0.5},
-    {"alaw-fact-size.wav", TOutcome::Refused, "is damaged", 0},
+     3535, 22050},
+    {"msadpcm-byte-rate.wav", TOutcome::Opens, "", 11025, 22050},
+    {"alaw-fact-size.wav", TOutcome::Refused, "is damaged: its WAV header cannot be read.", 0, 22050},
     {"alaw-cut.wav", TOutcome::Warns,
-     "is truncated: its audio data should be 11025 bytes long but only 2158 are there.", 0.098},
+     "is truncated: its audio data should be 11025 bytes long but only 2158 are there.", 2158, 22050},
+    // Its data's pad byte too: nothing tells it from a sample where the size lies.
     {"mulaw-data-size.wav", TOutcome::Warns,
-     "is truncated: its audio data should be 2147483632 bytes long but only 11026 are there.", 0.5},
-    {"ac3-coding.wav", TOutcome::Refused, "holds compressed (format 8192) audio, which is not supported.", 0},
+     "is truncated: its audio data should be 2147483632 bytes long but only 11026 are there.", 11026, 22050},
+    {"ac3-coding.wav", TOutcome::Refused, "holds compressed (format 8192) audio, which is not supported.", 0, 22050},
     {"aiff-cut.aiff", TOutcome::Warns,
-     "is truncated: its header promises 0.500 seconds of audio but only 0.098 are there.", 0.098},
-    {"aiff-ssnd-id.aiff", TOutcome::Refused, "is damaged", 0},
-    {"aifc-ssnd-offset.aifc", TOutcome::Refused, "is damaged", 0},
+     "is truncated: its header promises 0.500 seconds of audio but only 0.098 are there.", 2169, 22050},
+    {"aiff-ssnd-id.aiff", TOutcome::Refused, "is damaged: none of the audio its header promises is there.", 0, 22050},
+    {"aifc-ssnd-offset.aifc", TOutcome::Refused, "is damaged: none of the audio its header promises is there.", 0,
+     22050},
     {"aifc-cut.aifc", TOutcome::Warns,
-     "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 0.248},
-    {"mp2-cut.mp2", TOutcome::Opens, "", 0.5},
+     "is truncated: its header promises 0.500 seconds of audio but only 0.248 are there.", 5477, 22050},
+    // Its 19 whole frames: the one the cut runs through decodes into noise, and is left out.
+    {"mp2-cut.mp2", TOutcome::Opens, "", 19 * 1152, 44100},
     // Its tag's size runs past the end of the file: the tag's frames end where the audio begins.
-    {"id3-size.mp3", TOutcome::TagWarns, "is damaged: its size runs past the end of the file; all of it was read.",
-     1.0},
+    {"id3-size.mp3", TOutcome::Opens, "", 44100, 44100,
+     "ID3v2 tag of \"%s\" is damaged: its size runs past the end of the file; all of it was read."},
     // Its tag's size runs 4,000 bytes past its frames into the audio: the
     // audio starts where its frames start, whole.
-    {"id3-into-audio.mp3", TOutcome::TagWarns,
-     "is damaged: its size runs past its frames into the audio; all of it was read.", 1.0},
+    {"id3-into-audio.mp3", TOutcome::Opens, "", 44100, 44100,
+     "ID3v2 tag of \"%s\" is damaged: its size runs past its frames into the audio; all of it was read."},
+    // Its album frame's size runs 64 bytes into the frames after it, which
+    // tell where it ends: every field is read, and only a save says so.
+    {"id3-frame-size.mp3", TOutcome::Opens, "", 44100, 44100,
+     "ID3v2 tag of \"%s\" is damaged: the size of its TALB frame is wrong; all of it was read."},
     // Its last frame, cut inside, gives what the part of it that is there decodes
     // into; the promise is counted as the whole file opens, without the encoder's
-    // delay and padding.
+    // delay and padding: 28 frames but the encoder's delay and the decoder's (1105).
     {"id3-cut.mp3", TOutcome::Warns,
-     "is truncated: its header promises 1.000 seconds of audio but only 0.706 are there.", 0.706},
+     "is truncated: its header promises 1.000 seconds of audio but only 0.706 are there.", 28 * 1152 - 1105, 44100},
     // Its flipped bits fall where the decoder cannot tell them (the last frame's
     // damage there is that of a cut frame): it opens as it decodes.
-    {"ape-flipped.mp3", TOutcome::Opens, "", -1},
-    // Two frames the decoder rejects and two that decode far beyond full scale: silence in
-    // their place, and the time kept; the frames after them decode as ffmpeg decodes them.
+    {"ape-flipped.mp3", TOutcome::Opens, "", 44100, 44100},
+    // Two frames the decoder rejects, two that decode far beyond full scale,
+    // and the four whose bit reservoir reaches into those: silence in their
+    // place, and the time kept.
     {"mp3-flipped.mp3", TOutcome::Warns,
-     "is damaged: 0.104 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
+     "is damaged: 0.209 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
      "place.",
-     1.0},
-    {"mpc-header.mpc", TOutcome::Refused, "is damaged", 0},
+     44100, 44100},
+    // 3,000 zero bytes a fifth of the way in, at a constant bit rate and at a
+    // variable one: the frames there are lost, and so are those after them
+    // whose bit reservoir reaches into them; every frame after those is the
+    // twin's, in its place.
+    {"mp3-cbr-zeros.mp3", TOutcome::Warns,
+     "is damaged: 0.261 seconds of its audio, the first at 0.367 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     88200, 44100, "", "mp3-cbr-whole.mp3", 1152},
+    {"mp3-vbr-zeros.mp3", TOutcome::Warns,
+     "is damaged: 0.235 seconds of its audio, the first at 0.315 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     88200, 44100, "", "mp3-vbr-whole.mp3", 1152},
+    {"mpc-header.mpc", TOutcome::Refused, "is damaged: its header describes audio that cannot be decoded.", 0, 44100},
     // Its audio is one packet, which goes out of step: nothing of it decodes cleanly.
-    {"mpc-flipped.mpc", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0},
-    {"mpc-cut.mpc", TOutcome::Warns, "is truncated: its header promises 1.000 seconds of audio but only ", -1},
+    {"mpc-flipped.mpc", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0, 44100},
+    // 22 whole frames but the decoder's delay (481).
+    {"mpc-cut.mpc", TOutcome::Warns,
+     "is truncated: its header promises 1.000 seconds of audio but only 0.564 are there.", 22 * 1152 - 481, 44100},
     // The page the repeated slice breaks follows whole in the copy: all of the audio is there.
-    {"ogg-slice.ogg", TOutcome::Opens, "", 1.0},
+    {"ogg-slice.ogg", TOutcome::Opens, "", 44100, 44100},
     // Cut inside the headers that set up its decoder: nothing of its audio can be read.
-    {"ogg-cut.ogg", TOutcome::Refused, "is damaged or is not Ogg Vorbis audio.", 0},
+    {"ogg-cut.ogg", TOutcome::Refused, "is damaged or is not Ogg Vorbis audio.", 0, 44100},
     // No page of its audio passes its checksum: nothing to open.
-    {"ogg-pages-flipped.ogg", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0},
+    {"ogg-pages-flipped.ogg", TOutcome::Refused, "is damaged: none of its audio can be decoded.", 0, 44100},
     // One page in the middle fails its checksum: its time is silence, what follows keeps its time.
     {"ogg-page-flipped.ogg", TOutcome::Warns,
      "is damaged: 0.255 seconds of its audio, the first at 0.248 seconds, cannot be decoded; silence stands in their "
      "place.",
-     1.0},
-    // The length of its title comment is 40 too many: the audio is whole.
-    {"ogg-comment-length.ogg", TOutcome::Warns,
-     "is damaged: its comment header cannot be read whole; its audio is whole, and of its comments those that can be "
-     "read are kept.",
-     1.0},
-    // Its comments' damage and a page lost in the middle: the audio is not called whole.
+     44100, 44100},
+    // The length of its title comment is 40 too many, and the comments after
+    // it tell where it ends: the audio is whole, every comment is read, and
+    // only a save, which writes the comments anew, says so.
+    {"ogg-comment-length.ogg", TOutcome::Opens, "", 44100, 44100,
+     "Vorbis comment tag of \"%s\" is damaged: the length of its \"title\" comment is wrong; all of it was read."},
+    // Its comments' damage and a page lost in the middle: the comments read
+    // whole, the audio not.
     {"ogg-comment-page.ogg", TOutcome::Warns,
-     "is damaged: its comment header cannot be read whole, and of its comments those that can be read are kept; "
-     "0.255 seconds of its audio, the first at 0.248 seconds, cannot be decoded; silence stands in their place.",
-     1.0},
-    {"wma-object-size.wma", TOutcome::Refused, "is damaged", 0},
-    // The size the header gives itself is not needed to read it.
-    {"wma-header-size.wma", TOutcome::Opens, "", 0.975},
-    {"wma-cut.wma", TOutcome::Warns, "is truncated: its audio data should be ", -1},
+     "is damaged: 0.255 seconds of its audio, the first at 0.248 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     44100, 44100,
+     "Vorbis comment tag of \"%s\" is damaged: the length of its \"title\" comment is wrong; all of it was read."},
+    {"wma-object-size.wma", TOutcome::Refused, "is damaged: its WMA header cannot be read.", 0, 44100},
+    // The size the header gives itself is not needed to read it: 21 frames of
+    // 2048, as of the undamaged file.
+    {"wma-header-size.wma", TOutcome::Opens, "", 21 * 2048, 44100},
+    // The packets there, 8 frames, less the decoder's delay of two.
+    {"wma-cut.wma", TOutcome::Warns, "is truncated: its audio data should be ", 6 * 2048, 44100},
     // Packets the demuxer cannot read: their time is silence, said, and the length kept.
     {"wma-flipped.wma", TOutcome::Warns,
-     "is damaged: 0.326 seconds of its audio, the first at 0.325 seconds, cannot be decoded; silence stands in their "
+     "is damaged: 0.325 seconds of its audio, the first at 0.325 seconds, cannot be decoded; silence stands in their "
      "place.",
-     0.976},
-    {"vox-cut.vox", TOutcome::Opens, "", 0.25},
-    {"g723-cut.g723", TOutcome::Opens, "", -1},
-    {"empty.raw", TOutcome::Refused, "is empty.", 0},
-    {"raw-cut.raw", TOutcome::Opens, "", 0.125},
+     21 * 2048, 44100},
+    // 3,000 zero bytes a fifth of the way in and halfway: whole frames of it
+    // are silence, placed by the packets' times, and what follows is the
+    // twin's in its place.
+    {"wma-zeros.wma", TOutcome::Warns,
+     "is damaged: 0.464 seconds of its audio, the first at 0.279 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     43 * 2048, 44100, "", "wma-whole.wma"},
+    {"wma-zeros-middle.wma", TOutcome::Warns,
+     "is damaged: 0.418 seconds of its audio, the first at 0.882 seconds, cannot be decoded; silence stands in their "
+     "place.",
+     43 * 2048, 44100, "", "wma-whole.wma"},
+    {"vox-cut.vox", TOutcome::Opens, "", 2000, 8000},
+    // 5 whole frames of 240 samples.
+    {"g723-cut.g723", TOutcome::Opens, "", 5 * 240, 8000},
+    {"empty.raw", TOutcome::Refused, "is empty.", 0, 44100},
+    // 22050 bytes: 5512 frames of four bytes, and two bytes of the next.
+    {"raw-cut.raw", TOutcome::Opens, "", 5512, 44100},
     {"track02.cda", TOutcome::Refused,
      "names track 2 of an audio CD, and no CD drive holds that CD: the file is only a pointer to the track on the "
      "disc. Put the CD in a drive and open the track from there.",
-     0},
+     0, 44100},
 };
 
 std::string CaseName(const testing::TestParamInfo<TDamagedFile>& Info) {
@@ -154,13 +215,9 @@ std::string CaseName(const testing::TestParamInfo<TDamagedFile>& Info) {
 // The damaged files kept with the tests.
 std::string KeptFile(const std::string& Name) { return std::string(SONVELT_DAMAGED_FILES) + "/" + Name; }
 
-// How long a document is, and how much of it is louder than the tones' half
-// scale: a sample or two of a damaged file's last bytes is no noise, a frame of
-// them is.
-struct TOpened {
-  double Seconds = 0;
-  float Peak = 0;  // the share of samples beyond 0.75
-};
+// The length of Frames frames of Rate converted to To: the frames whose
+// places fall within them.
+int64_t Converted(int64_t Frames, int Rate, int To) { return (Frames * To + Rate - 1) / Rate; }
 
 float LoudShare(const std::vector<float>& Samples) {
   size_t Loud = 0;
@@ -168,16 +225,13 @@ float LoudShare(const std::vector<float>& Samples) {
   return Samples.empty() ? 0.0f : float(Loud) / float(Samples.size());
 }
 
-TOpened Measure(TAudioEditor2* E, int From = 0) {
-  TOpened O;
-  O.Seconds = double(E->GetLength() - From) / E->GetSampleRate();
+// The frames of a document from From on, interleaved.
+std::vector<float> DocumentSamples(TAudioEditor2* E, int From = 0) {
   E->SetSelectionActive(false);
   E->SetCursor(From);
   E->SetSelStart(From);
   E->SetSelEnd(E->GetLength());
-  const TSampleArray Samples = E->GetSamples(E->GetLength() - From);
-  O.Peak = LoudShare(Samples);
-  return O;
+  return E->GetSamples(E->GetLength() - From);
 }
 
 class DamagedFiles : public MainFixture, public testing::WithParamInterface<TDamagedFile> {
@@ -187,22 +241,74 @@ protected:
     Path = Folder + GetParam().Name;
     ASSERT_TRUE(CopyFileW(Utf8ToWide(KeptFile(GetParam().Name)).c_str(), Utf8ToWide(Path).c_str(), FALSE))
         << KeptFile(GetParam().Name);
-    const char* of = GetParam().Outcome == TOutcome::TagWarns ? "The ID3v2 tag of \"" : "The file \"";
-    Said = GetParam().Said[0] ? of + Path + "\" " + GetParam().Said : "";
+    Said = GetParam().Said[0] ? "The file \"" + Path + "\" " + GetParam().Said : "";
+    if (const std::string S = GetParam().Saved; !S.empty())
+      Saved = "The " + S.substr(0, S.find("%s")) + Path + S.substr(S.find("%s") + 2);
+    if (GetParam().Twin) {
+      // ffmpeg's decoding of the twin, as 32-bit floats.
+      const TLinuxRun Run =
+          RunLinuxScript(Folder, "ffmpeg -nostdin -v error -i '" + UnixPathOf(KeptFile(GetParam().Twin)) +
+                                     "' -f f32le -y '" + UnixPathOf(Folder + "twin.f32") + "'");
+      ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << "ffmpeg does not decode the twin (the set-up installs it):\n"
+                                                << Run.Output;
+      const std::string Bytes = FileBytes(Folder + "twin.f32");
+      Twin.resize(Bytes.size() / 4);
+      std::memcpy(Twin.data(), Bytes.data(), Twin.size() * 4);
+    }
   }
   void TearDown() override {
     TSystemDialogAnswers::Clear();
     MainFixture::TearDown();
   }
 
-  // What an opened document holds: the file's audio as far as it can be read,
-  // with nothing beyond the tones' half scale.
-  void ExpectOpened(TAudioEditor2* E, int From = 0) {
-    const TOpened O = Measure(E, From);
-    if (GetParam().Seconds >= 0) {
-      EXPECT_NEAR(GetParam().Seconds, O.Seconds, 0.03);
+  // What a road gave of the file, at Rate: as long as the file holds, with
+  // nothing beyond the tones' half scale, and where it has a twin (and keeps
+  // its rate), the twin's samples but for the silence the sentence counts.
+  void ExpectRead(const std::vector<float>& Samples, int Rate, int Channels, const char* Road) {
+    SCOPED_TRACE(Road);
+    EXPECT_EQ(Converted(GetParam().Frames, GetParam().Rate, Rate), int64_t(Samples.size()) / Channels);
+    EXPECT_LT(LoudShare(Samples), 0.001f);
+    if (!GetParam().Twin) return;
+    ASSERT_EQ(GetParam().Rate, Rate);
+    ASSERT_EQ(Twin.size(), Samples.size());
+    // Each frame: the twin's (to within a 16-bit step), or silence.
+    const size_t Frames = Samples.size() / 2;
+    auto Same = [&](size_t F) {
+      return std::fabs(Samples[2 * F] - Twin[2 * F]) <= 1.0f / 32768 &&
+             std::fabs(Samples[2 * F + 1] - Twin[2 * F + 1]) <= 1.0f / 32768;
+    };
+    size_t First = 0, Last = Frames;
+    while (First < Frames && Same(First)) ++First;
+    while (Last > First && Same(Last - 1)) --Last;
+    // The longest run of silence among the frames that differ.
+    size_t From = First, To = First;
+    for (size_t F = First; F < Last;) {
+      size_t End = F;
+      while (End < Last && Samples[2 * End] == 0 && Samples[2 * End + 1] == 0) ++End;
+      if (End - F > To - From) From = F, To = End;
+      F = End + 1;
     }
-    EXPECT_LT(O.Peak, 0.001f);
+    ASSERT_LT(From, To) << "nothing is silence";
+    // The silence is what the sentence counts, and no more differs around it
+    // than the decoder takes to take up the frames around it, no louder than
+    // the twin there.
+    EXPECT_NE(std::string::npos,
+              Said.find(SecondsText(int64_t(To - From), Rate) + " seconds of its audio, the first at " +
+                        SecondsText(int64_t(From), Rate) + " seconds"))
+        << Said << ": silence from frame " << From << " to " << To;
+    EXPECT_LE(From - First, size_t(GetParam().Settle)) << "frames " << First << " to " << From << " are not the twin's";
+    EXPECT_LE(Last - To, size_t(GetParam().Settle)) << "frames " << To << " to " << Last << " are not the twin's";
+    float Loudest = 0, TwinLoudest = 0;
+    for (size_t I = 2 * First; I < 2 * Last; ++I) {
+      Loudest = std::max(Loudest, std::fabs(Samples[I]));
+      TwinLoudest = std::max(TwinLoudest, std::fabs(Twin[I]));
+    }
+    EXPECT_LE(Loudest, TwinLoudest * 1.5f) << "frames " << First << " to " << Last << " are louder than the twin's";
+  }
+
+  // What a document of 44.1 kHz stereo holds of the file from From on.
+  void ExpectInDocument(TAudioEditor2* E, int From, const char* Road) {
+    ExpectRead(DocumentSamples(E, From), E->GetSampleRate(), E->GetChannels(), Road);
   }
 
   // Runs an open that fails: its box is answered, and its text is what the user read.
@@ -215,23 +321,27 @@ protected:
     return Texts.empty() ? "" : Texts.back();
   }
 
+  // What the main window said: nothing of a file that opens without a word,
+  // else the file's sentence and what became of it.
   void ExpectSaid(const std::vector<std::string>& Boxes, const std::string& After) {
-    if (GetParam().Outcome == TOutcome::Opens || GetParam().Outcome == TOutcome::TagWarns) {
+    if (GetParam().Outcome == TOutcome::Opens) {
       EXPECT_TRUE(Boxes.empty()) << Boxes[0];
       return;
     }
     ASSERT_EQ(1u, Boxes.size());
-    EXPECT_NE(std::string::npos, Boxes[0].find(Said)) << Boxes[0];
-    if (GetParam().Outcome == TOutcome::Warns) {
-      EXPECT_NE(std::string::npos, Boxes[0].find(After)) << Boxes[0];
-    }
+    if (GetParam().Outcome == TOutcome::Warns && Said.back() == '.')
+      EXPECT_EQ(Said + After, Boxes[0]);
+    else
+      EXPECT_EQ(0u, Boxes[0].find(Said)) << Boxes[0];
   }
 
-  std::string Path, Said;
+  std::string Path, Said, Saved;
+  std::vector<float> Twin;
 };
 
 // Named on the command line, and opened by Open: a refused file leaves no window
-// and the commands as they were; any other opens what can be read.
+// and the commands as they were; any other opens what can be read, and Save As
+// writes that.
 TEST_P(DamagedFiles, ByTheCommandLineAndOpen) {
   for (const bool CommandLine : {true, false}) {
     SCOPED_TRACE(CommandLine ? "command line" : "Open");
@@ -246,7 +356,7 @@ TEST_P(DamagedFiles, ByTheCommandLineAndOpen) {
           Main->ActionOpenFileExecute(nullptr);
         }
       });
-      EXPECT_NE(std::string::npos, Box.find(Said)) << Box;
+      EXPECT_EQ(Said, Box);
       EXPECT_EQ(0, Main->GetMDIChildCount());
       EXPECT_EQ(nullptr, Main->ActiveDocument());
       Application->UpdateActions();
@@ -266,17 +376,33 @@ TEST_P(DamagedFiles, ByTheCommandLineAndOpen) {
       Pump();
       EXPECT_TRUE(TSystemDialogAnswers::Texts().empty());
       ExpectSaid(Main->Questions, " The audio that is there has been opened.");
-      ExpectOpened(Main->ActiveEditor());
+      TAudioEditor2* E = Main->ActiveEditor();
+      ExpectRead(DocumentSamples(E), E->GetSampleRate(), E->GetChannels(), "opened");
+      if (!CommandLine) {
+        // Save As into a WAV file of the document's shape writes what opened.
+        const std::string SavedWav = Folder + "saved.wav";
+        Main->Questions.clear();
+        Main->SaveNames = {SavedWav};
+        Main->FormatAnswers = {true};
+        E->GetFileFormat()->SetWavFormat(E->GetSampleRate(), E->GetChannels(), 16);
+        Main->ActionSaveAsExecute(nullptr);
+        Pump();
+        EXPECT_EQ(Saved.empty() ? std::vector<std::string>{} : std::vector<std::string>{Saved}, Main->Questions);
+        const TAudioContents Written = ReadAudio(SavedWav);
+        ExpectRead(Written.Samples, Written.Rate, Written.Channels, "saved as WAV");
+      }
     }
     FreeMain();
   }
 }
 
 // Insert File at the end of a document of a quarter of a second: the same words,
-// and the document grows by what can be read, or stays as it was. Then Mix File.
+// and the document grows by what can be read, or stays as it was. Then Mix File
+// into an empty document, the file at full strength: the same words, and the
+// document as long as the file.
 TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
   StartMain();
-  TChildForm* Doc = NewDocument(22050, 1, 22050 / 4);
+  TChildForm* Doc = NewDocument(44100, 2, 44100 / 4);
   const int Before = Doc->AudioEditor->GetLength();
   Main->OpenNames = {Path};
   std::vector<std::string> Said;
@@ -288,25 +414,19 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
   Pump();
   if (GetParam().Outcome == TOutcome::Refused) {
     ASSERT_EQ(1u, Said.size());
-    EXPECT_NE(std::string::npos, Said[0].find(this->Said)) << Said[0];
+    EXPECT_EQ(this->Said, Said[0]);
     EXPECT_EQ(Before, Doc->AudioEditor->GetLength());
     EXPECT_FALSE(Doc->IsModified());
   } else {
     EXPECT_TRUE(Said.empty()) << Said[0];
     ExpectSaid(Main->Questions, " The audio that is there has been inserted.");
-    // The document's own rate: a file of another is converted to it.
-    const double Rate = Doc->AudioEditor->GetSampleRate();
-    if (GetParam().Seconds >= 0) {
-      EXPECT_NEAR(GetParam().Seconds, (Doc->AudioEditor->GetLength() - Before) / Rate, 0.03);
-    }
-    EXPECT_LT(Measure(Doc->AudioEditor, Before).Peak, 0.001f);
+    ExpectInDocument(Doc->AudioEditor, Before, "inserted");
   }
 
-  // Mix File into a new empty document: the same words, and nothing beyond the
-  // tones' half scale.
   Main->Questions.clear();
   Main->OpenNames = {Path};
-  Doc = NewDocument(22050, 1, 0);
+  GlobalVarsRecord->AudioInBufferPercent = 100;
+  Doc = NewDocument(44100, 2, 0);
   TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
   std::vector<std::string> Mixed;
   try {
@@ -318,12 +438,12 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
   TModalAnswers::Clear();
   if (GetParam().Outcome == TOutcome::Refused) {
     ASSERT_EQ(1u, Mixed.size());
-    EXPECT_NE(std::string::npos, Mixed[0].find(this->Said)) << Mixed[0];
+    EXPECT_EQ(this->Said, Mixed[0]);
     EXPECT_EQ(0, Doc->AudioEditor->GetLength());
   } else {
     EXPECT_TRUE(Mixed.empty()) << Mixed[0];
     ExpectSaid(Main->Questions, " The audio that is there has been mixed in.");
-    EXPECT_LT(Measure(Doc->AudioEditor).Peak, 0.001f);
+    ExpectInDocument(Doc->AudioEditor, 0, "mixed in");
   }
 }
 
@@ -341,7 +461,8 @@ TEST_P(DamagedFiles, InTheBatch) {
   const std::vector<std::string>& Boxes = Form->Boxes;
   if (GetParam().Outcome == TOutcome::Refused) {
     ASSERT_FALSE(Boxes.empty());
-    EXPECT_NE(std::string::npos, Boxes[0].find(Said)) << Boxes[0];
+    // After the heading that names the step that failed.
+    EXPECT_TRUE(Boxes[0].ends_with("\r\n\r\n" + Said)) << Boxes[0];
     EXPECT_EQ("Encoding finished. 1 file(s) not been encoded.", Boxes.back());
     EXPECT_EQ(1, Form->ListViewFiles->GetItems()->GetCount());
     std::error_code Ignored;
@@ -349,18 +470,22 @@ TEST_P(DamagedFiles, InTheBatch) {
     return;
   }
   EXPECT_EQ(0, Form->ListViewFiles->GetItems()->GetCount());
-  if (GetParam().Outcome == TOutcome::Opens) {
+  if (Said.empty() && Saved.empty()) {
     EXPECT_TRUE(Boxes.empty()) << Boxes[0];
   } else {
+    // The file's sentence and its tag's, each a paragraph of the run's box.
     ASSERT_EQ(1u, Boxes.size());
-    EXPECT_EQ(0u, Boxes[0].find("Some files are damaged; what they hold was converted:\r\n\r\n" + Said)) << Boxes[0];
+    const std::string Heading = "Some files are damaged; what they hold was converted:";
+    const std::string Tag = Saved.empty() ? "" : "\r\n\r\n" + Saved;
+    if (Said.empty())
+      EXPECT_EQ(Heading + Tag, Boxes[0]);
+    else if (Said.back() == '.')
+      EXPECT_EQ(Heading + "\r\n\r\n" + Said + " The audio that is there has been converted." + Tag, Boxes[0]);
+    else
+      EXPECT_EQ(0u, Boxes[0].find(Heading + "\r\n\r\n" + Said)) << Boxes[0];
   }
   const TAudioContents Written = ReadAudio(Output);
-  EXPECT_GT(Written.Frames, 0);
-  if (GetParam().Seconds >= 0) {
-    EXPECT_NEAR(GetParam().Seconds, double(Written.Frames) / Written.Rate, 0.03);
-  }
-  EXPECT_LT(LoudShare(Written.Samples), 0.001f);
+  ExpectRead(Written.Samples, Written.Rate, Written.Channels, "written by the batch");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, DamagedFiles, testing::ValuesIn(kFiles), CaseName);
@@ -556,7 +681,7 @@ TEST_F(MainFixture, ATagNoticeHasTheSameIconWhenTheDocumentIsSavedAndInTheBatch)
        "has no field's name, and so no place in another kind of tag: it is in that "
        "file alone, as it was.",
        "information"},
-      {"a frame longer than it holds", Mp3, "what could not be read is in that file alone, as it was.", "warning"},
+      {"a frame longer than it holds", Mp3, "the size of its TPE1 frame is wrong; all of it was read.", "warning"},
   };
   StartMain();
   int Run = 0;

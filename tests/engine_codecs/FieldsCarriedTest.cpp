@@ -1,8 +1,10 @@
 // Fields of an Ogg file as another writer (mutagen) tags it, carried into
 // each other format by Save As and by the batch's pieces, and read back by
 // that writer's reader: a DESCRIPTION beside the COMMENT keeps its place, one
-// alone stays the comment, and an artist beyond ASCII reaches a WAV file's
-// id3 chunk exactly (INFO keeps it in its code page).
+// alone stays the comment, and texts beyond ASCII reach a WAV file's id3
+// chunk exactly. Its INFO list holds every text in one encoding, as its
+// readers take a list: the Western code page where all of them have a place
+// there, UTF-8 (which ffprobe reads) where one has not.
 #include <gtest/gtest.h>
 
 #include "CodecTestSupport.h"
@@ -32,7 +34,7 @@ TEST(FieldsCarried, ADescriptionBesideTheCommentAndAWideArtistReachEveryFormat) 
 import shutil
 from mutagen.oggvorbis import OggVorbis
 for name, fields in (("both", {"COMMENT": "Orig comment", "DESCRIPTION": "Orig description"}),
-                     ("alone", {"DESCRIPTION": "Only description"})):
+                     ("alone", {"DESCRIPTION": "Only déscription \u263a"})):
     shutil.copy("bare.ogg", name + ".ogg")
     f = OggVorbis(name + ".ogg")
     f["TITLE"] = "Orig Title"
@@ -47,7 +49,7 @@ EOF)");
     const std::string source = folder + "\\" + name + ".ogg";
     auto e = MakeOwned<TAudioEditor2>(nullptr);
     e->OpenAudioFile(source, 0);
-    EXPECT_EQ(e->GetComment(), std::string(name) == "both" ? "Orig comment" : "Only description");
+    EXPECT_EQ(e->GetComment(), std::string(name) == "both" ? "Orig comment" : "Only d\xC3\xA9scription \xE2\x98\xBA");
     const struct {
       const char* Ext;
       int Code;
@@ -78,9 +80,10 @@ EOF)");
   }
   // What each reader finds in each file written.
   const TLinuxRun checked = RunLinuxScript(folder, R"(/usr/bin/python3 - )" + written + R"( <<'EOF'
-import os, struct, sys
+import os, struct, subprocess, sys
 import mutagen
 bad = []
+ONLY = "Only déscription \u263a"
 for path in sys.argv[1:]:
     name = os.path.basename(path)
     both = name.startswith("both")
@@ -94,21 +97,21 @@ for path in sys.argv[1:]:
     if name.endswith(".wma"):
         desc = [str(v) for v in tags.get("Description", [])]
         artist = [str(v) for v in tags.get("Author", [])]
-        want = ["Orig comment", "Orig description"] if both else ["Only description"]
+        want = ["Orig comment", "Orig description"] if both else [ONLY]
         if desc != want:
             say("descriptions %r, not %r" % (desc, want))
     else:
         artist = [str(v) for v in tags.getall("TPE1")[0].text] if tags.getall("TPE1") else []
         comments = [c.text[0] for c in tags.getall("COMM") if not c.desc]
         described = [t.text[0] for t in tags.getall("TXXX") if t.desc.upper() == "DESCRIPTION"]
-        if comments != (["Orig comment"] if both else ["Only description"]):
+        if comments != (["Orig comment"] if both else [ONLY]):
             say("comments %r" % comments)
         if described != (["Orig description"] if both else []):
             say("user texts named DESCRIPTION %r" % described)
     if artist != ["Ärtist Ünïcode"]:
         say("mutagen reads the artist %r" % artist)
     if name.endswith(".wav"):
-        # INFO keeps the artist in its code page, beside the id3 chunk's.
+        # Every text of INFO in the one encoding, beside the id3 chunk's.
         data, at, info = open(path, "rb").read(), 12, {}
         while at + 8 <= len(data):
             cid, n = struct.unpack("<4sI", data[at:at + 8])
@@ -119,8 +122,23 @@ for path in sys.argv[1:]:
                     info[eid] = data[p + 8:p + 8 + m].rstrip(b"\0")
                     p += 8 + m + (m & 1)
             at += 8 + n + (n & 1)
-        if info.get(b"IART", b"").decode("cp1252") != "Ärtist Ünïcode":
-            say("INFO holds the artist %r" % info.get(b"IART"))
+        encoding = "cp1252" if both else "utf-8"
+        want = {b"INAM": "Orig Title", b"IART": "Ärtist Ünïcode", b"ICMT": "Orig comment" if both else ONLY}
+        for eid, text in want.items():
+            try:
+                held = info.get(eid, b"").decode(encoding)
+            except UnicodeDecodeError:
+                held = None
+            if held != text:
+                say("INFO holds %s %r, not %r in %s" % (eid.decode(), info.get(eid), text, encoding))
+        # ffprobe reads the list as UTF-8, in which the second file's is.
+        if not both:
+            probe = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format_tags=artist,comment", "-of",
+                                    "default=nw=1", path], capture_output=True)
+            shown = probe.stdout.decode("utf-8", "replace").split("\n")
+            for tag, text in (("artist", "Ärtist Ünïcode"), ("comment", ONLY)):
+                if "TAG:%s=%s" % (tag, text) not in shown:
+                    say("ffprobe reads %s as %r" % (tag, shown))
 print("\n".join(bad) if bad else "every reader reads every field")
 sys.exit(1 if bad else 0)
 EOF)",

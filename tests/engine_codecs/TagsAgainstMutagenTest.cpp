@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -231,7 +232,16 @@ TEST_F(TagsAgainstMutagen, EveryDamagedFieldIsShownSaidAndKeptOnEveryRoad) {
   ASSERT_TRUE(made.Ran && made.ExitCode == 0) << made.Output;
   const std::vector<TCase> cases = ReadCases(folder + "\\cases.tsv");
   ASSERT_FALSE(cases.empty());
-
+  // A run of some layouts alone (SONVELT_TAG_LAYOUTS, which the script says
+  // it was given) holds too little to stand for the whole: it says so, and
+  // fails unless it was asked for by name too, outside CI.
+  if (const size_t at = made.Output.find("only the layouts matching"); at != std::string::npos) {
+    const std::string narrowed = made.Output.substr(at, made.Output.find('\n', at) - at);
+    std::printf("%s: %zu cases\n", narrowed.c_str(), cases.size());
+    const char* wanted = std::getenv("SONVELT_TAG_LAYOUTS_WANTED");
+    EXPECT_TRUE(wanted && std::string(wanted) == "1" && !std::getenv("CI"))
+        << narrowed << "; set SONVELT_TAG_LAYOUTS_WANTED=1 as well where a narrowed run is meant (never in CI)";
+  }
   StartMain();
   const ULONGLONG started = GetTickCount64();
   std::vector<std::string> lines;

@@ -577,13 +577,14 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
     const char* Album;
     std::vector<std::vector<unsigned char>> Kept;  // frame bodies the saved tag holds
     const char* Fault;                             // "" where nothing was damaged
-    bool AllRead = false;                          // its size alone was wrong
+    bool AllRead = false;                          // only sizes were wrong: the frames after tell where each ends
   } cases[] = {
       {"a frame one byte longer than it holds",
        Joined({Id3Tag(4, Joined({title, longer, album, apic, priv})), audio}),
        "Orig Album",
        {Bytes("Orig Artist"), Bytes("Orig Album"), picture},
-       "the size of its TPE1 frame is wrong"},
+       "the size of its TPE1 frame is wrong",
+       true},
       {"two tags in a row",
        Joined({Id3Tag(4, Joined({title, v4("TALB", Text("First Album"))})),
                Id3Tag(3, Joined({FrameIn(3, "TALB", Text("Second Album")), FrameIn(3, "TPE1", Text("Orig Artist")),
@@ -607,7 +608,8 @@ TEST(Id3, DamagedAndSeveralTagsAreReadWholeAndWrittenAsOne) {
        Joined({Id3Tag(3, overYear), audio}),
        "Orig Album",
        {Bytes("1999"), Bytes("Orig Artist"), picture},
-       "the size of its TALB frame is wrong"},
+       "the size of its TALB frame is wrong",
+       true},
       {"a picture cut short by the audio",
        Joined({Id3Tag(4, cutPicture), audio}),
        "Orig Album",

@@ -5,22 +5,32 @@ what that writer's reader reads of them and of what Sonvelt writes from them.
   tag_damage.py make DIR    DIR holds bare.mp3, bare.ogg and bare.wma without
                             tags; writes the tagged fixtures and their damaged
                             copies into DIR/cases and lists them in
-                            DIR/cases.tsv (case, file, extension)
+                            DIR/cases.tsv (case, file, extension, field, seed,
+                            layout, whether another unit follows the one whose
+                            size is damaged, which it no longer ends at)
   tag_damage.py check DIR   reads DIR/results.jsonl (a line per case: what
                             Sonvelt's main window showed and said of the file
                             opened, or why it refused it, the files each road
                             wrote with the file it read and what it said, and
                             what went wrong on a road) and prints every case
-                            where a road went wrong, Sonvelt shows or writes
-                            less than the reader reads, writes a tag that
-                            holds otherwise than the dialog confirmed, says
-                            nothing of a damaged tag (one it loses of, or
-                            whose picture it writes otherwise than the
-                            reader reads it) or other than the sentence
-                            that names it, or (of a well-formed
-                            file) shows other than the reader reads or says a
-                            word but of what a save leaves behind, with the
-                            case's field and seed; exits 1 when there is one
+                            where a road went wrong, Sonvelt refuses a file
+                            whose audio ffmpeg decodes, shows or writes less
+                            than the reader reads (or, of a field the reader
+                            reads nothing of, other than nothing or what the
+                            undamaged file holds), writes a tag that holds
+                            otherwise than the dialog confirmed, a road that
+                            writes no tag (Open) says a word of a damaged tag,
+                            a road that writes it says other than the sentence
+                            that names it: that what could not be read is
+                            kept where it loses anything the undamaged file
+                            holds, that all of it was read where a unit's size
+                            is wrong that another unit follows (and it loses
+                            nothing), one of the two where the reader reads it
+                            otherwise than the undamaged file; or (of a
+                            well-formed file) shows other than the reader reads
+                            or says a word but of what a save leaves behind,
+                            with the case's field and seed; exits 1 when there
+                            is one
 
 Mutagen writes the layouts it writes (ID3v2.3 and 2.4, ID3v1, APEv2, ASF,
 Vorbis comments, the WAV id3 chunk, chapters); the others are made here from
@@ -32,7 +42,9 @@ INFO, bext and Lyrics3 are read back by walkers of this script's own.
 
 SONVELT_TAG_LAYOUTS, a regular expression, makes only the layouts whose
 names it matches whole (e.g. "id3v23|wav-id3"), for a shorter run while
-working on them; rows of UNSAID of layouts not made are then not held.
+working on them; rows of UNSAID of layouts not made are then not held. Such a
+run says so, and the test fails unless SONVELT_TAG_LAYOUTS_WANTED=1 says it
+is meant (and never where CI is set).
 """
 import io
 import json
@@ -556,6 +568,29 @@ def layouts(d):
     return out + written_by_writers(d)
 
 
+# The sizes of a tag's units (frames, items, INFO entries, comments): where
+# another unit follows the one damaged, it tells where that one ends.
+UNIT = re.compile(r".+ (frame size|item size|comment length)|I[A-Z0-9]{3} (size)")
+
+
+def followed(sites):
+    """The labels of the unit sizes of sites that another unit of theirs follows."""
+    kind = lambda label: (lambda m: m and (m.group(1) or m.group(2)))(UNIT.fullmatch(label))
+    return {a[0] for a, b in zip(sites, sites[1:]) if kind(a[0]) and kind(a[0]) == kind(b[0])}
+
+
+def padded_alike(f, g, site):
+    """Whether an INFO entry's size damaged at site (of f, into g) takes the
+    same bytes with its pad byte as the size it had: an odd size one short of
+    an even one, its terminator the pad. The entry is then well-formed, and
+    nothing is wrong to tell."""
+    label, at = site[0], site[1]
+    if not re.fullmatch(r"I[A-Z0-9]{3} size", label):
+        return False
+    was, now = (int.from_bytes(x[at:at + 4], "little") for x in (f, g))
+    return was + (was & 1) == now + (now & 1)
+
+
 def make(d):
     folder = os.path.join(d, "cases")
     os.makedirs(folder, exist_ok=True)
@@ -565,6 +600,7 @@ def make(d):
         if only and not re.fullmatch(only, name):
             continue
         cases = [(name + "-whole", f, "none", 0)]
+        inside, told_whole = followed(sites), set()
         # Every field and every change of it, as many as a layout's share of
         # the run allows: a seeded choice of them where there are more.
         seed = sum(map(ord, name))
@@ -576,7 +612,10 @@ def make(d):
             if g is not None:
                 if ext == ".ogg":
                     g = fix_ogg_crcs(g)
-                cases.append(("%s-%s-%s" % (name, site[0].replace(" ", "_").replace("/", "_"), how), g, site[0], seed))
+                case = "%s-%s-%s" % (name, site[0].replace(" ", "_").replace("/", "_"), how)
+                cases.append((case, g, site[0], seed))
+                if site[0] in inside and not padded_alike(f, g, site):
+                    told_whole.add(case)
         if span:
             a, b = span
             tag = f[a:b]
@@ -590,8 +629,10 @@ def make(d):
         for case, g, field, seed in cases:
             fname = case + ext
             open(os.path.join(folder, fname), "wb").write(g)
-            lines.append("%s\t%s\t%s\t%s\t%s\t%s\n" % (case, fname, ext, field, seed, name))
+            lines.append("%s\t%s\t%s\t%s\t%s\t%s\t%d\n" % (case, fname, ext, field, seed, name, case in told_whole))
     open(os.path.join(d, "cases.tsv"), "w").writelines(lines)
+    if only:
+        print("only the layouts matching %r were made" % only)
 
 
 # ---- reading back ----
@@ -906,21 +947,24 @@ DAMAGE_HEADING = "Some files are damaged; what they hold was converted:"
 LEFT_HEADING = "Some files have tags that the format written has no place for:"
 
 
-def told(said, whole, layout, source, kind, same_kind, lost, mended=()):
+def told(said, whole, layout, source, kind, same_kind, lost, mended=(), writes=True, read=False, seen=False):
     """What is wrong with what a road said of the file it read (source) and
-    wrote (of kind): of a well-formed file nothing but what the save leaves in
-    it alone; of a damaged one, where it lost anything (lost), the sentence
-    that names its damaged tag and where what could not be read is, or the
-    audio reader's of its damaged container, and where it wrote a field
-    otherwise than the reader reads it (mended), a sentence of its damage;
-    nothing else."""
+    wrote (of kind; writes: it writes the file's tags anew): of a well-formed
+    file nothing but what the save leaves in it alone; of a damaged one, where
+    it lost anything (lost), the sentence that names its damaged tag and where
+    what could not be read is, or the audio reader's of its damaged container;
+    where it lost nothing and a unit's size is wrong that another unit follows
+    (read), the sentence that names it and says that all of it was read; where
+    it wrote a field otherwise than the reader reads it (mended), or the reader
+    reads it otherwise than the undamaged file (seen), one of the two; nothing
+    else. A road that writes no tag says nothing of a damaged one."""
     left = LEFT_SAID[layout] % source if kind in LEFT_BEHIND.get(layout, ()) else None
     wrong, damage, named = [], [], False
     for text in said:
         heading, _, text = text.rpartition("\x1e")
         for sentence in text.split("\r\n\r\n"):
             m, a = DAMAGE_SAID.fullmatch(sentence), AUDIO_SAID.fullmatch(sentence)
-            if m and not whole and m.group(2) == source and heading in ("", DAMAGE_HEADING):
+            if m and not whole and writes and m.group(2) == source and heading in ("", DAMAGE_HEADING):
                 damage.append(m)
             elif a and not whole and a.group(1) == source and heading in ("", DAMAGE_HEADING):
                 named |= a.group(2) == "is damaged"
@@ -930,14 +974,24 @@ def told(said, whole, layout, source, kind, same_kind, lost, mended=()):
                 wrong.append(sentence)
     if left:
         wrong.append("nothing of what it leaves behind")
-    if not whole and lost and not damage and not named:
+    if whole or not writes:
+        return wrong
+    if lost and not damage and not named:
         wrong.append("nothing of the damage, though it loses %s" % lost)
-    elif not whole and mended and not damage and not named:
+    elif mended and not damage and not named:
         wrong.append("nothing of the damage, though it writes %s otherwise than the reader reads it" % list(mended))
+    elif read and not lost and not any(not m.group(4) for m in damage):
+        wrong.append("not that all of it was read, though another unit tells where the damaged one ends and it "
+                     "loses nothing")
+    elif seen and not damage and not named:
+        wrong.append("nothing of the damage, though the reader reads it otherwise than the undamaged file")
     want = "kept as it was" if same_kind else "in that file alone, as it was"
     wrong += ["that what could not be read is %s" % m.group(4) for m in damage if m.group(4) and m.group(4) != want]
-    if not whole and lost and damage and not named and not any(m.group(4) for m in damage):
+    if lost and damage and not named and not any(m.group(4) for m in damage):
         wrong.append("that all of it was read, though it loses %s" % lost)
+    if read and not lost and any(m.group(4) for m in damage):
+        wrong.append("that what could not be read is kept, though another unit tells where the damaged one ends and "
+                     "it loses nothing")
     return wrong
 
 
@@ -965,12 +1019,19 @@ def missing(k, vs, got, same_kind, shown, truth, orig):
     return None
 
 
+def decodes(path):
+    """The frames of audio ffmpeg decodes of the file (0 where it decodes none)."""
+    run = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-f", "s16le",
+                          "-"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return len(run.stdout) // 2
+
+
 def check(d):
     folder = os.path.join(d, "cases")
     cases = {}
     for line in open(os.path.join(d, "cases.tsv")):
-        case, fname, ext, field, seed, layout = line.rstrip("\n").split("\t")
-        cases[case] = (fname, ext, field, seed, layout)
+        case, fname, ext, field, seed, layout, inside = line.rstrip("\n").split("\t")
+        cases[case] = (fname, ext, field, seed, layout, inside == "1")
     failures = []
     read = {}
 
@@ -987,7 +1048,7 @@ def check(d):
         r = json.loads(line)
         results[r["case"]] = r
     for case, r in results.items():
-        fname, ext, field, seed, layout = cases[case]
+        fname, ext, field, seed, layout, inside = cases[case]
         say = lambda what: failures.append("%s (field %s, seed %s): %s" % (case, field, seed, what))
         before = reading(os.path.join(folder, fname))
         orig = reading(os.path.join(folder, cases[layout + "-whole"][0]))
@@ -995,17 +1056,24 @@ def check(d):
         if isinstance(orig, Exception):
             say("the reader refuses the undamaged fixture: %s" % orig)
             continue
+        # The reader reads the damaged file otherwise than the undamaged: its
+        # damage is there to be told. (Of one it refuses, it tells nothing.)
+        # (A broadcast extension is no tag: its chunk is carried, its size
+        # mended by the chunks' walk, as this script's walker does not.)
+        unbext = lambda tags: {k: v for k, v in tags.items() if k != "bext"}
+        seen = not whole and not isinstance(before, Exception) and unbext(before) != unbext(orig)
         if isinstance(before, Exception):
             before = {}
         # A road that went wrong is a failed case, whatever the others wrote.
         for what in r.get("failed", []):
             say("a road failed: %s" % what)
         if "refused" in r:
-            # Sonvelt may refuse a file whose tags the reader refuses too (or,
-            # for a damaged header of the audio, a WAV file whose broadcast
-            # extension only this script reads); the batch then converts nothing.
-            if any(k != "bext" for k in before):
-                say("Sonvelt refuses a file whose tags the reader reads: " + r["refused"])
+            # Sonvelt refuses only a file of no audio that another decoder
+            # decodes (whatever is wrong with its tags); the batch then
+            # converts nothing.
+            decoded = decodes(os.path.join(folder, fname))
+            if decoded:
+                say("Sonvelt refuses a file of which ffmpeg decodes %d frames: %s" % (decoded, r["refused"]))
             if "batch" in r:
                 say("the batch converts a file that Open refuses")
             continue
@@ -1018,18 +1086,20 @@ def check(d):
         for k in SHOWN:
             # An MP3's APE tag gives what its ID3 tags lack.
             reads = lambda tags: tags.get(k, tags.get("ape:" + k))
-            # A well-formed file shows exactly what the reader reads, nothing where it reads nothing.
-            if reads(before) is None and not whole:
-                continue
+            # A well-formed file shows exactly what the reader reads, nothing
+            # where it reads nothing; a damaged one what the reader reads or,
+            # of a field it reads nothing of, nothing or what the field's own
+            # bytes hold (those of the undamaged file: a size's damage leaves
+            # them as they were).
             ok = ({joined(k, reads(before))} if reads(before) is not None else {""})
             ok |= {joined(k, reads(orig))} if reads(orig) is not None and not whole else set()
             ok |= {joined(k, truth[k])} if k in truth else set()
             if norm(k, [shown.get(k, "")])[0] not in ok:
                 say("shows %s %r where the reader reads %r" % (k, shown.get(k, ""), sorted(ok)))
         own = next((w[2] for w in r["written"] if w[0] == "ctrl-s"), None)
-        # Opening says nothing of a well-formed file; of a damaged one what its
-        # saves may say (which the save of the document opened is held to).
-        for what in told(r["said"], whole, layout, own, ext, True, None):
+        # Opening says nothing of a well-formed file, nor of a damaged tag,
+        # which it does not write.
+        for what in told(r["said"], whole, layout, own, ext, True, None, writes=False):
             say("opening it says %s" % what)
         # What the dialog shows otherwise than of the undamaged file is lost.
         shown_whole = results.get(layout + "-whole", {}).get("shown", {})
@@ -1058,7 +1128,7 @@ def check(d):
             # a damaged size gave it left out) is mended damage, which is told.
             mended = [k for k in ("picture",) if k in before and k in got and norm(k, got[k]) != norm(k, before[k])]
             for what in told((r["said"] if road == "ctrl-s" else []) + said, whole, layout, source, kind, same_kind,
-                             lost, mended):
+                             lost, mended, read=inside, seen=seen and not vanished and field != "tag doubled"):
                 if unsaid and what.startswith("nothing of the damage"):
                     silent.append(road)
                 else:

@@ -61,19 +61,21 @@ size_t ItemEnd(const std::vector<unsigned char>& tag, size_t at, size_t end) {
 // count says; each value ends where the shared rule of damaged tags finds its
 // end (its size running into the next item or past the footer cut there,
 // one short of its bytes taking them), and is written with that size.
-TApeTag ParseApe(const std::vector<unsigned char>& tag, std::vector<std::string>* faults = nullptr) {
+TApeTag ParseApe(const std::vector<unsigned char>& tag, std::vector<TTagDamage>* damage = nullptr) {
   TApeTag t;
   if (tag.size() < kApeFrame) return t;
   const unsigned char* footer = &tag[tag.size() - kApeFrame];
   if (std::memcmp(footer, "APETAGEX", 8) != 0) return t;
   t.Header = tag.size() >= 2 * kApeFrame && std::memcmp(tag.data(), "APETAGEX", 8) == 0;
-  auto fault = [&](const std::string& what) {
+  // lost: what bytes could not be read as what they are (the rest, sizes and
+  // counts that are wrong, are mended whole by the bytes).
+  auto fault = [&](const std::string& what, bool lost) {
     t.Repaired = true;
-    if (faults) faults->push_back(what);
+    if (damage) AddTagFault(*damage, "APE", what, lost);
   };
   const unsigned char* frame = footer;
   if (GetLE32(footer + 12) != tag.size() - (t.Header ? kApeFrame : 0)) {
-    fault("the size its footer gives is wrong");
+    fault("the size its footer gives is wrong", false);
     if (t.Header && GetLE32(&tag[12]) == tag.size() - kApeFrame) frame = tag.data();
   }
   t.Version = GetLE32(frame + 8);
@@ -85,7 +87,7 @@ TApeTag ParseApe(const std::vector<unsigned char>& tag, std::vector<std::string>
   if (at < end && step(at) == SIZE_MAX) {
     // Bytes before the first item that are no item belong to none.
     at = UnitsRunFrom(at, end, end, step);
-    if (at < end) fault("bytes that are no item come before its items");
+    if (at < end) fault("bytes that are no item come before its items", true);
   }
   while (at < end) {
     TApeItem item;
@@ -96,7 +98,7 @@ TApeTag ParseApe(const std::vector<unsigned char>& tag, std::vector<std::string>
     if (how != TUnitEnd::Whole || item.ValueSize > end - item.ValueAt) {
       item.ValueSize = stop - item.ValueAt;
       item.Repaired = true;
-      fault("the size of its \"" + item.Key + "\" item is wrong");
+      fault("the size of its \"" + item.Key + "\" item is wrong", UnitEndLoses(how));
     }
     item.Size = item.ValueAt + item.ValueSize - at;
     at += item.Size;
@@ -104,7 +106,8 @@ TApeTag ParseApe(const std::vector<unsigned char>& tag, std::vector<std::string>
   }
   if (t.Items.size() != count)
     fault("it counts " + std::to_string(count) + (count == 1 ? " item" : " items") + " where it holds " +
-          std::to_string(t.Items.size()));
+              std::to_string(t.Items.size()),
+          false);
   return t;
 }
 
@@ -289,10 +292,8 @@ std::vector<unsigned char> ReadApeTagFrom(TDiskFile& file, int64_t start, int64_
 
 TCodecTags ReadApeFields(const std::vector<unsigned char>& tag) {
   TCodecTags t;
-  std::vector<std::string> faults;
-  const TApeTag ape = ParseApe(tag, &faults);
   TTagExtras& x = t.Extras;
-  for (const std::string& fault : faults) AddTagFault(x.Source.Damage, "APE", fault);
+  const TApeTag ape = ParseApe(tag, &x.Source.Damage);
   for (const TApeItem& item : ape.Items) {
     if (!item.Text()) {
       // Binary: a cover's file name, a zero byte, the picture.

@@ -107,7 +107,7 @@ struct TAsfObject {
 // An object whose size is wrong (short of its header, or followed by bytes
 // that are no object) ends where the shared rule of damaged tags finds its
 // end; where no object follows anywhere, the objects end with it.
-std::vector<TAsfObject> AsfObjects(const unsigned char* p, size_t n, std::vector<std::string>* faults = nullptr) {
+std::vector<TAsfObject> AsfObjects(const unsigned char* p, size_t n, std::vector<TTagDamage>* damage = nullptr) {
   std::vector<TAsfObject> list;
   // Bytes too few for an object's header end the run.
   const size_t end = n - std::min<size_t>(n, 23);
@@ -121,12 +121,13 @@ std::vector<TAsfObject> AsfObjects(const unsigned char* p, size_t n, std::vector
     const size_t declared = size > n - at ? n + 1 : at + std::max<size_t>(size_t(size), 24);
     TUnitEnd how;
     size_t stop = UnitEnd(at + 24, declared, end, n, step, false, how);
-    if (how == TUnitEnd::Extended && stop >= end && size >= 24 && declared <= n) {
+    if (how == TUnitEnd::ToEnd && size >= 24 && declared <= n) {
       // No object anywhere after it: what follows it is no object's.
       list.push_back({p + at, p + at + 24, declared - at - 24});
       break;
     }
-    if (how != TUnitEnd::Whole && faults) faults->push_back("the size of one of its objects is wrong");
+    if (how != TUnitEnd::Whole && damage)
+      AddTagFault(*damage, "WMA", "the size of one of its objects is wrong", UnitEndLoses(how));
     stop = std::max(stop, at + 24);
     list.push_back({p + at, p + at + 24, stop - at - 24});
     at = stop;
@@ -171,37 +172,41 @@ std::vector<unsigned char> ReadAsfHeader(TDiskFile& file) {
   return header;
 }
 
+// The bytes a number of an attribute's type takes (a boolean takes two in a
+// metadata library, four elsewhere); 0 for a text or bytes, of any length.
+size_t NumberWidth(size_t type, bool library) {
+  switch (type) {
+    case 2:
+      return library ? 2 : 4;
+    case 3:
+      return 4;
+    case 4:
+      return 8;
+    case 5:
+      return 2;
+    case 6:
+      return 16;
+  }
+  return 0;
+}
+
 // A value of an attribute's type as its readers take it: texts of whole
 // characters, numbers of their width. One that is not is kept as the bytes it
 // had.
 bool WellFormedValue(int type, const std::vector<unsigned char>& v, bool library) {
-  switch (type) {
-    case 0: {
-      if (v.size() & 1) return false;
-      for (size_t i = 0; i + 1 < v.size(); i += 2) {
-        const unsigned u = GetLE16(&v[i]);
-        if (u >= 0xDC00 && u < 0xE000) return false;
-        if (u >= 0xD800 && u < 0xDC00) {
-          if (i + 3 >= v.size() || GetLE16(&v[i + 2]) < 0xDC00 || GetLE16(&v[i + 2]) >= 0xE000) return false;
-          i += 2;
-        }
+  if (type == 0) {
+    if (v.size() & 1) return false;
+    for (size_t i = 0; i + 1 < v.size(); i += 2) {
+      const unsigned u = GetLE16(&v[i]);
+      if (u >= 0xDC00 && u < 0xE000) return false;
+      if (u >= 0xD800 && u < 0xDC00) {
+        if (i + 3 >= v.size() || GetLE16(&v[i + 2]) < 0xDC00 || GetLE16(&v[i + 2]) >= 0xE000) return false;
+        i += 2;
       }
-      return true;
     }
-    case 1:
-      return true;
-    case 2:
-      return v.size() == (library ? 2u : 4u);
-    case 3:
-      return v.size() == 4;
-    case 4:
-      return v.size() == 8;
-    case 5:
-      return v.size() == 2;
-    case 6:
-      return v.size() == 16;
+    return true;
   }
-  return false;
+  return type == 1 || (type >= 2 && type <= 6 && v.size() == NumberWidth(size_t(type), library));
 }
 
 // The attributes of an extended content description (head 4: the name's
@@ -213,7 +218,7 @@ bool WellFormedValue(int type, const std::vector<unsigned char>& v, bool library
 // takes it; a name ends at its terminator; a value not of its type's form
 // is kept as bytes.
 void ReadAttributes(const unsigned char* body, size_t size, bool library, std::vector<TAsfAttribute>& to,
-                    std::vector<std::string>& faults) {
+                    std::vector<TTagDamage>& damage) {
   if (size < 2) return;
   std::vector<TAsfAttribute> out;
   const size_t head = library ? 12 : 4;
@@ -237,6 +242,13 @@ void ReadAttributes(const unsigned char* body, size_t size, bool library, std::v
     if (size - at < head + 2) return SIZE_MAX;
     fields(at, nameSize, type, valueSize);
     if (type > 6 || (nameSize & 1) || size - at - 2 - (library ? 10 : 4) < nameSize) return SIZE_MAX;
+    // A name is characters (none a control) up to its terminator, and a number
+    // is as wide as its type: bytes of a text seldom look so.
+    const unsigned char* name = body + at + (library ? 12 : 2);
+    if (nameSize < 2 || name[nameSize - 1] || name[nameSize - 2]) return SIZE_MAX;
+    for (size_t i = 0; i + 2 < nameSize; i += 2)
+      if (GetLE16(name + i) < 0x20) return SIZE_MAX;
+    if (NumberWidth(type, library) && valueSize != NumberWidth(type, library)) return SIZE_MAX;
     if (size - at - head - nameSize - (library ? 0 : 2) < valueSize) return size + 1;
     return at + (library ? 12 : 6) + nameSize + valueSize;
   };
@@ -260,41 +272,56 @@ void ReadAttributes(const unsigned char* body, size_t size, bool library, std::v
         nameSize = stop + 2 - nameAt;
         if (!library && size - nameAt - nameSize >= 4)
           type = GetLE16(body + nameAt + nameSize), valueSize = GetLE16(body + nameAt + nameSize + 2);
-        faults.push_back("the length of one of its attribute names is wrong");
+        AddTagFault(damage, "WMA", "the length of one of its attribute names is wrong", false);
       }
     }
     const size_t valueAt = nameAt + nameSize + (library ? 0 : 4);
     if (valueAt > size) break;
     const size_t declared = valueSize > size - valueAt ? size + 1 : valueAt + valueSize;
+    // Whether the text from valueAt to stop ends at its terminator, and only there.
+    auto ended = [&](size_t stop) {
+      if (type != 0 || stop > size || stop < valueAt + 2 || ((stop - valueAt) & 1) || body[stop - 1] || body[stop - 2])
+        return false;
+      for (size_t i = valueAt; i + 3 < stop; i += 2)
+        if (!body[i] && !body[i + 1]) return false;
+      return true;
+    };
     TUnitEnd how = TUnitEnd::Whole;
     size_t end = declared;
-    if (damaged) end = UnitEnd(valueAt, declared, size, size, step, true, how);
+    // A text its length ends at its terminator is whole, whatever follows it
+    // (an attribute whose own header is damaged).
+    if (damaged && !ended(declared)) end = UnitEnd(valueAt, declared, size, size, step, true, how);
     TAsfAttribute a;
     a.Library = library;
     if (library) a.Stream = int(GetLE16(body + at + 2));
     a.Name = Utf16LeToUtf8(body + nameAt, nameSize);
     a.Type = int(type);
     a.Value.assign(body + valueAt, body + end);
-    if (how != TUnitEnd::Whole) faults.push_back("the length of its \"" + a.Name + "\" attribute is wrong");
+    // A text that took bytes past its terminator took what is no text of it
+    // (an attribute whose header is damaged): that is lost to it.
+    if (how != TUnitEnd::Whole)
+      AddTagFault(damage, "WMA", "the length of its \"" + a.Name + "\" attribute is wrong",
+                  UnitEndLoses(how) || (type == 0 && !ended(end)));
     if (!WellFormedValue(a.Type, a.Value, library)) {
       a.Type = 1;
-      faults.push_back("its \"" + a.Name + "\" attribute is not of its type's form, and is kept as bytes");
+      AddTagFault(damage, "WMA", "its \"" + a.Name + "\" attribute is not of its type's form, and is kept as bytes",
+                  true);
     }
     out.push_back(std::move(a));
     at = end;
   }
-  if (out.size() != count) faults.push_back("one of its objects counts its attributes wrong");
+  if (out.size() != count) AddTagFault(damage, "WMA", "one of its objects counts its attributes wrong", false);
   to.insert(to.end(), out.begin(), out.end());
 }
 
-void ReadLibrary(const TAsfObject& o, std::vector<TAsfAttribute>& out, std::vector<std::string>& faults) {
-  ReadAttributes(o.Body, o.Size, true, out, faults);
+void ReadLibrary(const TAsfObject& o, std::vector<TAsfAttribute>& out, std::vector<TTagDamage>& damage) {
+  ReadAttributes(o.Body, o.Size, true, out, damage);
 }
 
 // The content description's five texts. Where their lengths do not add up
 // to its size, or a text does not end in its terminator, each ends at its
 // terminator instead.
-std::vector<TAsfAttribute> ContentTexts(const TAsfObject& o, std::vector<std::string>& faults) {
+std::vector<TAsfAttribute> ContentTexts(const TAsfObject& o, std::vector<TTagDamage>& damage) {
   size_t lengths[5], total = 0;
   bool ended = true;
   for (int i = 0; i < 5; ++i) lengths[i] = GetLE16(o.Body + 2 * i), total += lengths[i];
@@ -315,20 +342,29 @@ std::vector<TAsfAttribute> ContentTexts(const TAsfObject& o, std::vector<std::st
     }
     return at == o.Size;
   };
-  if (total != o.Size - 10 || !ended)
+  // Where more than one does (empty texts beside the one whose length was
+  // lost), nothing tells which text the bytes are: the first is taken, and
+  // what the others held is lost.
+  if (total != o.Size - 10 || !ended) {
+    int found = -1, ways = 0;
+    size_t first[5];
     for (int i = 0; i < 5; ++i) {
       size_t n[5];
       std::copy(std::begin(lengths), std::end(lengths), n);
       n[i] = o.Size - 10 - (total - lengths[i]);
-      if (total - lengths[i] <= o.Size - 10 && endsWell(n, i)) {
-        faults.push_back("the length of its content description's " + std::string(kContentNames[i]) + " is wrong");
-        std::copy(std::begin(n), std::end(n), lengths);
-        total = o.Size - 10, ended = true;
-        break;
-      }
+      if (total - lengths[i] <= o.Size - 10 && endsWell(n, i) && ways++ == 0)
+        found = i, std::copy(std::begin(n), std::end(n), first);
     }
+    if (found >= 0) {
+      AddTagFault(damage, "WMA",
+                  "the length of its content description's " + std::string(kContentNames[found]) + " is wrong",
+                  ways > 1);
+      std::copy(std::begin(first), std::end(first), lengths);
+      total = o.Size - 10, ended = true;
+    }
+  }
   if (total != o.Size - 10 || !ended) {
-    faults.push_back("the lengths of its content description's texts are wrong");
+    AddTagFault(damage, "WMA", "the lengths of its content description's texts are wrong", true);
     for (size_t i = 0, at = 10; i < 5; ++i) {
       if (!lengths[i] || at >= o.Size) {
         lengths[i] = 0;
@@ -372,22 +408,21 @@ TCodecTags ReadAsfTags(TDiskFile& file) {
   // objects lie: the content description's, the extended content
   // description's, then the metadata library's.
   std::vector<TAsfAttribute> library;
-  std::vector<std::string> faults;
+  std::vector<TTagDamage>& damage = s.Damage;
   for (const TAsfObject& o : AsfObjects(header.data() + std::min<size_t>(30, header.size()),
-                                        header.size() - std::min<size_t>(30, header.size()), &faults)) {
+                                        header.size() - std::min<size_t>(30, header.size()), &damage)) {
     if (o.Is(asf::kContentGuid) && o.Size >= 10) {
-      std::vector<TAsfAttribute> content = ContentTexts(o, faults);
+      std::vector<TAsfAttribute> content = ContentTexts(o, damage);
       s.Attributes.insert(s.Attributes.begin(), content.begin(), content.end());
       found = true;
     } else if (o.Is(asf::kExtendedGuid) && o.Size >= 2) {
-      ReadAttributes(o.Body, o.Size, false, s.Attributes, faults);
+      ReadAttributes(o.Body, o.Size, false, s.Attributes, damage);
       found = true;
     } else if (o.Is(asf::kHeaderExtensionGuid)) {
       for (const TAsfObject& inner : ExtensionObjects(o))
-        if (inner.Is(asf::kLibraryGuid)) ReadLibrary(inner, library, faults), found = true;
+        if (inner.Is(asf::kLibraryGuid)) ReadLibrary(inner, library, damage), found = true;
     }
   }
-  for (const std::string& fault : faults) AddTagFault(s.Damage, "WMA", fault);
   s.Attributes.insert(s.Attributes.end(), library.begin(), library.end());
   if (!found) return tags;
   const std::vector<TAsfAttribute>& list = s.Attributes;

@@ -218,7 +218,7 @@ struct TId3v2Tag {
   };
   std::vector<TFrame> Frames;
   bool Repaired = false;            // a frame's size was mended, or bytes that are no frame left out
-  std::vector<std::string> Faults;  // what of it could not be read as its sizes say
+  std::vector<std::string> Faults;  // what of it could not be read whole
   std::vector<std::string> Mended;  // sizes that are wrong, which its bytes mend whole (its header's among them)
 };
 
@@ -282,7 +282,7 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
       if (const size_t found = UnitsRunFrom(std::min<size_t>(6, tag.size()), tag.size(), tag.size(), step);
           found < tag.size() && found != at) {
         at = found;
-        t.Faults.push_back("the size of its extended header is wrong");
+        t.Mended.push_back("the size of its extended header is wrong");
         t.Repaired = true;
       }
   }
@@ -331,9 +331,9 @@ TId3v2Tag ParseId3v2(const std::vector<unsigned char>& whole) {
     }
     if (how != TUnitEnd::Whole) {
       frame.Repaired = t.Repaired = true;
-      t.Faults.push_back(declared > tag.size() && end == tag.size()
-                             ? "its " + frame.Id + " frame runs past its end"
-                             : "the size of its " + frame.Id + " frame is wrong");
+      (UnitEndLoses(how) ? t.Faults : t.Mended)
+          .push_back(how == TUnitEnd::Beyond ? "its " + frame.Id + " frame runs past its end"
+                                             : "the size of its " + frame.Id + " frame is wrong");
     }
     frame.Size = std::max(end, at + head) - at;
     t.Frames.push_back(frame);

@@ -12,7 +12,7 @@
 struct TTagDamage {
   std::string Tag;                  // as the user knows it: "ID3v2", "APE", "WMA", "Vorbis comment", "INFO"
   std::vector<std::string> Faults;  // each in words that follow "is damaged: "
-  bool Lost = false;  // some bytes could not be read as what they are (not only the tag's own size mended)
+  bool Lost = false;                // some bytes could not be read as what they are (not only sizes or counts mended)
   bool operator==(const TTagDamage&) const = default;
 };
 
@@ -25,8 +25,9 @@ void AddTagDamage(std::vector<TTagDamage>& damage, const std::vector<TTagDamage>
 // The sentences a save says of the damaged tags: "The ID3v2 tag of "path" is
 // damaged: ...; what could not be read is kept as it was." for each, when
 // kept; when the file written is of another kind, which has no place for
-// those bytes, that path alone keeps them. A tag whose size alone was mended
-// was read whole, and its sentence says so. Empty when no tag is damaged.
+// those bytes, that path alone keeps them. A tag of which only sizes and
+// counts were mended was read whole, and its sentence says so: a road that
+// writes no tag says nothing of it. Empty when no tag is damaged.
 std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::string& path, bool kept);
 
 // Where a unit of a tag really ends. Its body starts at bodyStart, its header
@@ -39,13 +40,19 @@ std::string TagDamageText(const std::vector<TTagDamage>& damage, const std::stri
 // - The end its header gives, where a unit's header (or the end) follows.
 // - Else the first place inside it where whole units run again: its size runs
 //   into the next unit's header and it is cut there; past the tag, it keeps
-//   every byte up to the tag's end.
+//   every byte up to the tag's end (Beyond).
 // - Else the first place after it where they do: its size is short of its
-//   bytes, which it takes up to there (up to end at the latest).
+//   bytes, which it takes up to there (up to end at the latest: ToEnd).
 // lookInside also cuts a unit whose size runs exactly to limit at a place
 // inside it where whole units run (a size set to the bytes left), for tags
 // whose units hold no units of their own.
-enum class TUnitEnd { Whole, Cut, Extended };
+// A unit cut where the next one starts, or that takes the bytes up to it, is
+// read whole: only its size was wrong. One whose size runs past the tag's
+// bytes, or that takes every byte up to the units' end, ends where no unit
+// tells that it does (a tag cut short, bytes that are no unit's, a zero
+// that is no padding), and so counts as lost.
+enum class TUnitEnd { Whole, Cut, Extended, Beyond, ToEnd };
+inline bool UnitEndLoses(TUnitEnd how) { return how == TUnitEnd::Beyond || how == TUnitEnd::ToEnd; }
 template <class TStep>
 size_t UnitEnd(size_t bodyStart, size_t declared, size_t end, size_t limit, const TStep& step, bool lookInside,
                TUnitEnd& how) {
@@ -62,13 +69,14 @@ size_t UnitEnd(size_t bodyStart, size_t declared, size_t end, size_t limit, cons
       return p;
     }
   if (declared > limit) {
-    how = TUnitEnd::Cut;
+    how = TUnitEnd::Beyond;
     return limit;
   }
   if (declared >= end) return declared;
   how = TUnitEnd::Extended;
   for (size_t p = declared + 1; p < end; ++p)
     if (runs(p)) return p;
+  how = TUnitEnd::ToEnd;
   return end;
 }
 

@@ -2,9 +2,10 @@
 # Usage: make-files.sh [FOLDER]
 # Remakes the damaged and cut files kept beside this script (or in FOLDER) from
 # short tones in every kind of file the Open dialog lists, with the Linux-side
-# tools (sox, lame, twolame, mpcenc, ffmpeg) and fixed damage: bytes of a
-# header set to values its format cannot have, bits flipped from a fixed seed,
-# a file cut, a slice repeated. The files are kept, so that the tests do not
+# tools (sox, lame, twolame, mpcenc, ffmpeg, mutagen) and fixed damage: bytes
+# of a header set to values its format cannot have, bits flipped from a fixed
+# seed, a file cut, a slice repeated, a run of zeros; the undamaged twins of
+# some (*-whole) beside them. The files are kept, so that the tests do not
 # depend on the tools' versions; run this only to change them.
 set -euo pipefail
 out=${1:-$(dirname "$0")}
@@ -19,6 +20,11 @@ sox -R -n -r 22050 -c 1 -b 16 pcm16.wav synth 0.5 sine 440 vol 0.5
 sox -R -n -r 22050 -c 1 -b 24 pcm24.wav synth 0.5 sine 440 vol 0.5
 sox -R -n -r 22050 -c 1 -e floating-point -b 32 float.wav synth 0.5 sine 440 vol 0.5
 sox -R -n -r 44100 -c 2 -b 16 tone.wav synth 1.0 sine 440 sine 660 vol 0.5
+# Two seconds that vary as music does (plucked notes over noise that swells),
+# so that the MP3 encoder's frames take data from the frames before them.
+sox -R -n -r 44100 -c 2 -b 16 notes.wav synth 2.0 pluck 220 pluck 330 vol 0.3
+sox -R -n -r 44100 -c 2 -b 16 swell.wav synth 2.0 pinknoise tremolo 3 90 vol 0.08
+sox -R -m notes.wav swell.wav song.wav
 sox -R pcm16.wav -e ima-adpcm ima.wav
 sox -R pcm16.wav -e ms-adpcm msadpcm.wav
 sox -R pcm16.wav -e a-law alaw.wav
@@ -35,6 +41,9 @@ ff -i tone.wav -fflags +bitexact -c:a libvorbis -q:a 4 tone.ogg
 ff -i tone.wav -fflags +bitexact -metadata title=Tone -metadata artist=Sonvelt -metadata album=Damaged \
   -c:a libvorbis -q:a 4 -page_duration 250000 paged.ogg
 ff -i tone.wav -fflags +bitexact -c:a wmav2 -b:a 128k tone.wma
+lame --quiet -b 128 song.wav mp3-cbr-whole.mp3
+lame --quiet -V 4 song.wav mp3-vbr-whole.mp3
+ff -i song.wav -fflags +bitexact -c:a wmav2 -b:a 128k wma-whole.wma
 sox -R pcm16.wav -r 8000 tone.vox
 sox -R tone.wav -t raw tone.raw trim 0 0.25
 ff -i pcm16.wav -ar 8000 -c:a g723_1 -b:a 6300 -f g723_1 tone.g723
@@ -65,6 +74,31 @@ repeat() { perl -e 'my ($f, $from, $to) = @ARGV; open(my $h, "+<:raw", $f) or di
   $b = substr($b, 0, $to) . substr($b, $from, $to - $from) . substr($b, $to); seek($h, 0, 0); print $h $b;
   close $h' "$@"; }
 make() { cp "$1" "$2"; shift 2; }
+# COUNT zero bytes written over FILE from NUMERATOR/DENOMINATOR of its size on.
+zeros() { perl -e 'my ($f, $n, $d, $count) = @ARGV; open(my $h, "+<:raw", $f) or die;
+  seek($h, int((-s $f) * $n / $d), 0); print $h "\0" x $count; close $h' "$@"; }
+# An ID3v2.4 tag as mutagen writes it, of many fields, whose album frame's
+# size is 64 too large (the frames after it tell where it ends), before the
+# audio of FROM, into TO.
+bigframe() { /usr/bin/python3 - "$@" <<'EOF'
+import io, sys
+from mutagen import id3
+t = id3.ID3()
+for frame in (id3.TIT2(encoding=3, text="Tone"), id3.TPE1(encoding=3, text="Sonvelt"),
+              id3.TALB(encoding=3, text="Damaged"), id3.TCOM(encoding=3, text="Composer"),
+              id3.TXXX(encoding=3, desc="MyKey", text="My value"),
+              id3.USLT(encoding=3, lang="eng", desc="", text="Lyrics"),
+              id3.APIC(encoding=3, mime="image/png", type=3, desc="", data=b"\x89PNG\r\n\x1a\n" + bytes(64))):
+    t.add(frame)
+f = io.BytesIO()
+t.save(f, v2_version=4, padding=lambda info: 64)
+tag = bytearray(f.getvalue())
+at = tag.index(b"TALB") + 4
+n = sum(b << 7 * (3 - i) for i, b in enumerate(tag[at:at + 4])) + 64
+tag[at:at + 4] = bytes((n >> 7 * (3 - i)) & 0x7F for i in range(4))
+open(sys.argv[2], "wb").write(bytes(tag) + open(sys.argv[1], "rb").read())
+EOF
+}
 # A bit flipped in the middle of each page of FILE from page FIRST to page LAST
 # (counted from 0), their checksums left as they were.
 pageflip() { perl -e 'my ($f, $first, $last) = @ARGV; open(my $h, "+<:raw", $f) or die; local $/; my $b = <$h>;
@@ -120,6 +154,9 @@ make tone.mp2 mp2-cut.mp2 && cut mp2-cut.mp2 1 2
 make id3.mp3 id3-size.mp3 && poke id3-size.mp3 6 7f7f7f7f
 make id3.mp3 id3-into-audio.mp3 && growtag id3-into-audio.mp3 4000
 make id3.mp3 id3-cut.mp3 && cut id3-cut.mp3 7 10
+bigframe plain.mp3 id3-frame-size.mp3
+make mp3-cbr-whole.mp3 mp3-cbr-zeros.mp3 && zeros mp3-cbr-zeros.mp3 1 5 3000
+make mp3-vbr-whole.mp3 mp3-vbr-zeros.mp3 && zeros mp3-vbr-zeros.mp3 1 5 3000
 make ape.mp3 ape-flipped.mp3 && flip ape-flipped.mp3 7 12 2000
 make plain.mp3 mp3-flipped.mp3 && flip mp3-flipped.mp3 8 20 400
 make tone.mpc mpc-header.mpc && poke mpc-header.mpc 10 5a5a
@@ -135,6 +172,8 @@ make tone.wma wma-object-size.wma && poke wma-object-size.wma 2e 180000000000000
 make tone.wma wma-header-size.wma && poke wma-header-size.wma 10 ffffffffffffffff
 make tone.wma wma-cut.wma && cut wma-cut.wma 1 3
 make tone.wma wma-flipped.wma && flip wma-flipped.wma 48 12 5500
+make wma-whole.wma wma-zeros.wma && zeros wma-zeros.wma 1 5 3000
+make wma-whole.wma wma-zeros-middle.wma && zeros wma-zeros-middle.wma 1 2 3000
 make tone.vox vox-cut.vox && cut vox-cut.vox 1 2
 make tone.g723 g723-cut.g723 && cut g723-cut.g723 1 3
 : > empty.raw
