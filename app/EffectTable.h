@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "app/GlobalVars.h"
+#include "engine/effects/EffectOperations.h"
 
-class IAudioEditor2Effects;
-class TAudioTransform2;
 class TComponent;
 class TEffectForm;
 
@@ -51,9 +50,8 @@ struct TEffectType {
   // dialog shows them.
   std::vector<int32_t TGlobalVars::*> Fields;
   TEffectForm* (*MakeDialog)(TComponent* Owner);
-  // What the row's call goes to; see CallEffect.
-  struct TTarget;
-  void (*Call)(const TTarget& Target, std::span<const int32_t> Values);
+  // The engine's call of the effect with these values.
+  TEffectCall (*Call)(std::span<const int32_t> Values);
 };
 
 // The row of an effect; an effect outside the table raises std::out_of_range.
@@ -66,8 +64,6 @@ int32_t PreviewIdOf(TEffectKind Kind);
 // The effect's values as the settings record holds them.
 std::vector<int32_t> StoredEffectValues(TEffectKind Kind, const TGlobalVars& Vars);
 
-// The effect with these values (as many as its fields) on the editor's
-// selection, or through the transformer on Buffer, which it replaces.
-void CallEffect(TEffectKind Kind, std::span<const int32_t> Values, IAudioEditor2Effects& Editor);
-void CallEffect(TEffectKind Kind, std::span<const int32_t> Values, TAudioTransform2& Transform,
-                std::vector<float>& Buffer);
+// The engine's call of the effect with these values (as many as its fields),
+// for the editor's selection or the transformer's array (their Apply).
+TEffectCall EffectCall(TEffectKind Kind, std::span<const int32_t> Values);

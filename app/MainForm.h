@@ -68,7 +68,7 @@ inline constexpr int DocumentModified = 10;
 inline constexpr int DocumentSaved = 11;
 
 class TEffectForm;
-class IAudioEditor2Effects;
+class TAudioEditor2Effects;
 enum class TEffectKind : int32_t;
 
 class TMainForm : public TProgramForm, public TEffectPreviewService {
@@ -475,7 +475,7 @@ private:
   // to all of it when nothing is selected, and marks the document modified. Ask
   // (when given) runs once the whole document is selected and says whether to go
   // on. One undo step, which gives back the selection the command started from.
-  void ApplyEffect(const TAction* Command, const std::function<void(IAudioEditor2Effects&)>& Apply,
+  void ApplyEffect(const TAction* Command, const std::function<void(TAudioEditor2Effects&)>& Apply,
                    const std::function<bool()>& Ask = nullptr);
   // "the effect Reverse", for the effect of Command.
   static std::string EffectWorkName(const TAction* Command);

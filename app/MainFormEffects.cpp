@@ -74,7 +74,7 @@ std::string TMainForm::EffectWorkName(const TAction* Command) {
   return "the effect " + Name;
 }
 
-void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(IAudioEditor2Effects&)>& Apply,
+void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(TAudioEditor2Effects&)>& Apply,
                             const std::function<bool()>& Ask) {
   TAudioEditor2* E = ActiveEditor();
   if (!E) return;
@@ -95,7 +95,9 @@ void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(IAu
 void TMainForm::DialogEffect(TEffectKind Kind, const TAction* Command) {
   ApplyEffect(
       Command,
-      [Kind](IAudioEditor2Effects& Effects) { CallEffect(Kind, StoredEffectValues(Kind, *GlobalVarsRecord), Effects); },
+      [Kind](TAudioEditor2Effects& Effects) {
+        Effects.Apply(EffectCall(Kind, StoredEffectValues(Kind, *GlobalVarsRecord)));
+      },
       [&] {
         TOwned<TEffectForm> Dialog(EffectType(Kind).MakeDialog(this));
         return RunEffectDialog(Dialog.get(), true);
@@ -125,7 +127,7 @@ void TMainForm::ActionChorusExecute(TObject*) { DialogEffect(TEffectKind::Chorus
 void TMainForm::ActionEnvelopeExecute(TObject*) {
   std::vector<float> Gains;
   ApplyEffect(
-      ActionEnvelope, [&Gains](IAudioEditor2Effects& Effects) { Effects.Envelope(Gains); },
+      ActionEnvelope, [&Gains](TAudioEditor2Effects& Effects) { Effects.Envelope(Gains); },
       [&] {
         TOwned<TEnvelopeForm> Dialog(TEnvelopeForm::Create(this));
         Dialog->FitScaleToSelection();
@@ -138,15 +140,15 @@ void TMainForm::ActionEnvelopeExecute(TObject*) {
 }
 
 void TMainForm::ActionReverseExecute(TObject*) {
-  ApplyEffect(ActionReverse, [](IAudioEditor2Effects& Effects) { Effects.Reverse(); });
+  ApplyEffect(ActionReverse, [](TAudioEditor2Effects& Effects) { Effects.Reverse(); });
 }
 
 void TMainForm::ActionFadeInExecute(TObject*) {
-  ApplyEffect(ActionFadeIn, [](IAudioEditor2Effects& Effects) { Effects.Fade(0.0f, 100.0f); });
+  ApplyEffect(ActionFadeIn, [](TAudioEditor2Effects& Effects) { Effects.Fade(0.0f, 100.0f); });
 }
 
 void TMainForm::ActionFadeOutExecute(TObject*) {
-  ApplyEffect(ActionFadeOut, [](IAudioEditor2Effects& Effects) { Effects.Fade(100.0f, 0.0f); });
+  ApplyEffect(ActionFadeOut, [](TAudioEditor2Effects& Effects) { Effects.Fade(100.0f, 0.0f); });
 }
 
 void TMainForm::ActionFadeOutAndTrimExecute(TObject*) {
@@ -214,7 +216,7 @@ TSampleArray TMainForm::TransformPreviewBuffer(TSampleArray Buffer) {
     const TRunningWork Work;
     // Any other id leaves the buffer as it is.
     if (const TEffectKind Kind = PreviewedEffect(GlobalVarsRecord->PreviewOperationTypes); Kind != TEffectKind::None)
-      CallEffect(Kind, StoredEffectValues(Kind, *GlobalVarsRecord), *AudioTransform, Buffer);
+      AudioTransform->Apply(Buffer, EffectCall(Kind, StoredEffectValues(Kind, *GlobalVarsRecord)));
   } catch (const EAudioTransformError&) {
     // The transformer leaves no array when it fails.
     Buffer.clear();

@@ -242,8 +242,8 @@ void TBatchConverterForm::ApplyCommand(size_t Index, std::vector<float>& Left, s
   // pitch change stretches the channels together and the stereo mix has both,
   // as the editor's effects do on stereo.
   if (const TEffectKind Effect = BatchCommandEffect(Kind); Effect != TEffectKind::None) {
-    const std::vector<int> Values = C->GetValues();
-    Both([&](auto& B) { CallEffect(Effect, Values, T, B); });
+    const TEffectCall Call = EffectCall(Effect, C->GetValues());
+    Both([&](auto& B) { T.Apply(B, Call); });
   }
 }
 

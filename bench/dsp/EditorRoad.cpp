@@ -38,7 +38,7 @@
 
 namespace {
 
-using TEditorCall = std::function<void(IAudioEditor2Effects&)>;
+using TEditorCall = std::function<void(TAudioEditor2Effects&)>;
 
 const std::vector<std::pair<const char*, TEditorCall>> Effects = {
     {"amplify", [](auto& e) { e.Amplify(25); }},

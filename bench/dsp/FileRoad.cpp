@@ -43,7 +43,7 @@ struct TBenchEffect {
   // The batch converter's call on one channel array; empty for the effects
   // that need the whole file, which WholeFile makes instead.
   std::function<void(TAudioTransform2&, TSamples&)> Batch;
-  std::function<TAudioEffects::TEffect(const TAudioEffects&)> WholeFile;
+  std::function<TAudioEffects::TEffect(TAudioEffects&)> WholeFile;
 };
 
 // The settings are those compare.sh gives the other program, where it has the

@@ -33,7 +33,7 @@ constexpr int kMaxMapDepth = 4;
 
 }  // namespace
 
-TSampleSequence IAudioEditor2Effects::MapSelection(std::shared_ptr<dsp::TAudioEffect> effect, int64_t s, int64_t n,
+TSampleSequence TAudioEditor2Effects::MapSelection(std::shared_ptr<dsp::TAudioEffect> effect, int64_t s, int64_t n,
                                                    const std::function<void(int64_t)>& progress) {
   const int ch = Editor.Audio.GetChannels();
   std::vector<TSampleSequence::TPiece> pieces = Editor.Audio.PiecesOf(s, n);
@@ -71,22 +71,20 @@ TSampleSequence IAudioEditor2Effects::MapSelection(std::shared_ptr<dsp::TAudioEf
   return result;
 }
 
-void IAudioEditor2Effects::Run(const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& make) {
+void TAudioEditor2Effects::Apply(const TEffectCall& call) {
   Editor.CheckIdle();
   const int64_t s = Editor.GetSelStart(), n = Editor.GetSelEnd() - s;
   if (n <= 0) return;
   TSampleSequence result;
-  Editor.Reading([&] { result = Effected(make, s, n); });
+  Editor.Reading([&] { result = Effected(call, s, n); });
   Editor.ReplaceRange(s, n, result);
 }
 
-TSampleSequence IAudioEditor2Effects::Effected(const std::function<TAudioEffects::TEffect(const TAudioEffects&)>& make,
-                                               int64_t s, int64_t n) {
+TSampleSequence TAudioEditor2Effects::Effected(const TEffectCall& call, int64_t s, int64_t n) {
   const int ch = Editor.Audio.GetChannels();
   TSampleSequence result;
   try {
-    TAudioEffects effects(dsp::TAudioFormat{Editor.Rate, ch}, n);
-    TAudioEffects::TEffect effect = make(effects);
+    TAudioEffects::TEffect effect = TAudioEffects(dsp::TAudioFormat{Editor.Rate, ch}, n).Apply(call);
     TAudioEditor2::TOperation op(Editor, n);
     TAudioEffectIo io;
     io.AudioBefore = s;
@@ -122,71 +120,7 @@ TSampleSequence IAudioEditor2Effects::Effected(const std::function<TAudioEffects
   return result;
 }
 
-void IAudioEditor2Effects::Amplify(float percent) {
-  Run([&](const TAudioEffects& fx) { return fx.Amplify(percent); });
-}
-void IAudioEditor2Effects::Normalize(float peakPercent, int channel) {
-  Run([&](const TAudioEffects& fx) { return fx.Normalize(peakPercent, channel); });
-}
-void IAudioEditor2Effects::Compressor(float thresholdDb, float ratePercent, float mixPercent) {
-  Run([&](const TAudioEffects& fx) { return fx.Compressor(thresholdDb, ratePercent, mixPercent); });
-}
-void IAudioEditor2Effects::HighPass(float frequency, float mixPercent) {
-  Run([&](const TAudioEffects& fx) { return fx.HighPass(frequency, mixPercent); });
-}
-void IAudioEditor2Effects::Equalizer(const TSampleArray& gains, const TSampleArray& frequencies) {
-  Run([&](const TAudioEffects& fx) { return fx.Equalizer(gains, frequencies); });
-}
-void IAudioEditor2Effects::Echo(float delayMs, float mixPercent, float feedbackPercent) {
-  Run([&](const TAudioEffects& fx) { return fx.Echo(delayMs, mixPercent, feedbackPercent); });
-}
-void IAudioEditor2Effects::Reverb(float delayMs, float mixPercent, float feedbackPercent, float reverbGainPercent,
-                                  float frequency, int taps) {
-  Run([&](const TAudioEffects& fx) {
-    return fx.Reverb(delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, taps);
-  });
-}
-void IAudioEditor2Effects::Fade(float fromPercent, float toPercent) {
-  Run([&](const TAudioEffects& fx) { return fx.Fade(fromPercent, toPercent); });
-}
-void IAudioEditor2Effects::Envelope(const TSampleArray& gains) {
-  Run([&](const TAudioEffects& fx) { return fx.Envelope(gains); });
-}
-void IAudioEditor2Effects::MixStereo(float ll, float lr, float rl, float rr) {
-  Run([&](const TAudioEffects& fx) { return fx.MixStereo(ll, lr, rl, rr); });
-}
-void IAudioEditor2Effects::NoiseReduction(float thresholdDb, float ratePercent, float rmsMs) {
-  Run([&](const TAudioEffects& fx) { return fx.NoiseReduction(thresholdDb, ratePercent, rmsMs); });
-}
-void IAudioEditor2Effects::SpeedChange(float percent) {
-  Run([&](const TAudioEffects& fx) { return fx.SpeedChange(percent); });
-}
-void IAudioEditor2Effects::PitchChange(float percent) {
-  Run([&](const TAudioEffects& fx) { return fx.PitchChange(percent); });
-}
-void IAudioEditor2Effects::Phaser(float delayMs, float mixPercent, float feedbackPercent) {
-  Run([&](const TAudioEffects& fx) { return fx.Phaser(delayMs, mixPercent, feedbackPercent); });
-}
-void IAudioEditor2Effects::Flanger(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
-                                   float sweepRate, float sweepPhase) {
-  Run([&](const TAudioEffects& fx) {
-    return fx.Flanger(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
-  });
-}
-void IAudioEditor2Effects::Chorus(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
-                                  float sweepRate, float sweepPhase) {
-  Run([&](const TAudioEffects& fx) {
-    return fx.Chorus(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
-  });
-}
-void IAudioEditor2Effects::Reverse() {
-  Run([](const TAudioEffects& fx) { return fx.Reverse(); });
-}
-void IAudioEditor2Effects::SilenceSelection() {
-  Run([](const TAudioEffects& fx) { return fx.Silence(); });
-}
-
-void IAudioEditor2Effects::InsertSilence(double ms) {
+void TAudioEditor2Effects::InsertSilence(double ms) {
   Editor.CheckIdle();
   int64_t n = Editor.MsToSamples(ms);
   if (n <= 0) return;

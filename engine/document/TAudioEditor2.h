@@ -246,7 +246,7 @@ public:
   IAudioEditor2Scale* GetScaleY() { return &ScaleY; }
   IAudioEditor2Colors* GetColors() { return &Colors; }
   IAudioEditor2Output* GetOutput() { return &Output; }
-  IAudioEditor2Effects* GetEffects() { return &Effects; }
+  TAudioEditor2Effects* GetEffects() { return &Effects; }
   IAudioEditor2Markers* GetMarkers() { return &Markers; }
   IAudioEditor2FileFormat* GetFileFormat() { return &FileFormat; }
   const IAudioEditor2Scale* GetScaleX() const { return &ScaleX; }
@@ -340,7 +340,7 @@ protected:
 
 private:
   friend class IAudioEditor2Markers;
-  friend class IAudioEditor2Effects;
+  friend class TAudioEditor2Effects;
   friend class IAudioEditor2Output;
   friend class IAudioEditor2Colors;
   friend class IAudioEditor2Scale;
@@ -594,7 +594,7 @@ private:
   IAudioEditor2Scale ScaleY{*this};
   IAudioEditor2Colors Colors{*this};
   IAudioEditor2Output Output{*this};
-  IAudioEditor2Effects Effects{*this};
+  TAudioEditor2Effects Effects{*this};
   IAudioEditor2Markers Markers{*this};
   IAudioEditor2FileFormat FileFormat;
   TDrag Drag = TDrag::None;

@@ -31,77 +31,125 @@ using namespace dsp;
 TAudioEffects::TAudioEffects(TAudioFormat format, std::int64_t selectionFrames)
     : FFormat(format), FFrames(selectionFrames > 0 ? static_cast<std::uint64_t>(selectionFrames) : 0) {}
 
-TAudioEffects::TEffect TAudioEffects::Amplify(float percent) const {
-  return std::make_unique<TAmplify>(FFormat, percent);
+namespace {
+
+// A call's values, read in order: a list is its length and then its items.
+class TCallValues {
+public:
+  explicit TCallValues(const TEffectCall& call) : FCall(call) {}
+  float operator[](std::size_t index) const { return static_cast<float>(At(index)); }
+  int Int(std::size_t index) const { return static_cast<int>(At(index)); }
+  // The list that starts at index; index moves past it.
+  std::vector<float> List(std::size_t& index) const {
+    const auto count = static_cast<std::size_t>(At(index));
+    if (index + 1 + count > FCall.Values.size()) Refuse();
+    std::vector<float> list(FCall.Values.begin() + static_cast<std::ptrdiff_t>(index + 1),
+                            FCall.Values.begin() + static_cast<std::ptrdiff_t>(index + 1 + count));
+    index += 1 + count;
+    return list;
+  }
+
+private:
+  double At(std::size_t index) const {
+    if (index >= FCall.Values.size()) Refuse();
+    return FCall.Values[index];
+  }
+  [[noreturn]] void Refuse() const {
+    throw EDspError(FCall.Operation + ": " + std::to_string(FCall.Values.size()) + " values are not its own");
+  }
+  const TEffectCall& FCall;
+};
+
+using TEffect = TAudioEffects::TEffect;
+
+// How each operation's values make its effect.
+struct TMaker {
+  const char* Operation;
+  TEffect (*Make)(TAudioFormat format, std::uint64_t frames, const TCallValues& v);
+};
+
+const TMaker Makers[] = {
+    {"Amplify",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TAmplify>(f, v[0]);
+     }},
+    {"Normalize",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TNormalize>(f, v[0], v.Int(1));
+     }},
+    {"Dynamic Range Compressor",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TCompressor>(f, v[0], v[1], v[2]);
+     }},
+    {"High-Pass Filter",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<THighPass>(f, v[0], v[1]);
+     }},
+    {"Equalizer",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       std::size_t at = 0;
+       const std::vector<float> gains = v.List(at);
+       const std::vector<float> frequencies = v.List(at);
+       return std::make_unique<TEqualizer>(f, gains, frequencies);
+     }},
+    {"Echo",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TEcho>(f, v[0], v[1], v[2]);
+     }},
+    {"Reverb",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TReverb>(f, v[0], v[1], v[2], v[3], v[4], v.Int(5));
+     }},
+    {"Fade",
+     [](TAudioFormat f, std::uint64_t frames, const TCallValues& v) -> TEffect {
+       return std::make_unique<TFade>(f, v[0], v[1], frames);
+     }},
+    {"Envelope",
+     [](TAudioFormat f, std::uint64_t frames, const TCallValues& v) -> TEffect {
+       std::size_t at = 0;
+       return std::make_unique<TEnvelope>(f, v.List(at), frames);
+     }},
+    {MixStereoOperation,
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TMixStereo>(f, v[0], v[1], v[2], v[3]);
+     }},
+    {"Noise Reduction",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TNoiseReduction>(f, v[0], v[1], v[2]);
+     }},
+    {"Speed Change",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TSpeedChange>(f, v[0]);
+     }},
+    {"Pitch Change",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TPitchChange>(f, v[0]);
+     }},
+    {"Phaser",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TPhaser>(f, v[0], v[1], v[2]);
+     }},
+    {"Flanger",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TFlanger>(f, v[0], v[1], v[2], v[3], v[4], v[5]);
+     }},
+    {"Chorus",
+     [](TAudioFormat f, std::uint64_t, const TCallValues& v) -> TEffect {
+       return std::make_unique<TChorus>(f, v[0], v[1], v[2], v[3], v[4], v[5]);
+     }},
+    {"Reverse",
+     [](TAudioFormat f, std::uint64_t, const TCallValues&) -> TEffect { return std::make_unique<TReverse>(f); }},
+    {"Silence",
+     [](TAudioFormat f, std::uint64_t, const TCallValues&) -> TEffect { return std::make_unique<TSilence>(f); }},
+};
+
+}  // namespace
+
+TAudioEffects::TEffect TAudioEffects::Apply(const TEffectCall& call) const {
+  for (const TMaker& maker : Makers)
+    if (call.Operation == maker.Operation) return maker.Make(FFormat, FFrames, TCallValues(call));
+  throw EDspError("There is no effect \"" + call.Operation + "\".");
 }
-
-TAudioEffects::TEffect TAudioEffects::Normalize(float peakPercent, int channel) const {
-  return std::make_unique<TNormalize>(FFormat, peakPercent, channel);
-}
-
-TAudioEffects::TEffect TAudioEffects::Compressor(float thresholdDb, float ratePercent, float mixPercent) const {
-  return std::make_unique<TCompressor>(FFormat, thresholdDb, ratePercent, mixPercent);
-}
-
-TAudioEffects::TEffect TAudioEffects::HighPass(float frequency, float mixPercent) const {
-  return std::make_unique<THighPass>(FFormat, frequency, mixPercent);
-}
-
-TAudioEffects::TEffect TAudioEffects::Equalizer(const std::vector<float>& gains,
-                                                const std::vector<float>& frequencies) const {
-  return std::make_unique<TEqualizer>(FFormat, gains, frequencies);
-}
-
-TAudioEffects::TEffect TAudioEffects::Echo(float delayMs, float mixPercent, float feedbackPercent) const {
-  return std::make_unique<TEcho>(FFormat, delayMs, mixPercent, feedbackPercent);
-}
-
-TAudioEffects::TEffect TAudioEffects::Reverb(float delayMs, float mixPercent, float feedbackPercent,
-                                             float reverbGainPercent, float frequency, int taps) const {
-  return std::make_unique<TReverb>(FFormat, delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, taps);
-}
-
-TAudioEffects::TEffect TAudioEffects::Fade(float fromPercent, float toPercent) const {
-  return std::make_unique<TFade>(FFormat, fromPercent, toPercent, FFrames);
-}
-
-TAudioEffects::TEffect TAudioEffects::Envelope(const std::vector<float>& gains) const {
-  return std::make_unique<TEnvelope>(FFormat, gains, FFrames);
-}
-
-TAudioEffects::TEffect TAudioEffects::MixStereo(float ll, float lr, float rl, float rr) const {
-  return std::make_unique<TMixStereo>(FFormat, ll, lr, rl, rr);
-}
-
-TAudioEffects::TEffect TAudioEffects::NoiseReduction(float thresholdDb, float ratePercent, float rmsMs) const {
-  return std::make_unique<TNoiseReduction>(FFormat, thresholdDb, ratePercent, rmsMs);
-}
-
-TAudioEffects::TEffect TAudioEffects::SpeedChange(float percent) const {
-  return std::make_unique<TSpeedChange>(FFormat, percent);
-}
-
-TAudioEffects::TEffect TAudioEffects::PitchChange(float percent) const {
-  return std::make_unique<TPitchChange>(FFormat, percent);
-}
-
-TAudioEffects::TEffect TAudioEffects::Phaser(float delayMs, float mixPercent, float feedbackPercent) const {
-  return std::make_unique<TPhaser>(FFormat, delayMs, mixPercent, feedbackPercent);
-}
-
-TAudioEffects::TEffect TAudioEffects::Flanger(float delayRate, float mixPercent, float feedbackPercent,
-                                              float sweepDepth, float sweepRate, float sweepPhase) const {
-  return std::make_unique<TFlanger>(FFormat, delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
-}
-
-TAudioEffects::TEffect TAudioEffects::Chorus(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
-                                             float sweepRate, float sweepPhase) const {
-  return std::make_unique<TChorus>(FFormat, delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase);
-}
-
-TAudioEffects::TEffect TAudioEffects::Reverse() const { return std::make_unique<TReverse>(FFormat); }
-
-TAudioEffects::TEffect TAudioEffects::Silence() const { return std::make_unique<TSilence>(FFormat); }
 
 namespace {
 

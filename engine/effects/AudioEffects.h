@@ -3,9 +3,9 @@
 // nothing outside the selection changes. It may include `engine/dsp` and
 // `framework`.
 //
-// The editor's and the transformer's effect operations, with the arguments in
-// the order and units their callers pass them, as configured effect objects
-// (engine/dsp/AudioEffect.h), and the loop that runs one over a selection.
+// The effects of the editor's and the transformer's operations
+// (EffectOperations.h) as configured effect objects (engine/dsp/AudioEffect.h),
+// and the loop that runs one over a selection.
 //
 // The editor's effect operations (GetEffects()) come down to:
 //
@@ -53,36 +53,17 @@
 #include <vector>
 
 #include "engine/dsp/AudioEffect.h"
+#include "engine/effects/EffectOperations.h"
 
-class TAudioEffects {
+// The effect of a call, configured for the sound's format over a selection of
+// selectionFrames (the length a fade and an envelope stretch over); a value
+// out of range raises dsp::EDspError. Its operations (engine/effects/EffectOperations.h)
+// make each effect by name: TAudioEffects(format, frames).Echo(200, 70, 40).
+class TAudioEffects : public TSelectionEffectOperations<TAudioEffects, std::unique_ptr<dsp::TAudioEffect>> {
 public:
-  // selectionFrames: the length the fade and the envelope stretch over.
-  TAudioEffects(dsp::TAudioFormat format, std::int64_t selectionFrames);
-
   using TEffect = std::unique_ptr<dsp::TAudioEffect>;
-  TEffect Amplify(float percent) const;
-  TEffect Normalize(float peakPercent, int channel) const;
-  TEffect Compressor(float thresholdDb, float ratePercent, float mixPercent) const;
-  TEffect HighPass(float frequency, float mixPercent) const;
-  // Gains are the equalizer's slider values divided by 100 (1.8 = +18 dB).
-  TEffect Equalizer(const std::vector<float>& gains, const std::vector<float>& frequencies) const;
-  TEffect Echo(float delayMs, float mixPercent, float feedbackPercent) const;
-  TEffect Reverb(float delayMs, float mixPercent, float feedbackPercent, float reverbGainPercent, float frequency,
-                 int taps) const;
-  TEffect Fade(float fromPercent, float toPercent) const;
-  // Linear gains (10^(dB/20) of the drawn curve) spread over the selection.
-  TEffect Envelope(const std::vector<float>& gains) const;
-  TEffect MixStereo(float ll, float lr, float rl, float rr) const;
-  TEffect NoiseReduction(float thresholdDb, float ratePercent, float rmsMs) const;
-  TEffect SpeedChange(float percent) const;
-  TEffect PitchChange(float percent) const;
-  TEffect Phaser(float delayMs, float mixPercent, float feedbackPercent) const;
-  TEffect Flanger(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth, float sweepRate,
-                  float sweepPhase) const;
-  TEffect Chorus(float delayRate, float mixPercent, float feedbackPercent, float sweepDepth, float sweepRate,
-                 float sweepPhase) const;
-  TEffect Reverse() const;
-  TEffect Silence() const;
+  TAudioEffects(dsp::TAudioFormat format, std::int64_t selectionFrames);
+  TEffect Apply(const TEffectCall& call) const;
 
 private:
   dsp::TAudioFormat FFormat;

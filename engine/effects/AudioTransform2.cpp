@@ -93,8 +93,8 @@ dsp::TAudioEffect& TAudioTransform2::SlotEffect(std::size_t index, int channels,
   return *slot.Effect;
 }
 
-void TAudioTransform2::Apply(TSamples& buffer, int channels, const char* operation, std::vector<double>& values,
-                             std::size_t slot, std::unique_ptr<dsp::TAudioEffect>& single, const TMake& make) {
+void TAudioTransform2::RunEffect(TSamples& buffer, int channels, const char* operation, std::vector<double>& values,
+                                 std::size_t slot, std::unique_ptr<dsp::TAudioEffect>& single, const TMake& make) {
   const std::size_t frames = buffer.size() / channels;
   const bool run = slot != NoSlot;
   // A failed call leaves no array, and a slot left half-way would garble the
@@ -191,7 +191,7 @@ void TAudioTransform2::Transform(TSamples& buffer, const char* operation, std::v
   }
   SettleLinked();
   std::unique_ptr<dsp::TAudioEffect> single;
-  Apply(buffer, FChannels, operation, values, TakeSlot(streamed), single, make);
+  RunEffect(buffer, FChannels, operation, values, TakeSlot(streamed), single, make);
 }
 
 void TAudioTransform2::LinkLeft(TSamples& buffer, const char* operation, std::vector<double> values,
@@ -219,7 +219,7 @@ void TAudioTransform2::LinkLeft(TSamples& buffer, const char* operation, std::ve
     TSamples rest;
     const int channels = slot.Channels;
     std::unique_ptr<dsp::TAudioEffect> single;
-    Apply(rest, channels, operation, left->Values, slotIndex, single, make);
+    RunEffect(rest, channels, operation, left->Values, slotIndex, single, make);
     for (std::size_t f = 0; f < rest.size() / channels; ++f) {
       buffer.push_back(rest[channels * f]);
       if (channels == 2) slot.HeldRight.push_back(rest[2 * f + 1]);
@@ -255,7 +255,7 @@ void TAudioTransform2::LinkRight(TSamples& buffer) {
     }
     std::unique_ptr<dsp::TAudioEffect> single;
     try {
-      Apply(stereo, 2, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
+      RunEffect(stereo, 2, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
     } catch (...) {
       buffer.clear();
       throw;
@@ -285,7 +285,7 @@ void TAudioTransform2::SettleLinked() {
     return;
   }
   std::unique_ptr<dsp::TAudioEffect> single;
-  Apply(left->Samples, 1, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
+  RunEffect(left->Samples, 1, left->Operation.c_str(), left->Values, left->Slot, single, left->Make);
   // A mono input's left arrays come this way at every block, with nothing
   // held before them: taken over, not copied.
   if (slot.HeldLeft.empty())
@@ -294,106 +294,21 @@ void TAudioTransform2::SettleLinked() {
     slot.HeldLeft.insert(slot.HeldLeft.end(), left->Samples.begin(), left->Samples.end());
 }
 
-namespace {
-
-TAudioEffects Factory(int rate, int channels, std::size_t frames) {
-  return TAudioEffects({rate, channels}, static_cast<std::int64_t>(frames));
-}
-
-}  // namespace
-
-// make copies the values: a linked call may use it after the call returns.
-#define SONVELT_TRANSFORM(name, streamed, values, call)                                                 \
-  Transform(buffer, name, values, streamed, [=, rate = FSampleRate](std::size_t frames, int channels) { \
-    return Factory(rate, channels, frames).call;                                                        \
-  })
-
-void TAudioTransform2::Amplify(TSamples& buffer, float percent) {
-  SONVELT_TRANSFORM("Amplify", true, {percent}, Amplify(percent));
-}
-
-void TAudioTransform2::Normalize(TSamples& buffer, float peakPercent, int channel) {
-  SONVELT_TRANSFORM("Normalize", true, (std::vector<double>{peakPercent, double(channel)}),
-                    Normalize(peakPercent, channel));
-}
-
-void TAudioTransform2::Compressor(TSamples& buffer, float thresholdDb, float ratePercent, float mixPercent) {
-  SONVELT_TRANSFORM("Dynamic Range Compressor", true, (std::vector<double>{thresholdDb, ratePercent, mixPercent}),
-                    Compressor(thresholdDb, ratePercent, mixPercent));
-}
-
-void TAudioTransform2::NoiseReduction(TSamples& buffer, float thresholdDb, float ratePercent, float rmsMs) {
-  SONVELT_TRANSFORM("Noise Reduction", true, (std::vector<double>{thresholdDb, ratePercent, rmsMs}),
-                    NoiseReduction(thresholdDb, ratePercent, rmsMs));
-}
-
-void TAudioTransform2::Echo(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent) {
-  SONVELT_TRANSFORM("Echo", true, (std::vector<double>{delayMs, mixPercent, feedbackPercent}),
-                    Echo(delayMs, mixPercent, feedbackPercent));
-}
-
-void TAudioTransform2::Phaser(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent) {
-  SONVELT_TRANSFORM("Phaser", true, (std::vector<double>{delayMs, mixPercent, feedbackPercent}),
-                    Phaser(delayMs, mixPercent, feedbackPercent));
-}
-
-void TAudioTransform2::Flanger(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent,
-                               float sweepDepth, float sweepRate, float sweepPhase) {
-  SONVELT_TRANSFORM("Flanger", true,
-                    (std::vector<double>{delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase}),
-                    Flanger(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase));
-}
-
-void TAudioTransform2::Chorus(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent,
-                              float sweepDepth, float sweepRate, float sweepPhase) {
-  SONVELT_TRANSFORM("Chorus", true,
-                    (std::vector<double>{delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase}),
-                    Chorus(delayRate, mixPercent, feedbackPercent, sweepDepth, sweepRate, sweepPhase));
-}
-
-void TAudioTransform2::Reverb(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent,
-                              float reverbGainPercent, float frequency, int taps) {
-  SONVELT_TRANSFORM(
-      "Reverb", true,
-      (std::vector<double>{delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, double(taps)}),
-      Reverb(delayMs, mixPercent, feedbackPercent, reverbGainPercent, frequency, taps));
-}
-
-void TAudioTransform2::HighPass(TSamples& buffer, float frequency, float mixPercent) {
-  SONVELT_TRANSFORM("High-Pass Filter", true, (std::vector<double>{frequency, mixPercent}),
-                    HighPass(frequency, mixPercent));
-}
-
-void TAudioTransform2::Equalizer(TSamples& buffer, const std::vector<float>& gains,
-                                 const std::vector<float>& frequencies) {
-  std::vector<double> values(gains.begin(), gains.end());
-  values.insert(values.end(), frequencies.begin(), frequencies.end());
-  SONVELT_TRANSFORM("Equalizer", true, std::move(values), Equalizer(gains, frequencies));
-}
-
-void TAudioTransform2::Fade(TSamples& buffer, float fromPercent, float toPercent) {
-  SONVELT_TRANSFORM("Fade", false, (std::vector<double>{fromPercent, toPercent}), Fade(fromPercent, toPercent));
-}
-
-void TAudioTransform2::SpeedChange(TSamples& buffer, float percent) {
-  SONVELT_TRANSFORM("Speed Change", true, {percent}, SpeedChange(percent));
-}
-
-void TAudioTransform2::PitchChange(TSamples& buffer, float percent) {
-  SONVELT_TRANSFORM("Pitch Change", true, {percent}, PitchChange(percent));
-}
-
-#undef SONVELT_TRANSFORM
-
-void TAudioTransform2::MixStereo(TSamples& buffer, float ll, float lr, float rl, float rr) {
-  // On a pair of channel arrays the mix has both; a one-channel array alone
-  // has no partner and stays as it was.
-  Transform(
-      buffer, "Mix Stereo Channels", {ll, lr, rl, rr}, true, [=, rate = FSampleRate](std::size_t frames, int channels) {
-        // The values are checked for a lone channel too.
-        TAudioEffects::TEffect mix = Factory(rate, channels == 1 ? 2 : channels, frames).MixStereo(ll, lr, rl, rr);
-        return channels == 1 ? Factory(rate, 1, frames).Amplify(100) : std::move(mix);
-      });
+void TAudioTransform2::Apply(TSamples& buffer, const TEffectCall& call) {
+  // The effect is made again for a new run, so the maker keeps its own copy
+  // of the call.
+  Transform(buffer, call.Operation.c_str(), call.Values, call.Streamed,
+            [call, rate = FSampleRate](std::size_t frames, int channels) {
+              const auto selection = static_cast<std::int64_t>(frames);
+              // Mix Stereo Channels on a pair of channel arrays in a run has both;
+              // a one-channel array alone has no partner and stays as it was, its
+              // values checked all the same.
+              if (call.Operation == MixStereoOperation && channels == 1) {
+                TAudioEffects({rate, 2}, selection).Apply(call);
+                return TAudioEffects({rate, 1}, selection).Amplify(100);
+              }
+              return TAudioEffects({rate, channels}, selection).Apply(call);
+            });
 }
 
 TAudioTransform2::TSamples TAudioTransform2::LeftChannel(const TSamples& stereo) {

@@ -63,6 +63,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/effects/EffectOperations.h"
 #include "framework/Component.h"
 #include "framework/Delegate.h"
 #include "framework/Exceptions.h"
@@ -75,7 +76,7 @@ SONVELT_EXCEPTION(EAudioTransformError, Exception)
 
 using TTransformBlockEvent = TDelegate<void(TObject* sender, int percent)>;
 
-class TAudioTransform2 : public TComponent {
+class TAudioTransform2 : public TComponent, public TEffectOperations<TAudioTransform2, void, std::vector<float>&> {
   SONVELT_CLASS(TAudioTransform2, TComponent)
 public:
   using TSamples = std::vector<float>;
@@ -103,25 +104,9 @@ public:
   };
   void SetSurroundings(TSurroundings value) { FSurroundings = std::move(value); }
 
-  void Amplify(TSamples& buffer, float percent);
-  void Normalize(TSamples& buffer, float peakPercent, int channel);
-  void Compressor(TSamples& buffer, float thresholdDb, float ratePercent, float mixPercent);
-  void NoiseReduction(TSamples& buffer, float thresholdDb, float ratePercent, float rmsMs);
-  void Echo(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent);
-  void Phaser(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent);
-  void Flanger(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
-               float sweepRate, float sweepPhase);
-  void Chorus(TSamples& buffer, float delayRate, float mixPercent, float feedbackPercent, float sweepDepth,
-              float sweepRate, float sweepPhase);
-  void Reverb(TSamples& buffer, float delayMs, float mixPercent, float feedbackPercent, float reverbGainPercent,
-              float frequency, int taps);
-  void HighPass(TSamples& buffer, float frequency, float mixPercent);
-  void Equalizer(TSamples& buffer, const std::vector<float>& gains, const std::vector<float>& frequencies);
-  // Over the array of this call alone (or the selection it lies in).
-  void Fade(TSamples& buffer, float fromPercent, float toPercent);
-  void MixStereo(TSamples& buffer, float ll, float lr, float rl, float rr);
-  void SpeedChange(TSamples& buffer, float percent);
-  void PitchChange(TSamples& buffer, float percent);
+  // The effect of the call (EffectOperations.h) on buffer; its operations
+  // (Amplify, Echo, ...) come here.
+  void Apply(TSamples& buffer, const TEffectCall& call);
 
   TSamples LeftChannel(const TSamples& stereo);
   TSamples RightChannel(const TSamples& stereo);
@@ -139,8 +124,8 @@ private:
   void Transform(TSamples& buffer, const char* operation, std::vector<double> values, bool streamed, const TMake& make);
   // Runs buffer (frames of channels) through the effect of the slot (a run)
   // or through single, made when missing.
-  void Apply(TSamples& buffer, int channels, const char* operation, std::vector<double>& values, std::size_t slot,
-             std::unique_ptr<dsp::TAudioEffect>& single, const TMake& make);
+  void RunEffect(TSamples& buffer, int channels, const char* operation, std::vector<double>& values, std::size_t slot,
+                 std::unique_ptr<dsp::TAudioEffect>& single, const TMake& make);
   // A call alone on an array placed by FSurroundings.
   void ApplyPlaced(TSamples& buffer, const TMake& make);
   dsp::TAudioEffect& SlotEffect(std::size_t index, int channels, std::size_t frames, const char* operation,

@@ -635,7 +635,7 @@ TEST_F(BatchFixture, EveryCommandGivesTheEditorsSamplesWhateverTheBlocks) {
   };
   const std::vector<float> Bands = {0, 0.2f, -0.3f, -0.55f, -0.9f, -0.8f, -0.6f, -0.5f, -0.2f, 0.1f, 0.1f, 0};
   const std::vector<int> Sliders = {0, 20, -30, -55, -90, -80, -60, -50, -20, 10, 10, 0};
-  auto Effects = [](const std::function<void(IAudioEditor2Effects&)>& Call) {
+  auto Effects = [](const std::function<void(TAudioEditor2Effects&)>& Call) {
     return [Call](TAudioEditor2& E) { Call(*E.GetEffects()); };
   };
   auto SilenceAt = [](bool End) {

@@ -128,10 +128,10 @@ TEST_F(EffectCommands, EachCommandGivesTheEngineEffectOfTheChosenValuesOverTheWh
     void (TMainForm::*Command)(TObject*);
     const char* Dialog;
     TAnswer Answer;
-    std::function<void(IAudioEditor2Effects&)> Reference;
+    std::function<void(TAudioEditor2Effects&)> Reference;
     bool SelectsAll = true;  // leaves the whole document selected
   };
-  using F = IAudioEditor2Effects;
+  using F = TAudioEditor2Effects;
   const TCase Cases[] = {
       {"amplify", &TMainForm::ActionAmplifyExecute, "TAmplifyForm", Typed("EditAmplify", "150"),
        [](F& E) { E.Amplify(150); }},

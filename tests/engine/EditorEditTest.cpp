@@ -583,14 +583,15 @@ std::vector<float> Noise(int64_t frames, uint32_t seed) {
 // makes it, to run over a copy of the samples.
 struct TEffectStep {
   const char* Name;
-  std::function<void(IAudioEditor2Effects&)> Command;
-  std::function<TAudioEffects::TEffect(const TAudioEffects&)> Effect;
+  std::function<void(TAudioEditor2Effects&)> Command;
+  std::function<TAudioEffects::TEffect(TAudioEffects&)> Effect;
 };
 
 // frames [a, b) of stereo samples through the effect, block by block as the
 // effect loop reads them, with the audio either side that it blends with.
 void RunOn(std::vector<float>& samples, int64_t a, int64_t b, const TEffectStep& step, int rate) {
-  TAudioEffects::TEffect effect = step.Effect(TAudioEffects({rate, 2}, b - a));
+  TAudioEffects effects({rate, 2}, b - a);
+  TAudioEffects::TEffect effect = step.Effect(effects);
   std::vector<float> out;
   TAudioEffectIo io;
   io.Read = [&](int64_t at, int64_t n, float* dest) { std::copy_n(samples.begin() + (a + at) * 2, n * 2, dest); };

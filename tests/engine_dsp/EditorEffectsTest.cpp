@@ -174,7 +174,7 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
     for (std::int64_t f = 0; f < frames; ++f) s.insert(s.end(), {left[f], right[f]});
     return s;
   };
-  using TMake = std::function<TAudioEffects::TEffect(const TAudioEffects&)>;
+  using TMake = std::function<TAudioEffects::TEffect(TAudioEffects&)>;
   struct TCase {
     const char* Name;
     double Hz;
@@ -185,17 +185,17 @@ TEST(EditorEffects, EffectsOnPartOfTheSoundAreAsAskedFromTheFirstFrameAndJoinOnl
     bool Fits = true;        // every blend keeps within the sound's own steps in less than 5 ms
     std::int64_t Voice = 0;  // frames into the selection where a voice of the effect's own sets in
   };
-  const TMake highPass = [](const TAudioEffects& fx) { return fx.HighPass(4000, 100); };
+  const TMake highPass = [](TAudioEffects& fx) { return fx.HighPass(4000, 100); };
   const TCase cases[] = {
       {"high-pass 4 kHz", 440, 11025 + 7, 24255 + 7, highPass, true, true, true},
       {"compressor at -40 dB", 440, 11025 + 7, 24255 + 7,
-       [](const TAudioEffects& fx) { return fx.Compressor(-40, 100, 100); }, true, true, true},
+       [](TAudioEffects& fx) { return fx.Compressor(-40, 100, 100); }, true, true, true},
       {"compressor above the sound", 440, 11025 + 7, 24255 + 7,
-       [](const TAudioEffects& fx) { return fx.Compressor(0, 100, 100); }, true, false, false},
-      {"echo", 440, 11025 + 7, 24255 + 7, [](const TAudioEffects& fx) { return fx.Echo(20, 50, 50); }, false, false,
-       true, true, 882},
-      {"swapped channels", 440, 11100, 24300, [](const TAudioEffects& fx) { return fx.MixStereo(0, 100, 100, 0); },
-       true, true, true},
+       [](TAudioEffects& fx) { return fx.Compressor(0, 100, 100); }, true, false, false},
+      {"echo", 440, 11025 + 7, 24255 + 7, [](TAudioEffects& fx) { return fx.Echo(20, 50, 50); }, false, false, true,
+       true, 882},
+      {"swapped channels", 440, 11100, 24300, [](TAudioEffects& fx) { return fx.MixStereo(0, 100, 100, 0); }, true,
+       true, true},
       {"high-pass 4 kHz on 3 ms", 440, 11025 + 7, 11025 + 7 + 132, highPass, true, true, true},
       // The left tone at its crest at the start: 5 ms are too short for a
       // blend as gentle as its own steps.
