@@ -39,24 +39,34 @@ enum class TEffectKind : int32_t {
   Normalize = 15,  // no preview
 };
 
-// The highest preview id a stored PreviewOperationTypes may hold.
-constexpr int32_t LastPreviewId = static_cast<int32_t>(TEffectKind::Chorus);
+// A value of an effect: its settings field and the range its dialog offers,
+// which the settings record keeps it within.
+struct TEffectField {
+  int32_t TGlobalVars::*Field;
+  const char* Name;  // the value's name in the stored settings: the field's
+  int32_t Min, Max;
+};
 
 struct TEffectType {
   TEffectKind Kind;
   const char* Name;  // the dialog's caption; the batch command's, where there is one
   bool Previewed;
-  // The settings fields of its values, in the order the call takes them and its
-  // dialog shows them.
-  std::vector<int32_t TGlobalVars::*> Fields;
+  // Its command in the main window (MainActions.h): "Amplify" is ActionAmplify,
+  // which opens the dialog and applies the effect.
+  const char* Command;
+  // Its values, in the order the call takes them and its dialog shows them.
+  std::vector<TEffectField> Fields;
   TEffectForm* (*MakeDialog)(TComponent* Owner);
   // The engine's call of the effect with these values.
   TEffectCall (*Call)(std::span<const int32_t> Values);
 };
 
+// Every row, in the order of the kinds.
+std::span<const TEffectType> EffectTypes();
 // The row of an effect; an effect outside the table raises std::out_of_range.
 const TEffectType& EffectType(TEffectKind Kind);
-// The effect a stored preview id names; None for any other value.
+// The effect a stored preview id names; None for any other value (0 and -1
+// name none).
 TEffectKind PreviewedEffect(int32_t PreviewId);
 // 0 for an effect without a preview.
 int32_t PreviewIdOf(TEffectKind Kind);

@@ -408,6 +408,8 @@ public:
 
   // Effect commands. All but Reverse and the fades ask for their values first;
   // each works on the selection, or on the whole document when nothing is selected.
+  // The actions of the effects of the effect table (EffectTable.h) are bound
+  // from the table; these are the same commands by name.
   void ActionAmplifyExecute(TObject* Sender);
   void ActionNormalizeExecute(TObject* Sender);
   void ActionDynamicRangeCompressorExecute(TObject* Sender);
@@ -470,7 +472,10 @@ private:
   // values on OK; a preview still playing is stopped however it ends. True on OK.
   bool RunEffectDialog(TEffectForm* Dialog, bool LoadSettings);
   // The effect of a dialog, applied with the values it stored.
-  void DialogEffect(TEffectKind Kind, const TAction* Command);
+  void DialogEffect(TEffectKind Kind);
+  // The command of an effect of the table.
+  TAction* EffectCommand(TEffectKind Kind);
+  friend class TEffectCommand;
   // Applies an effect (the one of Command) to the active document's selection, or
   // to all of it when nothing is selected, and marks the document modified. Ask
   // (when given) runs once the whole document is selected and says whether to go

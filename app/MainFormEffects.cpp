@@ -3,6 +3,7 @@
 // computes it there for the document's own rate and channels.
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "app/DialogPlacement.h"
@@ -25,30 +26,38 @@
 #include "framework/OwnedObject.h"
 #include "framework/RangeControls.h"
 
+// The handler of an effect's command: it knows its effect whatever runs it (the
+// action, or a menu entry or button that took its handler).
+class TEffectCommand : public TComponent {
+  SONVELT_CLASS(TEffectCommand, TComponent)
+public:
+  TEffectCommand(TMainForm* Main, TEffectKind Kind) : TComponent(Main), FMain(Main), FKind(Kind) {}
+  void Execute(TObject*) { FMain->DialogEffect(FKind); }
+
+private:
+  TMainForm* FMain;
+  TEffectKind FKind;
+};
+
 void TMainForm::BindEffectCommands() {
+  for (const TEffectType& Type : EffectTypes())
+    EffectCommand(Type.Kind)->OnExecute =
+        TNotifyEvent(TEffectCommand::Create(this, Type.Kind), &TEffectCommand::Execute);
   const std::pair<TAction*, void (TMainForm::*)(TObject*)> Handlers[] = {
-      {ActionAmplify, &TMainForm::ActionAmplifyExecute},
-      {ActionNormalize, &TMainForm::ActionNormalizeExecute},
-      {ActionDynamicRangeCompressor, &TMainForm::ActionDynamicRangeCompressorExecute},
-      {ActionHighPass, &TMainForm::ActionHighPassExecute},
-      {ActionEqualizer, &TMainForm::ActionEqualizerExecute},
-      {ActionEcho, &TMainForm::ActionEchoExecute},
-      {ActionReverb, &TMainForm::ActionReverbExecute},
       {ActionReverse, &TMainForm::ActionReverseExecute},
       {ActionFadeIn, &TMainForm::ActionFadeInExecute},
       {ActionFadeOut, &TMainForm::ActionFadeOutExecute},
       {ActionFadeOutAndTrim, &TMainForm::ActionFadeOutAndTrimExecute},
-      {ActionCrossFade, &TMainForm::ActionCrossFadeExecute},
       {ActionEnvelope, &TMainForm::ActionEnvelopeExecute},
-      {ActionMixStereo, &TMainForm::ActionMixStereoExecute},
-      {ActionNoiseReduction, &TMainForm::ActionNoiseReductionExecute},
-      {ActionSpeedChange, &TMainForm::ActionSpeedChangeExecute},
-      {ActionPitchChange, &TMainForm::ActionPitchChangeExecute},
-      {ActionPhaser, &TMainForm::ActionPhaserExecute},
-      {ActionFlanger, &TMainForm::ActionFlangerExecute},
-      {ActionChorus, &TMainForm::ActionChorusExecute},
   };
   for (const auto& [Action, Handler] : Handlers) Action->OnExecute = TNotifyEvent(this, Handler);
+}
+
+TAction* TMainForm::EffectCommand(TEffectKind Kind) {
+  const std::string Name = std::string("Action") + EffectType(Kind).Command;
+  auto* Action = dynamic_cast<TAction*>(FindComponent(Name));
+  if (!Action) throw std::logic_error("The main window has no command " + Name);
+  return Action;
 }
 
 // --- Running the effects ---
@@ -92,9 +101,9 @@ void TMainForm::ApplyEffect(const TAction* Command, const std::function<void(TAu
   EditDone(true);
 }
 
-void TMainForm::DialogEffect(TEffectKind Kind, const TAction* Command) {
+void TMainForm::DialogEffect(TEffectKind Kind) {
   ApplyEffect(
-      Command,
+      EffectCommand(Kind),
       [Kind](TAudioEditor2Effects& Effects) {
         Effects.Apply(EffectCall(Kind, StoredEffectValues(Kind, *GlobalVarsRecord)));
       },
@@ -104,25 +113,21 @@ void TMainForm::DialogEffect(TEffectKind Kind, const TAction* Command) {
       });
 }
 
-void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect(TEffectKind::Amplify, ActionAmplify); }
-void TMainForm::ActionNormalizeExecute(TObject*) { DialogEffect(TEffectKind::Normalize, ActionNormalize); }
-void TMainForm::ActionDynamicRangeCompressorExecute(TObject*) {
-  DialogEffect(TEffectKind::Compressor, ActionDynamicRangeCompressor);
-}
-void TMainForm::ActionHighPassExecute(TObject*) { DialogEffect(TEffectKind::HighPass, ActionHighPass); }
-void TMainForm::ActionEqualizerExecute(TObject*) { DialogEffect(TEffectKind::Equalizer, ActionEqualizer); }
-void TMainForm::ActionEchoExecute(TObject*) { DialogEffect(TEffectKind::Echo, ActionEcho); }
-void TMainForm::ActionReverbExecute(TObject*) { DialogEffect(TEffectKind::Reverb, ActionReverb); }
-void TMainForm::ActionCrossFadeExecute(TObject*) { DialogEffect(TEffectKind::CrossFade, ActionCrossFade); }
-void TMainForm::ActionMixStereoExecute(TObject*) { DialogEffect(TEffectKind::MixStereo, ActionMixStereo); }
-void TMainForm::ActionNoiseReductionExecute(TObject*) {
-  DialogEffect(TEffectKind::NoiseReduction, ActionNoiseReduction);
-}
-void TMainForm::ActionSpeedChangeExecute(TObject*) { DialogEffect(TEffectKind::SpeedChange, ActionSpeedChange); }
-void TMainForm::ActionPitchChangeExecute(TObject*) { DialogEffect(TEffectKind::PitchChange, ActionPitchChange); }
-void TMainForm::ActionPhaserExecute(TObject*) { DialogEffect(TEffectKind::Phaser, ActionPhaser); }
-void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect(TEffectKind::Flanger, ActionFlanger); }
-void TMainForm::ActionChorusExecute(TObject*) { DialogEffect(TEffectKind::Chorus, ActionChorus); }
+void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect(TEffectKind::Amplify); }
+void TMainForm::ActionNormalizeExecute(TObject*) { DialogEffect(TEffectKind::Normalize); }
+void TMainForm::ActionDynamicRangeCompressorExecute(TObject*) { DialogEffect(TEffectKind::Compressor); }
+void TMainForm::ActionHighPassExecute(TObject*) { DialogEffect(TEffectKind::HighPass); }
+void TMainForm::ActionEqualizerExecute(TObject*) { DialogEffect(TEffectKind::Equalizer); }
+void TMainForm::ActionEchoExecute(TObject*) { DialogEffect(TEffectKind::Echo); }
+void TMainForm::ActionReverbExecute(TObject*) { DialogEffect(TEffectKind::Reverb); }
+void TMainForm::ActionCrossFadeExecute(TObject*) { DialogEffect(TEffectKind::CrossFade); }
+void TMainForm::ActionMixStereoExecute(TObject*) { DialogEffect(TEffectKind::MixStereo); }
+void TMainForm::ActionNoiseReductionExecute(TObject*) { DialogEffect(TEffectKind::NoiseReduction); }
+void TMainForm::ActionSpeedChangeExecute(TObject*) { DialogEffect(TEffectKind::SpeedChange); }
+void TMainForm::ActionPitchChangeExecute(TObject*) { DialogEffect(TEffectKind::PitchChange); }
+void TMainForm::ActionPhaserExecute(TObject*) { DialogEffect(TEffectKind::Phaser); }
+void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect(TEffectKind::Flanger); }
+void TMainForm::ActionChorusExecute(TObject*) { DialogEffect(TEffectKind::Chorus); }
 
 void TMainForm::ActionEnvelopeExecute(TObject*) {
   std::vector<float> Gains;

@@ -79,58 +79,6 @@ const TStoredField StoredFields[] = {
     F(AudioInBufferPercent),
     F(IncreaseSelection),
     F(InsertSilenceTime),
-    F(DefAmplify),
-    F(DefNormalize),
-    F(DefCompressorThreshold),
-    F(DefCompressorRate),
-    F(DefHighPass),
-    F(EqualizerBuf1),
-    F(EqualizerBuf2),
-    F(EqualizerBuf3),
-    F(EqualizerBuf4),
-    F(EqualizerBuf5),
-    F(EqualizerBuf6),
-    F(EqualizerBuf7),
-    F(EqualizerBuf8),
-    F(EqualizerBuf9),
-    F(EqualizerBuf10),
-    F(EqualizerBuf11),
-    F(EqualizerBuf12),
-    F(DefEchoDelayTime),
-    F(DefEchoMixDepth),
-    F(DefEchoFeedbackGain),
-    F(DefReverbDelayTime),
-    F(DefReverbMixDepth),
-    F(DefReverbFeedbackGain),
-    F(DefReverbGain),
-    F(DefReverbFrequency),
-    F(DefReverbTaps),
-    F(DefFadeInt),
-    F(DefFadeFin),
-    F(DefMixChanLL),
-    F(DefMixChanLR),
-    F(DefMixChanRL),
-    F(DefMixChanRR),
-    F(DefNoiseReductionThreshold),
-    F(DefNoiseReductionRate),
-    F(DefNoiseReductionRMSTime),
-    F(DefSpeedChange),
-    F(DefPitchChange),
-    F(DefPhaserDelayTime),
-    F(DefPhaserMixDepth),
-    F(DefPhaserFeedbackGain),
-    F(DefFlangerDelayRate),
-    F(DefFlangerMixDepth),
-    F(DefFlangerFeedbackGain),
-    F(DefFlangerSweepDepth),
-    F(DefFlangerSweepRate),
-    F(DefFlangerSweepPhase),
-    F(DefChorusDelayRate),
-    F(DefChorusMixDepth),
-    F(DefChorusFeedbackGain),
-    F(DefChorusSweepDepth),
-    F(DefChorusSweepRate),
-    F(DefChorusSweepPhase),
     F(OutputWAVType),
     F(OutputWAVPersets),
     F(OutputWAVSampleType),
@@ -157,7 +105,8 @@ const TStoredField StoredFields[] = {
     F(OutputWMAPresets),
 };
 #undef F
-static_assert(std::size(StoredFields) == 121);
+// The effects' 52 values are stored from their table (SettingsFields).
+static_assert(std::size(StoredFields) == 69);
 
 template <class... Fs>
 struct TOverload : Fs... {
@@ -249,65 +198,11 @@ const TFieldRange FieldRanges[] = {
     {&TGV::OP_DefChannel, 1, 2, TOutside::Default},
     L(ExportFormat, 3),
     L(BatchFileFormatIndex, 3),
-    {&TGV::PreviewOperationTypes, -1, LastPreviewId, TOutside::Default},
     L(DefNewFileSampleRate, 11),
     L(DefNewFileChannels, 1),
     M(SelectePartPercent, 0, 100),
     M(AudioInBufferPercent, 0, 100),
     M(InsertSilenceTime, 0, 999999),
-    // Effects: each dialog's range, within what its effect takes.
-    M(DefAmplify, 0, 999),
-    M(DefNormalize, 0, 100),
-    M(DefCompressorThreshold, -40, 0),
-    M(DefCompressorRate, 0, 100),
-    M(DefHighPass, 0, 9999),
-    M(EqualizerBuf1, -180, 180),
-    M(EqualizerBuf2, -180, 180),
-    M(EqualizerBuf3, -180, 180),
-    M(EqualizerBuf4, -180, 180),
-    M(EqualizerBuf5, -180, 180),
-    M(EqualizerBuf6, -180, 180),
-    M(EqualizerBuf7, -180, 180),
-    M(EqualizerBuf8, -180, 180),
-    M(EqualizerBuf9, -180, 180),
-    M(EqualizerBuf10, -180, 180),
-    M(EqualizerBuf11, -180, 180),
-    M(EqualizerBuf12, -180, 180),
-    M(DefEchoDelayTime, 0, 5000),
-    M(DefEchoMixDepth, 0, 100),
-    M(DefEchoFeedbackGain, 0, 100),
-    M(DefReverbDelayTime, 0, 1000),
-    M(DefReverbMixDepth, 0, 100),
-    M(DefReverbFeedbackGain, 0, 100),
-    M(DefReverbGain, 0, 100),
-    M(DefReverbFrequency, 10, 22500),
-    M(DefReverbTaps, 0, 10),
-    M(DefFadeInt, 0, 100),
-    M(DefFadeFin, 0, 100),
-    M(DefMixChanLL, 0, 100),
-    M(DefMixChanLR, 0, 100),
-    M(DefMixChanRL, 0, 100),
-    M(DefMixChanRR, 0, 100),
-    M(DefNoiseReductionThreshold, -96, 10),
-    M(DefNoiseReductionRate, 1, 100),
-    M(DefNoiseReductionRMSTime, 0, 1000),
-    M(DefSpeedChange, 1, 300),
-    M(DefPitchChange, 10, 300),
-    M(DefPhaserDelayTime, 0, 5000),
-    M(DefPhaserMixDepth, 0, 100),
-    M(DefPhaserFeedbackGain, 0, 100),
-    M(DefFlangerDelayRate, 0, 100),
-    M(DefFlangerMixDepth, 0, 100),
-    M(DefFlangerFeedbackGain, 0, 100),
-    M(DefFlangerSweepDepth, 0, 100),
-    M(DefFlangerSweepRate, 0, 100),
-    M(DefFlangerSweepPhase, 0, 359),
-    M(DefChorusDelayRate, 0, 100),
-    M(DefChorusMixDepth, 0, 100),
-    M(DefChorusFeedbackGain, 0, 100),
-    M(DefChorusSweepDepth, 0, 100),
-    M(DefChorusSweepRate, 0, 100),
-    M(DefChorusSweepPhase, 0, 359),
     // The format dialogs' lists.
     L(OutputWAVType, 1),
     L(OutputWAVPersets, 2),
@@ -331,6 +226,14 @@ const TFieldRange FieldRanges[] = {
 };
 #undef L
 #undef M
+
+// Every stored field: those above and each effect's values (EffectTable.h).
+std::vector<TStoredField> SettingsFields() {
+  std::vector<TStoredField> All(std::begin(StoredFields), std::end(StoredFields));
+  for (const TEffectType& Type : EffectTypes())
+    for (const TEffectField& F : Type.Fields) All.push_back({F.Name, F.Field});
+  return All;
+}
 
 // The folders the dialogs open at or write into.
 std::string TGV::*const StoredFolders[] = {&TGV::LastOpenDir, &TGV::ExportFolder, &TGV::BatchFileSaveFolderpath};
@@ -371,6 +274,13 @@ void BringSettingsIntoRange(TGlobalVars& V, const TGlobalVars& FolderDefaults) {
           V.*M = R.Outside == TOutside::Clamp ? static_cast<TValue>(std::clamp(Value, R.Min, R.Max)) : Defaults.*M;
         },
         R.Field);
+  // Each effect's values, within what its dialog offers.
+  for (const TEffectType& Type : EffectTypes())
+    for (const TEffectField& F : Type.Fields) V.*F.Field = std::clamp(V.*F.Field, F.Min, F.Max);
+  // The preview id of an effect that has one, or none (0, -1).
+  if (V.PreviewOperationTypes != 0 && V.PreviewOperationTypes != -1 &&
+      PreviewedEffect(V.PreviewOperationTypes) == TEffectKind::None)
+    V.PreviewOperationTypes = Defaults.PreviewOperationTypes;
   // New File, Record and speech make documents at this rate without asking: a
   // damaged value would make each of them fail.
   if (!IsSupportedSampleRate(V.OP_DefSample)) V.OP_DefSample = Defaults.OP_DefSample;
@@ -419,7 +329,7 @@ bool LoadSettings(std::string* Notice) {
   }
   TGlobalVars& V = *GlobalVarsRecord;
   const TGlobalVars Defaults = V;
-  for (const TStoredField& S : StoredFields) ReadField(Reg.get(), S, V);
+  for (const TStoredField& S : SettingsFields()) ReadField(Reg.get(), S, V);
   BringSettingsIntoRange(V, Defaults);
   std::string Told = BringWorkingFolderIntoUse(V);
   if (Notice) *Notice = std::move(Told);
@@ -428,7 +338,7 @@ bool LoadSettings(std::string* Notice) {
 
 void SaveSettings() {
   if (TOwned<TRegistry> Reg = OpenSettingsKey(SettingsKeyPath, true))
-    for (const TStoredField& S : StoredFields) WriteField(Reg.get(), S, *GlobalVarsRecord);
+    for (const TStoredField& S : SettingsFields()) WriteField(Reg.get(), S, *GlobalVarsRecord);
 }
 
 bool LoadFormPlacement(const std::string& Section, TCustomForm* Form) {

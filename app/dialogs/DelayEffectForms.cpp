@@ -3,10 +3,10 @@
 namespace {
 
 // The delay pair of Echo and Phaser; Reverb's reaches 1000 ms only.
-constexpr TEffectPairSpec LongDelay{"DelayTime", "&Delay Time:", 0,     5000,    4,
-                                    "0 ms",      "5000 ms",      false, nullptr, "LabelTDelayTimeMin"};
-constexpr TEffectPairSpec MixDepth{"MixDepth", "&Mix Depth:", 0, 100, 3, "0 %", "100 %"};
-constexpr TEffectPairSpec FeedbackGain{"FeedbackGain", "&Feedback &Gain:", 0, 100, 3, "0 %", "100 %"};
+constexpr TEffectPairSpec LongDelay{"DelayTime", "&Delay Time:", 4,       "0 ms",
+                                    "5000 ms",   false,          nullptr, "LabelTDelayTimeMin"};
+constexpr TEffectPairSpec MixDepth{"MixDepth", "&Mix Depth:", 3, "0 %", "100 %"};
+constexpr TEffectPairSpec FeedbackGain{"FeedbackGain", "&Feedback &Gain:", 3, "0 %", "100 %"};
 
 const TEffectPairSpec EchoPairs[] = {LongDelay, MixDepth, FeedbackGain};
 const TEffectPreset EchoPresets[] = {
@@ -32,12 +32,12 @@ const TEffectPreset PhaserPresets[] = {
 };
 
 const TEffectPairSpec ReverbPairs[] = {
-    {"DelayTime", "&Delay Time:", 0, 1000, 4, "0 ms", "1000 ms", false, nullptr, "LabelTDelayTimeMin"},
+    {"DelayTime", "&Delay Time:", 4, "0 ms", "1000 ms", false, nullptr, "LabelTDelayTimeMin"},
     MixDepth,
     FeedbackGain,
-    {"ReverbGain", "&Reverb Gain:", 0, 100, 3, "0 %", "100 %"},
-    {"ReverbFrequency", "Reverb &Frequency:", 10, 22500, 3, "10 Hz", "22050 Hz"},
-    {"Taps", "Taps Before delay Feedback:", 0, 10, 3, "1", "10"},
+    {"ReverbGain", "&Reverb Gain:", 3, "0 %", "100 %"},
+    {"ReverbFrequency", "Reverb &Frequency:", 3, "10 Hz", "22050 Hz"},
+    {"Taps", "Taps Before delay Feedback:", 3, "1", "10"},
 };
 // Every preset keeps the reverb frequency at 11025 Hz.
 const TEffectPreset ReverbPresets[] = {

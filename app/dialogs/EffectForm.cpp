@@ -86,10 +86,14 @@ void TEffectForm::BuildPairDialog(std::span<const TEffectPairSpec> Pairs, std::s
 }
 
 const TEffectForm::TParameter& TEffectForm::AddParameter(TParameter P) {
-  const std::vector<int32_t TGlobalVars::*>& Fields = EffectType(FEffect).Fields;
+  const std::vector<TEffectField>& Fields = EffectType(FEffect).Fields;
   if (FParams.size() >= Fields.size())
     throw std::logic_error(GetCaption() + " has more parameters than its effect has values");
-  P.Field = Fields[FParams.size()];
+  P.Field = &Fields[FParams.size()];
+  if (P.Slider) {
+    P.Slider->SetMinValue(P.Field->Min);
+    P.Slider->SetMaxValue(P.Field->Max);
+  }
   FParams.push_back(P);
   return FParams.back();
 }
@@ -108,8 +112,6 @@ const TEffectForm::TParameter& TEffectForm::AddPair(TWinControl* Parent, int Lef
   if (Spec.KeyFilter) P.Edit->OnKeyPress = TKeyPressEvent(this, &TEffectForm::EditThresholdKeyPress);
   P.Label->SetFocusControl(P.Edit);
   P.Slider = AddNamed<TImageSlider>(this, Parent, "ImageSlider" + Name, Left, Top + 24, Width, 24);
-  P.Slider->SetMinValue(Spec.Min);
-  P.Slider->SetMaxValue(Spec.Max);
   P.Slider->SetIncrement(1);
   P.Slider->SetOptions({soSmooth});
   P.Slider->OnChange = TNotifyEvent(this, &TEffectForm::ImageSliderChange);
@@ -203,9 +205,9 @@ void TEffectForm::ReadSettings() {
   const TGlobalVars& G = *GlobalVarsRecord;
   for (const TParameter& P : FParams) {
     if (P.Slider)
-      P.Slider->SetValue(G.*P.Field);
+      P.Slider->SetValue(G.*P.Field->Field);
     else
-      P.Edit->SetText(IntToStr(G.*P.Field));
+      P.Edit->SetText(IntToStr(G.*P.Field->Field));
   }
 }
 
@@ -219,7 +221,7 @@ void TEffectForm::WriteSettings() {
   const std::vector<int32_t> Values = GetValues();
   TGlobalVars& G = *GlobalVarsRecord;
   if (const int32_t Id = GetPreviewId(); Id != 0) G.PreviewOperationTypes = Id;
-  for (size_t I = 0; I < FParams.size(); ++I) G.*FParams[I].Field = Values[I];
+  for (size_t I = 0; I < FParams.size(); ++I) G.*FParams[I].Field->Field = Values[I];
 }
 
 void TEffectForm::SetValues(std::span<const int32_t> Values) {
@@ -317,7 +319,7 @@ bool TEffectForm::CheckValue() {
   TEdit* Edit = P.Edit;
   int Value = 0;
   if (!ReadWholeNumber(Edit, FieldName(P.Label), Value)) return false;
-  const char* Refusal = Value > FCheck.Max ? FCheck.TooHigh : Value < FCheck.Min ? FCheck.TooLow : nullptr;
+  const char* Refusal = Value > P.Field->Max ? FCheck.TooHigh : Value < P.Field->Min ? FCheck.TooLow : nullptr;
   if (!Refusal) return true;
   Edit->SetFocus();
   Application->MessageBox(Refusal, Application->GetTitle(), MB_OK | MB_ICONERROR);
@@ -334,12 +336,12 @@ void TEffectForm::ButtonOKClick(TObject*) {
     if (ButtonOK->GetModalResult() == mrNone && CheckNumbers()) SetModalResult(mrOk);
     return;
   }
-  TEdit* Edit = FParams.front().Edit;
-  if (FCheck.OnExit && Edit->Focused()) {
+  const TParameter& P = FParams.front();
+  if (FCheck.OnExit && P.Edit->Focused()) {
     // Leaving the edit checks it and tells the user; OK then only looks.
     ButtonOK->SetFocus();
     int Value = 0;
-    if (TryStrToInt(Edit->GetText(), Value) && Value >= FCheck.Min && Value <= FCheck.Max) SetModalResult(mrOk);
+    if (TryStrToInt(P.Edit->GetText(), Value) && Value >= P.Field->Min && Value <= P.Field->Max) SetModalResult(mrOk);
     return;
   }
   if (CheckValue()) SetModalResult(mrOk);

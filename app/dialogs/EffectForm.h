@@ -29,13 +29,13 @@ enum class TEffectOk {
   Validates      // it closes only when the value check accepts the edit
 };
 
-// A slider and the edit beside it. The components are named after Name ("Rate":
-// LabelRate, ImageSliderRate, EditRate, LabelRateMin, LabelRateMax) unless a name
-// below says otherwise.
+// A slider and the edit beside it, over the range of its value in the effect's
+// row (EffectTable.h). The components are named after Name ("Rate": LabelRate,
+// ImageSliderRate, EditRate, LabelRateMin, LabelRateMax) unless a name below says
+// otherwise.
 struct TEffectPairSpec {
   const char* Name;
   const char* Caption;
-  int Min, Max;
   int MaxLength;  // characters typed into the edit
   const char* MinText;
   const char* MaxText;
@@ -58,9 +58,10 @@ struct TEffectPreset {
   std::vector<int> Values;  // one per parameter, in parameter order
 };
 
-// The range an edit-only dialog accepts, with the message for each side.
+// The messages of an edit-only dialog for a value below and above the range of
+// its value in the effect's row (EffectTable.h); a side without a message lets
+// the value by.
 struct TEffectValueCheck {
-  int Min, Max;
   const char* TooLow;
   const char* TooHigh;
   bool OnExit;  // checked also when the edit loses the focus
@@ -91,7 +92,7 @@ public:
   // enabled but become read-only.
   void EnableControls(bool Enabled);
   TEffectKind GetEffect() const { return FEffect; }
-  // 1 .. 14, or 0 for a dialog without a preview.
+  // The effect's preview id, or 0 for a dialog without a preview.
   int GetPreviewId() const { return PreviewIdOf(FEffect); }
   // The parameters' values, in the order of the effect's fields: a slider's
   // position, an edit's whole number (one that holds none raises EConvertError).
@@ -118,7 +119,7 @@ protected:
     TEdit* Edit = nullptr;
     TLabel* LabelMin = nullptr;
     TLabel* LabelMax = nullptr;
-    int32_t TGlobalVars::*Field = nullptr;
+    const TEffectField* Field = nullptr;
     bool KeyFilter = false;
 
     void Bind(TLabel*& ALabel, TImageSlider*& ASlider, TEdit*& AEdit, TLabel*& AMin, TLabel*& AMax) const {
@@ -142,7 +143,8 @@ protected:
   // A label and an edit on one row; Top moves below it.
   const TParameter& AddEditParameter(TWinControl* Parent, int Left, int& Top, int Width, const char* LabelName,
                                      const char* Caption, const char* EditName, int MaxLength);
-  // A slider without an edit; its label (may be null) is locked with it.
+  // A slider without an edit, over its value's range; its label (may be null) is
+  // locked with it.
   const TParameter& AddSliderParameter(TImageSlider* Slider, TLabel* Label);
   // The preset label and list on one row.
   void AddPresetRow(TWinControl* Parent, int Left, int Top, int Width, std::span<const TEffectPreset> Presets,

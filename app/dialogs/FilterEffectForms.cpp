@@ -58,8 +58,6 @@ TEqualizerForm::TEqualizerForm(TComponent* AOwner) : TEffectForm(AOwner) {
     Slider->SetName("Band" + Number);
     Slider->SetOrientation(soVertical);
     Slider->SetBounds(Left, kBandTop, 24, kBandHeight);
-    Slider->SetMinValue(-180);
-    Slider->SetMaxValue(180);
     Slider->SetIncrement(1);
     Slider->SetOptions({soSmooth});
     TLabel* Label =
@@ -98,6 +96,10 @@ TEqualizerForm::TEqualizerForm(TComponent* AOwner) : TEffectForm(AOwner) {
   AddPresetRow(GroupBoxSelectPresets, 12, 18, Width - 24, EqualizerPresets);
   AddButtons(274, Width + 16, false);
 }
+
+// The scale's ends are the bands' own.
+void TEqualizerForm::Label18dBDblClick(TObject*) { SetAllBands(Band1->GetMaxValue()); }
+void TEqualizerForm::Label18dB2DblClick(TObject*) { SetAllBands(Band1->GetMinValue()); }
 
 void TEqualizerForm::SetAllBands(int Value) {
   for (TImageSlider* Band : {Band1, Band2, Band3, Band4, Band5, Band6, Band7, Band8, Band9, Band10, Band11, Band12})

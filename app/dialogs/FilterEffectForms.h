@@ -22,9 +22,9 @@ public:
   TLabel* Label18dB2 = nullptr;  // "-18 dB": double-click puts every band at the bottom
   TGroupBox* GroupBoxSelectPresets = nullptr;
 
-  void Label18dBDblClick(TObject* Sender) { SetAllBands(180); }
+  void Label18dBDblClick(TObject* Sender);
   void Label10dBDblClick(TObject* Sender) { SetAllBands(0); }
-  void Label18dB2DblClick(TObject* Sender) { SetAllBands(-180); }
+  void Label18dB2DblClick(TObject* Sender);
 
 private:
   void SetAllBands(int Value);

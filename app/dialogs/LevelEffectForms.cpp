@@ -1,7 +1,5 @@
 #include "app/dialogs/LevelEffectForms.h"
 
-#include <climits>
-
 #include "framework/Edit.h"
 
 namespace {
@@ -15,15 +13,15 @@ const TEffectPreset NormalizePresets[] = {{"Very Soft Audio Level", {20}},
                                           {"Maximun Audio Level", {100}}};
 
 const TEffectPairSpec CompressorPairs[] = {
-    {"Threshold", "&Threshold:", -40, 0, 4, "-40 dB", "0 dB", true},
-    {"Rate", "&Rate:", 0, 100, 3, "0 %", "100 %"},
+    {"Threshold", "&Threshold:", 4, "-40 dB", "0 dB", true},
+    {"Rate", "&Rate:", 3, "0 %", "100 %"},
 };
 const TEffectPreset CompressorPresets[] = {{"General Voice Level", {-10, 50}}, {"TV / Radio Advertisement", {-6, 50}}};
 
 const TEffectPairSpec NoiseReductionPairs[] = {
-    {"Threshold", "&Threshold:", -96, 10, 4, "-96 dB", "10 dB", true},
-    {"Rate", "&Rate:", 1, 100, 3, "1 %", "100 %"},
-    {"RMSTime", "&Root-Mean-Square Time:", 0, 1000, 3, "0 ms", "1000 ms"},
+    {"Threshold", "&Threshold:", 4, "-96 dB", "10 dB", true},
+    {"Rate", "&Rate:", 3, "1 %", "100 %"},
+    {"RMSTime", "&Root-Mean-Square Time:", 3, "0 ms", "1000 ms"},
 };
 const TEffectPreset NoiseReductionPresets[] = {
     {"Cassette Noise Reduce", {-54, 75, 100}}, {"Expand for Music", {-12, 40, 100}},
@@ -33,8 +31,8 @@ const TEffectPreset NoiseReductionPresets[] = {
 };
 
 const TEffectPairSpec CossFadePairs[] = {
-    {"Initial", "Initial &Amplification:", 0, 100, 3, "0 %", "100 %", false, "LabelMixDepth"},
-    {"Final", "&Final Amplification:", 0, 100, 3, "0 %", "100 %"},
+    {"Initial", "Initial &Amplification:", 3, "0 %", "100 %", false, "LabelMixDepth"},
+    {"Final", "&Final Amplification:", 3, "0 %", "100 %"},
 };
 const TEffectPreset CossFadePresets[] = {
     {"Full Fade In", {0, 100}},  {"Soft Fade In 80%", {20, 100}},  {"Soft Fade In 50%", {50, 100}},
@@ -53,7 +51,7 @@ TAmplifyForm::TAmplifyForm(TComponent* AOwner) : TEffectForm(AOwner) {
 
 TNormalizeForm::TNormalizeForm(TComponent* AOwner) : TEffectForm(AOwner) {
   BeginEffectForm(TEffectKind::Normalize, TEffectOk::Validates);
-  SetValueCheck({INT_MIN, 100, nullptr, "Normailze Peak Level must be less than 100%. Please try again.", false});
+  SetValueCheck({nullptr, "Normailze Peak Level must be less than 100%. Please try again.", false});
   BuildEditDialog({"LabelNormalizePeak", "&Normalize Peak Level:", "EditNormalizePeak", 3}, NormalizePresets,
                   "LabelNewSampleRate");
   LabelNormalizePeak = Parameter(0).Label;

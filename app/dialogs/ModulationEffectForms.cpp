@@ -3,13 +3,12 @@
 namespace {
 
 const TEffectPairSpec ModulationPairs[] = {
-    {"DelayRate", "&Delay Rate (%):", 0, 100, 4, "0 %", "100 %", false, nullptr, "LabelDelayTimeMin",
-     "LabelDelayTimeMax"},
-    {"MixDepth", "Depth &Percent (%):", 0, 100, 3, "0 %", "100 %"},
-    {"FeedbackGain", "&Gain Percent (%):", 0, 100, 3, "0 %", "100 %"},
-    {"SweepDepth", "Sweep Depth (%):", 0, 100, 3, "0 %", "100 %"},
-    {"SweepRate", "Sweep Rate (%):", 0, 100, 3, "0 %", "100 %"},
-    {"SweepPhase", "Sweep Phase (Deg):", 0, 359, 3, "0 Deg", "359 Deg"},
+    {"DelayRate", "&Delay Rate (%):", 4, "0 %", "100 %", false, nullptr, "LabelDelayTimeMin", "LabelDelayTimeMax"},
+    {"MixDepth", "Depth &Percent (%):", 3, "0 %", "100 %"},
+    {"FeedbackGain", "&Gain Percent (%):", 3, "0 %", "100 %"},
+    {"SweepDepth", "Sweep Depth (%):", 3, "0 %", "100 %"},
+    {"SweepRate", "Sweep Rate (%):", 3, "0 %", "100 %"},
+    {"SweepPhase", "Sweep Phase (Deg):", 3, "0 Deg", "359 Deg"},
 };
 
 const TEffectPreset ChorusPresets[] = {

@@ -10,10 +10,10 @@ const TEffectPreset SpeedPresets[] = {{"Double Speed", {200}}, {"Slow Down", {70
 const TEffectPreset PitchPresets[] = {{"Alto", {140}}, {"Bass", {170}}, {"Helium", {60}}, {"Soprano", {80}}};
 
 const TEffectPairSpec MixPairs[] = {
-    {"NewLeftChannelLeft", "&Left:", 0, 100, 3, "0 %", "100 %"},
-    {"NewLeftChannelRight", "&R&ight:", 0, 100, 3, "0 %", "100 %"},
-    {"NewRightChannelLeft", "&Left:", 0, 100, 3, "0 %", "100 %"},
-    {"NewRightChannelRight", "&R&ight:", 0, 100, 3, "0 %", "100 %"},
+    {"NewLeftChannelLeft", "&Left:", 3, "0 %", "100 %"},
+    {"NewLeftChannelRight", "&R&ight:", 3, "0 %", "100 %"},
+    {"NewRightChannelLeft", "&Left:", 3, "0 %", "100 %"},
+    {"NewRightChannelRight", "&R&ight:", 3, "0 %", "100 %"},
 };
 const TEffectPreset MixPresets[] = {
     {"50/50 Mixing", {50, 50, 50, 50}},  {"Both = Left", {100, 0, 100, 0}},      {"Both = Right", {0, 100, 0, 100}},
@@ -26,7 +26,7 @@ const TEffectPreset MixPresets[] = {
 TSpeedChangeForm::TSpeedChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
   BeginEffectForm(TEffectKind::SpeedChange, TEffectOk::Validates);
   // The engine cannot play at no speed at all: 0 is refused like a value above 300.
-  SetValueCheck({1, 300, "Speed Change Percent must be more than 0. Please try again.",
+  SetValueCheck({"Speed Change Percent must be more than 0. Please try again.",
                  "Speed Change Percent must be less than 300. Please try again.", true});
   BuildEditDialog({"LabelSpeedAdjust", "Speed Adjust (%)", "EditSpeedAdjust", 3}, SpeedPresets);
   LabelSpeedAdjust = Parameter(0).Label;
@@ -37,7 +37,7 @@ TSpeedChangeForm::TSpeedChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
 TPitchChangeForm::TPitchChangeForm(TComponent* AOwner) : TEffectForm(AOwner) {
   BeginEffectForm(TEffectKind::PitchChange, TEffectOk::Validates);
   const char* Refusal = "Pitch Change Percent must be less than 300 and more than 10. Please try again.";
-  SetValueCheck({10, 300, Refusal, Refusal, true});
+  SetValueCheck({Refusal, Refusal, true});
   BuildEditDialog({"LabelPitchAdjust", "Pitch Adjust (%)", "EditPitchAdjust", 3}, PitchPresets);
   LabelPitchAdjust = Parameter(0).Label;
   EditPitchAdjust = Parameter(0).Edit;

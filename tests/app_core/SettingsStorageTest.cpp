@@ -187,6 +187,21 @@ TEST_F(SettingsStorageTest, AStoredDefaultRateTheProgramCannotMakeReadsAs44100) 
   }
 }
 
+// A stored preview id stays when it names an effect with a preview (1 to 14)
+// or none (0, -1); any other, Normalize's 15 too, reads as none.
+TEST_F(SettingsStorageTest, AStoredPreviewIdStaysOnlyWhenItNamesAPreviewOrNone) {
+  const struct {
+    int32_t Stored, Read;
+  } Cases[] = {{-2, -1}, {-1, -1}, {0, 0}, {1, 1}, {8, 8}, {14, 14}, {15, -1}, {16, -1}, {1000, -1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Stored);
+    SaveSettings();
+    Store("PreviewOperationTypes", C.Stored);
+    ASSERT_TRUE(LoadSettings());
+    EXPECT_EQ(GlobalVarsRecord->PreviewOperationTypes, C.Read);
+  }
+}
+
 TEST(SettingsDefaults, StartUpFoldersAndValues) {
   InitGlobalVarsDefaults();
   const TGlobalVars& V = *GlobalVarsRecord;

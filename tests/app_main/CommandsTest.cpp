@@ -9,10 +9,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/ValueTables.h"
+#include "app/dialogs/EffectForm.h"
 #include "engine/devices/AudioOutput.h"
 #include "engine/devices/TAmpBar2.h"
 #include "engine/files/AudioLameEnc.h"
@@ -670,4 +673,71 @@ TEST_F(MainFixture, TheWindowListFollowsTheDocuments) {
   Pump();
   ASSERT_EQ(1, Entries->GetCount());
   EXPECT_EQ(Second, Entries->GetObjects(0));
+}
+
+namespace {
+
+// Cancels whichever effect dialog shows, keeping its class, while it lives: a
+// command that opens another effect's dialog fails at once rather than leaving
+// that dialog waiting for an answer meant for its own.
+class TAnyEffectDialog {
+public:
+  TAnyEffectDialog() { Shown.clear(), Timer = SetTimer(nullptr, 0, 20, &Tick); }
+  ~TAnyEffectDialog() { KillTimer(nullptr, Timer); }
+  // The class of the dialog cancelled since the last call; "" for none.
+  std::string Take() { return std::exchange(Shown, std::string()); }
+
+private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    auto* Dialog = dynamic_cast<TEffectForm*>(Screen->GetActiveForm());
+    if (!Dialog || !Dialog->GetFormState().Contains(fsModal) || !IsWindowVisible(Dialog->GetHandle())) return;
+    Shown = Dialog->ClassName();
+    ClickButton(Dialog->ButtonCancel);
+  }
+  static inline std::string Shown;
+  UINT_PTR Timer = 0;
+};
+
+}  // namespace
+
+// Each dialog effect's command, bound from the effect table, opens its own
+// dialog however it is run: its action (a key, the menu bar, a toolbar button)
+// and the waveform menu's entry.
+TEST_F(MainFixture, EachDialogEffectCommandOpensItsOwnDialogWhateverRunsIt) {
+  StartMain();
+  Main->RealPopups = true;
+  TChildForm* Doc = NewDocument(8000, 2, 8000);
+  const struct {
+    TAction* TMainForm::*Command;
+    const char* Dialog;
+    const char* MenuEntry;  // in the waveform menu's Effects, or none
+  } Cases[] = {
+      {&TMainForm::ActionAmplify, "TAmplifyForm", "&Amplify..."},
+      {&TMainForm::ActionNormalize, "TNormalizeForm", "&Normalize..."},
+      {&TMainForm::ActionDynamicRangeCompressor, "TDynamicRangeCompressorForm", nullptr},
+      {&TMainForm::ActionHighPass, "THighPassForm", "&High-Pass Filter..."},
+      {&TMainForm::ActionEqualizer, "TEqualizerForm", "E&qualizer..."},
+      {&TMainForm::ActionEcho, "TEchoForm", "Ech&o..."},
+      {&TMainForm::ActionReverb, "TReverbForm", "&Reverb..."},
+      {&TMainForm::ActionCrossFade, "TCossFadeForm", nullptr},
+      {&TMainForm::ActionMixStereo, "TMixStereoForm", nullptr},
+      {&TMainForm::ActionNoiseReduction, "TNoiseReductionForm", "&Noise Reduction..."},
+      {&TMainForm::ActionSpeedChange, "TSpeedChangeForm", "S&peed Change..."},
+      {&TMainForm::ActionPitchChange, "TPitchChangeForm", "&Pitch Change..."},
+      {&TMainForm::ActionPhaser, "TPhaserForm", nullptr},
+      {&TMainForm::ActionFlanger, "TFlangerForm", nullptr},
+      {&TMainForm::ActionChorus, "TChorusForm", nullptr},
+  };
+  TAnyEffectDialog Dialogs;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Dialog);
+    (Main->*C.Command)->Execute();
+    EXPECT_EQ(C.Dialog, Dialogs.Take());
+    if (!C.MenuEntry) continue;
+    ChooseFromWaveformMenu(Main, Doc, {"Effects", C.MenuEntry});
+    std::string Shown;
+    PumpUntil([&] { return !(Shown = Dialogs.Take()).empty(); }, 5000);
+    EXPECT_EQ(C.Dialog, Shown);
+  }
+  EXPECT_EQ(DocumentSaved, Doc->AudioEditor->GetTag());
 }
