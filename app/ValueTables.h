@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 int SampleRateFromIndex(uint8_t Index);        // 8000..96000, else 44100
 int BitsFromIndex(uint8_t Index);              // 8, 16, 24, 32, 32, else 16
@@ -22,5 +23,8 @@ struct TWavFormatValues {
 TWavFormatValues WavPresetFormat(uint8_t Preset);
 // The WMA preset (0..6) as the encoder profile; -1 for any other preset.
 int WmaProfileFromPreset(uint8_t Preset);
+// The rates a document or a batch converts to, as Convert Sample Rate lists
+// them: 96000, 88200, 48000, 44100, 32000, 22050, 16000, 11025, 8000, 6000 Hz.
+std::span<const int> ConversionRates();
 // The New File dialog's rate list by index: 96000, 88200, ... 6000; -1 outside 0..11.
 int NewFileSampleRateFromIndex(int Index);

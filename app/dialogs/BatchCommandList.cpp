@@ -23,8 +23,8 @@ namespace {
 
 TBatchCommand* CommandOf(TListItem* Item) { return static_cast<TBatchCommand*>(Item->GetData()); }
 
-void SetSettingsText(TListItem* Item, int Kind) {
-  const std::string Text = BatchCommandSettingsText(Kind, *CommandOf(Item));
+void SetSettingsText(TListItem* Item) {
+  const std::string Text = BatchCommandSettingsText(*CommandOf(Item));
   if (Item->GetSubItems()->GetCount() == 0)
     Item->GetSubItems()->Add(Text);
   else
@@ -39,7 +39,7 @@ void TBatchConverterForm::AddCommand(int Kind) {
   TListItem* Item = ListViewCommand->GetItems()->Add();
   Item->SetData(Command);
   Item->SetCaption(BatchCommandCaption(Kind));
-  SetSettingsText(Item, Kind);
+  SetSettingsText(Item);
 }
 
 void TBatchConverterForm::ActionAddCommandExecute(TObject*) {
@@ -53,7 +53,7 @@ void TBatchConverterForm::ActionAddCommandExecute(TObject*) {
 bool TBatchConverterForm::EditCommand(TListItem* Item) {
   const int Kind = Item ? BatchCommandKind(Item->GetCaption()) : -1;
   if (Kind < 0 || !CommandOf(Item)) return false;
-  const std::vector<int> Old = CommandOf(Item)->GetValues();
+  const TBatchCommand& Old = *CommandOf(Item);
   // An effect's dialog holds its values in the order of the command's fields.
   const TEffectKind Effect = BatchCommandEffect(Kind);
   TOwned<TForm> Dialog;
@@ -69,13 +69,13 @@ bool TBatchConverterForm::EditCommand(TListItem* Item) {
   CentreOnOpener(Dialog.get(), this);
   if (EffectDialog) {
     if (EffectDialog->ButtonPreview) EffectDialog->ButtonPreview->SetVisible(false);
-    EffectDialog->SetValues(Old);
+    EffectDialog->SetValues(Old.GetValues());
   } else if (Convert) {
-    Convert->ComboBoxRate->SetItemIndex(Old[0]);
-    Convert->GroupBoxSChannels->SetItemIndex(Old[1] == 1 ? 0 : 1);
+    Convert->SelectRate(BatchConvertRate(Old));
+    Convert->SelectChannels(BatchConvertChannels(Old));
   } else {
     Silence->EditSilenceTime->SetName("EditSilenceTime");
-    Silence->EditSilenceTime->SetText(IntToStr(Old[0]));
+    Silence->EditSilenceTime->SetText(IntToStr(Old.GetValues().at(0)));
   }
   if (Dialog->ShowModal() != mrOk) return false;
   // An edit that holds no whole number raises EConvertError.
@@ -83,14 +83,14 @@ bool TBatchConverterForm::EditCommand(TListItem* Item) {
   if (EffectDialog)
     Values = EffectDialog->GetValues();
   else if (Convert)
-    Values = {std::max(0, Convert->ComboBoxRate->GetItemIndex()), Convert->GroupBoxSChannels->GetItemIndex() == 0};
+    Values = BatchConvertValues(Convert->ChosenRate(), Convert->ChosenChannels());
   else
     Values = {StrToInt(Silence->EditSilenceTime->GetText())};
   TBatchCommand* Command = NewBatchCommand(Kind);
   Command->SetValues(Values);
   Free(CommandOf(Item));
   Item->SetData(Command);
-  SetSettingsText(Item, Kind);
+  SetSettingsText(Item);
   return true;
 }
 

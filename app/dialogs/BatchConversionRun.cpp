@@ -48,11 +48,6 @@
 
 namespace {
 
-template <class T>
-const T* As(const TBatchCommand* Command) {
-  return dynamic_cast<const T*>(Command);
-}
-
 void Scale(std::vector<float>& Samples, float Gain) {
   for (float& S : Samples) S *= Gain;
 }
@@ -220,15 +215,15 @@ void TBatchConverterForm::ApplyCommand(size_t Index, std::vector<float>& Left, s
   };
   const int Kind = BatchCommandKind(Item->GetCaption());
   if (Kind == bcInsertSilenceAtTheStart || Kind == bcInsertSilenceAtTheEnd) {
-    const auto* S = As<TBatchSilenceCommand>(C);
+    const int SilenceTime = C->GetValues().at(0);  // ms
     const bool AtStart = Kind == bcInsertSilenceAtTheStart;
-    if (!S || S->SilenceTime <= 0) return;
+    if (SilenceTime <= 0) return;
     // The silence at the end follows the last of what the commands before
     // it give, the end of a speed or pitch change included.
     if (AtStart ? !Run.FirstRound : !Drained || Run.EndSilenced[Index]) return;
     if (!AtStart) Run.EndSilenced[Index] = true;
     // As many frames as the editor's Insert Silence makes of the time.
-    const size_t Frames = static_cast<size_t>(std::llround(S->SilenceTime * double(Run.Rate) / 1000.0));
+    const size_t Frames = static_cast<size_t>(std::llround(SilenceTime * double(Run.Rate) / 1000.0));
     Both([&](std::vector<float>& B) { B.insert(AtStart ? B.begin() : B.end(), Frames, 0.0f); });
     return;
   }
@@ -409,15 +404,17 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   const TBatchConvertSampleType* Convert = nullptr;
   for (size_t I = 0; I < Count; ++I)
     if (BatchCommandKind(Items->GetItem(int(I))->GetCaption()) == bcConvertSampleType)
-      Convert = As<TBatchConvertSampleType>(static_cast<TBatchCommand*>(Items->GetItem(int(I))->GetData()));
+      Convert = static_cast<const TBatchCommand*>(Items->GetItem(int(I))->GetData());
 
   Run.Rate = AudioFileIn->GetPcmSampleRate();
   Run.Length = AudioFileIn->GetLengthSamples();
   // With commands every block comes out stereo, or mono from a mono input; the
   // output format then decides the channels written.
   const bool Mono = AudioFileIn->GetPcmChannels() == 1;
-  const int Rate = Convert ? Convert->GetRate() : Run.Rate;
-  const int Channels = Convert ? Convert->GetChannels() : Count > 0 ? (Mono ? 1 : 2) : AudioFileIn->GetPcmChannels();
+  const int Rate = Convert ? BatchConvertRate(*Convert) : Run.Rate;
+  const int Channels = Convert     ? BatchConvertChannels(*Convert)
+                       : Count > 0 ? (Mono ? 1 : 2)
+                                   : AudioFileIn->GetPcmChannels();
   // Every output format keeps the converted rate and channels, in the sample
   // size (bits 0) or bit rate it would have.
   const TAudioShape Converted{Rate, Channels, 0, false};
@@ -458,10 +455,10 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
       for (float S : Block) Peak = std::max(Peak, std::fabs(S));
     };
     if (!RunPass(InputPath, Index, Pass++, Passes, Measure)) return Cancelled();
-    const auto* N = As<TBatchNormalize>(static_cast<TBatchCommand*>(Items->GetItem(int(Index))->GetData()));
+    const auto* N = static_cast<const TBatchNormalize*>(Items->GetItem(int(Index))->GetData());
     Run.Gains.resize(Index + 1, 1.0f);
     // Silence stays silence.
-    Run.Gains[Index] = N && Peak > 0 ? float(N->PeakLevel) / 100.0f / Peak : 1.0f;
+    Run.Gains[Index] = N && Peak > 0 ? float(N->GetValues().at(0)) / 100.0f / Peak : 1.0f;
   }
   if (Convert) Run.Converter = std::make_unique<TFormatConverter>(Run.Rate, Mono ? 1 : 2, Rate, Channels);
   auto Write = [&](const TSampleArray& Block) {

@@ -1,58 +1,27 @@
 #include "app/dialogs/BatchItems.h"
 
-#include <iterator>
+#include <algorithm>
 
 #include "app/EffectTable.h"
 #include "app/GlobalVars.h"
-
-std::vector<int> TBatchCommand::GetValues() const {
-  std::vector<int> Values;
-  for (const int32_t* Field : const_cast<TBatchCommand*>(this)->Fields()) Values.push_back(*Field);
-  return Values;
-}
+#include "app/ValueTables.h"
 
 void TBatchCommand::SetValues(const std::vector<int>& Values) {
-  const std::vector<int32_t*> Targets = Fields();
-  for (size_t I = 0; I < Targets.size() && I < Values.size(); ++I) *Targets[I] = Values[I];
-}
-
-std::vector<int32_t*> TBatchEqualizer::Fields() {
-  std::vector<int32_t*> Result;
-  for (int32_t& Gain : Gains) Result.push_back(&Gain);
-  return Result;
+  for (size_t I = 0; I < FValues.size() && I < Values.size(); ++I) FValues[I] = Values[I];
 }
 
 namespace {
-
-const int ConvertRates[] = {96000, 88200, 48000, 44100, 32000, 22050, 16000, 11025, 8000, 6000};
-
-}  // namespace
-
-void TBatchConvertSampleType::SetValues(const std::vector<int>& Values) {
-  if (Values.size() > 0) RateIndex = static_cast<uint8_t>(Values[0]);
-  if (Values.size() > 1) ChannelIndex = static_cast<uint8_t>(Values[1]);
-}
-
-int TBatchConvertSampleType::GetRate() const {
-  return RateIndex < std::size(ConvertRates) ? ConvertRates[RateIndex] : 44100;
-}
-
-namespace {
-
-template <class T>
-TBatchCommand* Make() {
-  return T::Create();
-}
 
 // A command that applies an effect takes its caption and the settings fields
-// of its defaults from the effect; the others name their own.
+// of its values from the effect; the others name their own.
 struct TCommandType {
-  TBatchCommand* (*Make)();
   TEffectKind Effect;
-  const char* Text;  // "%d" takes the next field, "%%" is a per-cent sign
+  const char* Text;  // "%d" takes the next value, "%%" is a per-cent sign
   const char* Caption = nullptr;
-  std::vector<int32_t TGlobalVars::*> Defaults = {};
+  std::vector<int> (*Defaults)() = nullptr;
 };
+
+std::vector<int> SilenceDefaults() { return {GlobalVarsRecord->InsertSilenceTime}; }
 
 const char* const SilenceText = "Silence Time (ms) = %d";
 const char* const DelayText = "Delay Time (ms) = %d, Mix Depth (%%) = %d, Feedback Gain (%%) = %d";
@@ -62,38 +31,29 @@ const char* const ModulationText =
 const char* const EqualizerText = "Click on Settings to view or change.";
 
 const TCommandType Types[bcCount] = {
-    {Make<TBatchInsertSilenceAtTheStart>,
-     TEffectKind::None,
-     SilenceText,
-     "Insert Silence At The Start",
-     {&TGlobalVars::InsertSilenceTime}},
-    {Make<TBatchInsertSilenceAtTheEnd>,
-     TEffectKind::None,
-     SilenceText,
-     "Insert Silence At The End",
-     {&TGlobalVars::InsertSilenceTime}},
-    {Make<TBatchAmplify>, TEffectKind::Amplify, "Amplify Gain (%%) = %d"},
-    {Make<TBatchNormalize>, TEffectKind::Normalize, "Normalize Peak Level (%%) = %d"},
-    {Make<TBatchHighPass>, TEffectKind::HighPass, "Frequency (Hz) = %d"},
-    {Make<TBatchEqualizer>, TEffectKind::Equalizer, EqualizerText},
-    {Make<TBatchEcho>, TEffectKind::Echo, DelayText},
+    {TEffectKind::None, SilenceText, "Insert Silence At The Start", SilenceDefaults},
+    {TEffectKind::None, SilenceText, "Insert Silence At The End", SilenceDefaults},
+    {TEffectKind::Amplify, "Amplify Gain (%%) = %d"},
+    {TEffectKind::Normalize, "Normalize Peak Level (%%) = %d"},
+    {TEffectKind::HighPass, "Frequency (Hz) = %d"},
+    {TEffectKind::Equalizer, EqualizerText},
+    {TEffectKind::Echo, DelayText},
     // The reverb's text runs its fourth value on without a separator.
-    {Make<TBatchReverb>, TEffectKind::Reverb,
+    {TEffectKind::Reverb,
      "Delay Time (ms) = %d, Mix Depth (%%) = %d, Feedback Gain (%%) = %dReverb Gain (%%) = %d, Reverb Frequency: "
      "(Hz) = %d, Taps Before delay Feedback = %d"},
-    {Make<TBatchNoiseReduction>, TEffectKind::NoiseReduction,
-     "Threshold (dB) = %d, Rate (%%) = %d, Root-Mean-Square Time (ms) = %d"},
-    {Make<TBatchSpeedChange>, TEffectKind::SpeedChange, "Speed Adjust (%%) = %d"},
-    {Make<TBatchPitchChange>, TEffectKind::PitchChange, "Pitch Adjust (%%) = %d"},
-    {Make<TBatchCompressor>, TEffectKind::Compressor, "Threshold (dB) = %d, Rate (%%) = %d"},
+    {TEffectKind::NoiseReduction, "Threshold (dB) = %d, Rate (%%) = %d, Root-Mean-Square Time (ms) = %d"},
+    {TEffectKind::SpeedChange, "Speed Adjust (%%) = %d"},
+    {TEffectKind::PitchChange, "Pitch Adjust (%%) = %d"},
+    {TEffectKind::Compressor, "Threshold (dB) = %d, Rate (%%) = %d"},
     // Always made with 44100 Hz and stereo; its text is made apart.
-    {Make<TBatchConvertSampleType>, TEffectKind::None, nullptr, "Convert Sample Rate And Channel"},
-    {Make<TBatchMixStereoChannels>, TEffectKind::MixStereo,
+    {TEffectKind::None, nullptr, "Convert Sample Rate And Channel", [] { return BatchConvertValues(44100, 2); }},
+    {TEffectKind::MixStereo,
      "New Left Channel, Left (%%) = %d, New Left Channel, Right (%%) = %d, New Right Channel, Left (%%) = %d, New "
      "Right Channel, Right (%%) = %d"},
-    {Make<TBatchPhaser>, TEffectKind::Phaser, DelayText},
-    {Make<TBatchFlanger>, TEffectKind::Flanger, ModulationText},
-    {Make<TBatchChorus>, TEffectKind::Chorus, ModulationText},
+    {TEffectKind::Phaser, DelayText},
+    {TEffectKind::Flanger, ModulationText},
+    {TEffectKind::Chorus, ModulationText},
 };
 
 std::string FillText(const char* Text, const std::vector<int>& Values) {
@@ -130,11 +90,10 @@ int BatchCommandKind(const std::string& Caption) {
 
 TBatchCommand* NewBatchCommand(int Kind) {
   const TCommandType& Type = Types[Kind];
-  TBatchCommand* Command = Type.Make();
-  std::vector<int> Values;
-  if (Type.Effect != TEffectKind::None) Values = StoredEffectValues(Type.Effect, *GlobalVarsRecord);
-  for (int32_t TGlobalVars::*Field : Type.Defaults) Values.push_back(GlobalVarsRecord->*Field);
-  Command->SetValues(Values);
+  TBatchCommand* Command = TBatchCommand::Create();
+  Command->FKind = Kind;
+  Command->FValues =
+      Type.Effect != TEffectKind::None ? StoredEffectValues(Type.Effect, *GlobalVarsRecord) : Type.Defaults();
   return Command;
 }
 
@@ -142,11 +101,24 @@ TEffectKind BatchCommandEffect(int Kind) {
   return Kind >= 0 && Kind < bcCount ? Types[Kind].Effect : TEffectKind::None;
 }
 
-std::string BatchCommandSettingsText(int Kind, const TBatchCommand& Command) {
-  if (Kind == bcConvertSampleType) {
-    const auto& Convert = static_cast<const TBatchConvertSampleType&>(Command);
-    return "Convert Sample Rate = " + std::to_string(Convert.GetRate()) +
-           (Convert.ChannelIndex == 1 ? ", Convert Channel = Mono" : ", Convert Channel = Stereo");
-  }
-  return FillText(Types[Kind].Text, Command.GetValues());
+std::string BatchCommandSettingsText(const TBatchCommand& Command) {
+  if (Command.GetKind() == bcConvertSampleType)
+    return "Convert Sample Rate = " + std::to_string(BatchConvertRate(Command)) +
+           (BatchConvertChannels(Command) == 1 ? ", Convert Channel = Mono" : ", Convert Channel = Stereo");
+  return FillText(Types[Command.GetKind()].Text, Command.GetValues());
+}
+
+int BatchConvertRate(const TBatchCommand& Command) {
+  const std::span<const int> Rates = ConversionRates();
+  const int Index = Command.GetValues().at(0);
+  return Index >= 0 && Index < static_cast<int>(Rates.size()) ? Rates[static_cast<size_t>(Index)] : 44100;
+}
+
+int BatchConvertChannels(const TBatchCommand& Command) { return Command.GetValues().at(1) == 1 ? 1 : 2; }
+
+std::vector<int> BatchConvertValues(int Rate, int Channels) {
+  const std::span<const int> Rates = ConversionRates();
+  auto At = std::find(Rates.begin(), Rates.end(), Rate);
+  if (At == Rates.end()) At = std::find(Rates.begin(), Rates.end(), 44100);
+  return {static_cast<int>(At - Rates.begin()), Channels == 1 ? 1 : 0};
 }

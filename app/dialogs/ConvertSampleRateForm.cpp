@@ -1,17 +1,15 @@
 #include "app/dialogs/ConvertSampleRateForm.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "app/ControlLayout.h"
 #include "app/FontReplacement.h"
+#include "app/ValueTables.h"
 #include "framework/Button.h"
 #include "framework/Label.h"
 #include "framework/ListControls.h"
 #include "framework/Panel.h"
 #include "framework/StringLists.h"
-
-const int TConvertSampleRateForm::Rates[10] = {96000, 88200, 48000, 44100, 32000, 22050, 16000, 11025, 8000, 6000};
 
 TConvertSampleRateForm::TConvertSampleRateForm(TComponent* AOwner) : TProgramForm(AOwner) {
   InitDialogForm(this, "Convert Sample Rate", 280, 170);
@@ -19,8 +17,10 @@ TConvertSampleRateForm::TConvertSampleRateForm(TComponent* AOwner) : TProgramFor
   LabelRate = AddControl<TLabel>(this, GroupBoxRate, 12, 26, 100, 14, "New Sample Rate:");
   ComboBoxRate = AddControl<TComboBox>(this, GroupBoxRate, 120, 22, 132, 21);
   ComboBoxRate->SetStyle(csDropDownList);
-  for (int Rate : Rates) ComboBoxRate->GetItems()->Add(std::to_string(Rate) + " Hz");
-  ComboBoxRate->SetItemIndex(3);
+  const std::span<const int> Rates = ConversionRates();
+  FRates.assign(Rates.begin(), Rates.end());
+  for (int Rate : FRates) ComboBoxRate->GetItems()->Add(std::to_string(Rate) + " Hz");
+  SelectRate(44100);
   LabelRate->SetFocusControl(ComboBoxRate);
   GroupBoxSChannels = AddControl<TRadioGroup>(this, this, 8, 72, 264, 56, "Channels");
   GroupBoxSChannels->SetColumns(2);

@@ -2,7 +2,6 @@
 // convert a document and to choose the default format of new documents.
 #pragma once
 
-#include <iterator>
 #include <vector>
 
 #include "app/ProgramForm.h"
@@ -25,8 +24,6 @@ public:
   TButton* ButtonOK = nullptr;
   TButton* ButtonCancel = nullptr;
 
-  // The list's rates in order.
-  static const int Rates[10];
   // Selects Rate; a rate the list does not hold is offered as itself, in its
   // place in the list (OK must not convert what the user did not ask to).
   void SelectRate(int Rate);
@@ -39,5 +36,5 @@ public:
   void FormShow(TObject* Sender);
 
 private:
-  std::vector<int> FRates{std::begin(Rates), std::end(Rates)};  // of the list, in order
+  std::vector<int> FRates;  // of the list, in order: ConversionRates and any rate SelectRate added
 };

@@ -20,6 +20,7 @@
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"
 #include "framework/Panel.h"
+#include "framework/StringLists.h"
 #include "skins/ImageSlider.h"
 #include "tests/app_batch/BatchTestSupport.h"
 #include "tests/app_core/DialogDriver.h"
@@ -310,16 +311,18 @@ TEST_F(BatchFixture, ConvertSampleRateCommandKeepsTheListIndexes) {
   TListItem* Item = Form->ListViewCommand->GetItems()->GetItem(0);
   TModalAnswers::Add("TConvertSampleRateForm", [](TCustomForm* Dialog) {
     auto* D = static_cast<TConvertSampleRateForm*>(Dialog);
+    TRadioGroup* Channels = D->GroupBoxSChannels;
     EXPECT_EQ("44100 Hz", D->ComboBoxRate->GetText());
-    EXPECT_EQ(1, D->GroupBoxSChannels->GetItemIndex());  // "Stereo"
-    ChooseItem(D->ComboBoxRate, 8);                      // "8000 Hz"
-    D->GroupBoxSChannels->SetItemIndex(0);               // "Mono"
+    EXPECT_EQ("Stereo", Channels->GetItems()->GetStrings(Channels->GetItemIndex()));
+    // Chosen by what they say, so that the dialog's lists and the command's
+    // indexes are held against each other.
+    ChooseItem(D->ComboBoxRate, D->ComboBoxRate->GetItems()->IndexOf("8000 Hz"));
+    Channels->SetItemIndex(Channels->GetItems()->IndexOf("Mono"));
     ClickButton(D->ButtonOK);
   });
   ASSERT_TRUE(Form->EditCommand(Item));
   const auto* Command = static_cast<TBatchConvertSampleType*>(Item->GetData());
-  EXPECT_EQ(8, Command->RateIndex);
-  EXPECT_EQ(1, Command->ChannelIndex);
+  EXPECT_EQ((std::vector<int>{8, 1}), Command->GetValues());  // the rate's index, the channel index
   EXPECT_EQ("Convert Sample Rate = 8000, Convert Channel = Mono", SettingsText(Item));
 }
 
