@@ -16,6 +16,7 @@
 #include "app/MainActions.h"
 #include "app/ProgramForm.h"
 #include "engine/files/AudioDecoder.h"
+#include "engine/files/SaveFormats.h"
 #include "engine/store/SampleArray.h"
 
 class TAction;
@@ -56,9 +57,6 @@ struct TOutputChoice;
 inline constexpr UINT WM_STARTUP = WM_USER + 1;
 // Opens the recent file that was clicked, after its menu has closed.
 inline constexpr UINT WM_OPENRECENT = WM_USER + 2;
-
-// The four formats the save road writes, with the codes the editor takes.
-enum class TSaveFormat { Wav = 1, Mp3 = 2, Ogg = 6, Wma = 11 };
 
 // The time labels' text while no document is open.
 inline constexpr const char* NoTimeText = "00:00:00.000";

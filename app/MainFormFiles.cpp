@@ -24,6 +24,7 @@
 #include "engine/document/TAudioEditor2.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/files/AudioLameEnc.h"
+#include "engine/files/SaveFormats.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/files/WavFile.h"
 #include "engine/store/WorkingFolder.h"
@@ -37,51 +38,19 @@
 
 namespace {
 
-const char* const SaveFilter =
-    "Wave (*.wav)|*.wav|MPEG Layer-3  (*.mp3)|*.mp3|OGG Vorbis (*.ogg)|*.ogg|Windows Media Audio (*.wma)|*.wma";
-
-// The index of the format lists: 0 WAV, 1 MP3, 2 OGG, 3 WMA.
-int FormatListIndex(TSaveFormat Format) {
-  switch (Format) {
-    case TSaveFormat::Wav:
-      return 0;
-    case TSaveFormat::Mp3:
-      return 1;
-    case TSaveFormat::Ogg:
-      return 2;
-    case TSaveFormat::Wma:
-      return 3;
-  }
-  return -1;
-}
-
-TOutputFormatKind OutputKind(TSaveFormat Format) {
-  switch (Format) {
-    case TSaveFormat::Mp3:
-      return TOutputFormatKind::Mp3;
-    case TSaveFormat::Ogg:
-      return TOutputFormatKind::Ogg;
-    case TSaveFormat::Wma:
-      return TOutputFormatKind::Wma;
-    default:
-      return TOutputFormatKind::Wav;
-  }
+// The save dialog's types, in the order of the formats.
+std::string SaveFilter() {
+  std::string Filter;
+  for (const TSaveFormatType& Type : SaveFormatTypes)
+    Filter += std::string(Filter.empty() ? "" : "|") + Type.TypeName + " (*" + Type.Ext + ")|*" + Type.Ext;
+  return Filter;
 }
 
 // The format a file name asks for; false for any other extension.
 bool SaveFormatOf(const std::string& FileName, TSaveFormat& Format) {
-  const std::string Ext = AnsiLowerCase(ExtractFileExt(FileName));
-  if (Ext == ".wav")
-    Format = TSaveFormat::Wav;
-  else if (Ext == ".mp3")
-    Format = TSaveFormat::Mp3;
-  else if (Ext == ".ogg")
-    Format = TSaveFormat::Ogg;
-  else if (Ext == ".wma")
-    Format = TSaveFormat::Wma;
-  else
-    return false;
-  return true;
+  const TSaveFormatType* Type = SaveFormatOfExt(ExtractFileExt(FileName));
+  if (Type) Format = Type->Format;
+  return Type != nullptr;
 }
 
 // The question before the document replaces its own file at Name, when the
@@ -128,14 +97,19 @@ std::string WrittenAudioText(TAudioEditor2* E, bool SelectionOnly) {
 
 // The types the save dialog lists, in the order of its filter.
 const std::vector<std::string>& SaveTypeExts() {
-  static const std::vector<std::string> Exts = {".wav", ".mp3", ".ogg", ".wma"};
+  static const std::vector<std::string> Exts = [] {
+    std::vector<std::string> List;
+    for (const TSaveFormatType& Type : SaveFormatTypes) List.push_back(Type.Ext);
+    return List;
+  }();
   return Exts;
 }
 
 // The extension the save dialog gives a name typed without one: its filter's.
 std::string SaveDialogExt(const TSaveDialog* Dialog) {
   const int Index = Dialog->GetFilterIndex();
-  return Index >= 1 && Index <= 4 ? SaveTypeExts()[Index - 1] : "." + Dialog->GetDefaultExt();
+  return Index >= 1 && Index <= static_cast<int>(SaveTypeExts().size()) ? SaveTypeExts()[Index - 1]
+                                                                        : "." + Dialog->GetDefaultExt();
 }
 
 // The name the save dialog offers Doc, without an extension: free under every
@@ -193,7 +167,7 @@ void TMainForm::CreateServers() {
   OpenDialog->SetFilter(AudioFilesFilter());
   OpenDialog->SetOptions({ofHideReadOnly, ofPathMustExist, ofFileMustExist, ofEnableSizing});
   SaveDialog = TSaveDialog::Create(this);
-  SaveDialog->SetFilter(SaveFilter);
+  SaveDialog->SetFilter(SaveFilter());
   SaveDialog->SetDefaultExt("wav");
   // The replace question is the program's own (below): one question, which
   // names what an open document's file holds.
@@ -235,7 +209,7 @@ bool TMainForm::ExecuteSaveDialog(std::string& FileName) {
 }
 
 bool TMainForm::RunFormatDialog(TSaveFormat Format, const TAudioShape& Document, TOutputChoice& Choice) {
-  return RunFormatSettingsDialog(this, FormatListIndex(Format), Document, Choice);
+  return RunFormatSettingsDialog(this, static_cast<int>(Format), Document, Choice);
 }
 
 bool TMainForm::RunLoadCDDialog(std::string& TrackPath) {
@@ -457,7 +431,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
                     "file can have it.\r\n\r\nSave under another name.",
                 MB_OK | MB_ICONERROR);
         Offer = StripFileExt(ExtractFilePath(Name) + SafeFileName(ExtractFileName(Name)));
-        if (SaveFormatOf(Name, Format)) SaveDialog->SetFilterIndex(FormatListIndex(Format) + 1);
+        if (SaveFormatOf(Name, Format)) SaveDialog->SetFilterIndex(static_cast<int>(Format) + 1);
         continue;
       }
       // A file there is asked about once: here, unless the save is the
@@ -483,7 +457,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
     if (!FileIsReadOnly(Name)) break;
     AskUser("\"" + Name + "\" is read-only and cannot be overwritten. Save the document under another name.",
             MB_OK | MB_ICONERROR);
-    SaveDialog->SetFilterIndex(FormatListIndex(Format) + 1);
+    SaveDialog->SetFilterIndex(static_cast<int>(Format) + 1);
   }
   TAudioEditor2* E = Doc->AudioEditor;
   if (!MayWriteOverOpenFile(Name, Doc, SelectionOnly)) return false;
@@ -501,7 +475,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
   // Only now is the format known. Another file takes what stays true without a
   // word: the document's own file still holds the rest.
   if (OwnFile)
-    if (const std::string Dropped = E->GetChunksDroppedBySave(SelectionOnly, static_cast<int>(Format));
+    if (const std::string Dropped = E->GetChunksDroppedBySave(SelectionOnly, SaveFormatType(Format).Code);
         !Dropped.empty() && AskUser("\"" + Name +
                                         "\" holds marks and values that do not fit the audio being saved any more. "
                                         "Saving over it drops " +
@@ -516,7 +490,7 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
   const std::string TagsLeft = Tell ? TagsLeftBehindNotice(E->GetTags(), Doc->FileName, Name) : std::string();
   {
     const TWorkName Work("the save of \"" + ExtractFileName(Name) + "\"");
-    E->SaveAudioFile(Name, SelectionOnly, static_cast<int>(Format));
+    E->SaveAudioFile(Name, SelectionOnly, SaveFormatType(Format).Code);
   }
   OpenFileWrittenOver(Name, Doc, SelectionOnly);
   if (!TagDamage.empty()) AskUser(TagDamage, MB_OK | MB_ICONWARNING);
@@ -642,5 +616,5 @@ void TMainForm::ApplyWmaOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSa
 
 void TMainForm::ApplyOutputFormatTo(TAudioEditor2* Editor, TSaveFormat Format, const TOutputChoice& Choice) {
   if (!Editor) return;
-  ApplyOutputFormatSettings(*Editor->GetFileFormat(), *LameEnc, OutputKind(Format), DocumentShape(*Editor), Choice);
+  ApplyOutputFormatSettings(*Editor->GetFileFormat(), *LameEnc, Format, DocumentShape(*Editor), Choice);
 }

@@ -10,6 +10,7 @@
 #include "engine/document/AudioEditorParts.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/AudioLameEnc.h"
+#include "engine/files/SaveFormats.h"
 #include "engine/files/TAudioFile2.h"
 #include "framework/Format.h"
 #include "framework/OwnedObject.h"
@@ -61,9 +62,9 @@ int16_t OggQuality(const TGlobalVars& G) {
 
 // The settings as they are, for audio whose format the output may change.
 template <class TTarget, class TEncoder>
-void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind) {
+void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TSaveFormat Kind) {
   switch (Kind) {
-    case TOutputFormatKind::Wav:
+    case TSaveFormat::Wav:
       if (G.OutputWAVType != 0) {
         F.SetWavFormat(SampleRateFromIndex(G.OutputWAVSampleType), ChannelsFromModeIndex(G.OutputWAVMode),
                        BitsFromIndex(G.OutputWAVBitesPerSample), FloatFromBitsIndex(G.OutputWAVBitesPerSample));
@@ -72,7 +73,7 @@ void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputForm
         F.SetWavFormat(V.SampleRate, V.Channels, V.Bits);
       }
       break;
-    case TOutputFormatKind::Mp3:
+    case TSaveFormat::Mp3:
       if (G.OutputMP3Type == 0) {
         if (G.OutputMP3Presets > 10) break;
         LameEnc.SetPreset(G.OutputMP3Presets + 1);
@@ -91,7 +92,7 @@ void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputForm
         UseEncoder(F, LameEnc);
       }
       break;
-    case TOutputFormatKind::Ogg:
+    case TSaveFormat::Ogg:
       if (G.OutputOGGType == 0) {
         if (G.OutputOGGPresets <= 6)
           F.SetOggFormat(44100, G.OutputOGGPresets == 0 ? 1 : 2, OggPresetKbps[G.OutputOGGPresets], 0, 0, -1);
@@ -103,7 +104,7 @@ void ApplyAsSet(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputForm
           F.SetOggFormat(44100, Channels, 0, 0, 0, OggQuality(G));
       }
       break;
-    case TOutputFormatKind::Wma: {
+    case TSaveFormat::Wma: {
       const int Profile = WmaProfileFromPreset(G.OutputWMAPresets);
       if (Profile >= 0) F.SetWmaProfile(Profile);
       break;
@@ -137,10 +138,10 @@ void SetNearestOggBitRate(TTarget& F, int Rate, int Channels, int Kbps) {
 // from a batch, the sample size). A preset writes no more than it names (its
 // rate or MPEG version, "Mono"), and no more than the audio has.
 template <class TTarget, class TEncoder>
-void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFormatKind Kind, const TAudioShape& Keep,
+void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TSaveFormat Kind, const TAudioShape& Keep,
                   const TOutputChoice& Choice) {
   switch (Kind) {
-    case TOutputFormatKind::Wav: {
+    case TSaveFormat::Wav: {
       TAudioShape S = Choice.Wav.value_or(Keep);
       if (S.Bits == 0) {
         const bool Custom = G.OutputWAVType != 0;
@@ -150,7 +151,7 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
       F.SetWavFormat(S.Rate, S.Channels, S.Bits, S.Float);
       break;
     }
-    case TOutputFormatKind::Mp3: {
+    case TSaveFormat::Mp3: {
       if (G.OutputMP3Type == 0) {
         if (G.OutputMP3Presets > 10) break;
         LameEnc.SetPreset(G.OutputMP3Presets + 1);
@@ -177,7 +178,7 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
       }
       break;
     }
-    case TOutputFormatKind::Ogg: {
+    case TSaveFormat::Ogg: {
       const int Rate = ValidOggRate(Keep.Rate);
       int Channels = Keep.Channels, Kbps = 0;
       if (G.OutputOGGType == 0) {
@@ -197,7 +198,7 @@ void ApplyKeeping(const TGlobalVars& G, TTarget& F, TEncoder& LameEnc, TOutputFo
       SetNearestOggBitRate(F, Rate, Channels, Kbps);
       break;
     }
-    case TOutputFormatKind::Wma: {
+    case TSaveFormat::Wma: {
       TWmaFormat Profile{};
       if (!WmaProfileFormat(WmaProfileFromPreset(G.OutputWMAPresets), Profile)) break;
       F.SetWmaFormat(std::min(ValidWmaRate(Keep.Rate), Profile.Rate), std::min(Keep.Channels, Profile.Channels),
@@ -251,20 +252,20 @@ TAudioShape DocumentShape(const TAudioEditor2& Editor) {
   return TAudioShape{Editor.GetSampleRate(), Editor.GetChannels(), Size.Bits, Size.Float};
 }
 
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind) {
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TSaveFormat Kind) {
   ApplyAsSet(*GlobalVarsRecord, Target, LameEnc, Kind);
 }
 
-void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind) {
+void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TSaveFormat Kind) {
   ApplyAsSet(*GlobalVarsRecord, Target, LameEnc, Kind);
 }
 
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind,
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TSaveFormat Kind,
                                const TAudioShape& Keep, const TOutputChoice& Choice) {
   ApplyKeeping(*GlobalVarsRecord, Target, LameEnc, Kind, Keep, Choice);
 }
 
-void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind,
+void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TSaveFormat Kind,
                                const TAudioShape& Keep) {
   ApplyKeeping(*GlobalVarsRecord, Target, LameEnc, Kind, Keep, TOutputChoice{});
 }
@@ -291,30 +292,30 @@ std::string WavFormatText(const TAudioShape& S) {
 std::string DescribeMp3Settings(const TGlobalVars& G) {
   IAudioEditor2FileFormat Writer;
   TOwned<TAudioEditor2LameEnc> LameEnc(TAudioEditor2LameEnc::Create(nullptr));
-  ApplyAsSet(G, Writer, *LameEnc, TOutputFormatKind::Mp3);
+  ApplyAsSet(G, Writer, *LameEnc, TSaveFormat::Mp3);
   // A variable rate follows each file's: its version is named as for 44,100 Hz.
   return DescribeMp3(Writer.GetFormat().Mp3, 44100, false, false);
 }
 
-std::string DescribeOutput(const TGlobalVars& G, TOutputFormatKind Kind, const TAudioShape& Keep,
-                           const TOutputChoice& Choice, bool AsPreset) {
+std::string DescribeOutput(const TGlobalVars& G, TSaveFormat Kind, const TAudioShape& Keep, const TOutputChoice& Choice,
+                           bool AsPreset) {
   // What the writer is given is what is described.
   IAudioEditor2FileFormat Writer;
   TOwned<TAudioEditor2LameEnc> LameEnc(TAudioEditor2LameEnc::Create(nullptr));
   ApplyKeeping(G, Writer, *LameEnc, Kind, Keep, Choice);
   const TAudioOutputFormat& F = Writer.GetFormat();
   switch (Kind) {
-    case TOutputFormatKind::Wav:
+    case TSaveFormat::Wav:
       return WavFormatText({F.Wav.Rate, F.Wav.Channels, F.Wav.Bits, F.Wav.Float});
-    case TOutputFormatKind::Mp3:
+    case TSaveFormat::Mp3:
       return DescribeMp3(F.Mp3, Keep.Rate, AsPreset);
-    case TOutputFormatKind::Ogg: {
+    case TSaveFormat::Ogg: {
       const TOggSettings& O = F.Ogg;
       const std::string Shape = ChannelsText(O.Channels) + ", " + RateText(O.Rate);
       if (O.Quality >= 0) return Format("Variable bit rate %d%%, %s", {O.Quality / 10, Shape});
       return Format(AsPreset ? "%d kbps, %s" : "Average Bit Rate: %d kbps, %s", {O.Kbps, Shape});
     }
-    case TOutputFormatKind::Wma:
+    case TSaveFormat::Wma:
       return Format("[WMA, %d kbps, %s, %s]", {F.WmaKbps, RateText(F.WmaRate), ChannelsText(F.WmaChannels)});
   }
   return {};

@@ -12,14 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/files/SaveFormats.h"
+
 class IAudioEditor2FileFormat;
 class TAudioEditor2;
 class TAudioEditor2LameEnc;
 class TAudioFile2;
 class TAudioFile2LameEnc;
 struct TGlobalVars;
-
-enum class TOutputFormatKind { Wav, Mp3, Ogg, Wma };
 
 // The rate, channels and sample size of the audio being written.
 struct TAudioShape {
@@ -44,12 +44,12 @@ struct TOutputChoice {
 };
 
 // LameEnc carries the MP3 preset and variable bit-rate choices to the writer.
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind);
-void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind);
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TSaveFormat Kind);
+void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TSaveFormat Kind);
 // The same for audio of the shape Keep.
-void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TOutputFormatKind Kind,
+void ApplyOutputFormatSettings(IAudioEditor2FileFormat& Target, TAudioEditor2LameEnc& LameEnc, TSaveFormat Kind,
                                const TAudioShape& Keep, const TOutputChoice& Choice);
-void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TOutputFormatKind Kind,
+void ApplyOutputFormatSettings(TAudioFile2& Target, TAudioFile2LameEnc& LameEnc, TSaveFormat Kind,
                                const TAudioShape& Keep);
 // The MP3 (constant bit rate) or OGG format nearest to Rate and Kbps that the
 // encoder holds for Channels.
@@ -60,8 +60,8 @@ void SetNearestOggFormat(TAudioFile2& Target, int Rate, int Channels, int Kbps);
 // in the words of the format dialogs: as a preset's description
 // ("[MPEG 2, Layer 3, 160kbps, Mono, 22,050 Hz]") or as the custom settings'
 // summary ("MPEG 2, Layer 3, 160kbps, Mono, 22,050 Hz").
-std::string DescribeOutput(const TGlobalVars& G, TOutputFormatKind Kind, const TAudioShape& Keep,
-                           const TOutputChoice& Choice, bool AsPreset);
+std::string DescribeOutput(const TGlobalVars& G, TSaveFormat Kind, const TAudioShape& Keep, const TOutputChoice& Choice,
+                           bool AsPreset);
 // What a writer set up from the MP3 settings of G writes when no audio is at hand
 // (the batch converter's format), in the words of the MP3 dialog's summary:
 // "MPEG 1, Layer 3, 192kbps, Joint Stereo". A variable bit rate keeps each file's

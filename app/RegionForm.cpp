@@ -1,6 +1,7 @@
 #include "app/RegionForm.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "app/ChildForm.h"
@@ -11,6 +12,7 @@
 #include "app/MarkerItems.h"
 #include "app/dialogs/ExportRegionForm.h"
 #include "engine/document/TAudioEditor2.h"
+#include "engine/files/SaveFormats.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
@@ -117,12 +119,6 @@ void TRegionForm::ActionCopyToNewExecute(TObject*) {
 }
 
 namespace {
-
-const struct {
-  const char* Ext;
-  TSaveFormat Code;
-} ExportFormats[] = {
-    {".wav", TSaveFormat::Wav}, {".mp3", TSaveFormat::Mp3}, {".ogg", TSaveFormat::Ogg}, {".wma", TSaveFormat::Wma}};
 
 // A region as the export's last word names it: its name, a long one cut short,
 // and its time, which tells regions of one name apart as the list shows them.
@@ -237,7 +233,7 @@ void TRegionForm::ActionExportExecute(TObject*) {
   // vain: each is told with the name it was written under.
   std::vector<std::string> Renamed;
   for (const TExport& X : Exports)
-    if (X.Written && ExtractFileName(X.Path) != EntryData(X.Entry)->Name + ExportFormats[G.ExportFormat].Ext)
+    if (X.Written && ExtractFileName(X.Path) != EntryData(X.Entry)->Name + SaveFormatTypes[G.ExportFormat].Ext)
       Renamed.push_back(RegionWord(*EntryData(X.Entry)) + " as \"" + ExtractFileName(X.Path) + "\"");
   if (!Renamed.empty())
     MainFormInstance->Ask("Some regions were exported into \"" + IncludeBackslash(G.ExportFolder) +
@@ -262,8 +258,8 @@ void TRegionForm::ActionExportExecute(TObject*) {
 }
 
 std::string TRegionForm::ExportPath(TListItem* Entry, int Format, const std::string& Folder) {
-  if (Format < 0 || Format > 3) return {};
-  const std::string FileName = SafeFileName(EntryData(Entry)->Name) + ExportFormats[Format].Ext;
+  if (Format < 0 || Format >= static_cast<int>(std::size(SaveFormatTypes))) return {};
+  const std::string FileName = SafeFileName(EntryData(Entry)->Name) + SaveFormatTypes[Format].Ext;
   // A region keeps its own name (cut to what the folder takes), asked about when
   // its file exists; a name another region of this export took, or the file of
   // an open document, gives way to the first number free on the disk, in the
@@ -286,8 +282,9 @@ void TRegionForm::ExportRegionItem(TListItem* Entry, int Format, const std::stri
 
 bool TRegionForm::ExportRegionTo(TListItem* Entry, int Format, const std::string& Path, const TOutputChoice& Choice) {
   TChildForm* Doc = SelectRegion(Entry, false);
-  if (!Doc || Format < 0 || Format > 3 || !MainFormInstance) return false;
-  MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, ExportFormats[Format].Code, Choice);
-  Doc->AudioEditor->SaveAudioFile(Path, true, static_cast<int>(ExportFormats[Format].Code));
+  if (!Doc || Format < 0 || Format >= static_cast<int>(std::size(SaveFormatTypes)) || !MainFormInstance) return false;
+  const TSaveFormatType& Type = SaveFormatTypes[Format];
+  MainFormInstance->ApplyOutputFormatTo(Doc->AudioEditor, Type.Format, Choice);
+  Doc->AudioEditor->SaveAudioFile(Path, true, Type.Code);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "engine/dsp/SampleRates.h"
+#include "engine/files/SaveFormats.h"
 #include "engine/store/WorkingFolder.h"
 #include "framework/FileUtils.h"
 #include "framework/Form.h"
@@ -185,6 +187,8 @@ struct TFieldRange {
   TOutside Outside;
 };
 
+constexpr int32_t LastSaveFormat = static_cast<int32_t>(std::size(SaveFormatTypes)) - 1;
+
 #define M(Name, Min, Max) \
   { &TGV::Name, Min, Max, TOutside::Clamp }
 #define L(Name, Last) \
@@ -196,8 +200,8 @@ const TFieldRange FieldRanges[] = {
     M(AccuReleaseLevel, -90, 0),
     M(DeviceOutputVolume, 0, 65535),
     {&TGV::OP_DefChannel, 1, 2, TOutside::Default},
-    L(ExportFormat, 3),
-    L(BatchFileFormatIndex, 3),
+    L(ExportFormat, LastSaveFormat),
+    L(BatchFileFormatIndex, LastSaveFormat),
     L(DefNewFileSampleRate, 11),
     L(DefNewFileChannels, 1),
     M(SelectePartPercent, 0, 100),

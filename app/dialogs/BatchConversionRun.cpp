@@ -13,6 +13,7 @@
 // conversion follows all other commands.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/EffectTable.h"
 #include "app/FileNames.h"
@@ -29,6 +30,7 @@
 #include "engine/effects/AudioTransform2.h"
 #include "engine/files/AudioLameEnc.h"
 #include "engine/files/FormatConverter.h"
+#include "engine/files/SaveFormats.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "engine/files/WavFile.h"
@@ -86,16 +88,16 @@ void TBatchConverterForm::LetTheQueueRun() {
 // --- The writer's format ---
 
 void TBatchConverterForm::ApplyWavWriterFormat() {
-  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TOutputFormatKind::Wav);
+  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TSaveFormat::Wav);
 }
 void TBatchConverterForm::ApplyMp3WriterFormat() {
-  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TOutputFormatKind::Mp3);
+  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TSaveFormat::Mp3);
 }
 void TBatchConverterForm::ApplyOggWriterFormat() {
-  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TOutputFormatKind::Ogg);
+  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TSaveFormat::Ogg);
 }
 void TBatchConverterForm::ApplyWmaWriterFormat() {
-  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TOutputFormatKind::Wma);
+  ApplyOutputFormatSettings(*AudioFileOut, *LameEnc, TSaveFormat::Wma);
 }
 
 namespace {
@@ -125,20 +127,16 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
   const TGlobalVars& G = *GlobalVarsRecord;
   TAudioFile2& W = *AudioFileOut;
   if (!G.BatchFileFormatUseTheSame) {
-    static const struct {
-      TOutputFormatKind Kind;
-      const char* Ext;
-    } Formats[] = {{TOutputFormatKind::Wav, ".wav"},
-                   {TOutputFormatKind::Mp3, ".mp3"},
-                   {TOutputFormatKind::Ogg, ".ogg"},
-                   {TOutputFormatKind::Wma, ".wma"}};
     // An index of no format writes MP3, as its name says, rather than whatever
     // format the writer last had.
-    const auto& F = Formats[G.BatchFileFormatIndex >= 0 && G.BatchFileFormatIndex < 4 ? G.BatchFileFormatIndex : 1];
+    const int Index = G.BatchFileFormatIndex;
+    const TSaveFormatType& F = Index >= 0 && Index < static_cast<int>(std::size(SaveFormatTypes))
+                                   ? SaveFormatTypes[Index]
+                                   : SaveFormatType(TSaveFormat::Mp3);
     if (Keep)
-      ApplyOutputFormatSettings(W, *LameEnc, F.Kind, *Keep);
+      ApplyOutputFormatSettings(W, *LameEnc, F.Format, *Keep);
     else
-      ApplyOutputFormatSettings(W, *LameEnc, F.Kind);
+      ApplyOutputFormatSettings(W, *LameEnc, F.Format);
     return F.Ext;
   }
   // ".WAV" is a WAV file too.
@@ -187,7 +185,7 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
     return ".wma";
   }
   if (Keep)
-    ApplyOutputFormatSettings(W, *LameEnc, TOutputFormatKind::Mp3, *Keep);
+    ApplyOutputFormatSettings(W, *LameEnc, TSaveFormat::Mp3, *Keep);
   else
     ApplyMp3WriterFormat();
   return ".mp3";

@@ -20,6 +20,7 @@
 #include "engine/codecs/DamageTally.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/files/AudioLameEnc.h"
+#include "engine/files/SaveFormats.h"
 #include "engine/files/TAudioFile2.h"
 #include "engine/files/TAudioInformation2.h"
 #include "framework/Action.h"
@@ -203,7 +204,7 @@ void TBatchConverterForm::BuildOutputPage() {
   RadioButtonConvertFormat = AddControl<TRadioButton>(this, GroupBoxFormat, 10, 43, 150, 17, "&Convert to file format");
   ComboBoxFormat = AddControl<TComboBox>(this, GroupBoxFormat, 164, 41, 80, 21);
   ComboBoxFormat->SetStyle(csDropDownList);
-  for (const char* Ext : {".wav", ".mp3", ".ogg", ".wma"}) ComboBoxFormat->GetItems()->Add(Ext);
+  for (const TSaveFormatType& Type : SaveFormatTypes) ComboBoxFormat->GetItems()->Add(Type.Ext);
   ComboBoxFormat->OnChange = TNotifyEvent(this, &TBatchConverterForm::ComboBoxFormatChange);
   ButtonFormatSettings = NewActionButton(this, GroupBoxFormat, 252, 39, 100, ActionFormatSettings);
   for (TRadioButton* Radio : {RadioButtonSameFormat, RadioButtonConvertFormat})

@@ -5,6 +5,7 @@
 #include "app/GlobalVars.h"
 #include "app/ShellFolders.h"
 #include "app/dialogs/FormatSettingsDialog.h"
+#include "engine/files/SaveFormats.h"
 #include "framework/Button.h"
 #include "framework/Edit.h"
 #include "framework/Label.h"
@@ -21,7 +22,7 @@ TExportRegionForm::TExportRegionForm(TComponent* AOwner) : TProgramForm(AOwner) 
   LabelFormat = AddControl<TLabel>(this, 12, 46, 90, 14, "Export Format:");
   ComboBoxFormat = AddControl<TComboBox>(this, 108, 42, 92, 21);
   ComboBoxFormat->SetStyle(csDropDownList);
-  for (const char* Ext : {".wav", ".mp3", ".ogg", ".wma"}) ComboBoxFormat->GetItems()->Add(Ext);
+  for (const TSaveFormatType& Type : SaveFormatTypes) ComboBoxFormat->GetItems()->Add(Type.Ext);
   ComboBoxFormat->SetItemIndex(0);
   ButtonFormatSettings = AddControl<TButton>(this, 208, 41, 120, 23, "Format Settings");
   ButtonFormatSettings->OnClick = TNotifyEvent(this, &TExportRegionForm::ButtonFormatSettingsClick);
@@ -31,7 +32,8 @@ TExportRegionForm::TExportRegionForm(TComponent* AOwner) : TProgramForm(AOwner) 
 void TExportRegionForm::ReadSettings() {
   const TGlobalVars& G = *GlobalVarsRecord;
   EditFolder->SetText(G.ExportFolder);
-  ComboBoxFormat->SetItemIndex(G.ExportFormat >= 0 && G.ExportFormat < 4 ? G.ExportFormat : 0);
+  ComboBoxFormat->SetItemIndex(
+      G.ExportFormat >= 0 && G.ExportFormat < ComboBoxFormat->GetItems()->GetCount() ? G.ExportFormat : 0);
 }
 
 void TExportRegionForm::WriteSettings() {

@@ -1,9 +1,10 @@
 #include "app/dialogs/Mp3FormatForm.h"
 
 #include "app/dialogs/Mp3CustomSettingsForm.h"
+#include "engine/files/SaveFormats.h"
 
 TMp3FormatForm::TMp3FormatForm(TComponent* AOwner) : TOutputFormatForm(AOwner) {
-  BuildFormatControls(TOutputFormatKind::Mp3, "MP3 File Setup", Mp3PresetTexts, &TGlobalVars::OutputMP3Type,
+  BuildFormatControls(TSaveFormat::Mp3, "MP3 File Setup", Mp3PresetTexts, &TGlobalVars::OutputMP3Type,
                       &TGlobalVars::OutputMP3Presets, THelpTopic::MP3Settings, true);
 }
 

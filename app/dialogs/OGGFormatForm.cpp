@@ -1,9 +1,10 @@
 #include "app/dialogs/OGGFormatForm.h"
 
 #include "app/dialogs/OGGCustomSettingsForm.h"
+#include "engine/files/SaveFormats.h"
 
 TOGGFormatForm::TOGGFormatForm(TComponent* AOwner) : TOutputFormatForm(AOwner) {
-  BuildFormatControls(TOutputFormatKind::Ogg, "OGG File Setup", OggPresetTexts, &TGlobalVars::OutputOGGType,
+  BuildFormatControls(TSaveFormat::Ogg, "OGG File Setup", OggPresetTexts, &TGlobalVars::OutputOGGType,
                       &TGlobalVars::OutputOGGPresets, THelpTopic::OGGSettings, false);
 }
 

@@ -9,7 +9,7 @@
 
 TOutputFormatForm::TOutputFormatForm(TComponent* AOwner) : TPresetFormatForm(AOwner) {}
 
-void TOutputFormatForm::BuildFormatControls(TOutputFormatKind Kind, const std::string& Caption,
+void TOutputFormatForm::BuildFormatControls(TSaveFormat Kind, const std::string& Caption,
                                             std::span<const TPresetText> Presets, uint8_t TGlobalVars::*TypeField,
                                             uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic,
                                             bool WrapSummary) {

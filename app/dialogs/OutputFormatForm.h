@@ -29,7 +29,7 @@ public:
   void ButtonConfigureClick(TObject* Sender);
 
 protected:
-  void BuildFormatControls(TOutputFormatKind Kind, const std::string& Caption, std::span<const TPresetText> Presets,
+  void BuildFormatControls(TSaveFormat Kind, const std::string& Caption, std::span<const TPresetText> Presets,
                            uint8_t TGlobalVars::*TypeField, uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic,
                            bool WrapSummary);
   void DoFormShow() override;

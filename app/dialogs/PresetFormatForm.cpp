@@ -5,6 +5,7 @@
 #include "app/ControlLayout.h"
 #include "app/FontReplacement.h"
 #include "app/HelpViewer.h"
+#include "engine/files/SaveFormats.h"
 #include "framework/Button.h"
 #include "framework/Label.h"
 #include "skins/ImageSlider.h"
@@ -13,7 +14,7 @@ TPresetFormatForm::TPresetFormatForm(TComponent* AOwner) : TProgramForm(AOwner) 
   OnShow = TNotifyEvent(this, &TPresetFormatForm::FormShow);
 }
 
-void TPresetFormatForm::BuildPresetControls(TOutputFormatKind Kind, const std::string& Caption,
+void TPresetFormatForm::BuildPresetControls(TSaveFormat Kind, const std::string& Caption,
                                             std::span<const TPresetText> Presets, uint8_t TGlobalVars::*PresetsField,
                                             THelpTopic HelpTopic, int Top) {
   InitDialogForm(this, Caption, 400, Top + 120);
@@ -64,7 +65,7 @@ void TPresetFormatForm::ImageSliderPresetChange(TObject*) {
 }
 
 std::string TPresetFormatForm::PresetDescription(int Position) const {
-  if (!FDocument || FKind == TOutputFormatKind::Wav) return FPresets[Position].Description;
+  if (!FDocument || FKind == TSaveFormat::Wav) return FPresets[Position].Description;
   TGlobalVars G = *GlobalVarsRecord;
   G.*FPresetsField = static_cast<uint8_t>(Position);
   if (FTypeField) G.*FTypeField = 0;

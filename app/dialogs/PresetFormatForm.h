@@ -52,13 +52,13 @@ public:
 
 protected:
   // Builds the slider, its labels and the buttons; Top is where the slider row starts.
-  void BuildPresetControls(TOutputFormatKind Kind, const std::string& Caption, std::span<const TPresetText> Presets,
+  void BuildPresetControls(TSaveFormat Kind, const std::string& Caption, std::span<const TPresetText> Presets,
                            uint8_t TGlobalVars::*PresetsField, THelpTopic HelpTopic, int Top);
   virtual void DoFormShow();
   // The description shown for a slider position: the table's, or over a document
   // what that preset writes of it.
   virtual std::string PresetDescription(int Position) const;
-  TOutputFormatKind FKind = TOutputFormatKind::Wav;
+  TSaveFormat FKind = TSaveFormat::Wav;
   std::optional<TAudioShape> FDocument;
   TOutputChoice FChoice;
   std::span<const TPresetText> FPresets;

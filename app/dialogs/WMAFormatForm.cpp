@@ -1,6 +1,7 @@
 #include "app/dialogs/WMAFormatForm.h"
+#include "engine/files/SaveFormats.h"
 
 TWMAFormatForm::TWMAFormatForm(TComponent* AOwner) : TPresetFormatForm(AOwner) {
-  BuildPresetControls(TOutputFormatKind::Wma, "WMA File Setup", WmaPresetTexts, &TGlobalVars::OutputWMAPresets,
+  BuildPresetControls(TSaveFormat::Wma, "WMA File Setup", WmaPresetTexts, &TGlobalVars::OutputWMAPresets,
                       THelpTopic::WMASettings, 14);
 }

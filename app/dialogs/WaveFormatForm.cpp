@@ -3,12 +3,13 @@
 #include "app/DialogPlacement.h"
 #include "app/ValueTables.h"
 #include "app/dialogs/WaveCustomFormatForm.h"
+#include "engine/files/SaveFormats.h"
 #include "framework/Button.h"
 #include "framework/OwnedObject.h"
 #include "skins/ImageSlider.h"
 
 TWaveFormatForm::TWaveFormatForm(TComponent* AOwner) : TOutputFormatForm(AOwner) {
-  BuildFormatControls(TOutputFormatKind::Wav, "Wave File Setup", WavPresetTexts, &TGlobalVars::OutputWAVType,
+  BuildFormatControls(TSaveFormat::Wav, "Wave File Setup", WavPresetTexts, &TGlobalVars::OutputWAVType,
                       &TGlobalVars::OutputWAVPersets, THelpTopic::WAVSettings, false);
 }
 

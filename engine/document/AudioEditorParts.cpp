@@ -65,22 +65,9 @@ void IAudioEditor2FileFormat::SetWmaFormat(int rate, int channels, int kbps) {
 }
 
 TAudioOutputFormat OutputFormatForCode(const TAudioOutputFormat& settings, int code) {
+  const TSaveFormatType* type = SaveFormatOfCode(code);
+  if (!type) throw EAudioError("Unknown output format " + std::to_string(code) + ".");
   TAudioOutputFormat f = settings;
-  switch (code) {
-    case 1:
-      f.Kind = TAudioOutputFormat::TKind::Wav;
-      break;
-    case 2:
-      f.Kind = TAudioOutputFormat::TKind::Mp3;
-      break;
-    case 6:
-      f.Kind = TAudioOutputFormat::TKind::Ogg;
-      break;
-    case 11:
-      f.Kind = TAudioOutputFormat::TKind::Wma;
-      break;
-    default:
-      throw EAudioError("Unknown output format " + std::to_string(code) + ".");
-  }
+  f.Kind = type->Format;
   return f;
 }

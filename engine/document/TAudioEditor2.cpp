@@ -326,14 +326,14 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
     for (const TSourceFile* f : released) f->SetSuperseded();
     NameHeld(nullptr);
     NameWatched(TFileWatch::Watch(path), true);
-    if (output.Kind == TAudioOutputFormat::TKind::Wav && output.WavSet)
+    if (output.Kind == TSaveFormat::Wav && output.WavSet)
       SampleSize = {output.Wav.Bits, output.Wav.Float};
-    else if (output.Kind == TAudioOutputFormat::TKind::Wav)
+    else if (output.Kind == TSaveFormat::Wav)
       SampleSize = {};
     MixedChannels = 0;
     // The document is that file now. A step of the history keeps its own
     // limit: what the file kept lies before every limit on the way to it.
-    WavChunks = output.Kind == TAudioOutputFormat::TKind::Wav ? std::move(carried.Chunks) : TWavChunks{};
+    WavChunks = output.Kind == TSaveFormat::Wav ? std::move(carried.Chunks) : TWavChunks{};
     KeptPositions = kAllPositionsKept;
     FileRevision = Revision;
     // The file written holds its tags whole: a save says no more of the damage the file opened had.
@@ -371,13 +371,13 @@ void TAudioEditor2::EncodeTo(const std::string& path, const TAudioOutputFormat& 
 }
 
 bool TAudioEditor2::SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) const {
-  return output.Kind != TAudioOutputFormat::TKind::Wav && !CodedFile.empty() && CodedRevision == Revision &&
+  return output.Kind != TSaveFormat::Wav && !CodedFile.empty() && CodedRevision == Revision &&
          SamePath(path, CodedFile) && NamedWatch.IsActive() && SamePath(NamedWatch.GetPath(), CodedFile) &&
          NamedWatch.Look() == TFileWatch::TChange::None && FileCodedAs(path, output, Rate);
 }
 
 TWavChunksKept TAudioEditor2::ChunksCarriedBy(bool selectionOnly, const TAudioOutputFormat& output) const {
-  if (output.Kind != TAudioOutputFormat::TKind::Wav || WavChunks.List.empty()) return {};
+  if (output.Kind != TSaveFormat::Wav || WavChunks.List.empty()) return {};
   const TWavFormat f = output.WavSet ? output.Wav : TWavFormat{Rate, Audio.GetChannels(), 16, false, false};
   TWavChunksWrite write{.Rate = f.Rate,
                         .Channels = f.Channels,

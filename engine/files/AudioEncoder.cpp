@@ -79,11 +79,10 @@ private:
 }  // namespace
 
 bool FileCodedAs(const std::string& path, const TAudioOutputFormat& format, int rate) {
-  using TKind = TAudioOutputFormat::TKind;
   try {
-    if (format.Kind == TKind::Mp3) return Mp3CodedAs(path, rate, format.Mp3);
-    if (format.Kind == TKind::Ogg) return OggCodedAs(path, format.Ogg);
-    if (format.Kind == TKind::Wma)
+    if (format.Kind == TSaveFormat::Mp3) return Mp3CodedAs(path, rate, format.Mp3);
+    if (format.Kind == TSaveFormat::Ogg) return OggCodedAs(path, format.Ogg);
+    if (format.Kind == TSaveFormat::Wma)
       return format.WmaSet ? WmaCodedAs(path, TWmaFormat{format.WmaRate, format.WmaChannels, format.WmaKbps})
                            : WmaCodedAs(path, format.WmaProfile);
   } catch (const EDiskError&) {
@@ -94,15 +93,14 @@ bool FileCodedAs(const std::string& path, const TAudioOutputFormat& format, int 
 
 std::unique_ptr<TAudioEncoder> CreateAudioEncoder(const std::string& path, const TAudioOutputFormat& format, int rate,
                                                   int channels, const TAudioTags& tags, const TWavChunks& carried) {
-  using TKind = TAudioOutputFormat::TKind;
-  if (format.Kind == TKind::Wav) {
+  if (format.Kind == TSaveFormat::Wav) {
     TWavFormat f = format.WavSet ? format.Wav : TWavFormat{rate, channels, 16, false, false};
     return std::make_unique<TWavEncoder>(path, f, rate, channels, tags, carried);
   }
   TCodecTags t = ToCodecTags(tags);
   return std::make_unique<TCodecAudioEncoder>(AsAudioError([&]() -> std::unique_ptr<TCodecEncoder> {
-    if (format.Kind == TKind::Mp3) return std::make_unique<TMp3Encoder>(path, rate, channels, format.Mp3, t);
-    if (format.Kind == TKind::Ogg) return std::make_unique<TOggEncoder>(path, rate, channels, format.Ogg, t);
+    if (format.Kind == TSaveFormat::Mp3) return std::make_unique<TMp3Encoder>(path, rate, channels, format.Mp3, t);
+    if (format.Kind == TSaveFormat::Ogg) return std::make_unique<TOggEncoder>(path, rate, channels, format.Ogg, t);
     if (format.WmaSet)
       return std::make_unique<TWmaEncoder>(path, rate, channels,
                                            TWmaFormat{format.WmaRate, format.WmaChannels, format.WmaKbps}, t);

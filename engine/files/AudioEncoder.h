@@ -8,11 +8,11 @@
 #include "engine/codecs/LameSettings.h"
 #include "engine/codecs/OggEncoder.h"
 #include "engine/files/AudioTags.h"
+#include "engine/files/SaveFormats.h"
 #include "engine/files/WavFile.h"
 
 struct TAudioOutputFormat {
-  enum class TKind { Wav, Mp3, Ogg, Wma };
-  TKind Kind = TKind::Wav;
+  TSaveFormat Kind = TSaveFormat::Wav;
   TWavFormat Wav;
   bool WavSet = false;  // otherwise WAV follows the source's rate and channels, 16 bits
   TLameSettings Mp3;

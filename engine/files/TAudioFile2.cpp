@@ -90,16 +90,15 @@ void TAudioFile2::SetPcmFormat(int rate, int channels) {
 }
 
 void TAudioFile2::OutputShape(int& rate, int& channels) const {
-  using TKind = TAudioOutputFormat::TKind;
   rate = Output.Wav.Rate;
   channels = Output.Wav.Channels;
-  if (Output.Kind == TKind::Mp3) {
+  if (Output.Kind == TSaveFormat::Mp3) {
     rate = Output.Mp3.GetRate() > 0 ? Output.Mp3.GetRate() : 44100;
     channels = Output.Mp3.GetChannels();
-  } else if (Output.Kind == TKind::Ogg) {
+  } else if (Output.Kind == TSaveFormat::Ogg) {
     rate = Output.Ogg.Rate;
     channels = Output.Ogg.Channels;
-  } else if (Output.Kind == TKind::Wma) {
+  } else if (Output.Kind == TSaveFormat::Wma) {
     TWmaFormat f{ValidWmaRate(Output.WmaRate), Output.WmaChannels, Output.WmaKbps};
     if (!Output.WmaSet) WmaProfileFormat(Output.WmaProfile, f);
     rate = f.Rate;
@@ -160,7 +159,7 @@ void TAudioFile2::SetWavFormat(int rate, int channels, int bits) { SetWavFormat(
 void TAudioFile2::SetWavFormat(int rate, int channels, int bits, bool floating) {
   TWavFormat f{rate, channels, bits, floating, false};
   ValidateWavFormat(f);
-  Output.Kind = TAudioOutputFormat::TKind::Wav;
+  Output.Kind = TSaveFormat::Wav;
   Output.Wav = f;
   Output.WavSet = true;
 }
@@ -177,35 +176,35 @@ void TAudioFile2::CopyWavFormatFrom(const std::string& path) {
     f = WritableWavFormat(coding);
   }
   ValidateWavFormat(f);
-  Output.Kind = TAudioOutputFormat::TKind::Wav;
+  Output.Kind = TSaveFormat::Wav;
   Output.Wav = f;
   Output.WavSet = true;
 }
 
 void TAudioFile2::SetMp3Cbr(int rate, int kbps, int channels) {
-  Output.Kind = TAudioOutputFormat::TKind::Mp3;
+  Output.Kind = TSaveFormat::Mp3;
   Output.Mp3 = TLameSettings();
   Output.Mp3.SetCbr(rate, kbps, channels);
 }
 
 void TAudioFile2::SetMp3Encoder(TAudioFile2LameEnc* encoder) {
-  Output.Kind = TAudioOutputFormat::TKind::Mp3;
+  Output.Kind = TSaveFormat::Mp3;
   if (encoder) Output.Mp3 = *encoder->GetEncoderInterface();
 }
 
 void TAudioFile2::SetOggFormat(int rate, int channels, int kbps, int minKbps, int maxKbps, int quality) {
-  Output.Kind = TAudioOutputFormat::TKind::Ogg;
+  Output.Kind = TSaveFormat::Ogg;
   Output.Ogg = TOggSettings{rate, channels, kbps, minKbps, maxKbps, quality};
 }
 
 void TAudioFile2::SetWmaProfile(int profile) {
-  Output.Kind = TAudioOutputFormat::TKind::Wma;
+  Output.Kind = TSaveFormat::Wma;
   Output.WmaProfile = profile;
   Output.WmaSet = false;
 }
 
 void TAudioFile2::SetWmaFormat(int rate, int channels, int kbps) {
-  Output.Kind = TAudioOutputFormat::TKind::Wma;
+  Output.Kind = TSaveFormat::Wma;
   Output.WmaSet = true;
   Output.WmaRate = rate, Output.WmaChannels = channels, Output.WmaKbps = kbps;
 }
