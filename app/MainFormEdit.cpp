@@ -7,6 +7,7 @@
 #include "app/DialogPlacement.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
+#include "app/ValueTables.h"
 #include "app/dialogs/InsertSilenceForm.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "app/dialogs/RepeatLoopForm.h"
@@ -34,10 +35,7 @@ void SelectRange(TAudioEditor2* E, int Start, int End) {
 int SelectionEnd(TAudioEditor2* E) { return std::clamp(E->GetSelEnd(), 0, E->GetLength()); }
 
 // A document made from another keeps a standard rate and one or two channels.
-int DerivedRate(int Rate) {
-  static const int Standard[] = {6000, 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000};
-  return std::find(std::begin(Standard), std::end(Standard), Rate) != std::end(Standard) ? Rate : 44100;
-}
+int DerivedRate(int Rate) { return IsStandardRate(Rate) ? Rate : 44100; }
 int DerivedChannels(int Channels) { return Channels == 1 || Channels == 2 ? Channels : 2; }
 
 // Samples counted at FromRate, as many at ToRate.

@@ -5,6 +5,7 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/MainForm.h"
+#include "app/ValueTables.h"
 #include "app/dialogs/NewFileForm.h"
 #include "app/dialogs/TextToSpeechForm.h"
 #include "engine/document/TAudioEditor2.h"
@@ -12,24 +13,13 @@
 #include "framework/FileUtils.h"
 #include "framework/OwnedObject.h"
 
-namespace {
-
-// The rates a document may give a recording or speech file as they are.
-bool IsCaptureRate(int Rate) {
-  for (int R : {6000, 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000})
-    if (R == Rate) return true;
-  return false;
-}
-
-}  // namespace
-
 void TMainForm::BindSpeechCommands() {
   ActionTextToSpeech->OnExecute = Bind(this, &TMainForm::ActionTextToSpeechExecute);
 }
 
 bool TMainForm::CaptureFormat(int& Rate, int& Channels) {
   if (TAudioEditor2* E = ActiveEditor()) {
-    Rate = IsCaptureRate(E->GetSampleRate()) ? E->GetSampleRate() : 44100;
+    Rate = IsStandardRate(E->GetSampleRate()) ? E->GetSampleRate() : 44100;
     Channels = E->GetChannels() == 1 || E->GetChannels() == 2 ? E->GetChannels() : 2;
     return true;
   }

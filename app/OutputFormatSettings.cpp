@@ -297,6 +297,10 @@ std::string DescribeMp3Settings(const TGlobalVars& G) {
   return DescribeMp3(Writer.GetFormat().Mp3, 44100, false, false);
 }
 
+std::string WmaFormatText(const TWmaFormat& F) {
+  return Format("[WMA, %d kbps, %s, %s]", {F.Kbps, RateText(F.Rate), ChannelsText(F.Channels)});
+}
+
 std::string DescribeOutput(const TGlobalVars& G, TSaveFormat Kind, const TAudioShape& Keep, const TOutputChoice& Choice,
                            bool AsPreset) {
   // What the writer is given is what is described.
@@ -316,7 +320,7 @@ std::string DescribeOutput(const TGlobalVars& G, TSaveFormat Kind, const TAudioS
       return Format(AsPreset ? "%d kbps, %s" : "Average Bit Rate: %d kbps, %s", {O.Kbps, Shape});
     }
     case TSaveFormat::Wma:
-      return Format("[WMA, %d kbps, %s, %s]", {F.WmaKbps, RateText(F.WmaRate), ChannelsText(F.WmaChannels)});
+      return WmaFormatText({F.WmaRate, F.WmaChannels, F.WmaKbps});
   }
   return {};
 }

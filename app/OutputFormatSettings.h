@@ -20,6 +20,7 @@ class TAudioEditor2LameEnc;
 class TAudioFile2;
 class TAudioFile2LameEnc;
 struct TGlobalVars;
+struct TWmaFormat;
 
 // The rate, channels and sample size of the audio being written.
 struct TAudioShape {
@@ -71,3 +72,5 @@ std::string DescribeMp3Settings(const TGlobalVars& G);
 std::string WavFormatText(const TAudioShape& Shape);
 // "22,050 Hz".
 std::string RateText(int Rate);
+// "[WMA, 64 kbps, 44,100 Hz, Stereo]".
+std::string WmaFormatText(const TWmaFormat& Format);

@@ -1,6 +1,9 @@
 #include "app/ValueTables.h"
 
+#include <algorithm>
 #include <array>
+
+#include "engine/codecs/WmaProfiles.h"
 
 namespace {
 
@@ -13,7 +16,6 @@ constexpr std::array<int, 10> SampleRates = {8000, 11025, 12000, 16000, 22050, 2
 constexpr std::array<int, 5> Bits = {8, 16, 24, 32, 32};
 constexpr std::array<int, 14> Mp3BitRates = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 constexpr std::array<int, 7> OggBitRates = {64, 96, 128, 160, 192, 256, 350};
-constexpr std::array<int, 7> WmaProfiles = {36, 23, 16, 13, 11, 10, 8};
 constexpr std::array<int, 10> ConvertRates = {96000, 88200, 48000, 44100, 32000, 22050, 16000, 11025, 8000, 6000};
 constexpr std::array<int, 12> NewFileRates = {96000, 88200, 48000, 44100, 32000, 24000,
                                               22050, 16000, 12000, 11025, 8000,  6000};
@@ -42,9 +44,13 @@ TWavFormatValues WavPresetFormat(uint8_t Preset) {
   }
 }
 
-int WmaProfileFromPreset(uint8_t Preset) { return Lookup(WmaProfiles, Preset, -1); }
+int WmaProfileFromPreset(uint8_t Preset) { return Preset < std::size(WmaProfiles) ? WmaProfiles[Preset].Profile : -1; }
 
 std::span<const int> ConversionRates() { return ConvertRates; }
+
+bool IsStandardRate(int Rate) {
+  return std::find(NewFileRates.begin(), NewFileRates.end(), Rate) != NewFileRates.end();
+}
 
 int NewFileSampleRateFromIndex(int Index) {
   return Index >= 0 ? Lookup(NewFileRates, static_cast<unsigned>(Index), -1) : -1;

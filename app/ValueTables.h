@@ -21,10 +21,14 @@ struct TWavFormatValues {
   int SampleRate, Channels, Bits;
 };
 TWavFormatValues WavPresetFormat(uint8_t Preset);
-// The WMA preset (0..6) as the encoder profile; -1 for any other preset.
+// The WMA preset (0..6, WmaProfiles' order) as the encoder profile; -1 for any
+// other preset.
 int WmaProfileFromPreset(uint8_t Preset);
 // The rates a document or a batch converts to, as Convert Sample Rate lists
 // them: 96000, 88200, 48000, 44100, 32000, 22050, 16000, 11025, 8000, 6000 Hz.
 std::span<const int> ConversionRates();
 // The New File dialog's rate list by index: 96000, 88200, ... 6000; -1 outside 0..11.
+// A document made from another (a recording, speech, a copy) keeps a rate of
+// this list as it is.
 int NewFileSampleRateFromIndex(int Index);
+bool IsStandardRate(int Rate);

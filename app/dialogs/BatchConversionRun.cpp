@@ -170,18 +170,15 @@ std::string TBatchConverterForm::ChooseWriterFormat(const std::string& InputPath
     return ".ogg";
   }
   if (Ext == ".wma") {
-    static const struct {
-      int UpTo, Profile;
-    } Profiles[] = {{10000, 36}, {34000, 23}, {50000, 16}, {66000, 13}, {98000, 11}, {130000, 10}};
-    int Profile = 8;
-    for (const auto& P : Profiles)
-      if (BitRate <= P.UpTo) {
-        Profile = P.Profile;
+    // The profile of the input's bit rate, give or take 2 kbit/s; the highest
+    // above them all.
+    const TWmaProfile* Profile = &WmaProfiles[std::size(WmaProfiles) - 1];
+    for (const TWmaProfile& P : WmaProfiles)
+      if (BitRate <= (P.Format.Kbps + 2) * 1000) {
+        Profile = &P;
         break;
       }
-    TWmaFormat F{};
-    WmaProfileFormat(Profile, F);
-    W.SetWmaFormat(ValidWmaRate(Rate), Channels, ValidWmaBitRate(F.Kbps));
+    W.SetWmaFormat(ValidWmaRate(Rate), Channels, ValidWmaBitRate(Profile->Format.Kbps));
     return ".wma";
   }
   if (Keep)

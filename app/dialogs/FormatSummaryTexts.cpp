@@ -37,12 +37,11 @@ const TPresetText OggPresetTexts[7] = {
     {"Best Quality", "320 kbps, Stereo"},
 };
 
-const TPresetText WmaPresetTexts[7] = {
-    {"Phone Quality", "[WMA, 8 kbps, 8,000 Hz, Mono]"},       {"FM Quality", "[WMA, 32 kbps, 22,050 Hz, Stereo]"},
-    {"High Quality Mono", "[WMA, 48 kbps, 44,100 Hz, Mono]"}, {"Radio Quality", "[WMA, 64 kbps, 44,100 Hz, Stereo]"},
-    {"Tape Quality", "[WMA, 96 kbps, 44,100 Hz, Stereo]"},    {"CD Quality", "[WMA, 128 kbps, 44,100 Hz, Stereo]"},
-    {"Studio Quality", "[WMA, 192 kbps, 44,100 Hz, Stereo]"},
-};
+const std::array<TPresetText, std::size(WmaProfiles)> WmaPresetTexts = [] {
+  std::array<TPresetText, std::size(WmaProfiles)> Texts;
+  for (size_t I = 0; I < Texts.size(); ++I) Texts[I] = {WmaProfiles[I].Quality, WmaFormatText(WmaProfiles[I].Format)};
+  return Texts;
+}();
 
 std::string TWaveFormatForm::SummaryText(uint8_t RateIndex, uint8_t BitsIndex, uint8_t Mode) {
   static const char* const Rates[] = {"8,000 Hz",  "11,025 Hz", "12,000 Hz", "16,000 Hz", "22,050 Hz",

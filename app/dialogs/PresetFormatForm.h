@@ -19,7 +19,7 @@ class TImageSlider;
 
 struct TPresetText {
   const char* Quality;
-  const char* Description;
+  std::string Description;
 };
 
 class TPresetFormatForm : public TProgramForm {

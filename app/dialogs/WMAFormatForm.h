@@ -1,9 +1,14 @@
 // "WMA File Setup": presets only.
 #pragma once
 
-#include "app/dialogs/PresetFormatForm.h"
+#include <array>
+#include <iterator>
 
-extern const TPresetText WmaPresetTexts[7];
+#include "app/dialogs/PresetFormatForm.h"
+#include "engine/codecs/WmaProfiles.h"
+
+// WmaProfiles, each described as the writer names what it writes of a preset.
+extern const std::array<TPresetText, std::size(WmaProfiles)> WmaPresetTexts;
 
 class TWMAFormatForm : public TPresetFormatForm {
   SONVELT_CLASS(TWMAFormatForm, TPresetFormatForm)

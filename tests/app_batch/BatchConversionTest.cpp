@@ -166,6 +166,22 @@ TEST_F(BatchFixture, FilesThatAllConvertCloseTheWindowAndKeepTheirFormatsAndTags
   }
 }
 
+// A WMA input is written again at the profile of its bit rate, within 2 kbit/s:
+// each profile at its own, but the phone profile, whose 8 kbit/s the encoder
+// writes at its lowest, 24 kbit/s, at the next one up.
+TEST_F(BatchFixture, AWmaInputKeepsTheProfileOfItsBitRate) {
+  const struct { int Profile, Kbps; } Cases[] = {{36, 32}, {23, 32}, {16, 48}, {13, 64}, {11, 96}, {10, 128}, {8, 192}};
+  const auto Name = [](int Profile) { return "p" + std::to_string(Profile); };
+  for (const auto& C : Cases) MakeCoded(Folder + Name(C.Profile) + ".wma", TCoded::Wma, 44100, 2, 44100, C.Profile, {});
+  NewForm();
+  Form->AddBatchFolder(Folder);
+  EXPECT_EQ(mrOk, Finish(Form));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Profile);
+    EXPECT_NEAR(C.Kbps * 1000, ReadAudio(Folder + Name(C.Profile) + "(1).wma").BitRate, 4000);
+  }
+}
+
 TEST_F(BatchFixture, AFileThatCannotBeReadStaysListedAndTheOthersConvert) {
   MakeWav(Folder + "a.wav", 8000, 1, 8000, [](int64_t F, int C) { return Music(F, C, 8000); });
   {
