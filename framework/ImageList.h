@@ -9,10 +9,11 @@
 #pragma once
 
 #include <windows.h>
-// The common controls need the Windows types first, and the COM stream type for
-// the image-list stream calls.
-#include <commctrl.h>
+// The common controls need the Windows types first, and the COM stream type
+// before them for the image-list stream calls.
 #include <objbase.h>
+
+#include <commctrl.h>
 
 #include <cstdint>
 #include <functional>

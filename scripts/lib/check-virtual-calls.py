@@ -31,12 +31,14 @@ import hashlib
 import json
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cross_commands import cross_include_dirs, source_commands  # noqa: E402
 
 CACHE_FORMAT = 1
 CHECK = "clang-analyzer-optin.cplusplus.VirtualCall"
@@ -52,7 +54,6 @@ cxxDestructorDecl(ofClass(unless(isFinal()))).bind("destructor"))), \
 unless(isExpansionInSystemHeader()))
 """
 ENTRY_LIFETIME = 30 * 86400
-CROSS_CXX = "x86_64-w64-mingw32-g++-posix"
 
 
 def tool(name):
@@ -72,68 +73,6 @@ def resource_dir(tidy):
     base = os.path.join(os.path.dirname(tidy), "..", "lib", "clang")
     versions = sorted(os.listdir(base))
     return os.path.realpath(os.path.join(base, versions[-1]))
-
-
-def cross_include_dirs():
-    """The cross compiler's C++ and mingw-w64 headers; clang brings its own
-    intrinsics in place of GCC's (its include and include-fixed folders)."""
-    if not shutil.which(CROSS_CXX):
-        return []
-    gccdir = os.path.dirname(subprocess.run([CROSS_CXX, "-print-libgcc-file-name"], capture_output=True,
-                                            text=True, check=True).stdout.strip())
-    err = subprocess.run([CROSS_CXX, "-v", "-x", "c++", "-E", "/dev/null"], capture_output=True, text=True).stderr
-    dirs, inside = [], False
-    for line in err.splitlines():
-        if line.startswith("#include <...> search starts here:"):
-            inside = True
-        elif line.startswith("End of search list."):
-            inside = False
-        elif inside:
-            d = os.path.realpath(line.strip())
-            if d not in (os.path.join(gccdir, "include"), os.path.join(gccdir, "include-fixed")):
-                dirs.append(d)
-    return dirs
-
-
-def source_commands(root, build, out):
-    """One compile command per C++ source of the tree: a batch's command serves each
-    source it includes; the precompiled header is read as text, from a copy (clang
-    would take GCC's binary beside it for its own); GCC's warning options and -Werror
-    are left out."""
-
-    def header_copy(pch):
-        copy = os.path.join(out, "pch", os.path.relpath(pch, build))
-        os.makedirs(os.path.dirname(copy), exist_ok=True)
-        shutil.copyfile(pch, copy)
-        return copy
-
-    commands = {}
-    for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
-        args = entry.get("arguments") or shlex.split(entry["command"])
-        unit = entry["file"]
-        sources = [unit]
-        if "_batches" + os.sep in unit:
-            with open(unit) as f:
-                sources = [os.path.join(root, m) for m in re.findall(r'^#include "([^"]+)"', f.read(), re.M)]
-        for src in map(os.path.normpath, sources):
-            if src in commands or not src.endswith(".cpp") or not src.startswith(root + os.sep) \
-                    or src.startswith(build + os.sep):
-                continue
-            kept, i = [], 0
-            while i < len(args):
-                a = args[i]
-                if a == "-include" and args[i + 1].endswith("cmake_pch.hxx"):
-                    kept += ["-include", header_copy(args[i + 1])]
-                    i += 2
-                elif a == "-o":
-                    i += 2
-                elif a in ("-c", unit) or a.startswith("-W"):
-                    i += 1
-                else:
-                    kept.append(a)
-                    i += 1
-            commands[src] = {"directory": entry["directory"], "file": src, "arguments": kept + ["-c", src]}
-    return [commands[s] for s in sorted(commands)]
 
 
 class Keys:

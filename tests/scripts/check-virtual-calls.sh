@@ -101,6 +101,7 @@ run
 expect "a changed compile command re-analyses its source" "$analysed" "plain "
 check=$work/check-changed.py
 sed 's/^ANALYZER_CONFIG = \[/ANALYZER_CONFIG = ["max-nodes=200000", /' "$runner" >"$check"
+cp "$(dirname "$runner")/cross_commands.py" "$work/"
 run
 expect "a changed configuration re-analyses everything" "$analysed" "box plain shape src_other "
 sed -i 's/TBox() { Grow(); }/TBox() { TBox::Grow(); }/' "$root/box.cpp"
