@@ -166,21 +166,16 @@ void TMainForm::CreateActions() {
 
 namespace {
 
-// Builds the waveform's context menu. Its entries are not linked to the actions:
-// they show an action's caption, shortcut and picture and call its handler, so
-// they never grey out by the enabling rules (a fade from here takes the whole
-// file, Trim explains what it needs).
+// Builds the waveform's context menu. Each entry is linked to its action, which
+// gives it its caption, shortcut, picture, enabling and command: the menu offers
+// what the menu bar, the toolbars and the keys offer, by the same rules.
 struct TMenuBuilder {
   TMainForm* Form;
   std::map<std::string_view, TAction*> Actions;
 
   TMenuItem* EntryOf(TAction* A) {
     TMenuItem* Item = TMenuItem::Create(Form);
-    Item->SetCaption(A->GetCaption());
-    Item->SetShortCut(A->GetShortCut());
-    Item->SetImageIndex(A->GetImageIndex());
-    Item->SetHint(A->GetHint());
-    Item->OnClick = A->OnExecute;
+    Item->SetAction(A);
     return Item;
   }
 

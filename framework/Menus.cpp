@@ -308,14 +308,13 @@ HMENU TMenuItem::GetHandle() {
   return FHandle;
 }
 
-void TMenuItem::AppendTo(HMENU Menu) {
-  if (!FVisible) return;
-  MENUITEMINFOW MII{};
+void TMenuItem::Describe(MENUITEMINFOW& MII, std::wstring& Text) {
+  MII = MENUITEMINFOW{};
   MII.cbSize = sizeof MII;
   MII.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_DATA;
   MII.wID = FCommand;
   MII.dwItemData = reinterpret_cast<ULONG_PTR>(this);
-  std::wstring Text;
+  Text.clear();
   if (IsLine()) {
     // An owner-drawn line is a disabled owner-drawn entry (a separator is never drawn by its owner).
     MII.fType = OnDrawItem ? MFT_OWNERDRAW : MFT_SEPARATOR;
@@ -346,16 +345,41 @@ void TMenuItem::AppendTo(HMENU Menu) {
       Images->Draw(Bmp->GetCanvas(), 0, 0, FImageIndex, FEnabled);
       FBitmap = Bmp->ReleaseHandle();
       Free(Bmp);
-      MII.fMask |= MIIM_BITMAP;
-      MII.hbmpItem = FBitmap;
     }
+    // Always set, so that an entry made anew in place lets go of a picture it no longer has.
+    MII.fMask |= MIIM_BITMAP;
+    MII.hbmpItem = FBitmap;
   }
+}
+
+void TMenuItem::AppendTo(HMENU Menu) {
+  if (!FVisible) return;
+  MENUITEMINFOW MII;
+  std::wstring Text;
+  Describe(MII, Text);
   if (!FItems.empty()) {
     RebuildSub();
     MII.fMask |= MIIM_SUBMENU;
     MII.hSubMenu = FHandle;
   }
   InsertMenuItemW(Menu, GetMenuItemCount(Menu), TRUE, &MII);
+}
+
+void TMenuItem::EntryChanged() {
+  HMENU Menu = FParent ? FParent->FHandle : nullptr;
+  if (!Menu || !FVisible) return;
+  UINT Position = 0;
+  for (TMenuItem* I : FParent->FItems) {
+    if (I == this) break;
+    if (I->FVisible) ++Position;
+  }
+  MENUITEMINFOW MII;
+  std::wstring Text;
+  Describe(MII, Text);
+  SetMenuItemInfoW(Menu, Position, TRUE, &MII);
+  const TMenuItem* Root = this;
+  while (Root->FParent) Root = Root->FParent;
+  if (Root->FMenu && FParent == Root) Root->FMenu->WindowChanged();
 }
 
 TMenuItem* TMenuItem::FindCommand(UINT Command) {
@@ -396,6 +420,7 @@ void TMenuItem::SetAction(TBasicAction* Value) {
 void TMenuItem::ActionChange(TObject* Sender) {
   auto* A = dynamic_cast<TCustomAction*>(Sender);
   if (!A) return;
+  const bool Shown = FVisible;
   FCaption = A->GetCaption();
   FChecked = A->GetChecked();
   FEnabled = A->GetEnabled();
@@ -406,7 +431,12 @@ void TMenuItem::ActionChange(TObject* Sender) {
   FGroupIndex = A->GetGroupIndex();
   if (A->GetGroupIndex() > 0) FRadioItem = true;
   OnClick = A->OnExecute;
-  Changed();
+  // An action's state changes at every idle moment: the entry changes alone,
+  // unless it comes or goes.
+  if (FVisible == Shown)
+    EntryChanged();
+  else
+    Changed();
 }
 
 void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {

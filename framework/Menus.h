@@ -109,6 +109,10 @@ protected:
 
 private:
   void Changed();
+  // The entry in the menu that shows it, made anew alone (the other entries and
+  // their pictures stay); nothing when no menu shows it.
+  void EntryChanged();
+  void Describe(MENUITEMINFOW& MII, std::wstring& Text);
   void AppendTo(HMENU Menu);
   TMenuItem* FindCommand(UINT Command);
   TMenuItem* FindHandle(HMENU Handle);
@@ -155,6 +159,7 @@ public:
   void SetImages(TCustomImageList* Value);
 
 protected:
+  friend class TMenuItem;
   virtual HMENU CreateMenuHandle() = 0;
   virtual void WindowChanged() {}
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -166,6 +166,19 @@ void ClickMenuEntry(HMENU Menu, int Position) {
   SendButton(MOUSEEVENTF_LEFTUP);
 }
 
+// Whether each entry of Level's menu, and of its sub-menus ("Effects/&Fade In"),
+// is drawn enabled.
+void NoteEntries(TMenuItem* Level, const std::string& Prefix, std::map<std::string, bool>& Enabled) {
+  HMENU Menu = Level->GetHandle();
+  for (int I = 0; I < Level->GetCount(); ++I) {
+    TMenuItem* Item = Level->GetItem(I);
+    if (Item->IsLine()) continue;
+    Enabled[Prefix + Item->GetCaption()] =
+        !(GetMenuState(Menu, static_cast<UINT>(I), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
+    if (Item->GetCount() > 0) NoteEntries(Item, Prefix + Item->GetCaption() + "/", Enabled);
+  }
+}
+
 }  // namespace
 
 std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* Doc, std::vector<std::string> Path,
@@ -175,11 +188,7 @@ std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* 
   std::vector<std::function<bool()>> Steps;
   Steps.push_back([&, Items, Shot] {
     if (VisibleMenus() == 0) return false;
-    HMENU Menu = Items->GetHandle();
-    for (int I = 0; I < Items->GetCount(); ++I)
-      if (!Items->GetItem(I)->IsLine())
-        Enabled[Items->GetItem(I)->GetCaption()] =
-            !(GetMenuState(Menu, static_cast<UINT>(I), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
+    NoteEntries(Items, "", Enabled);
     if (!Shot.empty()) SaveScreenshot(Shot);
     return true;
   });

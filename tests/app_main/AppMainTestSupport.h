@@ -112,7 +112,7 @@ void PostItemClick(TdxBarItem* Item);
 // Opens the waveform's context menu (with Main->RealPopups on) by a real right click
 // in the middle of Doc's waveform and clicks Path in it (an entry, or a sub-menu and
 // its entry); Shot names a screenshot of the open menu. Returns whether each entry of
-// the menu was enabled while it showed.
+// the menu, and of its sub-menus ("Effects/&Fade In"), was drawn enabled while it showed.
 std::map<std::string, bool> ChooseFromWaveformMenu(TMainForm* Main, TChildForm* Doc, std::vector<std::string> Path,
                                                    const std::string& Shot = "");
 // Closes the menus a failed choice left open.

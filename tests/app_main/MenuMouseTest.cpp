@@ -759,7 +759,8 @@ int LitEntry(HMENU M) {
 // menu, a toolbar button runs), a right click on the waveform opens it anew, and
 // the mouse passing over the menu bar leaves it open. While it is open it takes
 // the mouse and the keys (its first entry lights under the mouse, Down moves on,
-// a click on Select All selects the whole document); after it closes, the menu the action opened
+// a click on Select All runs that command, as the menu bar's entry does); after it
+// closes, the menu the action opened
 // is live, or none is and the form has the keys (Ctrl+O runs once).
 TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
   enum TAct { ClickTitle, HoverTitle, RightClickAgain, ClickEmpty, DragToEntry, ClickToolbar, ClickWave, Esc, Alt };
@@ -802,9 +803,6 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
                                                   : nullptr;
     Counter.Offer(Ran ? Ran : Main->ActionOpenFile);
     if (!Ran) Counter.Runs.clear();
-    // The context menu's Select All shows in the document.
-    TAudioEditor2* E = Doc->AudioEditor;
-    E->SetSelectionActive(false);
     // What the driving thread saw while the menu's own loop ran on this one.
     bool Opened = false, StayedOpen = false, Lit = false, DownMoved = false;
     std::atomic<bool> Done{false};
@@ -911,15 +909,12 @@ TEST_F(MenuRoadsFixture, TheWaveformsContextMenuMeetsEveryWayOut) {
     if (Row.ContextStays) {
       EXPECT_TRUE(Lit) << "the first entry under the mouse";
       EXPECT_TRUE(DownMoved) << "Down";
-      EXPECT_TRUE(E->GetSelectionActive() && E->GetSelStart() == 0 && E->GetSelEnd() == E->GetLength())
-          << "a click on Select All";
     }
     EXPECT_FALSE(ShownPopupMenu()) << "the context menu is still open";
-    if (Ran) {
-      EXPECT_EQ((std::map<TBasicAction*, int>{{Ran, 1}}), Counter.Runs) << "the command";
-    } else {
-      EXPECT_TRUE(Counter.Runs.empty()) << "a command ran";
-    }
+    std::map<TBasicAction*, int> Runs;
+    if (Ran) Runs[Ran] = 1;
+    if (Row.ContextStays) Runs[Main->ActionSelectAll] += 1;
+    EXPECT_EQ(Runs, Counter.Runs) << "the commands run";
     ExpectOnlyShowing(Row.EditOpens ? Edit : std::string());
     if (Row.EditOpens)
       ExpectLive(Edit);

@@ -220,7 +220,7 @@ TEST_F(UndoSteps, EachCommandIsOneStepBackToTheSelectionItStartedFromAndRedoToTh
       {&TMainForm::ActionSelectAll, TRoad::Keys, Selected, nullptr, nullptr, "", false},
       {&TMainForm::ActionSelectToStart, TRoad::Menu, Selected, nullptr, nullptr, "", false},
       {&TMainForm::ActionSelectToEnd, TRoad::Menu, Cursor, nullptr, nullptr, "", false},
-      // The effects: nothing selected takes the whole document.
+      // The effects: nothing selected takes the whole document (the fades need a selection).
       {&TMainForm::ActionAmplify, TRoad::Quick, Cursor, "TAmplifyForm", EffectOk()},
       {&TMainForm::ActionNormalize, TRoad::Quick, Selected, "TNormalizeForm", EffectOk()},
       {&TMainForm::ActionDynamicRangeCompressor, TRoad::Quick, Selected, "TDynamicRangeCompressorForm", EffectOk()},
@@ -229,10 +229,10 @@ TEST_F(UndoSteps, EachCommandIsOneStepBackToTheSelectionItStartedFromAndRedoToTh
       {&TMainForm::ActionEcho, TRoad::Menu, Selected, "TEchoForm", EffectOk()},
       {&TMainForm::ActionReverb, TRoad::WaveformMenu, Selected, "TReverbForm", EffectOk()},
       {&TMainForm::ActionReverse, TRoad::Menu, Selected},
-      {&TMainForm::ActionFadeIn, TRoad::WaveformMenu, Cursor},
+      {&TMainForm::ActionFadeIn, TRoad::WaveformMenu, Selected},
       {&TMainForm::ActionFadeOut, TRoad::Menu, Selected},
       {&TMainForm::ActionFadeOutAndTrim, TRoad::Menu, Selected},
-      {&TMainForm::ActionFadeOutAndTrim, TRoad::WaveformMenu, Cursor},
+      {&TMainForm::ActionFadeOutAndTrim, TRoad::WaveformMenu, Selected},
       {&TMainForm::ActionCrossFade, TRoad::Menu, Selected, "TCossFadeForm", EffectOk()},
       {&TMainForm::ActionEnvelope, TRoad::Menu, Cursor, "TEnvelopeForm", EffectOk()},
       {&TMainForm::ActionMixStereo, TRoad::Menu, Selected, "TMixStereoForm", EffectOk()},
