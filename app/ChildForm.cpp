@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "app/FontReplacement.h"
 #include "app/MainForm.h"
@@ -285,11 +286,17 @@ void TChildForm::ActionZoomSelectionExecute(TObject*) { AudioEditor->ZoomToSelec
 void TChildForm::ActionZoomFullExecute(TObject*) { AudioEditor->ZoomFull(); }
 
 void TChildForm::ActionListUpdate(TBasicAction*, bool&) {
+  // As the main window's commands: none is offered while running work takes the input.
+  const bool Free = !TRunningWork::Running();
   // Zoom In and Zoom Out stay offered; at either end of the zoom they leave the view as it is.
-  ActionZoomSelection->SetEnabled(AudioEditor->GetSelectionActive());
-  ActionZoomFull->SetEnabled(!ShowsWholeDocument(AudioEditor));
-  ButtonZoomSelection->SetEnabled(ActionZoomSelection->GetEnabled());
-  ButtonZoomFull->SetEnabled(ActionZoomFull->GetEnabled());
+  ActionZoomIn->SetEnabled(Free);
+  ActionZoomOut->SetEnabled(Free);
+  ActionZoomSelection->SetEnabled(Free && AudioEditor->GetSelectionActive());
+  ActionZoomFull->SetEnabled(Free && !ShowsWholeDocument(AudioEditor));
+  for (const auto& [Button, Action] :
+       {std::pair{ButtonZoomIn, ActionZoomIn}, std::pair{ButtonZoomOut, ActionZoomOut},
+        std::pair{ButtonZoomSelection, ActionZoomSelection}, std::pair{ButtonZoomFull, ActionZoomFull}})
+    Button->SetEnabled(Action->GetEnabled());
 }
 
 TPngSpeedButton* NewGlyphButton(TComponent* Owner, TWinControl* Parent, int ResId, int Left, int Top, int Width,

@@ -612,6 +612,8 @@ private:
   bool FAnsweringEnd = false;
   bool FEndGivenUp = false;
   std::vector<HWND> FWindowsBeforeEnd;
+  // Whether the commands were last set for a window that takes input.
+  bool FCommandsFree = true;
 };
 
 extern TMainForm* MainFormInstance;

@@ -3,16 +3,27 @@
 #include "app/MainForm.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
+#include "framework/ModalWindows.h"
 
 void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
+  // Running work takes the input of this window (an open, an effect, a save): no
+  // command can be given until it ends, and none is drawn as if it could. The
+  // commands that no rule below names follow this alone.
+  const bool Free = !TRunningWork::Running();
+  if (Free != FCommandsFree) {
+    FCommandsFree = Free;
+    for (int I = 0; I < ActionList->GetActionCount(); ++I)
+      if (auto* A = dynamic_cast<TCustomAction*>(ActionList->GetAction(I))) A->SetEnabled(Free);
+  }
   TChildForm* Doc = ActiveDocument();
-  TAudioEditor2* E = EditorOf(Doc);
+  // Nothing is read of a document while work runs on it.
+  TAudioEditor2* E = Free ? EditorOf(Doc) : nullptr;
   const bool D = E != nullptr && !Doc->Opening;
   const bool N = D && E->GetLength() > 0;
   const bool S = N && E->GetSelEnd() - E->GetSelStart() > 0;
   // The list calls this once for every action, so nothing here asks the window
   // server: the active document and the count are kept from the documents' reports.
-  const bool K = D || !FDocuments.empty();
+  const bool K = Free && (D || !FDocuments.empty());
 
   ActionSaveFile->SetEnabled(D && !Doc->FileName.empty());
   ActionSaveAs->SetEnabled(D);
@@ -63,5 +74,6 @@ void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
                      ActionOpenBookmarkList, ActionOpenRegionList, ActionFrequencyAnalysis})
     A->SetEnabled(K);
 
-  UpdateNavBarGroups();
+  // A group shows what the documents offer: it does not go for the while work runs.
+  if (Free) UpdateNavBarGroups();
 }

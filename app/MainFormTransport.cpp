@@ -366,6 +366,9 @@ void TMainForm::ShowProgressWindow(int Percent) {
   // The work's windows go out of reach before "Processing..." shows over them.
   TRunningWork::QueueRuns();
   TFormProgress* P = FormProgressInstance;
+  // No idle moment comes until the work ends: the commands are drawn now as what
+  // they are under it, not to be given.
+  if (!P || !P->GetVisible()) Application->UpdateActions();
   if (!P) return;
   if (!P->GetVisible()) {
     P->SetBorderStyle(bsSingle);

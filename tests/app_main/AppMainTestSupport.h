@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ChildForm.h"
+#include "app/FormProgress.h"
 #include "app/MainForm.h"
 #include "app/OutputFormatSettings.h"
 #include "app/dialogs/NewFileForm.h"
@@ -252,6 +253,24 @@ protected:
   TTestApplication App;
   TTestMainForm* Main = nullptr;
   std::string Folder;
+};
+
+// Acts once, from the shared progress window's first showing: whatever it sends
+// reaches the program while the operation lets the queue run.
+struct TOnProgress {
+  std::function<void()> Act;
+  bool Acted = false;
+  TNotifyEvent Saved;
+  explicit TOnProgress(std::function<void()> A) : Act(std::move(A)), Saved(FormProgressInstance->OnShow) {
+    FormProgressInstance->OnShow = TNotifyEvent(this, &TOnProgress::Shown);
+  }
+  ~TOnProgress() { FormProgressInstance->OnShow = Saved; }
+  void Shown(TObject* Sender) {
+    if (Saved) Saved(Sender);
+    if (Acted) return;
+    Acted = true;
+    Act();
+  }
 };
 
 // Runs a step at the next pass over the queue, whoever makes it: the first pass of

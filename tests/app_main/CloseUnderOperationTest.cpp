@@ -2,8 +2,9 @@
 // by every road there is, with the real keys, clicks and messages arriving
 // while the operation lets the message queue run. Nothing closes under the
 // operation or after it: the keys and the clicks on the disabled window go
-// nowhere; a close or a new document that a message or a command asks for
-// meanwhile meets the editor's busy error. A close from outside (the taskbar,
+// nowhere; a close that a message asks for meanwhile meets the editor's busy
+// error, and no command is offered meanwhile (one run then does nothing and says
+// nothing). A close from outside (the taskbar,
 // another program) while an effect's dialog is open closes nothing either: the
 // dialog comes to the front, and Esc reaches it. In every case the program
 // lives, no progress window stays, the document holds what the operation made
@@ -179,24 +180,6 @@ void CommandMeanwhile(TBasicAction* Action) {
     Application->HandleException(MainFormInstance);
   }
 }
-
-// Acts once, from the progress window's first showing: whatever it sends reaches
-// the program while the operation lets the queue run.
-struct TOnProgress {
-  std::function<void()> Act;
-  bool Acted = false;
-  TNotifyEvent Saved;
-  explicit TOnProgress(std::function<void()> A) : Act(std::move(A)), Saved(FormProgressInstance->OnShow) {
-    FormProgressInstance->OnShow = TNotifyEvent(this, &TOnProgress::Shown);
-  }
-  ~TOnProgress() { FormProgressInstance->OnShow = Saved; }
-  void Shown(TObject* Sender) {
-    if (Saved) Saved(Sender);
-    if (Acted) return;
-    Acted = true;
-    Act();
-  }
-};
 
 // The 16-bit mono sample of a WAV file's bytes at Frame; INT_MIN when there is none.
 int FileSample(const std::string& Bytes, int Frame) {
@@ -518,7 +501,7 @@ const std::vector<CloseUnderOperation::TRoad>& CloseUnderOperation::Roads() {
        [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemFile", T.Main->ActionCloseFile); }},
       {"clicks on File > Exit", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { T.MenuClicks("dxBarSubItemFile", T.Main->ActionExit); }},
-      // Messages and commands that the queue runs meanwhile.
+      // Messages that the queue runs meanwhile.
       {"WM_CLOSE to the document", TOutcome::Refused, false,
        [](F&, TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_CLOSE, 0, 0); }, true},
       {"WM_CLOSE to the main window (the taskbar, another program)", TOutcome::Refused, false,
@@ -528,14 +511,16 @@ const std::vector<CloseUnderOperation::TRoad>& CloseUnderOperation::Roads() {
       // The system takes no system command for the disabled main window.
       {"SC_CLOSE to the main window", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { PostMessageW(T.Main->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, true},
-      {"the Close All command", TOutcome::Refused, false,
+      // Commands run meanwhile (as a script or a posted message would): under the
+      // work no command is offered, so none runs and nothing is said.
+      {"the Close All command", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseAll); }},
-      {"the Close File command", TOutcome::Refused, false,
+      {"the Close File command", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionCloseFile); }},
-      {"the Exit command", TOutcome::Refused, false, [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionExit); }},
-      {"the New File command", TOutcome::Refused, false,
+      {"the Exit command", TOutcome::Ignored, false, [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionExit); }},
+      {"the New File command", TOutcome::Ignored, false,
        [](F& T, TChildForm*) { CommandMeanwhile(T.Main->ActionNewFile); }},
-      {"the Open File command", TOutcome::Refused, false,
+      {"the Open File command", TOutcome::Ignored, false,
        [](F& T, TChildForm*) {
          T.Main->OpenNames.push_back(T.Folder + "other.wav");
          CommandMeanwhile(T.Main->ActionOpenFile);
@@ -753,10 +738,10 @@ TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderAnOperation) {
       }
 }
 
-// A batch run is running work as an operation is: a command that would close
-// a document or the program meanwhile meets the busy error, and a close from
-// outside brings the batch converter to the front. Nothing closes or is asked,
-// the document keeps its unsaved edit and the run converts its file whole.
+// A batch run is running work as an operation is: a command that would close a
+// document or the program is not offered meanwhile and does nothing, and a close
+// from outside brings the batch converter to the front. Nothing closes or is
+// asked, the document keeps its unsaved edit and the run converts its file whole.
 TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderABatchRun) {
   constexpr int Frames = 3 * 65536 + 4000;
   const std::string Input = Folder + "batch\\long.wav", Out = Folder + "batch\\out\\";
@@ -769,9 +754,9 @@ TEST_F(CloseUnderOperation, NoRoadClosesADocumentOrTheProgramUnderABatchRun) {
     TOutcome Outcome;
     std::function<void(TChildForm*)> Send;
   } Roads[] = {
-      {"the Close File command", TOutcome::Refused, [this](TChildForm*) { CommandMeanwhile(Main->ActionCloseFile); }},
-      {"the Close All command", TOutcome::Refused, [this](TChildForm*) { CommandMeanwhile(Main->ActionCloseAll); }},
-      {"the Exit command", TOutcome::Refused, [this](TChildForm*) { CommandMeanwhile(Main->ActionExit); }},
+      {"the Close File command", TOutcome::Ignored, [this](TChildForm*) { CommandMeanwhile(Main->ActionCloseFile); }},
+      {"the Close All command", TOutcome::Ignored, [this](TChildForm*) { CommandMeanwhile(Main->ActionCloseAll); }},
+      {"the Exit command", TOutcome::Ignored, [this](TChildForm*) { CommandMeanwhile(Main->ActionExit); }},
       {"WM_CLOSE to the document", TOutcome::Ignored,
        [](TChildForm* Doc) { PostMessageW(Doc->GetHandle(), WM_CLOSE, 0, 0); }},
       {"WM_CLOSE to the main window", TOutcome::Ignored,

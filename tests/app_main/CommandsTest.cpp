@@ -27,8 +27,14 @@
 #include "framework/StringLists.h"
 #include "framework/Unicode.h"
 #include "skins/ImageSlider.h"
+#include "skins/PngSpeedButton.h"
+#include "suite/bars/BarControl.h"
+#include "suite/bars/BarItemLinks.h"
 #include "suite/bars/BarMRUListItem.h"
+#include "suite/bars/BarManager.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/navbar/NavBar.h"
+#include "suite/navbar/NavBarCollections.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_main/AppMainTestSupport.h"
 #include "tests/support/Screenshot.h"
@@ -58,6 +64,30 @@ void UpdateRules(TMainForm* Main) {
   bool Handled = false;
   Main->ActionListUpdate(nullptr, Handled);
   EXPECT_FALSE(Handled);
+}
+
+// The screen rectangle of Action's button on the bar of this caption; empty when
+// the bar shows none.
+RECT BarButtonRect(TMainForm* Main, const char* Bar, TBasicAction* Action) {
+  TdxBarItemLinks* Links = Main->BarManager->BarByCaption(Bar)->GetItemLinks();
+  for (int I = 0; I < Links->ShownLinkCount(); ++I) {
+    TdxBarItemLink* L = Links->GetShownLink(I);
+    RECT R = L->GetItemRect();
+    if (L->GetItem()->GetAction() != Action || IsRectEmpty(&R)) continue;
+    MapWindowPoints(Links->GetBarControl()->GetHandle(), nullptr, reinterpret_cast<POINT*>(&R), 2);
+    return R;
+  }
+  return RECT{};
+}
+
+// Every item of the task pane.
+std::vector<TdxNavBarItem*> TaskPaneItems(TMainForm* Main) {
+  std::vector<TdxNavBarItem*> Items;
+  TdxNavBarGroups* Groups = Main->dxNavBar->GetGroups();
+  for (int G = 0; G < Groups->Count(); ++G)
+    for (int L = 0; L < Groups->Items(G)->LinkCount(); ++L)
+      if (TdxNavBarItem* Item = Groups->Items(G)->Links(L)->GetItem()) Items.push_back(Item);
+  return Items;
 }
 
 }  // namespace
@@ -543,6 +573,76 @@ TEST_F(MainFixture, MenuListsShowAnAmpersandInAFileNameAsItIs) {
   Open(A);
   EXPECT_EQ(A, Main->dxBarMRUFiles->GetItems()->GetStrings(0));
   EXPECT_EQ(A, StripHotkey(Main->dxBarListWindows->GetItems()->GetStrings(0)));
+}
+
+// While a long file opens, no window of the program takes input: every command is
+// drawn greyed (the toolbar's buttons, the task pane's items, the new document's
+// zoom buttons), a click or a shortcut meanwhile acts neither then nor after the
+// open, and once the file is open the commands are back as they were drawn.
+TEST_F(MainFixture, WhileALongFileOpensEveryCommandIsGreyedAndNoClickOrKeyActs) {
+  StartMain();
+  const struct TProgressWindow {
+    TProgressWindow() { FormProgressInstance = TFormProgress::Create(Application); }
+    ~TProgressWindow() { FreeAndNil(FormProgressInstance); }
+  } Progress;
+  WriteNoiseCoded(Folder + "long.mp3", 60);
+  WriteTestWav(Folder + "short.wav", 8000, 1, 4000);
+  Open(Folder + "short.wav");
+  ShowWindow(Main->GetHandle(), SW_MAXIMIZE);
+  SetForegroundWindow(Main->GetHandle());
+  Pump();
+  TAction* const Buttons[] = {Main->ActionNewFile,        Main->ActionOpenFile, Main->ActionOpenBookmarkList,
+                              Main->ActionOpenRegionList, Main->ActionBatch,    Main->ActionOptions};
+  std::vector<RECT> Rects;
+  std::vector<std::vector<COLORREF>> Before, Meanwhile, After;
+  for (TAction* A : Buttons) {
+    Rects.push_back(BarButtonRect(Main, "Toolbar", A));
+    ASSERT_FALSE(IsRectEmpty(&Rects.back())) << A->GetName() << " shows no button on the toolbar";
+  }
+  // The pointer away from the buttons, which it would draw hot.
+  const auto PointerAway = [&] {
+    RECT Window;
+    GetWindowRect(Main->GetHandle(), &Window);
+    MoveTo(POINT{(Window.left + Window.right) / 2, Window.bottom - 12});
+    Wait(200);
+  };
+  PointerAway();
+  for (const RECT& R : Rects) Before.push_back(PaintedPixels(R));
+
+  std::vector<std::string> OfferedDuring;
+  bool ZoomOffered = true;
+  TOnProgress During([&] {
+    for (int I = 0; I < Main->ActionList->GetActionCount(); ++I)
+      if (auto* A = dynamic_cast<TCustomAction*>(Main->ActionList->GetAction(I)); A->GetEnabled())
+        OfferedDuring.push_back(A->GetName());
+    for (TdxNavBarItem* Item : TaskPaneItems(Main))
+      if (Item->GetEnabled()) OfferedDuring.push_back("task pane: " + Item->GetCaption());
+    TChildForm* Opening = Main->ActiveDocument();
+    ZoomOffered = Opening->ButtonZoomIn->GetEnabled() || Opening->ButtonZoomOut->GetEnabled();
+    for (const RECT& R : Rects) Meanwhile.push_back(PaintedPixels(R));
+    // A click on New, and the shortcuts of New and Open, while the file is read.
+    SendClickAt(CentreOf(Rects[0]));
+    SendChord(Main->ActionNewFile->GetShortCut());
+    SendChord(Main->ActionOpenFile->GetShortCut());
+  });
+  // Opened by its shortcut; a second open asked for meanwhile would take short.wav again.
+  Main->OpenNames = {Folder + "long.mp3", Folder + "short.wav"};
+  SendChord(Main->ActionOpenFile->GetShortCut());
+  ASSERT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 2 && !TAudioEditor2::AnyBusy(); }, 60000));
+  Wait(300);
+  ASSERT_TRUE(During.Acted) << "the open never showed its progress";
+  EXPECT_EQ(std::vector<std::string>{}, OfferedDuring);
+  EXPECT_FALSE(ZoomOffered) << "the new document's zoom buttons";
+  EXPECT_EQ(2, Main->GetMDIChildCount()) << "New, or a second open";
+  EXPECT_EQ(1u, Main->OpenNames.size()) << "Open asked for a file again";
+  PointerAway();
+  for (const RECT& R : Rects) After.push_back(PaintedPixels(R));
+  for (size_t I = 0; I < Rects.size(); ++I) {
+    SCOPED_TRACE(Buttons[I]->GetName());
+    EXPECT_TRUE(Buttons[I]->GetEnabled());
+    EXPECT_NE(Before[I], Meanwhile[I]) << "drawn as offered while the file opened";
+    EXPECT_EQ(Before[I], After[I]) << "not drawn as offered again";
+  }
 }
 
 TEST_F(MainFixture, ADropOpensExactlyOneSupportedFile) {
