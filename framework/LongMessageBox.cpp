@@ -128,7 +128,13 @@ INT_PTR CALLBACK BoxProc(HWND Dialog, UINT Message, WPARAM W, LPARAM L) {
       SetWindowLongPtrW(Dialog, DWLP_USER, L);
       Layout(Dialog, *Box);
       SendDlgItemMessageW(Dialog, kTextId, EM_SETLIMITTEXT, 0, 0);
-      SetDlgItemTextW(Dialog, kTextId, Box->Text.c_str());
+      // An edit control ends a line only at a carriage return and line feed.
+      std::wstring Shown;
+      for (size_t I = 0; I < Box->Text.size(); ++I) {
+        if (Box->Text[I] == L'\n' && (I == 0 || Box->Text[I - 1] != L'\r')) Shown += L'\r';
+        Shown += Box->Text[I];
+      }
+      SetDlgItemTextW(Dialog, kTextId, Shown.c_str());
       const size_t Default = std::min<size_t>((Box->Flags & MB_DEFMASK) >> 8, Box->Buttons.size() - 1);
       HWND Button = GetDlgItem(Dialog, Box->Buttons[Default]);
       SendMessageW(Dialog, DM_SETDEFID, WPARAM(Box->Buttons[Default]), 0);

@@ -22,6 +22,7 @@
 #include "framework/OwnedObject.h"
 #include "framework/Screen.h"
 #include "framework/Unicode.h"
+#include "tests/support/MessageBoxWords.h"
 
 inline void ClickButton(TWinControl* Button) { SendMessageW(Button->GetHandle(), BM_CLICK, 0, 0); }
 
@@ -297,7 +298,7 @@ private:
     KillTimer(nullptr, Timer);
     Timer = Queue().empty() ? 0 : SetTimer(nullptr, 0, 20, &Tick);
     if (Entry.Box) {
-      Boxes().push_back({TextOf(Dialog), TextOf(GetDlgItem(Dialog, 0xFFFF)), IconOf(Dialog)});
+      Boxes().push_back({TextOf(Dialog), MessageBoxWords(Dialog), IconOf(Dialog)});
       if (Entry.Before) Entry.Before(Dialog);
     }
     if (Entry.Button) PostMessageW(Dialog, WM_COMMAND, MAKEWPARAM(Entry.Button, BN_CLICKED), 0);

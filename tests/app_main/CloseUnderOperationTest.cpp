@@ -822,11 +822,7 @@ TEST_F(CloseUnderOperation, CtrlF4SpaceAndEnterDuringAReverbDoNothing) {
 
   std::vector<std::string> Asked;
   Main->RealQuestions = true;
-  TSystemDialogAnswers::AnswerBox(IDNO, [&](HWND Box) {
-    wchar_t Text[512] = {};
-    GetDlgItemTextW(Box, 0xFFFF, Text, 512);
-    Asked.push_back(WideToUtf8(Text));
-  });
+  TSystemDialogAnswers::AnswerBox(IDNO, [&](HWND Box) { Asked.push_back(MessageBoxWords(Box)); });
   {
     TOnProgress During([] {
       Chord(VK_CONTROL, VK_F4);

@@ -12,6 +12,7 @@
 #include "framework/Unicode.h"
 #include "framework/WinControl.h"
 #include "tests/suite_bars/BarRealInput.h"
+#include "tests/support/MessageBoxWords.h"
 
 // A user at the keyboard: each window that comes up over the main window (a
 // message box, the file dialog, a dialog of the program) is answered with Enter
@@ -84,7 +85,7 @@ private:
   static TStep Describe(HWND W) {
     const std::string Kind = KindOf(W);
     const std::string Over = KindOf(GetWindow(W, GW_OWNER));
-    if (Kind == "box") return {Kind, TextOf(GetDlgItem(W, 0xFFFF)), Over};
+    if (Kind == "box") return {Kind, MessageBoxWords(W), Over};
     return {Kind, Kind == "file" ? TextOf(GetFocus()) : "", Over};
   }
   // The button of W that Key stands for; null when it has none.

@@ -589,9 +589,7 @@ TEST_F(RecordCommand, WithoutASoundDeviceTheConsoleIsModalAfterItsMessage) {
       if (HWND Box = TSystemDialogAnswers::ShownBox()) {
         if (Box == S.Answered) return;
         S.Answered = Box;
-        wchar_t Text[256] = {};
-        GetWindowTextW(GetDlgItem(Box, 0xFFFF), Text, 256);
-        S.Boxes.push_back(WideToUtf8(Text));
+        S.Boxes.push_back(MessageBoxWords(Box));
         RECT R;
         GetWindowRect(GetDlgItem(Box, IDOK), &R);
         SendClickAt(CentreOf(R));
