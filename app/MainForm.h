@@ -156,6 +156,10 @@ public:
   void EndSession();
   // The session does not end: questions of its end still showing go.
   void EndRefused();
+  // A document's close question (SaysAnswers: it says what Yes and No do) as it
+  // is asked: at the session's end it says what the answers do there, Cancel's
+  // refusal of the end too.
+  std::string CloseQuestion(const std::string& Question, bool SaysAnswers) const;
   void AppMessageHook(MSG& Msg, bool& Handled);
   void TimerSplashTimer(TObject* Sender);
   void UpdateExplorerVerbs();

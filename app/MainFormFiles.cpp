@@ -397,10 +397,10 @@ bool TMainForm::SaveRegionAs(const std::string& RegionName) {
 }
 
 bool TMainForm::QueryCloseDocument(TChildForm* Doc) {
-  const std::string Question = TakeWaitsFor(Doc)
-                                   ? TakeQuestion(Doc)
-                                   : "Do you want to save the changes you made to \"" + Doc->GetCaption() + "\"?";
-  const int Answer = AskUser(Question, MB_YESNOCANCEL | MB_ICONQUESTION);
+  const bool Take = TakeWaitsFor(Doc);
+  const std::string Question =
+      Take ? TakeQuestion(Doc) : "Do you want to save the changes you made to \"" + Doc->GetCaption() + "\"?";
+  const int Answer = AskUser(CloseQuestion(Question, Take), MB_YESNOCANCEL | MB_ICONQUESTION);
   TakeAnswered(Doc, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;

@@ -141,7 +141,7 @@ std::string TMainForm::TakeQuestion(TChildForm* Doc) const {
 }
 
 bool TMainForm::QueryCloseTake() {
-  const int Answer = AskUser(TakeQuestion(nullptr), MB_YESNOCANCEL | MB_ICONQUESTION);
+  const int Answer = AskUser(CloseQuestion(TakeQuestion(nullptr), true), MB_YESNOCANCEL | MB_ICONQUESTION);
   TChildForm* Doc = TakeAnswered(nullptr, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;

@@ -82,6 +82,12 @@ void TMainForm::EndSession() {
   if (Application && Application->GetMainForm() == this) Application->Terminate();
 }
 
+std::string TMainForm::CloseQuestion(const std::string& Question, bool SaysAnswers) const {
+  if (!FAnsweringEnd) return Question;
+  return Question + (SaysAnswers ? " " : "\r\n\r\nYes saves them. No discards them. ") +
+         "Cancel goes back to your work, and your session does not end.";
+}
+
 std::string TMainForm::EndRefusedNotice(const std::string& Work) {
   return "Your session was not ended: Sonvelt was still working on " + (Work.empty() ? "an operation" : Work) +
          ", and ending the session would have cut that work off.\r\n\r\n"

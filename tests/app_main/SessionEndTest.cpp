@@ -667,9 +667,12 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
                 TKeyboardUser::Steps.back().Text);
     }
     if (Row.Asked && !TKeyboardUser::Steps.empty()) {
-      // A take is named, with what Yes writes.
+      // A take is named, with what Yes writes; each question says what its answers
+      // do at the session's end, Cancel's refusal of it too.
       const std::string Name = "\"" + Path + "\"";
-      std::string Question = "Do you want to save the changes you made to " + Name + "?";
+      const std::string Cancel = "Cancel goes back to your work, and your session does not end.";
+      std::string Question = "Do you want to save the changes you made to " + Name +
+                             "?\r\n\r\nYes saves them. No discards them. " + Cancel;
       if (IsTake(Row.Open) && !Doc)
         Question =
             "Do you want to keep the recording you made and save it?\r\n\r\nYes puts the recording into a new "
@@ -683,6 +686,7 @@ TEST_F(SessionEnd, UnderAnyOpenWindowTheEndAsksForChangedDocumentsAndGoesOnUnles
                    ", and the recording you made with them?\r\n\r\nYes inserts the recording at the cursor and "
                    "saves " +
                    Name + " with it and your changes. No discards the recording and your changes.";
+      if (IsTake(Row.Open)) Question += " " + Cancel;
       EXPECT_EQ(Question, TKeyboardUser::Steps[0].Text);
       EXPECT_EQ(Over(Row.Open), TKeyboardUser::Steps[0].Over);
     }
