@@ -128,10 +128,12 @@ INT_PTR CALLBACK BoxProc(HWND Dialog, UINT Message, WPARAM W, LPARAM L) {
       SetWindowLongPtrW(Dialog, DWLP_USER, L);
       Layout(Dialog, *Box);
       SendDlgItemMessageW(Dialog, kTextId, EM_SETLIMITTEXT, 0, 0);
-      // An edit control ends a line only at a carriage return and line feed.
+      // An edit control ends a line only at a carriage return and line feed; a line
+      // laid out for the box ends in its soft break, "\r\r\n", which keeps it apart
+      // from the text's own line ends for whoever reads the box.
       std::wstring Shown;
       for (size_t I = 0; I < Box->Text.size(); ++I) {
-        if (Box->Text[I] == L'\n' && (I == 0 || Box->Text[I - 1] != L'\r')) Shown += L'\r';
+        if (Box->Text[I] == L'\n' && (I == 0 || Box->Text[I - 1] != L'\r')) Shown += L"\r\r";
         Shown += Box->Text[I];
       }
       SetDlgItemTextW(Dialog, kTextId, Shown.c_str());

@@ -585,9 +585,7 @@ TEST_F(BatchFixture, TheListOfDamagedFilesAfterARunFitsTheScreenAndScrolls) {
     Work = M.rcWork;
     GetWindowRect(GetDlgItem(W, IDOK), &Ok);
     GetScrollInfo(GetDlgItem(W, 0xFFFF), SB_VERT, &Scroll);
-    wchar_t Shown[65536] = {};
-    GetWindowTextW(GetDlgItem(W, 0xFFFF), Shown, 65536);
-    Text = WideToUtf8(Shown);
+    Text = MessageBoxWords(W);
   });
   EXPECT_EQ(mrOk, Finish(Form));
   TSystemDialogAnswers::Clear();

@@ -52,6 +52,7 @@
 #include "tests/suite_bars/BarRealInput.h"
 #include "tests/suite_bars/BarTestDesigner.h"
 #include "tests/suite_bars/BarTestSupport.h"
+#include "tests/support/MessageBoxWords.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -332,9 +333,7 @@ std::vector<std::wstring> AnsweringQuestions(int Answer, const std::function<voi
           wchar_t Class[16]{};
           GetClassNameW(Wnd, Class, 16);
           if (std::wstring(Class) != L"#32770" || !IsWindowVisible(Wnd)) return TRUE;
-          wchar_t Text[256]{};
-          GetDlgItemTextW(Wnd, 0xFFFF, Text, 256);
-          Questions.push_back(Text);
+          Questions.push_back(MessageBoxWideWords(Wnd));
           PostMessageW(Wnd, WM_COMMAND, QuestionAnswer, 0);
           return FALSE;
         },

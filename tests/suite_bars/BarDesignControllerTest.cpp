@@ -31,6 +31,7 @@
 #include "tests/suite_bars/BarTestDesigner.h"
 #include "tests/suite_bars/BarTestSupport.h"
 #include "tests/support/MemoryDC.h"
+#include "tests/support/MessageBoxWords.h"
 #include "tests/support/Screenshot.h"
 
 namespace {
@@ -77,15 +78,7 @@ BOOL CALLBACK CloseMessageBox(HWND Wnd, LPARAM) {
   wchar_t Class[16]{};
   GetClassNameW(Wnd, Class, 16);
   if (std::wstring(Class) != L"#32770" || !IsWindowVisible(Wnd)) return TRUE;
-  EnumChildWindows(
-      Wnd,
-      [](HWND Child, LPARAM) -> BOOL {
-        wchar_t Text[256]{};
-        GetWindowTextW(Child, Text, 256);
-        if (GetDlgCtrlID(Child) == 0xFFFF && Text[0]) ClosedMessage = Text;
-        return TRUE;
-      },
-      0);
+  if (GetDlgItem(Wnd, 0xFFFF)) ClosedMessage = MessageBoxWideWords(Wnd);
   ++BoxesAnswered;
   PostMessageW(Wnd, WM_COMMAND, BoxAnswer, 0);
   return FALSE;
