@@ -16,6 +16,7 @@
 #include "app/FontReplacement.h"
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
+#include "app/LeftTakes.h"
 #include "app/RegionForm.h"
 #include "app/SettingsStorage.h"
 #include "app/ShellFolders.h"

@@ -513,6 +513,10 @@ private:
   void AddRegionEntry(TChildForm* Doc, IAudioEditor2Markers* Markers);
   // A new active document named "Untitled" + number, empty, in this format.
   TChildForm* NewUntitledDocument(int Rate, int Channels, TSampleSize Size = {});
+  // The audio file at Path (a recording, a speech file) inserted at the cursor
+  // of Doc, or, without one, into a new document of Rate and Channels that
+  // starts as what it holds (nothing to undo); either is modified after.
+  TChildForm* PutFileIntoDocument(TChildForm* Doc, const std::string& Path, int Rate, int Channels);
   // A new document holding what the last copy took from Source, in Source's
   // sample size and, as far as a new document takes them, its rate and channels.
   void PasteIntoNewDocument(const TAudioEditor2& Source);
@@ -541,9 +545,6 @@ private:
   std::string TakeQuestion(TChildForm* Doc) const;
   // A close of the program with a take and no document: asked about as a change.
   bool QueryCloseTake();
-  // What a run that ended before it let go of its take (killed, or crashed) left
-  // in the temporary folders under the program's own names.
-  void RemoveLeftTakes();
   // At the session's end, which may end the program as soon as it is handled:
   // a take not kept by then is dropped, its file with it.
   void FinishTakeAtEnd();

@@ -609,6 +609,20 @@ TChildForm* TMainForm::NewUntitledDocument(int Rate, int Channels, TSampleSize S
   return Doc;
 }
 
+TChildForm* TMainForm::PutFileIntoDocument(TChildForm* Doc, const std::string& Path, int Rate, int Channels) {
+  if (!Doc) {
+    Doc = NewUntitledDocument(Rate, Channels);
+    Doc->AudioEditor->SetTag(DocumentModified);
+    Doc->AudioEditor->InsertFile(Path);
+    Doc->AudioEditor->ClearUndoHistory();
+    TileIfAsked();
+  } else {
+    Doc->AudioEditor->InsertFile(Path);
+  }
+  Doc->AudioEditor->SetTag(DocumentModified);
+  return Doc;
+}
+
 void TMainForm::ApplyWavOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Wav, TOutputChoice{}); }
 void TMainForm::ApplyMp3OutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Mp3, TOutputChoice{}); }
 void TMainForm::ApplyOggOutputFormat() { ApplyOutputFormatTo(ActiveEditor(), TSaveFormat::Ogg, TOutputChoice{}); }

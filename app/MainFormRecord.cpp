@@ -7,13 +7,12 @@
 
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
-#include "app/Drives.h"
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
+#include "app/LeftTakes.h"
 #include "app/MainForm.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "engine/disk/HeldFile.h"
-#include "engine/disk/OutputFile.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
 #include "framework/Exceptions.h"
@@ -21,30 +20,7 @@
 #include "framework/OwnedObject.h"
 #include "framework/StringUtils.h"
 
-namespace {
-
-// The take's file in the temporary folder. The writer grows it under a name of
-// its own beside it (TemporaryNameBeside), which takes this one once it is whole.
-constexpr char kTakeFile[] = "Recording.wav";
-
-}  // namespace
-
 void TMainForm::BindRecordCommand() { ActionRecord->OnExecute = TNotifyEvent(this, &TMainForm::ActionRecordExecute); }
-
-void TMainForm::RemoveLeftTakes() {
-  // The temporary folder of every fixed drive: the one with the most room may be
-  // another now than when the take was made. A file that another Sonvelt still
-  // records into, or reads a kept take from, is open without leave to delete it,
-  // and stays.
-  for (const char Letter : FixedDriveLetters()) {
-    const std::string Folder = TempFolderOn(Letter);
-    TSearchRec Found;
-    for (int Error = FindFirst(Folder + "*" + kTakeFile + "*", 0, Found); Error == 0; Error = FindNext(Found))
-      if (AnsiSameText(Found.Name, kTakeFile) || IsTemporaryNameOf(Found.Name, kTakeFile))
-        DeleteFile(Folder + Found.Name);
-    FindClose(Found);
-  }
-}
 
 void TMainForm::ActionRecordExecute(TObject*) {
   int Rate = 0, Channels = 0;
@@ -56,8 +32,8 @@ void TMainForm::ActionRecordExecute(TObject*) {
     AskUser("The folder " + Folder + " cannot be created.", MB_OK | MB_ICONERROR);
     return;
   }
-  G.RecordingFileName = Folder + kTakeFile;
-  DeleteFile(G.RecordingFileName);
+  G.RecordingFileName = Folder + kTakeFileName;
+  DeleteTake(G.RecordingFileName);
   FRecording = {nullptr, ActiveDocument(), Rate, Channels, false};
   const struct TForget {
     TOpenRecording& R;
@@ -76,7 +52,7 @@ void TMainForm::ActionRecordExecute(TObject*) {
   // A close of the program has dealt with the take.
   if (FRecording.Done) return;
   if (!Keep) {
-    DeleteFile(G.RecordingFileName);
+    DeleteTake(G.RecordingFileName);
     return;
   }
   PutTakeIntoDocument();
@@ -84,26 +60,13 @@ void TMainForm::ActionRecordExecute(TObject*) {
 
 TChildForm* TMainForm::PutTakeIntoDocument() {
   const std::string& File = GlobalVarsRecord->RecordingFileName;
-  TChildForm* Doc = FRecording.Target;
-  if (Doc) {
-    Doc->AudioEditor->InsertFile(File);
-    Doc->AudioEditor->SetTag(DocumentModified);
-  } else {
-    Doc = NewUntitledDocument(FRecording.Rate, FRecording.Channels);
-    TAudioEditor2* E = Doc->AudioEditor;
-    SetModified(true);
-    E->InsertFile(File);
-    // The new document starts as what it holds: there is nothing to undo.
-    E->ClearUndoHistory();
-    SetModified(true);
-    TileIfAsked();
-  }
+  TChildForm* Doc = PutFileIntoDocument(FRecording.Target, File, FRecording.Rate, FRecording.Channels);
   // The document holds the take now, and its working file goes. A document that
   // reads the file in place copies it first; one that cannot (no room for the
   // copy) goes on reading it there, and the next recording replaces it.
   try {
     LetGoOfFile(File);
-    DeleteFile(File);
+    DeleteTake(File);
   } catch (const Exception&) {
   }
   return Doc;
@@ -117,6 +80,8 @@ TChildForm* TMainForm::KeepTakeNow() {
   // As "&Keep": the recording stops, its file is finished and the window closes.
   FRecording.Window->ActionKeepExecute(FRecording.Window);
   FRecording.Done = true;
+  // An empty take was said to be one: nothing goes into a document.
+  if (FRecording.Window->GetModalResult() != mrOk) return nullptr;
   return PutTakeIntoDocument();
 }
 
@@ -145,7 +110,8 @@ bool TMainForm::QueryCloseTake() {
   TChildForm* Doc = TakeAnswered(nullptr, Answer);
   if (Answer == IDNO) return true;
   if (Answer != IDYES) return false;
-  return SaveDocumentOf(Doc, false, false);
+  // Nothing was recorded after all: nothing is left to save.
+  return !Doc || SaveDocumentOf(Doc, false, false);
 }
 
 void TMainForm::FinishTakeAtEnd() {
@@ -158,5 +124,5 @@ void TMainForm::FinishTakeAtEnd() {
   } catch (const Exception&) {
     // The writer's unfinished file went with it.
   }
-  DeleteFile(GlobalVarsRecord->RecordingFileName);
+  DeleteTake(GlobalVarsRecord->RecordingFileName);
 }

@@ -61,16 +61,5 @@ void TMainForm::ActionTextToSpeechExecute(TObject*) {
     return;
   }
   // The file stays after it was inserted; the next use replaces it.
-  if (TAudioEditor2* E = ActiveEditor()) {
-    E->InsertFile(Path);
-    SetModified(true);
-    return;
-  }
-  TAudioEditor2* E = NewUntitledDocument(Rate, Channels)->AudioEditor;
-  SetModified(true);
-  E->InsertFile(Path);
-  // The new document starts as what it holds: there is nothing to undo.
-  E->ClearUndoHistory();
-  SetModified(true);
-  TileIfAsked();
+  PutFileIntoDocument(ActiveDocument(), Path, Rate, Channels);
 }

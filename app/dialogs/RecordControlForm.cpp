@@ -13,6 +13,7 @@
 #include "app/FileNames.h"
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
+#include "app/LeftTakes.h"
 #include "app/ShellFolders.h"
 #include "app/dialogs/RecordingClock.h"
 #include "app/dialogs/RecordingTimerForm.h"
@@ -489,7 +490,8 @@ void TRecordControlForm::CancelTimedStop() {
 bool TRecordControlForm::StartRecording(const std::string& FileName) {
   ApplyRecordFormat();
   AudioFile->CreateForWriting(FileName, 1);
-  FWriting = true;
+  FWriting = FTakeOpen = true;
+  FTakeFrames = 0;
   AudioRecord->SetFormat(AudioFile->GetPcmSampleRate(), AudioFile->GetPcmChannels());
   ApplySilenceSkipping();
   BlockSize = AudioRecord->GetBlockSize();
@@ -497,14 +499,12 @@ bool TRecordControlForm::StartRecording(const std::string& FileName) {
   AudioRecord->StartCapture();
   if (AudioRecord->GetErrorState() != 0) {
     // Nothing was recorded into the new file: a take stopped before stays as it was.
-    AudioFile->DiscardFile();
     StopRecording();
     ShowTakeLength();
     ShowBox("Error when start recording.", MB_ICONERROR);
     return false;
   }
   NothingToKeep = false;
-  FTakeFrames = 0;
   StartTime = TRecordingClock::Ticks();
   PausedTotal = 0;
   TimerTimeDisplay->SetEnabled(true);
@@ -571,7 +571,37 @@ void TRecordControlForm::StopRecording() {
   LabelTime->SetCaption("00:00:00:000");
   SetTimeColor(clWhite);
   CancelTimedStop();
-  AudioFile->CloseFile();
+  FinishTake();
+}
+
+void TRecordControlForm::FinishTake() {
+  if (!FTakeOpen) return;
+  FTakeOpen = false;
+  if (FTakeFrames > 0) {
+    try {
+      AudioFile->CloseFile();
+    } catch (...) {
+      // Not finished, it did not take the name: the take that waited is still there.
+      AudioFile->DiscardFile();
+      FTakeFrames = FWaitingFrames;
+      NothingToKeep = FTakeFrames == 0;
+      throw;
+    }
+    FWaitingFrames = FTakeFrames;
+    RememberTake(GlobalVarsRecord->RecordingFileName);
+    return;
+  }
+  AudioFile->DiscardFile();
+  FTakeFrames = FWaitingFrames;
+  if (FTakeFrames == 0) NothingToKeep = true;
+}
+
+std::string TRecordControlForm::TakeLeftText(std::int64_t NewFrames) const {
+  if (NewFrames > 0) return "What it holds up to here can still be kept with Keep.";
+  if (FTakeFrames > 0)
+    return "Nothing of the new recording could be written. The recording made before it is kept as it was: Keep "
+           "still keeps it.";
+  return "Nothing of it could be written: nothing was recorded.";
 }
 
 void TRecordControlForm::UpdateState() {
@@ -615,8 +645,9 @@ void TRecordControlForm::ActionPauseExecute(TObject*) {
 void TRecordControlForm::ActionDeleteExecute(TObject*) {
   StopRecording();
   Recording = Paused = false;
-  DeleteFile(GlobalVarsRecord->RecordingFileName);
+  DeleteTake(GlobalVarsRecord->RecordingFileName);
   NothingToKeep = true;
+  FTakeFrames = FWaitingFrames = 0;
   UpdateState();
 }
 
@@ -624,11 +655,23 @@ void TRecordControlForm::ActionKeepExecute(TObject*) {
   // The blocks the device still holds go in first. A disk that refuses them
   // cuts the take short, which is told; what it holds is kept.
   const std::string Refused = EndCapture();
+  const std::int64_t NewFrames = FTakeOpen ? FTakeFrames : -1;
   StopRecording();
   Recording = Paused = false;
   NothingToKeep = true;
+  if (FTakeFrames == 0) {
+    // An empty take is no recording to put into a document.
+    UpdateState();
+    ShowBox(
+        (Refused.empty() ? std::string() : Refused + "\r\n\r\n") + "Nothing was recorded: there is nothing to keep.",
+        Refused.empty() ? MB_ICONINFORMATION : MB_ICONERROR);
+    return;
+  }
   if (!Refused.empty())
-    ShowBox(Refused + "\r\n\r\nThe end of the recording could not be written. It is kept up to there.", MB_ICONERROR);
+    ShowBox(Refused + "\r\n\r\n" +
+                (NewFrames == 0 ? TakeLeftText(0)
+                                : "The end of the recording could not be written. It is kept up to there."),
+            MB_ICONERROR);
   SetModalResult(mrOk);
 }
 
@@ -714,14 +757,15 @@ void TRecordControlForm::ShowTakeLength() {
 void TRecordControlForm::StopAfterFailedWrite(const std::string& Reason) {
   // Stopped before the box: a recording going on behind it would fail again
   // with every block. What was written stays a take to keep.
-  std::string Text =
-      Reason + "\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
+  const std::int64_t NewFrames = FTakeFrames;
+  std::string Text;
   try {
     StopRecording();
+    Text = Reason + "\r\n\r\nThe recording was stopped. " + TakeLeftText(NewFrames);
   } catch (const Exception& E) {
     // The file could not be finished either: it is gone.
-    Text = Reason + "\r\n" + E.GetMessage() + "\r\n\r\nThe recording was stopped, and nothing of it could be kept.";
-    NothingToKeep = true;
+    Text = Reason + "\r\n" + E.GetMessage() + "\r\n\r\nThe recording was stopped, and nothing of it could be kept." +
+           (FTakeFrames > 0 ? " The recording made before it is kept as it was: Keep still keeps it." : "");
   }
   Recording = Paused = false;
   ShowTakeLength();

@@ -112,9 +112,9 @@ public:
   bool PauseRecording();
   bool ContinueRecording();
   void StopRecording();
-  // Whether a take waits to be kept or discarded: recorded, paused, or stopped
-  // with what it holds.
-  bool HoldsTake() const { return !NothingToKeep; }
+  // Whether a take waits to be kept or discarded: one recording, or one that
+  // holds what was written of it (paused or stopped). An empty one is none.
+  bool HoldsTake() const { return !NothingToKeep && (Recording || FTakeFrames > 0 || FWaitingFrames > 0); }
   // The idle-time state of the commands and labels.
   void UpdateState();
 
@@ -175,6 +175,13 @@ private:
   std::string EndCapture();
   // The first write the disk refuses ends the recording with one box.
   void StopAfterFailedWrite(const std::string& Reason);
+  // Ends the file of the take that was recording: one that holds frames takes
+  // the file's name, in place of the take that waited; one that holds none
+  // goes, and the take that waited (if any) is the take again, as it was.
+  void FinishTake();
+  // What is left to keep once a take that had newFrames frames of its own
+  // stopped, for the user.
+  std::string TakeLeftText(std::int64_t NewFrames) const;
   // The length of a take that stopped and waits to be kept, in the time display.
   void ShowTakeLength();
   static void ShowBox(const std::string& Text, UINT Icon);
@@ -186,5 +193,9 @@ private:
   bool FEndingCapture = false;   // within EndCapture
   std::string FRefusedWrite;     // while ending the capture
   std::int64_t FTakeFrames = 0;  // written to the take
+  // Of the take in the file named that waits to be kept (0: none): a new take
+  // is written beside it and replaces it only once it holds something.
+  std::int64_t FWaitingFrames = 0;
+  bool FTakeOpen = false;  // a take's file is open, not yet ended
   int FPeakLeft = 0, FPeakRight = 0;
 };

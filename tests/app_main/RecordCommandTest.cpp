@@ -392,7 +392,11 @@ TEST_F(RecordCommand, TheCloseBoxAsksBeforeItDiscardsATake) {
 // fills, the timed stop, Cancel in the close box's question): it does what the
 // caption's close box does. With a take it asks, and the take is what the answer
 // says: Cancel goes back to it as it was (recording on, or waiting to be kept),
-// Yes keeps it, No throws it away. With nothing recorded the window closes.
+// Yes keeps it, No throws it away. With nothing recorded the window closes, also
+// when a take was started and nothing of it written (paused at once, or refused
+// by a full disk from its first block): no box offers to keep what is empty. A
+// new take whose first block the disk refuses leaves the take that waited as it
+// was: its file, its length, and Keep.
 TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
   const std::string Question =
       "Do you want to keep the recording?\r\n\r\nClick Yes to keep it, No to discard it, or Cancel to go back to the "
@@ -400,9 +404,26 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
   const std::string FullDisk =
       "Cannot write \"" + RecordingFile + "\": " + SystemErrorText(ERROR_DISK_FULL) +
       ".\r\n\r\nThe recording was stopped. What it holds up to here can still be kept with Keep.";
+  const std::string Refused =
+      "Cannot write \"" + RecordingFile + "\": " + SystemErrorText(ERROR_DISK_FULL) + ".\r\n\r\n";
+  const std::string NewTakeRefused = Refused +
+                                     "The recording was stopped. Nothing of the new recording could be written. The "
+                                     "recording made before it is kept as it was: Keep still keeps it.";
+  const std::string NothingRecorded =
+      Refused + "The recording was stopped. Nothing of it could be written: nothing was recorded.";
   const std::string TimedStop =
       "The timed recording is completed.\n\rClick on the Keep button to open the recording in the sound editor.";
-  enum class TState { Ready, Recording, Paused, FullDisk, TimedStop, CloseBoxCancelled };
+  enum class TState {
+    Ready,
+    Recording,
+    Paused,
+    PausedEmpty,
+    FullDisk,
+    FullDiskAtOnce,
+    FullDiskOnANewTake,
+    TimedStop,
+    CloseBoxCancelled
+  };
   static constexpr int Block = 800;  // frames of 8000 Hz mono
   const struct {
     const char* Name;
@@ -424,6 +445,20 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
        "[ Stopped, ready to keep; Record replaces it ]",
        1},
       {"stopped by a full disk, Yes", TState::FullDisk, IDYES, {FullDisk, Question}, "", 1},
+      {"paused before a block came", TState::PausedEmpty, 0, {}, "", 0},
+      {"refused from its first block by a full disk", TState::FullDiskAtOnce, 0, {NothingRecorded}, "", 0},
+      {"stopped by a full disk, Record again on it, Cancel",
+       TState::FullDiskOnANewTake,
+       IDCANCEL,
+       {FullDisk, NewTakeRefused, Question},
+       "[ Stopped, ready to keep; Record replaces it ]",
+       1},
+      {"stopped by a full disk, Record again on it, Yes",
+       TState::FullDiskOnANewTake,
+       IDYES,
+       {FullDisk, NewTakeRefused, Question},
+       "",
+       1},
       {"paused by the timed stop, Cancel", TState::TimedStop, IDCANCEL, {TimedStop, Question}, "[ Paused ]", 2},
       {"paused by the timed stop, No", TState::TimedStop, IDNO, {TimedStop, Question}, "", 0},
       {"paused, Cancel in the close box's question, then No",
@@ -441,6 +476,9 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
     TSystemDialogAnswers::Clear();
     const bool Timed = Row.State == TState::TimedStop;
     if (Timed) TFakeClocks::Install();
+    // Room for the header and one block (none at all for a take refused at
+    // once); rewriting the header takes none.
+    int64_t Room = 44 + Block * 2;
     const struct TRestore {
       ~TRestore() {
         SetPlacedWriteGate(nullptr);
@@ -458,27 +496,45 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
         for (float& S : B) S = float(TakeSample(Delivered++)) / 32768;
         Recorder->Deliver(B);
       };
-      if (Row.State == TState::FullDisk)
-        SetPlacedWriteGate([this](const std::string& Path, int64_t At, size_t Bytes) {
-          return Path != RecordingFile || At + int64_t(Bytes) <= 44 + Block * 2;
+      if (Row.State == TState::FullDisk || Row.State == TState::FullDiskOnANewTake ||
+          Row.State == TState::FullDiskAtOnce)
+        SetPlacedWriteGate([this, &Room](const std::string& Path, int64_t At, size_t Bytes) {
+          return Path != RecordingFile || At + int64_t(Bytes) <= Room;
         });
+      if (Row.State == TState::FullDiskAtOnce) Room = 44;
       if (Timed) {
         F->StopAfterEnabled = true;
         F->StopAfterDuration = EncodeTime(0, 0, 10, 0);
       }
-      if (Row.State != TState::Ready) {
-        ClickMouse(F->ButtonRecord);
+      if (Row.State != TState::Ready) ClickMouse(F->ButtonRecord);
+      if (Row.State != TState::Ready && Row.State != TState::PausedEmpty && Row.State != TState::FullDiskAtOnce) {
         Deliver();
-        if (Row.State != TState::FullDisk) Deliver();
+        if (Row.State != TState::FullDisk && Row.State != TState::FullDiskOnANewTake) Deliver();
       }
       switch (Row.State) {
         case TState::Paused:
+        case TState::PausedEmpty:
           ClickMouse(F->ButtonPause);
           break;
         case TState::FullDisk:
+        case TState::FullDiskAtOnce:
           TSystemDialogAnswers::AnswerBox(IDOK);
           Deliver();  // refused
           break;
+        case TState::FullDiskOnANewTake: {
+          TSystemDialogAnswers::AnswerBox(IDOK);
+          Deliver();  // refused: the take of one block waits
+          const std::string Waiting = FileBytes(RecordingFile);
+          // The disk has room for nothing more, the new take's header aside.
+          Room = 44;
+          ClickMouse(F->ButtonRecord);
+          TSystemDialogAnswers::AnswerBox(IDOK);
+          Deliver();  // refused
+          EXPECT_EQ(Waiting, FileBytes(RecordingFile)) << "the take that waited, as it was";
+          EXPECT_EQ("00:00:00:100", F->LabelTime->GetCaption()) << "its length";
+          EXPECT_TRUE(F->ActionKeep->GetEnabled());
+          break;
+        }
         case TState::TimedStop:
           TSystemDialogAnswers::AnswerBox(IDOK);
           TFakeClocks::Advance(10000);
@@ -537,6 +593,39 @@ TEST_F(RecordCommand, EscapeAsksAsTheCloseBoxDoesInEveryState) {
     Free(Doc);
     Pump();
   }
+}
+
+// Keep of a take that holds nothing (paused before a block came) says that
+// nothing was recorded, puts nothing into the document and leaves the window
+// ready, with nothing to keep.
+TEST_F(RecordCommand, KeepOfATakeThatHoldsNothingSaysNothingWasRecorded) {
+  TAudioEditor2* E = NewDocument(8000, 1, 1000)->AudioEditor;
+  TSystemDialogAnswers::Clear();
+  std::string Status;
+  bool KeepEnabled = true;
+  TModalResult After = mrOk;
+  Run([&](TRecordControlForm* F) {
+    ClickMouse(F->ButtonRecord);
+    ClickMouse(F->ButtonPause);
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    ClickButton(F->ButtonKeep);
+    After = F->GetModalResult();
+    F->UpdateState();
+    Status = F->LabelLabelStatus->GetCaption();
+    KeepEnabled = F->ActionKeep->GetEnabled();
+    EXPECT_FALSE(FileExists(RecordingFile));
+    ClickButton(F->ButtonDiscard);
+  });
+  const std::vector<std::string> Texts = TSystemDialogAnswers::Texts();
+  ASSERT_FALSE(Texts.empty()) << "the level capture's box";
+  EXPECT_EQ(std::vector<std::string>{"Nothing was recorded: there is nothing to keep."},
+            std::vector<std::string>(Texts.begin() + 1, Texts.end()));
+  EXPECT_EQ(mrNone, After) << "the window stays";
+  EXPECT_EQ("[ Ready ]", Status);
+  EXPECT_FALSE(KeepEnabled);
+  EXPECT_EQ(1000, E->GetLength());
+  EXPECT_FALSE(E->CanUndo());
+  EXPECT_FALSE(FileExists(RecordingFile));
 }
 
 TEST_F(RecordCommand, WithoutASoundDeviceTheWindowSaysWhatIsMissingAndStaysUsable) {

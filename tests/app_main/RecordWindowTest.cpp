@@ -14,6 +14,7 @@
 
 #include "app/GlobalVars.h"
 #include "app/HelpViewer.h"
+#include "app/LeftTakes.h"
 #include "app/ShellFolders.h"
 #include "app/dialogs/RecordControlForm.h"
 #include "app/dialogs/RecordingTimerForm.h"
@@ -332,6 +333,7 @@ TEST_F(RecordWindow, AFailedStartOrContinueSaysSoAndLeavesTheWindowStopped) {
 
   TFakeRecord::FailStart = false;
   ClickMouse(Window->ButtonRecord);
+  Recorder()->Deliver(TSampleArray(480, 0.25f));
   ClickMouse(Window->ButtonPause);
   TFakeRecord::FailStart = true;
   TSystemDialogAnswers::AnswerBox(IDOK);
@@ -535,6 +537,44 @@ TEST_F(RecordWindow, AFullDiskOnTheBlocksAStopHandsOverStopsTheTakeWithItsLength
     Window = nullptr;
     DeleteFile(File);
     TSystemDialogAnswers::Clear();
+  }
+}
+
+// A take that waits to be kept (stopped by a full disk) when the run is killed,
+// so that nothing deletes it: what a start removes is that very file; one that
+// another program put at its name meanwhile stays.
+TEST_F(RecordWindow, ATakeAKilledRunLeftGoesAtTheNextStartButNotAFileThatTookItsName) {
+  const std::string File = GlobalVarsRecord->RecordingFileName;
+  for (const bool Replaced : {false, true}) {
+    SCOPED_TRACE(Replaced ? "replaced by another program's file" : "left as it was");
+    Show(1, 48000, 1);
+    SetPlacedWriteGate([File](const std::string& Path, int64_t At, size_t Bytes) {
+      return Path != File || At + int64_t(Bytes) <= 44 + 9600;
+    });
+    const struct TRoomAgain {
+      ~TRoomAgain() { SetPlacedWriteGate(nullptr); }
+    } RoomAgain;
+    ClickMouse(Window->ButtonRecord);
+    Recorder()->Deliver(TSampleArray(4800, 0.25f));
+    TSystemDialogAnswers::AnswerBox(IDOK);
+    Recorder()->Deliver(TSampleArray(4800, 0.25f));
+    ASSERT_EQ("[ Stopped, ready to keep; Record replaces it ]", Status());
+    ASSERT_TRUE(FileExists(File));
+    // Killed: the window goes, and nobody deletes the take.
+    Free(Window);
+    Window = nullptr;
+    if (Replaced) {
+      WriteTestWav(Folder + "theirs.wav", 8000, 1, 50);
+      ASSERT_TRUE(
+          MoveFileExW(Utf8ToWide(Folder + "theirs.wav").c_str(), Utf8ToWide(File).c_str(), MOVEFILE_REPLACE_EXISTING));
+    }
+    RemoveLeftTakes();
+    EXPECT_EQ(Replaced, FileExists(File));
+    TWavHeader H;
+    if (Replaced && ReadWavHeader(File, H)) {
+      EXPECT_EQ(100u, H.DataBytes);
+    }
+    DeleteFile(File);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/Drives.h"
 #include "app/GlobalVars.h"
+#include "app/LeftTakes.h"
 #include "app/SplashForm.h"
 #include "framework/Bitmap.h"
 #include "framework/Canvas.h"
@@ -243,16 +244,29 @@ TEST_F(MainFixture, TheSplashGoesOnceTheMainWindowHasShown) {
   EXPECT_FALSE(Main->TimerSplash->GetEnabled());
 }
 
-// What a run killed while it recorded left in the temporary folder under the
-// program's own names (its take, the file its writer was growing) goes at the
-// next start. A file another Sonvelt still records into stays, and so does
-// every other program's file, however like ours its name.
+// What a run killed while it recorded left in the temporary folder goes at the
+// next start: the files its writer grew under names only it gives, and a take
+// it remembered that is still the file it wrote. A file another Sonvelt still
+// records into stays, and so does every other program's file, however like
+// ours its name: a Recording.wav nothing remembers, and one put in the place
+// of a take remembered.
 TEST_F(MainFixture, AStartRemovesTheTakesAKilledRunLeftAndNothingElse) {
   const std::string Temp = TempFolderOn(TempFolderDrive());
   ASSERT_TRUE(ForceDirectories(Temp));
-  const std::vector<std::string> Ours = {"Recording.wav", "~Recording.wav.4242.tmp", "~RECORDING.WAV.77.tmp"};
+  const std::string Left = Folder + "old temp\\Recording.wav", Replaced = Folder + "older temp\\Recording.wav";
+  for (const std::string& Take : {Left, Replaced}) {
+    ASSERT_TRUE(ForceDirectories(ExtractFilePath(Take)));
+    WriteTestWav(Take, 8000, 1, 100);
+    RememberTake(Take);
+  }
+  // Another program's file takes the second one's name.
+  WriteTestWav(Folder + "theirs.wav", 8000, 1, 50);
+  ASSERT_TRUE(
+      MoveFileExW(Utf8ToWide(Folder + "theirs.wav").c_str(), Utf8ToWide(Replaced).c_str(), MOVEFILE_REPLACE_EXISTING));
+  const std::vector<std::string> Ours = {"~Recording.wav.4242.tmp", "~RECORDING.WAV.77.tmp"};
   const std::string Held = "~Recording.wav.4243.tmp";
   std::vector<std::string> Kept = {Held,
+                                   "Recording.wav",
                                    "Recording.wav.bak",
                                    "~Recording.wav.tmp",
                                    "~Recording.wav..tmp",
@@ -270,12 +284,16 @@ TEST_F(MainFixture, AStartRemovesTheTakesAKilledRunLeftAndNothingElse) {
   StartMain();
   CloseHandle(Writing);
   EXPECT_EQ(Temp, GlobalVarsRecord->TempFolder);
-  std::vector<std::string> Left;
-  TSearchRec Found;
-  for (int Error = FindFirst(Temp + "*", 0, Found); Error == 0; Error = FindNext(Found)) Left.push_back(Found.Name);
-  FindClose(Found);
-  for (const std::string& Name : Left) DeleteFile(Temp + Name);
-  std::sort(Left.begin(), Left.end());
+  std::vector<std::string> Found;
+  TSearchRec Rec;
+  for (int Error = FindFirst(Temp + "*", 0, Rec); Error == 0; Error = FindNext(Rec)) Found.push_back(Rec.Name);
+  FindClose(Rec);
+  for (const std::string& Name : Found) DeleteFile(Temp + Name);
+  std::sort(Found.begin(), Found.end());
   std::sort(Kept.begin(), Kept.end());
-  EXPECT_EQ(Kept, Left);
+  EXPECT_EQ(Kept, Found);
+  EXPECT_FALSE(FileExists(Left));
+  TWavHeader Theirs;
+  ASSERT_TRUE(ReadWavHeader(Replaced, Theirs)) << "their file";
+  EXPECT_EQ(100u, Theirs.DataBytes);
 }
