@@ -313,12 +313,17 @@ public:
   bool SaveRegionAs(const std::string& RegionName);
   // The open documents whose file is Path, other than Writer saving itself whole.
   std::vector<TChildForm*> DocumentsHoldingFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
+  // The open documents other than Writer that read audio they took in (Insert
+  // File, a recording, speech) from the file at Path where it lies, and whose
+  // own file it is not.
+  std::vector<TChildForm*> DocumentsReadingFile(const std::string& Path, TChildForm* Writer);
   // Whether an open document has Path for its file: no name the program offers
   // for a new file is one of those.
   bool NamesOpenFile(const std::string& Path) { return !DocumentsHoldingFile(Path, nullptr, true).empty(); }
   // Before Writer's audio (its selection when SelectionOnly) is written to Path:
   // when Path is the file of an open document, other than Writer saving itself
-  // whole, asks first, No the default; false on No.
+  // whole, or one another document reads audio from, asks first, naming that,
+  // No the default; false on No.
   bool MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly);
   // After that write: each such document is in no file from then on.
   void OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly);

@@ -21,6 +21,7 @@
 #include "engine/devices/TAudioPlayer2.h"
 #include "engine/disk/EngineError.h"
 #include "engine/disk/FileIdentity.h"
+#include "engine/document/FileChangeText.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/effects/AudioTransform2.h"
 #include "engine/files/AudioLameEnc.h"
@@ -437,7 +438,8 @@ bool TMainForm::SaveDocumentOf(TChildForm* Doc, bool SaveAs, bool SelectionOnly,
       // A file there is asked about once: here, unless the save is the
       // document's own or a question below names what the file holds.
       const bool OwnOrAskedBelow = (!SelectionOnly && !Doc->Untitled && SameFile(Name, Doc->FileName)) ||
-                                   !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty();
+                                   !DocumentsHoldingFile(Name, Doc, SelectionOnly).empty() ||
+                                   !DocumentsReadingFile(Name, Doc).empty();
       if (FileExists(Name) && !OwnOrAskedBelow &&
           AskUser("\"" + OnDiskName(Name) + "\" already exists.\r\n\r\nDo you want to replace it?",
                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
@@ -519,16 +521,40 @@ std::vector<TChildForm*> TMainForm::DocumentsHoldingFile(const std::string& Path
   return Holders;
 }
 
+std::vector<TChildForm*> TMainForm::DocumentsReadingFile(const std::string& Path, TChildForm* Writer) {
+  std::vector<TChildForm*> Readers;
+  if (!FileExists(Path)) return Readers;
+  for (TChildForm* Doc : FDocuments)
+    if (Doc != Writer && (Doc->Untitled || !SameFile(Doc->FileName, Path)) && Doc->AudioEditor->ReadsFile(Path))
+      Readers.push_back(Doc);
+  return Readers;
+}
+
 bool TMainForm::MayWriteOverOpenFile(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {
   const std::vector<TChildForm*> Holders = DocumentsHoldingFile(Path, Writer, SelectionOnly);
-  if (Holders.empty()) return true;
+  const std::vector<TChildForm*> Readers = Holders.empty() ? DocumentsReadingFile(Path, Writer) : Holders;
+  if (Holders.empty() && Readers.empty()) return true;
   const std::string Audio = WrittenAudioText(Writer->AudioEditor, SelectionOnly);
-  const std::string Question =
-      std::find(Holders.begin(), Holders.end(), Writer) != Holders.end()
-          ? "\"" + Path + "\" is this document's own file. Saving the selection replaces everything in it with " +
-                Audio + ": the rest of the document is then in no file until you save it whole."
-          : "\"" + Path + "\" is the file of a document open in Sonvelt. Saving replaces everything in it with " +
-                Audio + ": that document is then in no file until you save it.";
+  std::string Question;
+  if (std::find(Holders.begin(), Holders.end(), Writer) != Holders.end()) {
+    Question = "\"" + Path + "\" is this document's own file. Saving the selection replaces everything in it with " +
+               Audio + ": the rest of the document is then in no file until you save it whole.";
+  } else if (!Holders.empty()) {
+    Question = "\"" + Path + "\" is the file of a document open in Sonvelt. Saving replaces everything in it with " +
+               Audio + ": that document is then in no file until you save it.";
+  } else {
+    std::string Names;
+    for (size_t I = 0; I < Readers.size(); ++I)
+      Names += std::string(I == 0                    ? ""
+                           : I + 1 == Readers.size() ? " and "
+                                                     : ", ") +
+               "\"" + Readers[I]->GetCaption() + "\"";
+    const bool One = Readers.size() == 1;
+    Question = "\"" + Path + "\" holds audio that " + (One ? "the document " : "the documents ") + Names +
+               " took in and " + (One ? "reads" : "read") + " from there. Saving replaces everything in it with " +
+               Audio + "; " + (One ? "that document keeps" : "those documents keep") + " the audio " +
+               (One ? "it" : "they") + " took.";
+  }
   return AskUser(Question + "\r\n\r\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -552,7 +578,7 @@ void TMainForm::EditorFileChanged(TObject* Sender, std::string& Message) {
     // Its file holds another program's audio now: a save asks where, as for a
     // file another document saved over, and replaces that audio only when asked.
     Doc->MarkFileReplaced();
-    Message += " The document is in no file now: Save asks for a name first.";
+    Message += kFileChangeInNoFile;
     return;
   }
 }
@@ -560,8 +586,12 @@ void TMainForm::EditorFileChanged(TObject* Sender, std::string& Message) {
 void TMainForm::EditorFileNotice(TObject*, const std::string& Message) { AskUser(Message, MB_OK | MB_ICONINFORMATION); }
 
 void TMainForm::OpenFileWrittenOver(const std::string& Path, TChildForm* Writer, bool SelectionOnly) {
-  // Their file no longer holds them at any revision: closing them asks.
-  for (TChildForm* Holder : DocumentsHoldingFile(Path, Writer, SelectionOnly)) Holder->MarkFileReplaced();
+  // Their file no longer holds them at any revision: closing them asks. The
+  // save was asked about and is told so: no other program changed the file.
+  for (TChildForm* Holder : DocumentsHoldingFile(Path, Writer, SelectionOnly)) {
+    Holder->MarkFileReplaced();
+    Holder->AudioEditor->LetGoOfNamedFile();
+  }
 }
 
 int TMainForm::MayReplaceExportedFiles(const std::vector<std::string>& Existing, size_t Others) {

@@ -3,6 +3,20 @@
 // Nothing here knows audio. It may include `framework`, and nothing else of
 // the tree.
 //
+// Which file to use:
+// - TDiskFile (DiskFile.h): a file read or written from start to end, or
+//   sought in, by the format layer (engine/codecs); failures raise EDiskError.
+//   TOutputFile (OutputFile.h) gives one written beside its target and put
+//   in its place once whole.
+// - TRawFile (RawFile.h): the same above the format layer (engine/files and
+//   up), for the engine's own formats; failures raise EAudioError.
+// - TPointerFile (PointerFile.h): a handle opened and held elsewhere (a held
+//   source file, a working file), read or written at offsets many times over
+//   its life: it seeks only when the offset is not where the last call left
+//   it, since under Wine every seek or offset call is a round trip.
+// A file another program may change while it is read: TFileWatch
+// (FileWatch.h), or held with its fingerprints (engine/store/SourceFile.h).
+//
 // The engine's one exception class: every failed engine call raises it with a
 // message a user can read.
 #pragma once

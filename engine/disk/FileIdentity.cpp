@@ -108,6 +108,14 @@ bool StampOfHandle(void* handle, TFileStamp& stamp) {
   return true;
 }
 
+bool StampMoved(void* handle, const TFileStamp& taken, TFileStamp& now) {
+  if (!StampOfHandle(handle, now)) {
+    now = {~uint64_t(0), ~uint64_t(0)};
+    return true;
+  }
+  return !(now == taken);
+}
+
 bool StampAtPath(const std::string& path, TFileStamp& stamp) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data) ||

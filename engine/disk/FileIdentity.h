@@ -28,5 +28,11 @@ struct TFileStamp {
 };
 // False when the system cannot describe the file any more.
 bool StampOfHandle(void* handle, TFileStamp& stamp);
+// Whether the file open as handle may have been written since taken: its
+// stamp now (now) differs, or the system cannot tell it any more (a file it
+// cannot describe may be any file). A reason to look at its bytes, never a
+// change by itself: a backup or sync tool sets the time alone, a copy of the
+// same bytes writes nothing new.
+bool StampMoved(void* handle, const TFileStamp& taken, TFileStamp& now);
 // False when nothing but a folder is at path.
 bool StampAtPath(const std::string& path, TFileStamp& stamp);

@@ -2,10 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "engine/disk/ContentHash.h"
+#include "engine/disk/EngineError.h"
 #include "engine/disk/HeldFile.h"
-#include "framework/Unicode.h"
+#include "engine/disk/PointerFile.h"
+
+namespace {
+
+const char kAction[] = "Cannot read";
+
+}  // namespace
 
 TFileWatch::~TFileWatch() { Stop(); }
 
@@ -14,7 +23,13 @@ TFileWatch::TFileWatch(TFileWatch&& other) noexcept
       Path(std::move(other.Path)),
       Taken(other.Taken),
       Identity(other.Identity),
-      Active(std::exchange(other.Active, false)) {}
+      Active(std::exchange(other.Active, false)),
+      Printed(other.Printed),
+      First(other.First),
+      Bytes(other.Bytes),
+      PartSum(other.PartSum),
+      RestSum(other.RestSum),
+      PartEnd(other.PartEnd) {}
 
 TFileWatch& TFileWatch::operator=(TFileWatch&& other) noexcept {
   if (this != &other) {
@@ -24,18 +39,21 @@ TFileWatch& TFileWatch::operator=(TFileWatch&& other) noexcept {
     Taken = other.Taken;
     Identity = other.Identity;
     Active = std::exchange(other.Active, false);
+    Printed = other.Printed;
+    First = other.First;
+    Bytes = other.Bytes;
+    PartSum = other.PartSum;
+    RestSum = other.RestSum;
+    PartEnd = other.PartEnd;
   }
   return *this;
 }
 
 TFileWatch TFileWatch::Hold(const std::string& path) {
   TFileWatch w;
-  HANDLE h = OpenBarringWriters(path);
-  if (!h)
-    h = CreateFileW(Utf8ToWide(path).c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return w;
+  void* h = OpenBarringWriters(path);
+  if (!h) h = OpenSharingAll(path);
+  if (!h) return w;
   w.Handle = h;
   w.Path = path;
   w.Identity = IdentityOfHandle(h);
@@ -51,24 +69,68 @@ TFileWatch TFileWatch::Watch(const std::string& path) {
   return w;
 }
 
-TFileWatch::TChange TFileWatch::Compare(const TFileStamp& now) const {
-  if (now == Taken) return TChange::None;
-  return now.Size < Taken.Size ? TChange::Cut : TChange::Changed;
+bool TFileWatch::PrintNow(void* file, uint64_t& part, uint64_t& rest, uint64_t& partEnd) const {
+  TPointerFile f;
+  f.Handle = file;
+  f.Path = Path;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) return false;
+  const uint64_t end = uint64_t(size.QuadPart), first = std::min(First, end);
+  partEnd = Bytes > end - first ? end : first + Bytes;
+  uint64_t head = 0, tail = 0;
+  try {
+    if (!f.SumOf(first, partEnd, part, kAction) || !f.SumOf(0, first, head, kAction) ||
+        !f.SumOf(partEnd, end, tail, kAction))
+      return false;
+  } catch (const EAudioError&) {
+    return false;
+  }
+  const uint64_t both[2] = {head, tail};
+  rest = ContentHash(both, sizeof both);
+  return true;
 }
 
-TFileWatch::TChange TFileWatch::Look() const {
+bool TFileWatch::Print(uint64_t first, uint64_t bytes) {
+  Printed = false;
+  if (!Active) return false;
+  First = first;
+  Bytes = bytes;
+  void* file = Handle ? Handle : OpenSharingAll(Path);
+  if (!file) return false;
+  TFileStamp now;
+  // Unchanged across the reading: the bytes read are those the watch began with.
+  Printed = !StampMoved(file, Taken, now) && PrintNow(file, PartSum, RestSum, PartEnd) && !StampMoved(file, Taken, now);
+  if (file != Handle) CloseHandle(file);
+  return Printed;
+}
+
+TFileWatch::TChange TFileWatch::Look() {
   if (!Active) return TChange::None;
   TFileStamp now;
+  void* file = Handle;
   if (Handle) {
-    // A file the system cannot describe any more is not the file it was.
-    if (!StampOfHandle(Handle, now)) return TChange::Changed;
-    return Compare(now);
+    if (!StampMoved(Handle, Taken, now)) return TChange::None;
+  } else {
+    if (!StampAtPath(Path, now)) return TChange::Gone;
+    if (now == Taken) return TChange::None;
   }
-  if (!StampAtPath(Path, now)) return TChange::None;
-  return Compare(now);
+  // Nothing tells what the bytes were: the stamp is all there is.
+  if (!Printed) return now.Size < Taken.Size ? TChange::Cut : TChange::Changed;
+  // There, but not to be read: nothing tells it is what it was.
+  if (!file && !(file = OpenSharingAll(Path))) return TChange::Changed;
+  uint64_t part = 0, rest = 0, partEnd = 0;
+  const bool read = PrintNow(file, part, rest, partEnd);
+  if (file != Handle) CloseHandle(file);
+  if (!read) return TChange::Changed;
+  if (part != PartSum) return partEnd < PartEnd ? TChange::Cut : TChange::Changed;
+  // The bytes the watch knows are the file's still: it goes on from here.
+  Taken = now;
+  if (rest == RestSum) return TChange::None;
+  RestSum = rest;
+  return TChange::Around;
 }
 
-bool TFileWatch::NameStillHolds() const {
+bool TFileWatch::NameStillHolds() {
   if (!Active || !Handle || !Identity.Known) return false;
   return IdentityAtPath(Path) == Identity && Look() == TChange::None;
 }

@@ -1,8 +1,10 @@
-// A file the program reads, and what another program has done to it since:
-// told by its size and last write. Held, it is open without write sharing,
-// so that no Windows program can write it while it is read (others may still
-// read, rename or delete it); watched by its name alone, nothing of it stays
-// open.
+// A file the program reads, and what another program has done to it since.
+// Held, it is open without write sharing, so that no Windows program can
+// write it while it is read (others may still read, rename or delete it);
+// watched by its name alone, nothing of it stays open. A moved stamp (size or
+// last write) is only a reason to look at the bytes: once the watch has their
+// fingerprint, a file whose bytes are what they were did not change, whatever
+// its stamp says (a sync tool's touch, the same bytes copied over it).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,7 +13,10 @@
 
 class TFileWatch {
 public:
-  enum class TChange { None, Changed, Cut };
+  // Around: the part of the file a reader takes its audio from is where and
+  // what it was, and bytes around it changed (tags, as a tagger writes them).
+  // Gone: nothing is at its name any more (a watch by name).
+  enum class TChange { None, Changed, Cut, Around, Gone };
 
   TFileWatch() = default;
   ~TFileWatch();
@@ -27,25 +32,38 @@ public:
   // Watches the file at path by its name.
   static TFileWatch Watch(const std::string& path);
 
+  // Takes the fingerprint of the file's bytes as they are now, of [first,
+  // first + bytes) (the part a reader takes its audio from; all of it when it
+  // is not known) and of the rest apart. Without one, a moved stamp counts as
+  // a change: nothing tells what the bytes were. False, with none taken, when
+  // the bytes cannot be read, or when the stamp moved since the watch began
+  // (what was read then is not known to be these bytes).
+  bool Print(uint64_t first = 0, uint64_t bytes = ~uint64_t(0));
+
   bool IsActive() const { return Active; }
   const std::string& GetPath() const { return Path; }
-  // What became of the file since the watch began: through the handle while
-  // it is held (the file read, whatever its name now), otherwise the file at
-  // its name, where a file that is gone is no change (nothing of it was read
-  // since, and nobody's work is at the name).
-  TChange Look() const;
+  // What became of the file since the watch began, or since the last look
+  // that found its bytes as they were: through the handle while it is held
+  // (the file read, whatever its name now), otherwise the file at its name.
+  // A change of the bytes around the part only is said once; the watch goes
+  // on from the bytes as they are then.
+  TChange Look();
   // Whether the file at the name is still the one held, as it was.
-  bool NameStillHolds() const;
+  bool NameStillHolds();
   // Goes on watching by the name alone, from the stamp taken at the start.
   void Unhold();
   void Stop();
 
 private:
-  TChange Compare(const TFileStamp& now) const;
+  // The fingerprints of the file open as file now; false when it cannot be read.
+  bool PrintNow(void* file, uint64_t& part, uint64_t& rest, uint64_t& partEnd) const;
 
   void* Handle = nullptr;
   std::string Path;
   TFileStamp Taken;
   TFileIdentity Identity;
   bool Active = false;
+  bool Printed = false;
+  uint64_t First = 0, Bytes = 0;                   // the part
+  uint64_t PartSum = 0, RestSum = 0, PartEnd = 0;  // of the bytes printed
 };

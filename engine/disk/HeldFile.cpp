@@ -50,6 +50,12 @@ void* OpenBarringWriters(const std::string& path) {
   return h == INVALID_HANDLE_VALUE ? nullptr : h;
 }
 
+void* OpenSharingAll(const std::string& path) {
+  HANDLE h = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
 void* ReopenBarringWriters(void* handle) {
   HANDLE h = ReOpenFile(handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, 0);
   return h == INVALID_HANDLE_VALUE ? nullptr : h;

@@ -12,6 +12,9 @@
 // The file at path open for reading, with writers barred; nullptr when the
 // system refuses (someone has it open for writing, or it is not there).
 void* OpenBarringWriters(const std::string& path);
+// The file at path open for reading, sharing everything: allowed while
+// another program writes it (and shares reading); nullptr when refused.
+void* OpenSharingAll(const std::string& path);
 // Another handle of the same file, opened the same way; nullptr when refused.
 void* ReopenBarringWriters(void* handle);
 

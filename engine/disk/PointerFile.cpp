@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/disk/ContentHash.h"
 #include "engine/disk/DiskFile.h"
 #include "engine/disk/EngineError.h"
 
@@ -53,4 +57,19 @@ bool TPointerFile::Truncate(uint64_t size) {
   if (!SetFilePointerEx(Handle, to, nullptr, FILE_BEGIN)) return false;
   Position = size;
   return SetEndOfFile(Handle) != 0;
+}
+
+bool TPointerFile::SumOf(uint64_t from, uint64_t to, uint64_t& sum, const char* action) {
+  // The length counts: a run that ends earlier differs.
+  uint64_t pair[2] = {to - from, 0};
+  std::vector<uint8_t> buf(size_t(std::min<uint64_t>(to - from, uint64_t(1) << 20)));
+  for (uint64_t at = from; at < to;) {
+    const size_t n = size_t(std::min<uint64_t>(to - at, buf.size()));
+    if (ReadUpTo(at, buf.data(), n, action) != n) return false;
+    pair[1] = ContentHash(buf.data(), n);
+    pair[0] = ContentHash(pair, sizeof pair);
+    at += n;
+  }
+  sum = pair[0];
+  return true;
 }

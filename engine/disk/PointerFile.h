@@ -19,6 +19,9 @@ public:
   void WriteAt(uint64_t offset, const void* data, size_t bytes, const char* action, const char* hint = "");
   // Cuts the file to size bytes; false when the system refuses.
   bool Truncate(uint64_t size);
+  // The fingerprint of bytes [from, to), read a megabyte at a time (raises
+  // as ReadUpTo does); false when the file ends before to.
+  bool SumOf(uint64_t from, uint64_t to, uint64_t& sum, const char* action);
 
 private:
   void SeekTo(uint64_t offset, const char* action, const char* hint);

@@ -77,10 +77,13 @@ std::string RaisedText(const TFileChangeFact& f) {
   }
 }
 
-// The floors below raise a changed file's fact in these words.
-[[maybe_unused]] const bool RaisedTextGiven = (SetFileChangeWords(RaisedText), true);
-
 }  // namespace
+
+void GiveFileChangeWords() { SetFileChangeWords(RaisedText); }
+
+const char kFileChangeNotCarriedOut[] = " The command was not carried out.";
+const char kFileChangePlayingStopped[] = " Playing stopped.";
+const char kFileChangeInNoFile[] = " The document is in no file now: Save asks for a name first.";
 
 std::string FileChangeText(const std::vector<THeldAudioCheck::TFile>& files, const std::vector<TFrameRun>& lost,
                            int rate, int64_t length, bool historyLost, const std::string& document) {
@@ -130,9 +133,21 @@ std::string HistoryLossText(const char* command, const THistoryLoss& loss) {
          (one ? "it was " : "they were ") + how + ". The rest of it is as it was.";
 }
 
-std::string NamedFileChangedText(const std::string& path, bool saved, const std::string& document) {
+std::string NamedFileChangedText(const std::string& path, bool saved, bool gone, const std::string& document) {
+  if (gone)
+    return "The file \"" + path + "\" that " + DocumentWords(document) + " was " +
+           (saved ? "saved to" : "opened from") +
+           " is no longer on disk: another program moved, renamed or deleted it.";
   return "The file \"" + path + "\" on disk is no longer the one " + DocumentWords(document) + " was " +
          (saved ? "saved to" : "opened from") + ": another program changed it.";
+}
+
+std::string TagsChangedText(const std::string& path, bool saved, const std::string& document) {
+  return "The tags of the file \"" + path +
+         "\" (what it holds beside its audio) were changed by another program since " + DocumentWords(document) +
+         " was " + (saved ? "saved to" : "opened from") +
+         " it; its audio is as it was. The document stays on its file: saving it writes its own tags in place of the "
+         "new ones.";
 }
 
 std::string BatchSourceChangedText(const TFileChangeFact& fact) {

@@ -53,6 +53,7 @@ TAudioEditor2::TAudioEditor2(TComponent* AOwner) : TCustomControl(AOwner) {
   TAudioEditor2::SetBounds(0, 0, 400, 150);
   Playback.OnTick = TDelegate<void()>(this, &TAudioEditor2::PlaybackTick);
   Playback.OnFinished = TDelegate<void()>(this, &TAudioEditor2::PlaybackFinished);
+  GiveFileChangeWords();
 }
 
 TAudioEditor2::~TAudioEditor2() {
@@ -143,8 +144,8 @@ TSampleSequence TAudioEditor2::ConvertStream(const TPull& pull, int inRate, int 
   return builder.Finish();
 }
 
-TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op,
-                                        std::shared_ptr<TSourceFile>& held) {
+TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::string& path, TFileWatch& watch,
+                                        TOperation& op, std::shared_ptr<TSourceFile>& held) {
   const int ch = decoder.GetChannels();
   const int64_t total = decoder.GetLengthFrames();
   uint64_t first = 0;
@@ -154,10 +155,15 @@ TSampleSequence TAudioEditor2::ReadHeld(TAudioDecoder& decoder, const std::strin
   std::shared_ptr<TSourceFile> source =
       TSourceFile::Open(path, first, bytes, ch * CodedSampleBytes(coding), WorkingFolder);
   if (!source) return TSampleSequence(ch);
+  // Until it was held, its stamp alone can tell what happened to it; from
+  // here on, the fingerprints of what the open reads.
+  if (watch.Look() != TFileWatch::TChange::None) FailChangedWhileTaken(path);
   held = source;
   // Read through the held file: the summaries are of the very bytes the
   // blocks will read later.
-  return SummariseSource(source, ch, coding, total, first, [&](int64_t done) { op.Progress(done); });
+  TSampleSequence audio = SummariseSource(source, ch, coding, total, first, [&](int64_t done) { op.Progress(done); });
+  watch.Stop();
+  return audio;
 }
 
 TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op, TMpegAudioStoreOpening& coded) {
@@ -175,12 +181,12 @@ TSampleSequence TAudioEditor2::ReadCoded(TAudioDecoder& decoder, TOperation& op,
   return audio;
 }
 
-TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int ch,
-                                             TOperation& op, TMpegAudioStoreOpening& coded,
-                                             std::shared_ptr<TSourceFile>& held, TSourceFile::THow how) {
+TSampleSequence TAudioEditor2::ReadConverted(TAudioDecoder& decoder, const std::string& path, TFileWatch& watch,
+                                             int rate, int ch, TOperation& op, TMpegAudioStoreOpening& coded,
+                                             std::shared_ptr<TSourceFile>& held, TFileCameIn how) {
   held.reset();
   if (decoder.GetRate() == rate && decoder.GetChannels() == ch) {
-    TSampleSequence read = ReadHeld(decoder, path, op, held);
+    TSampleSequence read = ReadHeld(decoder, path, watch, op, held);
     if (held) held->SetHow(how);
     if (read.GetLength() > 0) return read;
     TSampleSequence copied = ReadCoded(decoder, op, coded);
@@ -234,9 +240,11 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
       StopPlayback();
       op.SetTotal(decoder->GetLengthFrames());
       // The document takes over the file's own format.
-      audio = ReadConverted(*decoder, path, decoder->GetRate(), decoder->GetChannels(), op, coded, held,
-                            TSourceFile::THow::Opened);
+      audio = ReadConverted(*decoder, path, watch, decoder->GetRate(), decoder->GetChannels(), op, coded, held,
+                            TFileCameIn::Opened);
       chunks = ReadWavChunks(path);
+      // Watched from now on, its bytes are what tells a change: as they were read.
+      if (!held) watch.Print();
     });
   }
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
@@ -269,7 +277,7 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
 void TAudioEditor2::SaveAudioFile(const std::string& path, bool selectionOnly, int format) {
   RequireNoneBusy();
   // Another program's work at the name is not written over unasked.
-  NoticeChangedFiles(TNotice::Now, kNotCarriedOut, &path);
+  NoticeChangedFiles(TNotice::Now, kFileChangeNotCarriedOut, &path);
   Reading([&] { Save(path, selectionOnly, format); });
 }
 
@@ -300,6 +308,7 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   // No Windows program writes the file while it is being replaced; a change
   // that gets through all the same is not written over unsaid.
   TFileWatch target = TFileWatch::Hold(path);
+  target.Print();
   TWavChunksKept carried = ChunksCarriedBy(selectionOnly, output);
   // Let go for the file written to take its place.
   auto letGo = [&] {
@@ -325,7 +334,7 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   if (!selectionOnly) {
     for (const TSourceFile* f : released) f->SetSuperseded();
     NameHeld(nullptr);
-    NameWatched(TFileWatch::Watch(path), true);
+    NameWatched(WrittenFileWatch(path, output.Kind == TSaveFormat::Wav), true);
     if (output.Kind == TSaveFormat::Wav && output.WavSet)
       SampleSize = {output.Wav.Bits, output.Wav.Float};
     else if (output.Kind == TSaveFormat::Wav)
@@ -370,7 +379,30 @@ void TAudioEditor2::EncodeTo(const std::string& path, const TAudioOutputFormat& 
   encoder->Finish();
 }
 
-bool TAudioEditor2::SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) const {
+TFileWatch TAudioEditor2::WrittenFileWatch(const std::string& path, bool wav) {
+  TFileWatch watch = TFileWatch::Watch(path);
+  // Where it holds its samples as they are, a tagger's change is told apart
+  // from a change of them.
+  uint64_t first = 0, bytes = ~uint64_t(0);
+  if (wav) {
+    try {
+      const std::unique_ptr<TAudioDecoder> written = OpenAudioDecoder(path);
+      TSampleCoding coding;
+      if (written->GetStoredFrames(first, coding))
+        bytes = uint64_t(written->GetLengthFrames()) * uint64_t(written->GetChannels()) *
+                uint64_t(CodedSampleBytes(coding));
+      else
+        first = 0;
+    } catch (const EAudioError&) {
+      first = 0;
+      bytes = ~uint64_t(0);
+    }
+  }
+  watch.Print(first, bytes);
+  return watch;
+}
+
+bool TAudioEditor2::SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) {
   return output.Kind != TSaveFormat::Wav && !CodedFile.empty() && CodedRevision == Revision &&
          SamePath(path, CodedFile) && NamedWatch.IsActive() && SamePath(NamedWatch.GetPath(), CodedFile) &&
          NamedWatch.Look() == TFileWatch::TChange::None && FileCodedAs(path, output, Rate);
@@ -433,7 +465,7 @@ std::vector<const TSourceFile*> TAudioEditor2::HeldFiles() const {
   return files;
 }
 
-TAudioEditor2::TFileIn TAudioEditor2::ReadFileIn(const std::string& path, TSourceFile::THow how) {
+TAudioEditor2::TFileIn TAudioEditor2::ReadFileIn(const std::string& path, TFileCameIn how) {
   TFileIn in;
   in.Watch = TFileWatch::Hold(path);
   TOperation op(*this, 0);
@@ -442,7 +474,7 @@ TAudioEditor2::TFileIn TAudioEditor2::ReadFileIn(const std::string& path, TSourc
     in.Decoder = OpenAudioDecoder(path, [&] { op.Waiting(); });
     CheckFileFormat(path, in.Decoder->GetRate(), in.Decoder->GetChannels());
     op.SetTotal(in.Decoder->GetLengthFrames());
-    in.Audio = ReadConverted(*in.Decoder, path, Rate, Audio.GetChannels(), op, coded, in.Held, how);
+    in.Audio = ReadConverted(*in.Decoder, path, in.Watch, Rate, Audio.GetChannels(), op, coded, in.Held, how);
   });
   return in;
 }
@@ -450,7 +482,7 @@ TAudioEditor2::TFileIn TAudioEditor2::ReadFileIn(const std::string& path, TSourc
 void TAudioEditor2::InsertFile(const std::string& path) {
   CheckIdle();
   OpenWarning.clear();
-  const TFileIn in = ReadFileIn(path, TSourceFile::THow::Inserted);
+  const TFileIn in = ReadFileIn(path, TFileCameIn::Inserted);
   InsertAtCursor(in.Audio, true);
   if (const std::string said = in.Decoder->GetWarning(); !said.empty())
     OpenWarning = said + " The audio that is there has been inserted.";
@@ -653,7 +685,7 @@ void TAudioEditor2::Dispatch(TMessage& Message) {
           StopPlayback();
           PlayStoppedForFileChange = true;
         }
-        NoticeChangedFiles(TNotice::Now, PlayStoppedForFileChange ? kPlayingStopped : "");
+        NoticeChangedFiles(TNotice::Now, PlayStoppedForFileChange ? kFileChangePlayingStopped : "");
         return;
       }
       break;

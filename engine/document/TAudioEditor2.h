@@ -23,6 +23,7 @@
 #include "engine/document/AudioEditorMarkers.h"
 #include "engine/document/AudioEditorParts.h"
 #include "engine/document/AudioMarker.h"
+#include "engine/document/FileChangeText.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/files/AudioTags.h"
 #include "engine/files/WavChunks.h"
@@ -136,6 +137,8 @@ public:
     std::string Text;                // for the user
     std::vector<std::string> Files;  // the files that changed where they lie, as they are named now
     bool Lost = false;               // whether the document lost audio
+    // The document's own file, when only its tags changed: it stays the document's.
+    std::vector<std::string> Retagged;
   };
   const TFileChange& GetFileChange() const { return FileChange; }
   // The name the user knows the document by: what is told of its files
@@ -144,6 +147,13 @@ public:
   // Tells a change of the files the document reads that is still untold, as
   // every call that works on the document does first.
   void TellFileChanges();
+  // Another document of this program wrote the file this one names (a save
+  // the user agreed to): the document names it no more, and what that save
+  // did to it is no change of another program's to tell.
+  void LetGoOfNamedFile();
+  // Whether the document's audio or its history is read from the file at
+  // path where it lies (its own file, or one put into it).
+  bool ReadsFile(const std::string& path) const;
   // The document's tags, as a save writes them.
   const TAudioTags& GetTags() const { return Tags; }
   // format: 1 WAV, 2 MP3, 6 OGG, 11 WMA. A whole document saved takes what the
@@ -392,15 +402,17 @@ private:
   // (a marker is known by its id: an undo may bring back other markers).
   void ReportMovedMarkers(const TAudioMarkers& before);
   void ReplaceRange(int64_t start, int64_t count, const TSampleSequence& with);
-  // The decoder's audio at rate and channels; path names its file.
-  // coded: the file's frames copied meanwhile, when it is MPEG audio. held
-  // gets the file when its frames are read from there, taken as how.
-  TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, int rate, int channels, TOperation& op,
-                                TMpegAudioStoreOpening& coded, std::shared_ptr<TSourceFile>& held,
-                                TSourceFile::THow how);
+  // The decoder's audio at rate and channels; path names its file, which
+  // watch holds. coded: the file's frames copied meanwhile, when it is MPEG
+  // audio. held gets the file when its frames are read from there, taken as
+  // how.
+  TSampleSequence ReadConverted(TAudioDecoder& decoder, const std::string& path, TFileWatch& watch, int rate,
+                                int channels, TOperation& op, TMpegAudioStoreOpening& coded,
+                                std::shared_ptr<TSourceFile>& held, TFileCameIn how);
   // The frames of the file at path, read from there instead of copied; an
-  // empty sequence when the file cannot be held or is not such a file.
-  TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TOperation& op,
+  // empty sequence when the file cannot be held or is not such a file. Once
+  // it is, its own fingerprints tell a change, and watch stops.
+  TSampleSequence ReadHeld(TAudioDecoder& decoder, const std::string& path, TFileWatch& watch, TOperation& op,
                            std::shared_ptr<TSourceFile>& held);
   // A file put into the document (inserted or mixed in, as how says) read at
   // its rate and channels; the file stays held while the document takes it in.
@@ -410,7 +422,7 @@ private:
     std::shared_ptr<TSourceFile> Held;
     TSampleSequence Audio;
   };
-  TFileIn ReadFileIn(const std::string& path, TSourceFile::THow how);
+  TFileIn ReadFileIn(const std::string& path, TFileCameIn how);
   // Runs work, which reads the file at path held as watch: what it read
   // while another program changed the file is refused, whatever it found
   // and however it failed on bytes changing under it.
@@ -418,7 +430,7 @@ private:
     throw EAudioFileChanged({path, TFileChangeKind::Changed, TFileChangeWhen::WhileTaken});
   }
   template <class F>
-  static void ReadingFile(const TFileWatch& watch, const std::string& path, F&& work) {
+  static void ReadingFile(TFileWatch& watch, const std::string& path, F&& work) {
     try {
       work();
     } catch (const std::exception&) {
@@ -456,7 +468,10 @@ private:
   // frames of the file there as they are and writes only its tags: the
   // document's audio is still what it read from that very file, which no
   // other program changed since, and output codes it as the file does.
-  bool SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output) const;
+  bool SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output);
+  // The file a save wrote, watched by its name from its bytes as written; a
+  // WAV file's samples apart from the rest.
+  static TFileWatch WrittenFileWatch(const std::string& path, bool wav);
   // Writes frames [start, start + count) of the audio to path, encoded as output.
   // beforeFinish runs before the file written takes its place.
   void EncodeTo(const std::string& path, const TAudioOutputFormat& output, int64_t start, int64_t count,
@@ -483,6 +498,11 @@ private:
   void TakeFileChanges(uint64_t since);
   // A change of the file the document names and no longer holds.
   void LookAtNamedFile();
+  // Adds text to what is to be told; files: those that changed where they lie,
+  // lost: whether the document lost audio; retagged: the document's own file,
+  // whose tags alone changed.
+  void Tell(const std::string& text, const std::vector<std::string>& files, bool lost,
+            const std::string& retagged = {});
   // work() reads the document's audio: an error that comes from a file
   // changed meanwhile becomes the change's error.
   template <class F>
@@ -490,12 +510,10 @@ private:
     try {
       return work();
     } catch (const EAudioError&) {
-      NoticeChangedFiles(TNotice::Now, kNotCarriedOut);
+      NoticeChangedFiles(TNotice::Now, kFileChangeNotCarriedOut);
       throw;
     }
   }
-  static constexpr char kNotCarriedOut[] = " The command was not carried out.";
-  static constexpr char kPlayingStopped[] = " Playing stopped.";
   // The queue's look at the files comes as a timer: after every key and
   // click already waiting, so that a command the user asked for meanwhile is
   // carried out (or said not to be) by its own tell, not swallowed by a box.

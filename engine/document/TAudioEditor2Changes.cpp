@@ -4,6 +4,9 @@
 // told.
 #include <windows.h>
 
+#include <algorithm>
+
+#include "engine/disk/DiskFile.h"
 #include "engine/document/AudioClipboard.h"
 #include "engine/document/FileChangeText.h"
 #include "engine/document/TAudioEditor2.h"
@@ -18,7 +21,7 @@ bool TAudioEditor2::SamePath(const std::string& a, const std::string& b) {
 
 void TAudioEditor2::CheckIdle() {
   RequireNoneBusy();
-  NoticeChangedFiles(TNotice::Now, kNotCarriedOut);
+  NoticeChangedFiles(TNotice::Now, kFileChangeNotCarriedOut);
 }
 
 void TAudioEditor2::TellFileChanges() { CheckIdle(); }
@@ -43,8 +46,12 @@ bool TAudioEditor2::NoticeChangedFiles(TNotice how, const char* suffix, const st
   FileChangePending = PlayStoppedForFileChange = false;
   std::string message = FileChange.Text;
   OnFileChanged(this, message);
-  const bool atTarget = refuseFor && std::any_of(FileChange.Files.begin(), FileChange.Files.end(),
-                                                 [&](const std::string& f) { return SamePath(f, *refuseFor); });
+  const auto at = [&](const std::vector<std::string>& files) {
+    return std::any_of(files.begin(), files.end(), [&](const std::string& f) { return SamePath(f, *refuseFor); });
+  };
+  // Another program's work at the name (its tags too) is not written over
+  // before the user knows of it; a name that holds nothing now keeps nothing.
+  const bool atTarget = refuseFor && DiskFileExists(*refuseFor) && (at(FileChange.Files) || at(FileChange.Retagged));
   if (FileChange.Lost || atTarget) throw EAudioError(message + suffix);
   // Nothing lost: said, and the call goes on.
   OnFileNotice(this, message);
@@ -71,42 +78,74 @@ void TAudioEditor2::TakeFileChanges(uint64_t since) {
   // whichever document sees the change first.
   TAudioClipboard& clip = AudioClipboard();
   if (clip.HasData) THeldAudioCheck(since).Keep(clip.Audio);
-  if (check.GetFiles().empty()) return;
+  // Files whose held bytes are all as they were changed only around them:
+  // nothing of the audio is concerned, and only the document's own file says so.
+  std::vector<THeldAudioCheck::TFile> changed;
+  for (const THeldAudioCheck::TFile& f : check.GetFiles())
+    if (f.Cut || f.Differs) changed.push_back(f);
+  const bool tags = NamedHeld && NamedHeld->GetChangeId() > since && NamedHeld->ChangedAround() &&
+                    !NamedHeld->WasCut() && !NamedHeld->Differs();
+  if (changed.empty() && !tags) return;
   if (lostNow) {
     Audio = std::move(audio);
     Revision = ++LastRevision;
   }
   RefreshView();
   std::vector<std::string> inPlace;
-  for (const THeldAudioCheck::TFile& f : check.GetFiles())
+  for (const THeldAudioCheck::TFile& f : changed)
     if (!f.Superseded) inPlace.push_back(f.Path);
+  std::string text;
   // A file a save let go lost at most what Undo or Redo would bring back:
   // that is told when they do.
-  if (!lostNow && inPlace.empty()) return;
-  const std::string text = FileChangeText(check.GetFiles(), lost, Rate, Audio.GetLength(), lostBefore, DocumentName);
-  // Told now, history and all.
-  for (std::vector<TStep>* steps : {&UndoSteps, &RedoSteps})
-    for (TStep& step : *steps) step.State.Loss = {};
+  if (lostNow || !inPlace.empty()) {
+    text = FileChangeText(changed, lost, Rate, Audio.GetLength(), lostBefore, DocumentName);
+    // Told now, history and all.
+    for (std::vector<TStep>* steps : {&UndoSteps, &RedoSteps})
+      for (TStep& step : *steps) step.State.Loss = {};
+  }
+  std::string retagged;
+  if (tags) {
+    retagged = NamedHeld->GetCurrentPath();
+    text += (text.empty() ? "" : "\r\n\r\n") + TagsChangedText(retagged, NamedSaved, DocumentName);
+  }
+  if (text.empty()) return;
+  Tell(text, inPlace, lostNow, retagged);
+}
+
+void TAudioEditor2::Tell(const std::string& text, const std::vector<std::string>& files, bool lost,
+                         const std::string& retagged) {
   if (FileChangePending) {
     FileChange.Text += "\r\n\r\n" + text;
-    FileChange.Lost = FileChange.Lost || lostNow;
+    FileChange.Lost = FileChange.Lost || lost;
   } else {
-    FileChange = {text, {}, lostNow};
+    FileChange = {text, {}, lost, {}};
   }
-  FileChange.Files.insert(FileChange.Files.end(), inPlace.begin(), inPlace.end());
+  FileChange.Files.insert(FileChange.Files.end(), files.begin(), files.end());
+  if (!retagged.empty()) FileChange.Retagged.push_back(retagged);
   FileChangePending = true;
 }
 
 void TAudioEditor2::LookAtNamedFile() {
-  if (!NamedWatch.IsActive() || NamedWatch.Look() == TFileWatch::TChange::None) return;
+  if (!NamedWatch.IsActive()) return;
+  const TFileWatch::TChange change = NamedWatch.Look();
+  if (change == TFileWatch::TChange::None) return;
   const std::string path = NamedWatch.GetPath();
+  // Its tags alone: it stays the document's file, watched on.
+  if (change == TFileWatch::TChange::Around) {
+    Tell(TagsChangedText(path, NamedSaved, DocumentName), {}, false, path);
+    return;
+  }
   // Said once: the document keeps all of its audio, and names the file no more.
   NamedWatch.Stop();
-  const std::string text = NamedFileChangedText(path, NamedSaved, DocumentName);
-  if (FileChangePending)
-    FileChange.Text += "\r\n\r\n" + text;
-  else
-    FileChange = {text, {}, false};
-  FileChange.Files.push_back(path);
-  FileChangePending = true;
+  Tell(NamedFileChangedText(path, NamedSaved, change == TFileWatch::TChange::Gone, DocumentName), {path}, false);
+}
+
+void TAudioEditor2::LetGoOfNamedFile() {
+  NamedWatch.Stop();
+  NameHeld(nullptr);
+}
+
+bool TAudioEditor2::ReadsFile(const std::string& path) const {
+  const std::vector<const TSourceFile*> files = HeldFiles();
+  return std::any_of(files.begin(), files.end(), [&](const TSourceFile* f) { return f->IsFileAt(path); });
 }

@@ -298,7 +298,7 @@ void TAudioEditor2::MixFile(float selectionPercent, const std::string& path, flo
   CheckIdle();
   OpenWarning.clear();
   // Held until it is mixed in: it is read twice, as it is opened and as it is mixed.
-  const TFileIn in = ReadFileIn(path, TSourceFile::THow::Mixed);
+  const TFileIn in = ReadFileIn(path, TFileCameIn::Mixed);
   TCompoundEdit step(this);
   if (makeRoom) MakeRoom(in.Audio.GetLength());
   MixIn(in.Audio, selectionPercent, filePercent);

@@ -20,7 +20,7 @@ void TAudioFile2::RequireReader() const {
   if (!Reader) throw EAudioError("No file is open for reading.");
 }
 
-void TAudioFile2::CheckSource() const {
+void TAudioFile2::CheckSource() {
   const TFileWatch::TChange change = Source.Look();
   if (change == TFileWatch::TChange::None) return;
   throw EAudioFileChanged(
@@ -34,7 +34,10 @@ void TAudioFile2::OpenForReading(const std::string& path, int /*ignoredFirst*/, 
     CheckSource();
     throw EAudioFileChanged({path, TFileChangeKind::Replaced});
   }
-  if (!again) Source = TFileWatch::Hold(path);
+  if (!again) {
+    Source = TFileWatch::Hold(path);
+    Source.Print();
+  }
   std::unique_ptr<TAudioDecoder> d;
   try {
     try {

@@ -24,14 +24,15 @@ public:
   // closed, also while it is opened again to be read once more; a change
   // another program makes all the same (one that ignores the sharing, another
   // system) raises EAudioFileChanged at the next read, as does a file put in
-  // its place by the time it is opened again. The two numbers after the path
-  // are taken as callers pass them (0 and 1) and change nothing: the whole
-  // file is read, from its first frame.
+  // its place by the time it is opened again. Its bytes are what tells: a
+  // file whose time alone moved did not change. The two numbers after the
+  // path are taken as callers pass them (0 and 1) and change nothing: the
+  // whole file is read, from its first frame.
   void OpenForReading(const std::string& path, int ignoredFirst = 0, int ignoredSecond = 1);
   // Up to count samples (interleaved, in the PCM format); empty at the end.
   TSampleArray ReadBlock(int count);
   // Raises EAudioFileChanged when the file being read changed since its first open.
-  void CheckSource() const;
+  void CheckSource();
   int GetLengthSamples() const;
   int GetFileSampleRate() const;
   int GetFileChannels() const;

@@ -1,12 +1,12 @@
 #include "engine/store/FileChange.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
 
-// Constant-initialised: set before any file is read, whatever the order in
-// which the program's parts start.
-TFileChangeWords GivenWords = nullptr;
+// Raised on any thread that reads a file.
+std::atomic<TFileChangeWords> GivenWords{nullptr};
 
 }  // namespace
 
@@ -15,4 +15,4 @@ void SetFileChangeWords(TFileChangeWords words) { GivenWords = words; }
 // Without the document's words (a program of the floors alone), the file's
 // name is all that is said.
 EAudioFileChanged::EAudioFileChanged(TFileChangeFact fact)
-    : EAudioError(GivenWords ? GivenWords(fact) : "\"" + fact.Path + "\""), Fact(std::move(fact)) {}
+    : EAudioError(GivenWords.load() ? GivenWords.load()(fact) : "\"" + fact.Path + "\""), Fact(std::move(fact)) {}

@@ -24,7 +24,7 @@ struct TFileChangeFact {
 
 // The sentence a raised fact is said in.
 using TFileChangeWords = std::string (*)(const TFileChangeFact& fact);
-// Given once, by the document, as the program starts.
+// Given by the document (GiveFileChangeWords, as each is made).
 void SetFileChangeWords(TFileChangeWords words);
 
 // A file that changed under the reading of it: what was read is not one file

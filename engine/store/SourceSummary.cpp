@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int64_t kBlock = TAudioBlock::kFrames;
-// Each block read remembers the fingerprints of whole stretches.
-static_assert(kBlock % TSourceFile::kStretchFrames == 0);
+// Each block read remembers the fingerprints of whole pieces.
+static_assert(kBlock % TSourceFile::kPieceFrames == 0);
 // A thread costs about as much to start as a few blocks take to read: a run
 // shorter than this is read by the caller alone.
 constexpr int64_t kBlocksPerThread = 16;

@@ -55,10 +55,16 @@ void WaitForReleasedWorkingFiles() {
 
 std::shared_ptr<TWorkingFile> TWorkingFile::Create(const std::string& workingFolder) {
   static std::atomic<unsigned> counter{0};
+  // Spare threads make working files too (the MPEG store's decoders).
+  static std::mutex sweeping;
   static std::set<std::wstring> swept;
   std::wstring dir = FolderOf(workingFolder);
-  // The first use of a folder clears what a crashed run left there.
-  if (swept.insert(dir).second) SweepStaleWorkingFiles(WideToUtf8(dir));
+  {
+    // The first use of a folder clears what a crashed run left there, before
+    // any file of this run is made in it.
+    std::lock_guard lock(sweeping);
+    if (swept.insert(dir).second) SweepStaleWorkingFiles(WideToUtf8(dir));
+  }
   std::wstring path = dir + kPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
                       L"-" + std::to_wstring(GetTickCount()) + kSuffix;
   // No sharing at all: a sweep by another instance cannot delete a file in use.

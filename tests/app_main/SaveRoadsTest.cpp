@@ -37,6 +37,7 @@
 #include "tests/framework_controls/RealKeys.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WindowsCommand.h"
 
 namespace {
 
@@ -651,10 +652,12 @@ TEST_F(OpenDialogNames, TwoNamesTypedInTheSaveDialogWriteNothing) {
 }
 
 // y.wav (5 s) and x.wav (3 s) open, 1 s cut from x, and x saved as y.wav with Yes to
-// both questions: the document that held y.wav is in no file from then on. Its
-// window and its window-list entry name no file, no two windows carry one name,
-// and Ctrl+S or the close question with Enter at every step writes it to a free
-// name beside y.wav, which keeps the 2 s saved on purpose.
+// both questions: the document that held y.wav (opened from it, or saved to it
+// with Save As) is in no file from then on. Drawn again, it says nothing: the
+// change is Sonvelt's own, and told. Its window and its window-list entry name
+// no file, no two windows carry one name, and Ctrl+S or the close question with
+// Enter at every step writes it to a free name beside y.wav, which keeps the 2 s
+// saved on purpose.
 TEST_F(ReplacedFile, TheDocumentWhoseFileAnotherSaveReplacedSavesToAFreeName) {
   const std::string Y = Folder + "y.wav", X = Folder + "x.wav", Free = Folder + "y(1).wav";
   struct TRow {
@@ -680,70 +683,134 @@ TEST_F(ReplacedFile, TheDocumentWhoseFileAnotherSaveReplacedSavesToAFreeName) {
        true},
       {"Close All", [](TMainForm* M) { M->ActionCloseAllExecute(nullptr); }, {"box", "file", "TWaveFormatForm"}, true},
   };
-  for (const TRow& Row : Rows) {
-    SCOPED_TRACE(Row.Name);
-    DeleteFileW(Utf8ToWide(Free).c_str());
-    WriteTestWav(Y, 8000, 1, 40000);
-    WriteTestWav(X, 8000, 1, 24000);
-    TChildForm* Held = StartOn(Y, 0);
-    ASSERT_NE(nullptr, Held);
-    const int Id = static_cast<int>(Held->GetTag());
-    Main->OpenDocument(X);
-    TChildForm* Writer = Main->ActiveDocument();
-    ASSERT_NE(Held, Writer);
-    TAudioEditor2* E = Writer->AudioEditor;
-    E->SetSelectionActive(true);
-    E->SetSelStart(0);
-    E->SetSelEnd(8000);
-    Main->ActionCutExecute(nullptr);
-    ASSERT_EQ(16000, E->GetLength());
+  for (const bool SavedAs : {false, true})
+    for (const TRow& Row : Rows) {
+      SCOPED_TRACE(Row.Name);
+      SCOPED_TRACE(SavedAs ? "y.wav saved with Save As" : "y.wav opened");
+      DeleteFileW(Utf8ToWide(Free).c_str());
+      DeleteFileW(Utf8ToWide(Y).c_str());
+      WriteTestWav(SavedAs ? Folder + "z.wav" : Y, 8000, 1, 40000);
+      WriteTestWav(X, 8000, 1, 24000);
+      TChildForm* Held = StartOn(SavedAs ? Folder + "z.wav" : Y, 0);
+      ASSERT_NE(nullptr, Held);
+      if (SavedAs) {
+        TKeyboardUser::TypeInFileDialog = Y;
+        WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
+        ASSERT_EQ(Y, Held->FileName);
+        TKeyboardUser::Steps.clear();
+      }
+      const int Id = static_cast<int>(Held->GetTag());
+      Main->OpenDocument(X);
+      TChildForm* Writer = Main->ActiveDocument();
+      ASSERT_NE(Held, Writer);
+      TAudioEditor2* E = Writer->AudioEditor;
+      E->SetSelectionActive(true);
+      E->SetSelStart(0);
+      E->SetSelEnd(8000);
+      Main->ActionCutExecute(nullptr);
+      ASSERT_EQ(16000, E->GetLength());
 
+      TKeyboardUser::TypeInFileDialog = Y;
+      TKeyboardUser::KeyFor = [](const TKeyboardUser::TStep& S) -> WORD {
+        return S.Text.find("is the file of a document open") != std::string::npos ? 'Y' : VK_RETURN;
+      };
+      WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
+      // One question, Sonvelt's own.
+      ASSERT_EQ((std::vector<std::string>{"file", "box", "TWaveFormatForm"}), TKeyboardUser::Kinds());
+      EXPECT_EQ("\"" + Y +
+                    "\" is the file of a document open in Sonvelt. Saving replaces everything in it with "
+                    "0:00:02.000 of audio: that document is then in no file until you save it.\r\n\r\nDo you want to "
+                    "replace it?",
+                TKeyboardUser::Steps[1].Text);
+      const std::string Saved = FileBytes(Y);
+      ASSERT_EQ(32000u, DataChunk(Saved).size());
+      // In no file: named as an untitled document of its number, changed.
+      const std::string Untitled = "Untitled" + std::to_string(Id);
+      EXPECT_EQ(Untitled, Held->FileName);
+      EXPECT_EQ(Untitled, Held->GetCaption());
+      EXPECT_TRUE(Held->Untitled);
+      EXPECT_TRUE(Held->IsModified());
+      EXPECT_EQ(Y, Writer->FileName);
+      EXPECT_EQ((std::vector<std::string>{Untitled, Y}), WindowEntries(Main));
+      TKeyboardUser::Steps.clear();
+      WalkAndSettle([&] {
+        RedrawWindow(Held->AudioEditor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Held->AudioEditor->TellFileChanges();
+      });
+      EXPECT_EQ(std::vector<std::string>{}, TKeyboardUser::Kinds()) << "the save was its own, and said";
+
+      // The writer goes (saved, without a word); then the road of the row on the other.
+      Writer->Close();
+      Pump();
+      ASSERT_EQ(1, Main->GetMDIChildCount());
+      TKeyboardUser::Steps.clear();
+      TKeyboardUser::TypeInFileDialog.clear();
+      TKeyboardUser::KeyFor = nullptr;
+      Main->SaveProposals.clear();
+      WalkAndSettle([&] { Row.Walk(Main); });
+      EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
+      if (Row.Steps.front() == "box") {
+        EXPECT_EQ("Do you want to save the changes you made to \"" + Untitled + "\"?", TKeyboardUser::Steps[0].Text);
+      }
+      EXPECT_EQ(std::vector<std::string>{Folder + "y(1)"}, Main->SaveProposals);
+      EXPECT_EQ(Saved, FileBytes(Y));
+      EXPECT_EQ(80000u, DataChunk(FileBytes(Free)).size());
+      EXPECT_EQ(Row.Closed ? 0 : 1, Main->GetMDIChildCount());
+      if (!Row.Closed) {
+        EXPECT_EQ(Free, Held->FileName);
+        EXPECT_FALSE(Held->IsModified());
+        EXPECT_EQ(std::vector<std::string>{Free}, WindowEntries(Main));
+      }
+    }
+}
+
+// A new document took in y.wav (2 s) with Insert File and reads it where it
+// lies; x.wav (3 s) is saved as y.wav. The one question names the document that
+// reads it: No leaves y.wav as it was; Yes writes x's audio there, and the
+// document that inserted y.wav keeps its audio and its name, and says nothing.
+TEST_F(ReplacedFile, SaveAsOntoAFileAnotherDocumentInsertedNamesThatDocument) {
+  const std::string Y = Folder + "y.wav", X = Folder + "x.wav";
+  WriteTestWav(Y, 8000, 1, 16000);
+  WriteTestWav(X, 8000, 1, 24000);
+  ASSERT_NE(nullptr, StartOn(X, 0));
+  TChildForm* Writer = Main->ActiveDocument();
+  TChildForm* Reader = NewDocument(8000, 1, 0);
+  Reader->AudioEditor->InsertFile(Y);
+  ASSERT_EQ(16000, Reader->AudioEditor->GetLength());
+  const std::string Name = Reader->GetCaption(), Theirs = FileBytes(Y);
+  const std::string Question = "\"" + Y + "\" holds audio that the document \"" + Name +
+                               "\" took in and reads from there. Saving replaces everything in it with 0:00:03.000 "
+                               "of audio; that document keeps the audio it took.\r\n\r\nDo you want to replace it?";
+  for (const bool Yes : {false, true}) {
+    SCOPED_TRACE(Yes ? "Yes" : "No");
+    TKeyboardUser::Steps.clear();
     TKeyboardUser::TypeInFileDialog = Y;
-    TKeyboardUser::KeyFor = [](const TKeyboardUser::TStep& S) -> WORD {
-      return S.Text.find("is the file of a document open") != std::string::npos ? 'Y' : VK_RETURN;
+    TKeyboardUser::KeyFor = [Yes](const TKeyboardUser::TStep& S) -> WORD {
+      return S.Kind == "box" ? (Yes ? 'Y' : 'N') : VK_RETURN;
     };
     WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
-    // One question, Sonvelt's own.
-    ASSERT_EQ((std::vector<std::string>{"file", "box", "TWaveFormatForm"}), TKeyboardUser::Kinds());
-    EXPECT_EQ("\"" + Y +
-                  "\" is the file of a document open in Sonvelt. Saving replaces everything in it with "
-                  "0:00:02.000 of audio: that document is then in no file until you save it.\r\n\r\nDo you want to "
-                  "replace it?",
-              TKeyboardUser::Steps[1].Text);
-    const std::string Saved = FileBytes(Y);
-    ASSERT_EQ(32000u, DataChunk(Saved).size());
-    // In no file: named as an untitled document of its number, changed.
-    const std::string Untitled = "Untitled" + std::to_string(Id);
-    EXPECT_EQ(Untitled, Held->FileName);
-    EXPECT_EQ(Untitled, Held->GetCaption());
-    EXPECT_TRUE(Held->Untitled);
-    EXPECT_TRUE(Held->IsModified());
-    EXPECT_EQ(Y, Writer->FileName);
-    EXPECT_EQ((std::vector<std::string>{Untitled, Y}), WindowEntries(Main));
-
-    // The writer goes (saved, without a word); then the road of the row on the other.
-    Writer->Close();
-    Pump();
-    ASSERT_EQ(1, Main->GetMDIChildCount());
-    TKeyboardUser::Steps.clear();
-    TKeyboardUser::TypeInFileDialog.clear();
     TKeyboardUser::KeyFor = nullptr;
-    Main->SaveProposals.clear();
-    WalkAndSettle([&] { Row.Walk(Main); });
-    EXPECT_EQ(Row.Steps, TKeyboardUser::Kinds());
-    if (Row.Steps.front() == "box") {
-      EXPECT_EQ("Do you want to save the changes you made to \"" + Untitled + "\"?", TKeyboardUser::Steps[0].Text);
-    }
-    EXPECT_EQ(std::vector<std::string>{Folder + "y(1)"}, Main->SaveProposals);
-    EXPECT_EQ(Saved, FileBytes(Y));
-    EXPECT_EQ(80000u, DataChunk(FileBytes(Free)).size());
-    EXPECT_EQ(Row.Closed ? 0 : 1, Main->GetMDIChildCount());
-    if (!Row.Closed) {
-      EXPECT_EQ(Free, Held->FileName);
-      EXPECT_FALSE(Held->IsModified());
-      EXPECT_EQ(std::vector<std::string>{Free}, WindowEntries(Main));
+    TKeyboardUser::TypeInFileDialog.clear();
+    EXPECT_EQ(
+        Yes ? std::vector<std::string>{"file", "box", "TWaveFormatForm"} : std::vector<std::string>{"file", "box"},
+        TKeyboardUser::Kinds());
+    ASSERT_GT(TKeyboardUser::Steps.size(), 1u);
+    EXPECT_EQ(Question, TKeyboardUser::Steps[1].Text);
+    EXPECT_EQ(Yes ? 48000u : 32000u, DataChunk(FileBytes(Y)).size());
+    if (!Yes) {
+      EXPECT_EQ(Theirs, FileBytes(Y));
     }
   }
+  EXPECT_EQ(Y, Writer->FileName);
+  TKeyboardUser::Steps.clear();
+  WalkAndSettle([&] {
+    Reader->Show();
+    RedrawWindow(Reader->AudioEditor->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Reader->AudioEditor->TellFileChanges();
+  });
+  EXPECT_EQ(std::vector<std::string>{}, TKeyboardUser::Kinds());
+  EXPECT_EQ(Name, Reader->GetCaption());
+  for (int Frame : {0, 7999, 15999}) EXPECT_EQ(FixtureSample(Frame, 0), DocSample(Reader->AudioEditor, Frame));
 }
 
 // The save dialog opens with the type last used and keeps the offered name when
@@ -1258,14 +1325,19 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
 }
 
 // The command after a box about a changed file, as a table of how the document
-// came from its file, what another program then did to that file, and the key
-// the user presses (on a document with everything selected). F9 goes straight
-// to the program, or right after the document was drawn again (its look at the
-// files then tells the change from the queue, where a box must not swallow the
-// key). A change that lost nothing is told as information and the command goes
-// on; one that lost audio is an error that says the command was not carried
-// out, and the command is not. Either way the document's audio is afterwards
-// what the file still gave exactly, silence where it lost it.
+// came from its file, what another program then did to that file (from the
+// Linux side, or by cmd's copy, ren and del, or a Windows program's write), and
+// the key the user presses (on a document with everything selected). F9 goes
+// straight to the program, or right after the document was drawn again (its
+// look at the files then tells the change from the queue, where a box must not
+// swallow the key). A change that lost nothing is told as information and the
+// command goes on; one that lost audio is an error that says the command was
+// not carried out, and the command is not. Either way the document's audio is
+// afterwards what the file still gave exactly, silence in exactly the pieces
+// it lost; its name is its file's while only the tags changed, and "Untitled"
+// once the file is not its own any more. A file whose bytes are what they were
+// (touched, its own bytes copied over it) is no change: nothing is said. What
+// the other program left on disk stays as it left it.
 TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
   enum TStart { WavOpened, Mp3Opened, SavedAsUnedited };
   enum TCommand { F9, DrawnThenF9, Delete };
@@ -1278,11 +1350,20 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
   const std::string NotDone = " The command was not carried out.";
   // P: the file; its text as the box gives it.
   using TText = std::function<std::string(const std::string& P)>;
-  const TText Rewritten = [&](const std::string& P) {
-    return "The file \"" + P + "\" was changed by another program since it was opened. The audio of the document \"" +
+  const auto Lost = [&](const char* From, const char* To) {
+    return TText([&, From, To](const std::string& P) {
+      return "The file \"" + P + "\" was changed by another program since it was opened. The audio of the document \"" +
+             P + "\" from " + From + " to " + To +
+             " was in the parts that changed: it is lost, and silence now. The rest of the document is kept as it "
+             "was. " +
+             Gone + NotDone;
+    });
+  };
+  const TText CutShort = [&](const std::string& P) {
+    return "The file \"" + P + "\" was cut short by another program since it was opened. The audio of the document \"" +
            P +
-           "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
-           "rest of the document is kept as it was. " +
+           "\" from 0:00:01.664 to 0:00:06.000 was in the part that is gone: it is lost, and silence now. The rest of "
+           "the document is kept as it was. " +
            Gone + NotDone;
   };
   const TText AllLost = [&](const std::string& P) {
@@ -1291,9 +1372,11 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
            "document \"" +
            P + "\" was in the part that is gone: it is lost, and silence now. " + Gone + NotDone;
   };
-  const TText Extended = [&](const std::string& P) {
-    return "The file \"" + P + "\" was changed by another program since it was opened. The audio the document \"" + P +
-           "\" holds from there is still as it was: nothing is lost. " + Gone;
+  const TText Tags = [&](const std::string& P) {
+    return "The tags of the file \"" + P +
+           "\" (what it holds beside its audio) were changed by another program since the document \"" + P +
+           "\" was opened from it; its audio is as it was. The document stays on its file: saving it writes its own "
+           "tags in place of the new ones.";
   };
   auto NoLonger = [&](const char* How) {
     return TText([&, How](const std::string& P) {
@@ -1301,14 +1384,20 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
              ": another program changed it. " + Gone;
     });
   };
+  const TText NotThere = [&](const std::string& P) {
+    return "The file \"" + P + "\" that the document \"" + P +
+           "\" was saved to is no longer on disk: another program moved, renamed or deleted it. " + Gone;
+  };
+  const TText Nothing;
   const struct {
     const char* Name;
     TStart Start;
-    // Linux shell commands (SRC, OTHER, SHORT the files); "" a Windows program
-    // writes over the start of the file.
+    // Linux shell commands (SRC, OTHER, SHORT the files); "cmd:" and a command
+    // of the system's command interpreter (the same names, its own paths); ""
+    // a Windows program writes over the start of the file.
     const char* Change;
     TCommand Command;
-    TText Box;
+    TText Box;             // none: no box comes
     bool Lost;             // the box is an error, and the command is not carried out
     int LostFrom, LostTo;  // frames silent afterwards
   } Rows[] = {
@@ -1316,15 +1405,36 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
       {"MP3 written over by a Windows program, drawn, F9", Mp3Opened, "", DrawnThenF9, NoLonger("opened from"), false,
        0, 0},
       {"MP3 cut short, Delete", Mp3Opened, "truncate -s 3000 SRC", Delete, NoLonger("opened from"), false, 0, 0},
-      {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Rewritten, true, 16384, 32768},
-      {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9, Rewritten, true, 16384, 32768},
-      {"WAV rewritten in its middle, Delete", WavOpened, "cp OTHER SRC", Delete, Rewritten, true, 16384, 32768},
+      {"MP3 touched, F9", Mp3Opened, "touch SRC", F9, Nothing, false, 0, 0},
+      {"MP3, its own bytes copied over it by cmd's copy, drawn, F9", Mp3Opened,
+       "cmd:copy /y SRC SRC.bak && copy /y SRC.bak SRC", DrawnThenF9, Nothing, false, 0, 0},
+      {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Lost("0:00:02.432", "0:00:02.688"), true,
+       19456, 21504},
+      {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9,
+       Lost("0:00:02.432", "0:00:02.688"), true, 19456, 21504},
+      {"WAV rewritten in its middle, Delete", WavOpened, "cp OTHER SRC", Delete, Lost("0:00:02.432", "0:00:02.688"),
+       true, 19456, 21504},
+      {"WAV, one frame changed at 2.268 s, F9", WavOpened,
+       "printf 'AB' | dd of=SRC bs=1 seek=36332 conv=notrunc status=none", F9, Lost("0:00:02.176", "0:00:02.304"), true,
+       17408, 18432},
+      {"WAV cut at 1.700 s, F9", WavOpened, "truncate -s 27244 SRC", F9, CutShort, true, 13312, 48000},
       {"WAV replaced by a shorter one, drawn, F9", WavOpened, "cp SHORT SRC", DrawnThenF9, AllLost, true, 0, 48000},
-      {"WAV extended, F9", WavOpened, "head -c 5000 /dev/zero >> SRC", F9, Extended, false, 0, 0},
+      {"WAV extended, F9", WavOpened, "head -c 5000 /dev/zero >> SRC", F9, Tags, false, 0, 0},
+      {"WAV tagged by a tagger, drawn, F9", WavOpened,
+       "/usr/bin/python3 -c \"import sys; from mutagen.wave import WAVE; from mutagen.id3 import TIT2; f = "
+       "WAVE(sys.argv[1]); f.add_tags(); f.tags.add(TIT2(encoding=3, text='Theirs')); f.save()\" SRC",
+       DrawnThenF9, Tags, false, 0, 0},
+      {"WAV touched, drawn, F9", WavOpened, "touch SRC", DrawnThenF9, Nothing, false, 0, 0},
+      {"WAV, its own bytes copied over it, Delete", WavOpened, "cp SRC SRC.bak && cp SRC.bak SRC", Delete, Nothing,
+       false, 0, 0},
       {"saved as, then rewritten in its middle, drawn, F9", SavedAsUnedited, "cp OTHER SRC", DrawnThenF9,
        NoLonger("saved to"), false, 0, 0},
       {"saved as, then written over by a Windows program, Delete", SavedAsUnedited, "", Delete, NoLonger("saved to"),
        false, 0, 0},
+      {"saved as, then deleted by cmd's del, F9", SavedAsUnedited, "cmd:del SRC", F9, NotThere, false, 0, 0},
+      {"saved as, then renamed by cmd's ren, drawn, F9", SavedAsUnedited, "cmd:ren SRC renamed.wav", DrawnThenF9,
+       NotThere, false, 0, 0},
+      {"saved as, then touched, F9", SavedAsUnedited, "touch SRC", F9, Nothing, false, 0, 0},
   };
   // Played into nothing, at the pace of a device.
   SetAudioOutputFactory([] { return CreateNullOutput(TNullOutputPace::RealTime); });
@@ -1354,23 +1464,35 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
       TKeyboardUser::TypeInFileDialog.clear();
     }
     const int Length = E->GetLength();
-    const std::vector<int> Frames = {0, 8000, 16383, 16384, 20500, 32767, 32768, Length - 1};
+    const std::vector<int> Frames = {0,     8000,  13311, 13312, 16383, 17407, 17408, 18431,
+                                     18432, 19455, 19456, 20500, 21503, 21504, 32768, Length - 1};
     std::vector<int> Before;
     for (int F : Frames) Before.push_back(DocSample(E, F));
     Main->ActionSelectAllExecute(nullptr);
 
-    if (*Row.Change) {
-      std::string Script = Row.Change;
-      for (const auto& [Key, File] :
-           {std::pair<std::string, std::string>{"SRC", Path}, {"OTHER", Other}, {"SHORT", Short}})
-        for (size_t At; (At = Script.find(Key)) != std::string::npos;)
-          Script.replace(At, Key.size(), "'" + UnixPathOf(File) + "'");
+    std::string Script = Row.Change;
+    const bool Windows = Script.rfind("cmd:", 0) == 0;
+    if (Windows) Script.erase(0, 4);
+    for (const auto& [Key, File] :
+         {std::pair<std::string, std::string>{"SRC", Path}, {"OTHER", Other}, {"SHORT", Short}})
+      for (size_t At = 0; (At = Script.find(Key, At)) != std::string::npos;) {
+        // "SRC.bak": a file beside it.
+        const bool Bak = Script.compare(At + Key.size(), 4, ".bak") == 0;
+        const std::string Named =
+            Windows ? "\"" + File + (Bak ? ".bak" : "") + "\"" : "'" + UnixPathOf(File) + (Bak ? ".bak" : "") + "'";
+        Script.replace(At, Key.size() + (Bak ? 4 : 0), Named);
+        At += Named.size();
+      }
+    if (Windows) {
+      ASSERT_EQ(0, RunWindowsCommand(Script)) << Script;
+    } else if (!Script.empty()) {
       const TLinuxRun Changed = RunLinuxScript(Folder, Script);
       ASSERT_TRUE(Changed.Ran && Changed.ExitCode == 0) << Changed.Output;
     } else {
       WriteAsWindowsProgram(Path);
       if (HasFatalFailure()) return;
     }
+    const std::string Theirs = FileBytes(Path);
 
     std::vector<std::string> Icons;
     TKeyboardUser::Before = [&](const TKeyboardUser::TStep& S, HWND W) {
@@ -1386,11 +1508,15 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     });
     std::string Said;
     for (const auto& S : TKeyboardUser::Steps) Said += S.Kind + ": " + S.Text + "\n";
-    EXPECT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds()) << Said;
-    if (TKeyboardUser::Steps.empty()) continue;
-    EXPECT_EQ(Row.Box(Path), TKeyboardUser::Steps[0].Text);
-    EXPECT_EQ(std::vector<std::string>{Row.Lost ? "error" : "information"}, Icons);
     TKeyboardUser::Before = nullptr;
+    if (Row.Box) {
+      EXPECT_EQ(std::vector<std::string>{"box"}, TKeyboardUser::Kinds()) << Said;
+      if (TKeyboardUser::Steps.empty()) continue;
+      EXPECT_EQ(Row.Box(Path), TKeyboardUser::Steps[0].Text);
+      EXPECT_EQ(std::vector<std::string>{Row.Lost ? "error" : "information"}, Icons);
+    } else {
+      EXPECT_EQ(std::vector<std::string>{}, TKeyboardUser::Kinds()) << Said;
+    }
     const bool Played = E->GetPlayState() != TAudioEditor2::psIdle;
     Main->ActionStopExecute(nullptr);
     if (Row.Command == Delete) {
@@ -1405,6 +1531,10 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
       const bool Silent = Frames[I] >= Row.LostFrom && Frames[I] < Row.LostTo;
       EXPECT_EQ(Silent ? 0 : Before[I], DocSample(E, Frames[I])) << "frame " << Frames[I];
     }
+    // Its own file while the file holds what it read, its tags aside.
+    const bool Own = !Row.Box || Row.Box(Path) == Tags(Path);
+    EXPECT_EQ(Own ? Path : "Untitled" + std::to_string(Doc->GetTag()), Doc->GetCaption());
+    EXPECT_EQ(Theirs, FileBytes(Path)) << "as the other program left it";
   }
   SetAudioOutputFactory(nullptr);
 }

@@ -29,7 +29,7 @@ namespace changed_source {
 
 constexpr int kRate = 44100;
 constexpr int kFrames = TAudioBlock::kFrames * 3 + 1234;  // 4.486 s of mono
-constexpr int kStretch = TSourceFile::kStretchFrames;     // the smallest part the file can lose
+constexpr int kPiece = TSourceFile::kPieceFrames;         // the smallest part the file can lose
 constexpr uint32_t kHeader = 44;                          // of MakeWav's files
 
 // 16-bit mono noise at full scale: every column of the waveform reaches high.
@@ -50,6 +50,14 @@ std::string Time(int frames) {
   return t;
 }
 
+// The whole pieces that frames [from, to) lie in.
+std::pair<int, int> Pieces(int from, int to) { return {from / kPiece * kPiece, (to + kPiece - 1) / kPiece * kPiece}; }
+
+// What the user is told of a change: that audio was lost (an error where a
+// command meets it), that only the file's tags changed or nothing was lost (a
+// notice), or nothing at all.
+enum class TTold { Lost, Tags, NothingLost, Nothing };
+
 // What another program does to the file, and what the document then loses.
 struct TChange {
   const char* Name;
@@ -58,6 +66,7 @@ struct TChange {
   std::vector<std::pair<int, int>> Lost;  // frames
   // Whether the file's size or last write tells (else only its contents do).
   bool Stamped;
+  TTold Told;
   // The message's first sentence (after the file's name) and where the lost
   // audio was.
   const char* Done;
@@ -68,33 +77,69 @@ struct TChange {
 constexpr int kEditFrom = 20000, kEditTo = 40000;
 // The cut leaves this many frames.
 constexpr int kCutAt = 100000;
+// A byte of this frame changed.
+constexpr int kOneFrame = 50000;
 
 const TChange kChanges[] = {
     {"another program's edit in the middle",
      "cp OTHER SRC",
-     {{kStretch, 3 * kStretch}},
+     {Pieces(kEditFrom, kEditTo)},
      true,
+     TTold::Lost,
      "changed",
      "in the parts that changed"},
     {"the same edit, the file's size and time put back",
      "touch -r SRC REF && cp OTHER SRC && touch -r REF SRC",
-     {{kStretch, 3 * kStretch}},
+     {Pieces(kEditFrom, kEditTo)},
      false,
+     TTold::Lost,
      "changed",
      "in the parts that changed"},
-    // Two pieces of 64 bytes swapped in the same kilobyte of a stretch: no
+    // Two pieces of 64 bytes swapped in the same kilobyte of a piece: no
     // sample changes but their order.
     {"two pieces of it swapped, the file's size and time put back",
-     "touch -r SRC REF && python3 -c \"import sys; f = open(sys.argv[1], 'r+b'); f.seek(SWAP); a = f.read(64); "
+     "touch -r SRC REF && /usr/bin/python3 -c \"import sys; f = open(sys.argv[1], 'r+b'); f.seek(SWAP); a = "
+     "f.read(64); "
      "f.seek(SWAP + 256); b = f.read(64); f.seek(SWAP); f.write(b); f.seek(SWAP + 256); f.write(a)\" SRC && "
      "touch -r REF SRC",
-     {{kStretch, 2 * kStretch}},
+     {{2 * kPiece, 3 * kPiece}},
      false,
+     TTold::Lost,
      "changed",
      "in the parts that changed"},
-    {"a shorter WAV copied over it", "cp SHORT SRC", {{0, kFrames}}, true, "changed", "in the parts that changed"},
-    {"cut short", "truncate -s CUT SRC", {{6 * kStretch, kFrames}}, true, "cut short", "in the part that is gone"},
-    {"extended", "cat OTHER >> SRC", {}, true, "changed", ""},
+    {"one frame changed",
+     "/usr/bin/python3 -c \"import sys; f = open(sys.argv[1], 'r+b'); f.seek(ONE); b = f.read(2); f.seek(ONE); "
+     "f.write(bytes(x ^ 0xFF for x in b))\" SRC",
+     {Pieces(kOneFrame, kOneFrame + 1)},
+     true,
+     TTold::Lost,
+     "changed",
+     "in the parts that changed"},
+    {"a shorter WAV copied over it",
+     "cp SHORT SRC",
+     {{0, kFrames}},
+     true,
+     TTold::Lost,
+     "changed",
+     "in the parts that changed"},
+    {"cut short",
+     "truncate -s CUT SRC",
+     {{kCutAt / kPiece * kPiece, kFrames}},
+     true,
+     TTold::Lost,
+     "cut short",
+     "in the part that is gone"},
+    {"extended", "cat OTHER >> SRC", {}, true, TTold::Tags, "", ""},
+    {"a tag added by a tagger",
+     "/usr/bin/python3 -c \"import sys; from mutagen.wave import WAVE; from mutagen.id3 import TIT2; f = "
+     "WAVE(sys.argv[1]); f.add_tags(); f.tags.add(TIT2(encoding=3, text='Their title')); f.save()\" SRC",
+     {},
+     true,
+     TTold::Tags,
+     "",
+     ""},
+    {"touched", "touch SRC", {}, true, TTold::Nothing, "", ""},
+    {"its own bytes copied over it", "cp SRC REF && cp REF SRC", {}, true, TTold::Nothing, "", ""},
 };
 
 // Played audio, as the output was given it, and how far the output takes
@@ -205,18 +250,31 @@ protected:
     put("SHORT", "'" + UnixPathOf(Dir.File("short.wav")) + "'");
     put("REF", "'" + UnixPathOf(Scripts.File("ref")) + "'");
     put("CUT", std::to_string(kHeader + kCutAt * 2));
-    // 64-byte aligned within the second stretch, in its eighth kilobyte.
-    put("SWAP", std::to_string(kHeader + kStretch * 2 + 7 * 1024 + 64));
+    put("ONE", std::to_string(kHeader + kOneFrame * 2));
+    // 64-byte aligned within the third piece.
+    put("SWAP", std::to_string(kHeader + kPiece * 2 * 2 + 64));
     const TLinuxRun run = RunLinuxScript(Scripts.Path(), script);
     ASSERT_TRUE(run.Ran && run.ExitCode == 0) << script << "\n" << run.Output;
   }
 
   // The message a change brings, with the lost runs of the document as it is
-  // then (the change's own when none are given).
+  // then (the change's own when none are given); empty when nothing is said.
   std::string Said(const TChange& c, std::vector<std::pair<int, int>> lost, bool historyLost, const char* end) {
+    if (c.Told == TTold::Nothing) return "";
+    if (c.Told == TTold::Tags)
+      return "The tags of the file \"" + Src +
+             "\" (what it holds beside its audio) were changed by another program since the document was opened "
+             "from it; its audio is as it was. The document stays on its file: saving it writes its own tags in "
+             "place of the new ones." +
+             end;
     std::string s = "The file \"" + Src + "\" was " + c.Done + " by another program since it was opened. ";
     if (lost.empty() && !historyLost)
       return s + "The audio the document holds from there is still as it was: nothing is lost." + end;
+    if (lost.empty())
+      return s + "Nothing the document holds now was " + c.Where +
+             ", but some of what Undo or Redo would bring back was: that is lost, and silence now. The rest is kept "
+             "as it was." +
+             end;
     if (lost.size() == 1 && lost[0].first == 0 && lost[0].second == kFrames) {
       s += std::string("All of the audio of the document was ") + c.Where + ": it is lost, and silence now.";
       if (historyLost) s += " So is what Undo or Redo would bring back from there.";
@@ -238,11 +296,13 @@ protected:
   }
 
   // What the user was told of c, as errors (said where audio was lost) and
-  // notices (said where none was).
-  void ExpectTold(const TChange& c, const std::vector<std::string>& errors, const std::string& said) {
-    const std::vector<std::string> told{said};
-    EXPECT_EQ(errors, c.Lost.empty() ? std::vector<std::string>{} : told);
-    EXPECT_EQ(Reported.Notices, c.Lost.empty() ? told : std::vector<std::string>{});
+  // notices (said where none was); nothing where nothing happened.
+  // lost: whether the document lost audio where it was told (c's own by default).
+  void ExpectTold(const TChange& c, const std::vector<std::string>& errors, const std::string& said, int lost = -1) {
+    const bool error = lost < 0 ? !c.Lost.empty() : lost != 0;
+    const std::vector<std::string> told = said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
+    EXPECT_EQ(errors, error ? told : std::vector<std::string>{});
+    EXPECT_EQ(Reported.Notices, error ? std::vector<std::string>{} : told);
   }
 
   TOwnApplication App;
@@ -316,10 +376,13 @@ TEST_F(ChangedSource, Open) {
     const std::string said = Raised([&] { e->OpenAudioFile(Src, 0); });
     // The change was made while the open read the file.
     EXPECT_TRUE(atFirst.Do == nullptr) << "the open reported no block";
-    EXPECT_NE(ReadBytes(Src), before);
-    if (!c.Stamped) {
+    if (c.Told != TTold::Nothing) {
+      EXPECT_NE(ReadBytes(Src), before);
+    }
+    if (!c.Stamped || c.Told == TTold::Nothing) {
       // The first block, which holds all the change, was read before it: the
-      // document is the file as it was, and later reads find the change.
+      // document is the file as it was, and later reads find the change. A
+      // file whose bytes stayed as they were is the file read.
       EXPECT_EQ(said, "");
       EXPECT_EQ(e->GetLength(), kFrames);
       return;
@@ -366,8 +429,11 @@ TEST_F(ChangedSource, View) {
     e->ZoomToRange(0, 40000);
     UpdateWindow(e->GetHandle());
     // Every change is told once found (what it lost as an error, else a notice),
-    // and the view then paints what the document now holds.
-    EXPECT_TRUE(PumpUntil([&] { return Reported.Messages.size() + Reported.Notices.size() == 1; }));
+    // and the view then paints what the document now holds. Where nothing
+    // changed, nothing is told.
+    if (c.Told != TTold::Nothing) {
+      EXPECT_TRUE(PumpUntil([&] { return Reported.Messages.size() + Reported.Notices.size() == 1; }));
+    }
     Settle();
     for (int frame : {5000, 30000}) EXPECT_STREQ(look(0, 40000, frame), want(frame));
     e->ZoomFull();
@@ -400,7 +466,7 @@ TEST_F(ChangedSource, Play) {
     const std::string refused = Raised([&] { e->StartPlayback(1); });
     if (c.Lost.empty()) {
       EXPECT_EQ(refused, "");
-      EXPECT_EQ(Reported.Notices, std::vector<std::string>{Said(c, c.Lost, false, "")});
+      ExpectTold(c, {}, Said(c, c.Lost, false, ""));
       ASSERT_TRUE(PumpUntil([&] { return log.EndPlays == 1; }));
       log.EndPlays = 0;
       EXPECT_EQ(played(kept.size()), kept);
@@ -484,8 +550,12 @@ TEST_F(ChangedSource, Undo) {
       std::vector<std::string> said = Twice([&] { e->Undo(); });
       for (const std::string& s : Twice([&] { SaveOver(*e, Src); })) said.push_back(s);
       // Without a stamp the change is found by the save's read, after Undo.
-      const char* notDone = c.Lost.empty() ? "" : " The command was not carried out.";
-      ExpectTold(c, said, c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone) : Said(c, c.Lost, true, notDone));
+      // Found before Undo, it lost the document nothing where the edit holds
+      // all the file lost: Undo goes on, and only what it brings back is lost.
+      const bool refused = c.Stamped ? !lostNow.empty() : !c.Lost.empty();
+      const char* notDone = refused ? " The command was not carried out." : "";
+      ExpectTold(c, said, c.Stamped ? Said(c, lostNow, !c.Lost.empty(), notDone) : Said(c, c.Lost, true, notDone),
+                 refused);
       EXPECT_EQ(Pcm16Floats(DataChunk(ReadBytes(Src))), Kept(c));
       e->Redo();
       EXPECT_EQ(AllSamples(*e), redone);
@@ -495,9 +565,9 @@ TEST_F(ChangedSource, Undo) {
 
 // A save writes nothing while a change that lost audio is untold, neither
 // over the file nor as another, and nothing over the file another program
-// changed until that is told; given again, it writes the document as it
-// holds its audio now. Where nothing was lost, a save as another file is
-// carried out at once.
+// changed (its tags alone too) until that is told; given again, it writes the
+// document as it holds its audio now. Where nothing was lost, a save as
+// another file is carried out at once; where nothing changed, any save is.
 TEST_F(ChangedSource, Save) {
   const struct {
     const char* Name;
@@ -512,7 +582,10 @@ TEST_F(ChangedSource, Save) {
       const std::string to = target.OverTheFile ? Src : Dir.File("saved as.wav");
       DeleteFileW(Utf8ToWide(Dir.File("saved as.wav")).c_str());
       const std::string first = Raised([&] { SaveOver(*e, to); });
-      if (!c.Lost.empty() || target.OverTheFile) {
+      if (c.Told == TTold::Nothing) {
+        EXPECT_EQ(first, "");
+        EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
+      } else if (!c.Lost.empty() || target.OverTheFile) {
         EXPECT_EQ(first, Said(c, c.Lost, false, " The command was not carried out."));
         EXPECT_EQ(ReadBytes(Src), theirs);
         EXPECT_EQ(GetFileAttributesW(Utf8ToWide(Dir.File("saved as.wav")).c_str()), INVALID_FILE_ATTRIBUTES);
@@ -543,7 +616,7 @@ TEST_F(ChangedSource, WhilePlaying) {
     Taken = SIZE_MAX;
     ASSERT_TRUE(PumpUntil([&] { return e->GetPlayState() == 0; }));
     // A change found by its stamp, or one that lost nothing, is said once playing has stopped.
-    const size_t said = c.Lost.empty() || c.Stamped ? 1 : 0;
+    const size_t said = c.Told == TTold::Nothing ? 0 : c.Lost.empty() || c.Stamped ? 1 : 0;
     EXPECT_TRUE(PumpUntil([&] { return Reported.Messages.size() + Reported.Notices.size() >= said; }));
     Settle();
     if (c.Lost.empty())
@@ -759,11 +832,12 @@ TEST_F(ChangedSource, CtrlSWhileTheFileChangesWritesTheDocumentWholeAndUndoSaysW
     EXPECT_EQ(Reported.Notices, std::vector<std::string>{});
     e->Undo();
     EXPECT_EQ(AllSamples(*e), Kept(kChanges[1]));
-    EXPECT_EQ(Reported.Notices,
-              std::vector<std::string>{"The audio that Undo brought back from " + Time(kStretch) + " to " +
-                                       Time(3 * kStretch) + " is lost, and silence now: the file \"" + Src +
-                                       "\" it was read from was changed by another program since it "
-                                       "was opened. The rest of it is as it was."});
+    EXPECT_EQ(
+        Reported.Notices,
+        std::vector<std::string>{"The audio that Undo brought back from " + Time(kChanges[1].Lost[0].first) + " to " +
+                                 Time(kChanges[1].Lost[0].second) + " is lost, and silence now: the file \"" + Src +
+                                 "\" it was read from was changed by another program since it "
+                                 "was opened. The rest of it is as it was."});
     e->Redo();
     e->Undo();
     EXPECT_EQ(Reported.Notices.size(), 1u);

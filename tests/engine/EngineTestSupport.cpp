@@ -36,10 +36,10 @@ TTempFolder::~TTempFolder() {
   RemoveDirectoryW(Utf8ToWide(Folder).c_str());
 }
 
-std::vector<std::string> TTempFolder::List() const {
+std::vector<std::string> TTempFolder::ListOf(const std::string& folder) {
   std::vector<std::string> out;
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(Utf8ToWide(Folder + "\\*").c_str(), &fd);
+  HANDLE h = FindFirstFileW(Utf8ToWide(folder + "\\*").c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return out;
   do {
     if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) out.push_back(WideToUtf8(fd.cFileName));

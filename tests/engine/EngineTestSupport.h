@@ -18,7 +18,9 @@ public:
   ~TTempFolder();
   const std::string& Path() const { return Folder; }
   std::string File(const std::string& name) const { return Folder + "\\" + name; }
-  std::vector<std::string> List() const;
+  std::vector<std::string> List() const { return ListOf(Folder); }
+  // The names of the files in folder.
+  static std::vector<std::string> ListOf(const std::string& folder);
   // Bytes in its files, once the working files let go of are gone.
   int64_t Bytes() const;
 

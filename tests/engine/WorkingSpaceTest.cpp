@@ -3,11 +3,18 @@
 // again as soon as the step drops out.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "EngineTestSupport.h"
+#include "engine/store/WorkingFile.h"
+#include "framework/Unicode.h"
 
 namespace {
 
@@ -106,4 +113,55 @@ TEST(WorkingSpace, TheOldestStepOfAFullHistoryGivesItsPlaceBack) {
   while (e->CanUndo()) e->Undo(), ++undone;
   EXPECT_EQ(undone, steps);
   EXPECT_EQ(AllSamples(*e), left);
+}
+
+// Spare threads make working files at once (the MPEG store's decoders), in
+// folders no file of this run was made in yet: round after round, eight threads
+// released together each make one, two of them in each of four new folders.
+// Every folder is cleared of what a crashed run left there before this run's
+// files lie in it, and every file is made and kept.
+TEST(WorkingSpace, ThreadsMakingWorkingFilesAtOnceClearEachNewFolderOfWhatACrashLeft) {
+  constexpr int kThreads = 8, kRounds = 24, kPerRound = kThreads / 2, kFolders = kRounds * kPerRound;
+  TTempFolder root;
+  std::vector<std::string> folders;
+  for (int f = 0; f < kFolders; ++f) {
+    folders.push_back(root.File("w" + std::to_string(f)));
+    ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folders.back()).c_str(), nullptr));
+    // A working file no process holds any more.
+    WriteBytes(folders.back() + "\\SonveltWork-1-1-1.tmp", TBytes(100, 1));
+  }
+  std::vector<std::shared_ptr<TWorkingFile>> made(size_t(kFolders) * 2);
+  std::mutex failing;
+  std::vector<std::string> failures;
+  // The threads meet before each round and start it together.
+  std::atomic<int> arrived{0}, round{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < kRounds; ++r) {
+        if (++arrived == kThreads * (r + 1)) ++round;
+        while (round.load() <= r) std::this_thread::yield();
+        const int f = r * kPerRound + t / 2;
+        try {
+          made[size_t(f) * 2 + size_t(t % 2)] = TWorkingFile::Create(folders[size_t(f)]);
+          made[size_t(f) * 2 + size_t(t % 2)]->Append("block", 5);
+        } catch (const EAudioError& e) {
+          std::lock_guard lock(failing);
+          failures.push_back(e.what());
+        }
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(std::vector<std::string>{}, failures);
+  for (const std::string& folder : folders) {
+    const std::vector<std::string> left = TTempFolder::ListOf(folder);
+    EXPECT_EQ(2u, left.size()) << folder;
+    EXPECT_EQ(left.end(), std::find(left.begin(), left.end(), "SonveltWork-1-1-1.tmp")) << folder;
+  }
+  made.clear();
+  WaitForReleasedWorkingFiles();
+  for (const std::string& folder : folders) {
+    for (const std::string& f : TTempFolder::ListOf(folder)) DeleteFileW(Utf8ToWide(folder + "\\" + f).c_str());
+    RemoveDirectoryW(Utf8ToWide(folder).c_str());
+  }
 }

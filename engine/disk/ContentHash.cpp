@@ -1,4 +1,4 @@
-#include "engine/store/ContentHash.h"
+#include "engine/disk/ContentHash.h"
 
 #include <emmintrin.h>
 
