@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/disk/EngineError.h"
 #include "engine/disk/OutputFile.h"
 #include "framework/Exceptions.h"
 #include "framework/FileUtils.h"
@@ -82,6 +83,14 @@ std::string MakeUniqueFileName(const std::string& FileName, const std::string& F
     if (Free(Result)) break;
   }
   return Result;
+}
+
+std::string MoveToUniqueFileName(const std::string& Source, const std::string& FileName, const std::string& Folder) {
+  // Each name MakeUniqueFileName finds free is tried at once: one that a file
+  // took since it was looked at counts as taken, and the next is tried.
+  return MakeUniqueFileName(FileName, Folder, [&](const std::string& Path) {
+    return !AsAudioError([&] { return MoveToFreeName(Source, Path); });
+  });
 }
 
 std::string FittedFileName(const std::string& FileName, const std::string& Folder) {

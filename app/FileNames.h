@@ -14,6 +14,12 @@ std::string StripFileExt(const std::string& Path);
 // With Fit, each name is fitted as FittedFileName fits it, its number kept whole.
 std::string MakeUniqueFileName(const std::string& FileName, const std::string& Folder,
                                const std::function<bool(const std::string& Path)>& Taken = nullptr, bool Fit = false);
+// Puts the finished file at Source under the first name MakeUniqueFileName
+// gives for FileName in Folder that is free when the name is taken (by a move
+// that fails when a file is there): a file that appeared at a name meanwhile,
+// whoever put it there, keeps it. Returns the name taken; raises EAudioError
+// (its SystemError set) when the system refuses the move for another reason.
+std::string MoveToUniqueFileName(const std::string& Source, const std::string& FileName, const std::string& Folder);
 // Folder + FileName, the part of the name before its extension cut (at a
 // character's boundary, one character kept) as far as the path and the name
 // must be for a writer to create the file: within the system's limits, with

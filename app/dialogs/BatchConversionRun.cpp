@@ -11,6 +11,8 @@
 // Normalize scales by a gain found in a pass of its own before the writing one
 // (the file's peak after the commands before it), and a sample-rate and channel
 // conversion follows all other commands.
+#include <windows.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -47,6 +49,7 @@
 #include "framework/Panel.h"
 #include "framework/RangeControls.h"
 #include "framework/StringUtils.h"
+#include "framework/Unicode.h"
 
 namespace {
 
@@ -354,8 +357,10 @@ bool TBatchConverterForm::RunPass(const std::string& InputPath, size_t StopAt, i
 bool TBatchConverterForm::ConvertOneFile(const std::string& InputPath, const std::string& OutputFolder) {
   FOutputPath.clear();
   FFileReported = false;
-  if (!FileExists(InputPath)) {
-    AskUser(Format("File do not exist: %s", {InputPath}), MB_OK | MB_ICONERROR);
+  // Nothing of it was read yet: what tells is which file has its name now.
+  if (const auto Listed = FSources.find(InputPath);
+      !FileExists(InputPath) || (Listed != FSources.end() && IdentityAtPath(InputPath) != Listed->second)) {
+    AskSourceChanged(EAudioFileChanged({InputPath, TFileChangeKind::Replaced}));
     return false;
   }
   try {
@@ -418,19 +423,20 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   AudioFileOut->SetPcmFormat(Rate, Channels);
   AudioTransform->SetSampleRate(Run.Rate);
 
-  const std::string Output = MakeUniqueFileName(ChangeFileExt(ExtractFileName(InputPath), Ext), OutputFolder);
-  // Beside its own input an output is always numbered; one whose name another
-  // file holds (an earlier output, a document's file) is told of at the end.
-  const std::string Wanted = IncludeBackslash(OutputFolder) + ChangeFileExt(ExtractFileName(InputPath), Ext);
-  const bool Renamed = Output != Wanted && !AnsiSameText(ExpandFileName(Wanted), ExpandFileName(InputPath));
+  const std::string Name = ChangeFileExt(ExtractFileName(InputPath), Ext);
+  const std::string Wanted = IncludeBackslash(OutputFolder) + Name;
+  // Written whole, tags and all, in a folder of the run's own beside where it
+  // goes; it takes its name only then, and only a name no file holds at that
+  // moment, whoever put one there meanwhile.
+  const std::string Written = WorkFolderIn(OutputFolder) + Name;
   try {
-    WriteOutput([&] { AudioFileOut->CreateForWriting(Output, 0); });
+    WriteOutput([&] { AudioFileOut->CreateForWriting(Written, 0); });
   } catch (const std::exception&) {
     CloseFiles();
-    AskUser(Format("An error occurred while creating file \"%s\"", {Output}), MB_OK | MB_ICONERROR);
+    AskUser(Format("An error occurred while creating file \"%s\"", {Wanted}), MB_OK | MB_ICONERROR);
     return false;
   }
-  FOutputPath = Output;
+  FOutputPath = Written;
   AudioFileOut->SetPcmFormat(Rate, Channels);
   ProgressBarFile->SetPosition(0);
 
@@ -489,8 +495,14 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
   TAudioTags Carried = AudioInfo->GetTags();
   Carried.Extras.Source.Kind = TTagSource::TKind::None;
   Carried.Extras.Source.Shown = {};
-  if (!(Carried == TAudioTags{})) WriteOutput([&] { AudioInfo->WriteInfo(Output); });
+  if (!(Carried == TAudioTags{})) WriteOutput([&] { AudioInfo->WriteInfo(Written); });
+  std::string Output;
+  WriteOutput([&] { Output = MoveToUniqueFileName(Written, Name, OutputFolder); });
   FOutputPath.clear();
+  // Beside its own input an output is always numbered; one whose name another
+  // file holds (an earlier output, a document's file, one that appeared during
+  // the run) is told of at the end.
+  const bool Renamed = Output != Wanted && !AnsiSameText(ExpandFileName(Wanted), ExpandFileName(InputPath));
   if (!FFormatNote.empty()) FFormatNotes.push_back(FFormatNote);
   if (Renamed) FRenamedNotes.push_back("\"" + OnDiskName(Wanted) + "\" as \"" + ExtractFileName(Output) + "\"");
   if (!Damage.empty()) FDamageNotes.push_back(Damage + " The audio that is there has been converted.");
@@ -502,6 +514,16 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
 }
 
 // --- The run ---
+
+std::string TBatchConverterForm::WorkFolderIn(const std::string& OutputFolder) {
+  const std::string Work = IncludeBackslash(OutputFolder) + "~" + std::to_string(GetCurrentProcessId()) + "\\";
+  if (std::find(FWorkFolders.begin(), FWorkFolders.end(), Work) == FWorkFolders.end()) {
+    // One that cannot be made is told by the output's own creation.
+    CreateDirectoryW(Utf8ToWide(Work).c_str(), nullptr);
+    FWorkFolders.push_back(Work);
+  }
+  return Work;
+}
 
 std::string TBatchConverterForm::OutputFolderFor(const std::string& InputFolder) {
   const TGlobalVars& G = *GlobalVarsRecord;
@@ -588,6 +610,12 @@ void TBatchConverterForm::ConvertAllFiles() {
   FDamageNotes.clear();
   FLeftBehindNotes.clear();
   FRenamedNotes.clear();
+  FSources.clear();
+  for (int I = 0; I < FTotal; ++I) {
+    TListItem* Item = ListViewFiles->GetItems()->GetItem(I);
+    const std::string Path = IncludeBackslash(Item->GetSubItems()->GetStrings(0)) + Item->GetCaption();
+    FSources[Path] = IdentityAtPath(Path);
+  }
   std::string FirstFailed;
   // How the files of the run were written where their format was not kept.
   auto ReportFormatNotes = [&] {
@@ -623,6 +651,8 @@ void TBatchConverterForm::ConvertAllFiles() {
   };
   auto Finish = [&] {
     ResetRun();
+    for (const std::string& Work : FWorkFolders) RemoveDirectoryW(Utf8ToWide(Work).c_str());
+    FWorkFolders.clear();
     FRunning = false;
     FCancel = true;
     EnableWizardControls(true);

@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ProgramForm.h"
+#include "engine/disk/FileIdentity.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/store/SampleArray.h"
 
@@ -273,4 +275,11 @@ private:
   std::vector<std::string> FLeftBehindNotes;
   // Outputs written under another name than their own, which another file held.
   std::vector<std::string> FRenamedNotes;
+  // The files of the list as the run found them at its start: a file whose
+  // name holds another one (or none) by its turn is no source of the run.
+  std::map<std::string, TFileIdentity> FSources;
+  // Folders of the run's own in the output folders, where the outputs are
+  // written until they are whole; they go with the run.
+  std::vector<std::string> FWorkFolders;
+  std::string WorkFolderIn(const std::string& OutputFolder);
 };

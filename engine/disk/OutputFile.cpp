@@ -46,6 +46,14 @@ void ReplaceFile(const std::string& source, const std::string& target) {
     FailOnFile("Cannot replace", target);
 }
 
+bool MoveToFreeName(const std::string& source, const std::string& target) {
+  if (MoveFileExW(Utf8ToWide(source).c_str(), Utf8ToWide(target).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  SetLastError(error);
+  FailOnFile("Cannot write", target);
+}
+
 TOutputFile::TOutputFile(const std::string& target) : Target(target) {
   RefuseReadOnly(target);
   // Its failures name the file being written, not the temporary one.

@@ -37,6 +37,11 @@ private:
 // Puts source in target's place, also when target exists; holders of target
 // let go of it first. A read-only target is refused.
 void ReplaceFile(const std::string& source, const std::string& target);
+// Puts the file at source at target when no file is there: the name is taken
+// at that moment, by a move that fails when a file has it, whoever put it
+// there meanwhile. False when one is; raises EDiskError (naming target) when
+// the system refuses for another reason.
+bool MoveToFreeName(const std::string& source, const std::string& target);
 // Raises when a file exists at target and is read-only: nothing may be put in
 // its place.
 void RefuseReadOnly(const std::string& target);

@@ -45,6 +45,7 @@
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/WindowsCommand.h"
 
 namespace {
 
@@ -300,30 +301,93 @@ TEST_F(BatchFixture, AnOutputFolderThatCannotBeWrittenIsRefusedOnceBeforeTheRun)
   EXPECT_EQ((std::vector<std::string>{"a(1).wav", "a.wav", "b(1).wav", "b.wav", "c(1).wav", "c.wav"}), FilesIn(Folder));
 }
 
-// Outputs whose name a file in the output folder holds already are written
-// under a numbered name, and the run says which at its end, naming the file that
-// was there as the disk names it; the other outputs keep their names unsaid.
+// Outputs whose name a file in the output folder holds are written under a
+// numbered name, and the run says which at its end, naming the file that was
+// there as the disk names it; the other outputs keep their names unsaid. The
+// name is taken at the moment the output is whole: a file there from the
+// start, or one that appeared during the run (cmd's copy while its input is
+// read, the Linux side's cp while another is), keeps its bytes and its name.
 TEST_F(BatchFixture, OutputsWrittenUnderAnotherNameAreToldAtTheEnd) {
   const std::string Out = Folder + "Out\\";
-  ForceDirectories(Out);
+  const std::string Theirs = Folder + "theirs.wav";
+  MakeWav(Theirs, 8000, 1, 10, [](int64_t, int) { return 0.25f; });
+  // Three seconds each: three blocks of the run.
   for (const char* Name : {"first.wav", "second.wav", "third.wav"})
-    MakeWav(Folder + Name, 8000, 1, 4000, [](int64_t F, int C) { return Music(F, C, 8000); });
-  MakeWav(Out + "second.WAV", 8000, 1, 10, [](int64_t, int) { return 0.0f; });
-  MakeWav(Out + "third.wav", 8000, 1, 10, [](int64_t, int) { return 0.0f; });
-  MakeWav(Out + "third(1).wav", 8000, 1, 10, [](int64_t, int) { return 0.0f; });
-  GlobalVarsRecord->BatchFileSaveFolderUseTheSame = false;
-  GlobalVarsRecord->BatchFileSaveFolderpath = Out;
-  NewForm();
-  Form->AddBatchFiles({Folder + "first.wav", Folder + "second.wav", Folder + "third.wav"});
-  EXPECT_EQ(mrOk, Finish(Form));
-  EXPECT_EQ(std::vector<std::string>{"A file of their name was there already, so these outputs were written under "
-                                     "another name:\r\n\r\n\"" +
-                                     Out + "second.WAV\" as \"second(1).wav\"\r\n\"" + Out +
-                                     "third.wav\" as \"third(2).wav\""},
-            Form->Boxes);
-  for (const char* Name : {"first.wav", "second(1).wav", "third(2).wav"})
-    EXPECT_EQ(4000, ReadAudio(Out + Name).Frames) << Name;
-  EXPECT_EQ(10, ReadAudio(Out + "second.WAV").Frames);
+    MakeWav(Folder + Name, 8000, 1, 24000, [](int64_t F, int C) { return Music(F, C, 8000); });
+  const struct {
+    const char* Name;
+    std::vector<std::string> There;  // in the output folder from the start
+    // While the first input's second block is read: a command of the system's
+    // interpreter (THEIRS and OUT the files); while the second's: a Linux one.
+    std::string WhileFirst, WhileSecond;
+    std::vector<std::string> Theirs;  // files of the other program's bytes afterwards
+    std::string Box;
+    std::vector<std::string> Outputs;  // of 24000 frames
+  } Rows[] = {
+      {"there from the start",
+       {"second.WAV", "third.wav", "third(1).wav"},
+       "",
+       "",
+       {"second.WAV", "third.wav", "third(1).wav"},
+       "\"" + Out + "second.WAV\" as \"second(1).wav\"\r\n\"" + Out + "third.wav\" as \"third(2).wav\"",
+       {"first.wav", "second(1).wav", "third(2).wav"}},
+      {"appeared during the run",
+       {"third.wav"},
+       "copy /y THEIRS OUTfirst.wav",
+       "cp THEIRS OUTsecond.wav",
+       {"first.wav", "second.wav", "third.wav"},
+       "\"" + Out + "first.wav\" as \"first(1).wav\"\r\n\"" + Out + "second.wav\" as \"second(1).wav\"\r\n\"" + Out +
+           "third.wav\" as \"third(1).wav\"",
+       {"first(1).wav", "second(1).wav", "third(1).wav"}},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    ForceDirectories(Out);
+    for (const std::string& Name : Row.There)
+      CopyFileW(Utf8ToWide(Theirs).c_str(), Utf8ToWide(Out + Name).c_str(), FALSE);
+    GlobalVarsRecord->BatchFileSaveFolderUseTheSame = false;
+    GlobalVarsRecord->BatchFileSaveFolderpath = Out;
+    NewForm();
+    Form->AddBatchFiles({Folder + "first.wav", Folder + "second.wav", Folder + "third.wav"});
+    int Blocks = 0;
+    Form->OnBlock = [&] {
+      ++Blocks;
+      auto Named = [&](std::string Command, bool Windows) {
+        for (const auto& [Key, Path] : {std::pair<std::string, std::string>{"THEIRS", Theirs}, {"OUT", Out}})
+          for (size_t At; (At = Command.find(Key)) != std::string::npos;) {
+            // The folder runs on into the name that follows it.
+            const size_t End = Key == "OUT" ? Command.find(' ', At) : At + Key.size();
+            const std::string Whole = Path + Command.substr(At + Key.size(), End - At - Key.size());
+            Command.replace(At, End - At, Windows ? "\"" + Whole + "\"" : "'" + UnixPathOf(Whole) + "'");
+          }
+        return Command;
+      };
+      if (Blocks == 2 && !Row.WhileFirst.empty()) {
+        EXPECT_EQ(0, RunWindowsCommand(Named(Row.WhileFirst, true)));
+      }
+      if (Blocks == 6 && !Row.WhileSecond.empty()) {
+        const TLinuxRun Run = RunLinuxScript(Folder, Named(Row.WhileSecond, false));
+        EXPECT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+      }
+    };
+    EXPECT_EQ(mrOk, Finish(Form));
+    Form->OnBlock = nullptr;
+    EXPECT_EQ(std::vector<std::string>{"A file of their name was there already, so these outputs were written under "
+                                       "another name:\r\n\r\n" +
+                                       Row.Box},
+              Form->Boxes);
+    std::vector<std::string> Expected = Row.Theirs;
+    Expected.insert(Expected.end(), Row.Outputs.begin(), Row.Outputs.end());
+    std::sort(Expected.begin(), Expected.end());
+    std::vector<std::string> Found = FilesIn(Out);
+    std::sort(Found.begin(), Found.end());
+    EXPECT_EQ(Expected, Found);
+    for (const std::string& Name : Row.Outputs) EXPECT_EQ(24000, ReadAudio(Out + Name).Frames) << Name;
+    for (const std::string& Name : Row.Theirs) EXPECT_EQ(FileBytes(Theirs), FileBytes(Out + Name)) << Name;
+    for (const std::string& F : FilesIn(Out)) DeleteFileW(Utf8ToWide(Out + F).c_str());
+    Free(Form);
+    Form = nullptr;
+  }
 }
 
 // A WAV file cut short (its header promises 6 s, 0.056 s of audio are there,
