@@ -250,6 +250,7 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
   // Its own file: held where the audio is read from there, else watched.
   NameHeld(held);
+  NamedLayout = held ? SampleLayoutOf(*decoder) : TSampleLayout{};
   if (held)
     NamedWatch.Stop();
   else
@@ -334,7 +335,8 @@ void TAudioEditor2::Save(const std::string& path, bool selectionOnly, int format
   if (!selectionOnly) {
     for (const TSourceFile* f : released) f->SetSuperseded();
     NameHeld(nullptr);
-    NameWatched(WrittenFileWatch(path, output.Kind == TSaveFormat::Wav), true);
+    NamedLayout = output.Kind == TSaveFormat::Wav ? SampleLayoutAt(path) : TSampleLayout{};
+    NameWatched(WrittenFileWatch(path, NamedLayout), true);
     if (output.Kind == TSaveFormat::Wav && output.WavSet)
       SampleSize = {output.Wav.Bits, output.Wav.Float};
     else if (output.Kind == TSaveFormat::Wav)
@@ -379,26 +381,33 @@ void TAudioEditor2::EncodeTo(const std::string& path, const TAudioOutputFormat& 
   encoder->Finish();
 }
 
-TFileWatch TAudioEditor2::WrittenFileWatch(const std::string& path, bool wav) {
+TAudioEditor2::TSampleLayout TAudioEditor2::SampleLayoutOf(const TAudioDecoder& decoder) {
+  TSampleLayout layout;
+  if (!decoder.GetStoredFrames(layout.First, layout.Coding)) return {};
+  layout.Known = true;
+  layout.Rate = decoder.GetRate();
+  layout.Channels = decoder.GetChannels();
+  layout.Bytes =
+      uint64_t(decoder.GetLengthFrames()) * uint64_t(layout.Channels) * uint64_t(CodedSampleBytes(layout.Coding));
+  return layout;
+}
+
+TAudioEditor2::TSampleLayout TAudioEditor2::SampleLayoutAt(const std::string& path) {
+  try {
+    return SampleLayoutOf(*OpenAudioDecoder(path));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TFileWatch TAudioEditor2::WrittenFileWatch(const std::string& path, const TSampleLayout& layout) {
   TFileWatch watch = TFileWatch::Watch(path);
   // Where it holds its samples as they are, a tagger's change is told apart
   // from a change of them.
-  uint64_t first = 0, bytes = ~uint64_t(0);
-  if (wav) {
-    try {
-      const std::unique_ptr<TAudioDecoder> written = OpenAudioDecoder(path);
-      TSampleCoding coding;
-      if (written->GetStoredFrames(first, coding))
-        bytes = uint64_t(written->GetLengthFrames()) * uint64_t(written->GetChannels()) *
-                uint64_t(CodedSampleBytes(coding));
-      else
-        first = 0;
-    } catch (const EAudioError&) {
-      first = 0;
-      bytes = ~uint64_t(0);
-    }
-  }
-  watch.Print(first, bytes);
+  if (layout.Known)
+    watch.Print(layout.First, layout.Bytes);
+  else
+    watch.Print();
   return watch;
 }
 

@@ -469,9 +469,21 @@ private:
   // document's audio is still what it read from that very file, which no
   // other program changed since, and output codes it as the file does.
   bool SavesTagsAlone(const std::string& path, const TAudioOutputFormat& output);
+  // Where and how a WAV file holds its samples as they are, as its reader
+  // finds them (unknown for other files): bytes beside them that changed are
+  // its tags only while this stays the same.
+  struct TSampleLayout {
+    bool Known = false;
+    uint64_t First = 0, Bytes = ~uint64_t(0);
+    int Rate = 0, Channels = 0;
+    TSampleCoding Coding = TSampleCoding::Int16;
+    bool operator==(const TSampleLayout&) const = default;
+  };
+  static TSampleLayout SampleLayoutOf(const TAudioDecoder& decoder);
+  static TSampleLayout SampleLayoutAt(const std::string& path);
   // The file a save wrote, watched by its name from its bytes as written; a
-  // WAV file's samples apart from the rest.
-  static TFileWatch WrittenFileWatch(const std::string& path, bool wav);
+  // WAV file's samples (as layout gives them) apart from the rest.
+  static TFileWatch WrittenFileWatch(const std::string& path, const TSampleLayout& layout);
   // Writes frames [start, start + count) of the audio to path, encoded as output.
   // beforeFinish runs before the file written takes its place.
   void EncodeTo(const std::string& path, const TAudioOutputFormat& output, int64_t start, int64_t count,
@@ -575,6 +587,7 @@ private:
   std::string DocumentName;
   std::shared_ptr<TSourceFile> NamedHeld;
   TFileWatch NamedWatch;
+  TSampleLayout NamedLayout;  // of the file it names
   bool NamedSaved = false;
   uint64_t SeenFileChanges = 0;  // of TSourceFile::NoticeChanges
   bool FileChangePending = false, FileChangeDue = false, PlayStoppedForFileChange = false;

@@ -83,9 +83,17 @@ void TAudioEditor2::TakeFileChanges(uint64_t since) {
   std::vector<THeldAudioCheck::TFile> changed;
   for (const THeldAudioCheck::TFile& f : check.GetFiles())
     if (f.Cut || f.Differs) changed.push_back(f);
-  const bool tags = NamedHeld && NamedHeld->GetChangeId() > since && NamedHeld->ChangedAround() &&
-                    !NamedHeld->WasCut() && !NamedHeld->Differs();
-  if (changed.empty() && !tags) return;
+  const bool around = NamedHeld && NamedHeld->GetChangeId() > since && NamedHeld->ChangedAround() &&
+                      !NamedHeld->WasCut() && !NamedHeld->Differs();
+  // Its samples where they were, but no longer read from there as they were
+  // (a header written over): the file is not the document's any more.
+  const bool tags = around && SampleLayoutAt(NamedHeld->GetCurrentPath()) == NamedLayout;
+  std::string named;
+  if (around && !tags) {
+    named = NamedHeld->GetCurrentPath();
+    NameHeld(nullptr);
+  }
+  if (changed.empty() && !tags && named.empty()) return;
   if (lostNow) {
     Audio = std::move(audio);
     Revision = ++LastRevision;
@@ -107,6 +115,10 @@ void TAudioEditor2::TakeFileChanges(uint64_t since) {
   if (tags) {
     retagged = NamedHeld->GetCurrentPath();
     text += (text.empty() ? "" : "\r\n\r\n") + TagsChangedText(retagged, NamedSaved, DocumentName);
+  }
+  if (!named.empty()) {
+    text += (text.empty() ? "" : "\r\n\r\n") + NamedFileChangedText(named, NamedSaved, false, DocumentName);
+    inPlace.push_back(named);
   }
   if (text.empty()) return;
   Tell(text, inPlace, lostNow, retagged);
@@ -130,13 +142,15 @@ void TAudioEditor2::LookAtNamedFile() {
   const TFileWatch::TChange change = NamedWatch.Look();
   if (change == TFileWatch::TChange::None) return;
   const std::string path = NamedWatch.GetPath();
-  // Its tags alone: it stays the document's file, watched on.
-  if (change == TFileWatch::TChange::Around) {
+  // Its tags alone, its samples read as they were: it stays the document's
+  // file, watched on.
+  if (change == TFileWatch::TChange::Around && SampleLayoutAt(path) == NamedLayout) {
     Tell(TagsChangedText(path, NamedSaved, DocumentName), {}, false, path);
     return;
   }
   // Said once: the document keeps all of its audio, and names the file no more.
   NamedWatch.Stop();
+  NamedLayout = {};
   Tell(NamedFileChangedText(path, NamedSaved, change == TFileWatch::TChange::Gone, DocumentName), {path}, false);
 }
 

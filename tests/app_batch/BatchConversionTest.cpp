@@ -382,6 +382,13 @@ TEST_F(BatchFixture, OutputsWrittenUnderAnotherNameAreToldAtTheEnd) {
     std::vector<std::string> Found = FilesIn(Out);
     std::sort(Found.begin(), Found.end());
     EXPECT_EQ(Expected, Found);
+    // Where the outputs were written until whole went with the run.
+    std::vector<std::string> Folders;
+    TSearchRec Entry;
+    for (int Error = FindFirst(Out + "*", faAnyFile, Entry); Error == 0; Error = FindNext(Entry))
+      if ((Entry.Attr & faDirectory) && Entry.Name != "." && Entry.Name != "..") Folders.push_back(Entry.Name);
+    FindClose(Entry);
+    EXPECT_EQ(std::vector<std::string>{}, Folders);
     for (const std::string& Name : Row.Outputs) EXPECT_EQ(24000, ReadAudio(Out + Name).Frames) << Name;
     for (const std::string& Name : Row.Theirs) EXPECT_EQ(FileBytes(Theirs), FileBytes(Out + Name)) << Name;
     for (const std::string& F : FilesIn(Out)) DeleteFileW(Utf8ToWide(Out + F).c_str());

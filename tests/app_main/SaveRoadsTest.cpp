@@ -774,9 +774,16 @@ TEST_F(ReplacedFile, SaveAsOntoAFileAnotherDocumentInsertedNamesThatDocument) {
   WriteTestWav(X, 8000, 1, 24000);
   ASSERT_NE(nullptr, StartOn(X, 0));
   TChildForm* Writer = Main->ActiveDocument();
+  // A new document of y.wav's own format: it reads its frames as they lie.
+  GlobalVarsRecord->OP_DefSample = 8000;
+  GlobalVarsRecord->OP_DefChannel = 1;
   TChildForm* Reader = NewDocument(8000, 1, 0);
   Reader->AudioEditor->InsertFile(Y);
   ASSERT_EQ(16000, Reader->AudioEditor->GetLength());
+  // x.wav's document in front, to be saved.
+  Writer->Show();
+  Pump();
+  ASSERT_EQ(Writer, Main->ActiveDocument());
   const std::string Name = Reader->GetCaption(), Theirs = FileBytes(Y);
   const std::string Question = "\"" + Y + "\" holds audio that the document \"" + Name +
                                "\" took in and reads from there. Saving replaces everything in it with 0:00:03.000 "
@@ -791,9 +798,9 @@ TEST_F(ReplacedFile, SaveAsOntoAFileAnotherDocumentInsertedNamesThatDocument) {
     WalkAndSettle([&] { Main->ActionSaveAsExecute(nullptr); });
     TKeyboardUser::KeyFor = nullptr;
     TKeyboardUser::TypeInFileDialog.clear();
-    EXPECT_EQ(
-        Yes ? std::vector<std::string>{"file", "box", "TWaveFormatForm"} : std::vector<std::string>{"file", "box"},
-        TKeyboardUser::Kinds());
+    const std::vector<std::string> Steps =
+        Yes ? std::vector<std::string>{"file", "box", "TWaveFormatForm"} : std::vector<std::string>{"file", "box"};
+    EXPECT_EQ(Steps, TKeyboardUser::Kinds());
     ASSERT_GT(TKeyboardUser::Steps.size(), 1u);
     EXPECT_EQ(Question, TKeyboardUser::Steps[1].Text);
     EXPECT_EQ(Yes ? 48000u : 32000u, DataChunk(FileBytes(Y)).size());
@@ -1052,7 +1059,7 @@ TEST_F(RegionExport, RegionsOfOneNameEachGetAFileOfTheirOwn) {
 // second in its third second from the Linux side, where no sharing stops it.
 // Back at Sonvelt, the document is drawn again: a box says what happened, what
 // the document lost (the part of the file that changed, to the nearest of its
-// checked stretches; it is silence now) and that it is in no file now, and the
+// checked pieces of 1,024 frames; it is silence now) and that it is in no file now, and the
 // waveform shows that silence. Echo (Enter at its dialog) works on what the
 // document keeps; Ctrl+Z takes it back without a word; Ctrl+S with Enter at
 // every step writes a free name beside src.wav with the document's audio, and
@@ -1082,14 +1089,14 @@ TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocume
   EXPECT_EQ(
       "The file \"" + Src + "\" was changed by another program since it was opened. The audio of the document \"" +
           Src +
-          "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The rest of "
+          "\" from 0:00:02.432 to 0:00:02.688 was in the parts that changed: it is lost, and silence now. The rest of "
           "the document is kept as it was. The document is in no file now: Save asks for a name first.",
       TKeyboardUser::Steps[0].Text);
   EXPECT_EQ(Untitled, Doc->GetCaption());
   EXPECT_TRUE(Doc->IsModified());
-  auto Kept = [&](int Frame) { return Frame >= 16384 && Frame < 32768 ? 0 : Mine(Frame, 0); };
-  for (int Frame : {100, 16383, 16384, 20500, 32767, 32768, 47999}) EXPECT_EQ(Kept(Frame), DocSample(E, Frame));
-  // Above the zero line the wave's column at 2.5 s (the wave area starts 40
+  auto Kept = [&](int Frame) { return Frame >= 19456 && Frame < 21504 ? 0 : Mine(Frame, 0); };
+  for (int Frame : {100, 19455, 19456, 20500, 21503, 21504, 47999}) EXPECT_EQ(Kept(Frame), DocSample(E, Frame));
+  // Above the zero line the wave's column at 2.56 s (the wave area starts 40
   // pixels in, below the time scale) is empty; at 1.5 s the ramp shows.
   const RECT Client = E->GetClientRect();
   const int Top = Client.top + 25, Mid = (Client.top + 15 + Client.bottom) / 2;
@@ -1102,7 +1109,7 @@ TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocume
     return std::count(C.begin(), C.end(), C.front()) < long(C.size());
   };
   EXPECT_TRUE(Drawn(Column(1.5)));
-  EXPECT_FALSE(Drawn(Column(2.5)));
+  EXPECT_FALSE(Drawn(Column(2.56)));
 
   // Echo as its menu entry runs it: an error would reach the user.
   auto Echo = [&] {
@@ -1133,7 +1140,7 @@ TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocume
   EXPECT_EQ(Theirs, FileBytes(Src));
   const std::string Written = DataChunk(FileBytes(Free));
   ASSERT_EQ(96000u, Written.size());
-  for (int Frame : {100, 16383, 16384, 20500, 32767, 32768, 47999}) {
+  for (int Frame : {100, 19455, 19456, 20500, 21503, 21504, 47999}) {
     const int16_t Sample = int16_t(uint8_t(Written[size_t(Frame) * 2]) | uint8_t(Written[size_t(Frame) * 2 + 1]) << 8);
     EXPECT_EQ(Kept(Frame), Sample) << "frame " << Frame;
   }
@@ -1366,11 +1373,12 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
            "the document is kept as it was. " +
            Gone + NotDone;
   };
+  // Other audio where it still has bytes, none after.
   const TText AllLost = [&](const std::string& P) {
     return "The file \"" + P +
-           "\" was cut short by another program since it was opened. All of the audio of the "
+           "\" was changed by another program since it was opened. All of the audio of the "
            "document \"" +
-           P + "\" was in the part that is gone: it is lost, and silence now. " + Gone + NotDone;
+           P + "\" was in the parts that changed: it is lost, and silence now. " + Gone + NotDone;
   };
   const TText Tags = [&](const std::string& P) {
     return "The tags of the file \"" + P +
@@ -1424,6 +1432,8 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
        "/usr/bin/python3 -c \"import sys; from mutagen.wave import WAVE; from mutagen.id3 import TIT2; f = "
        "WAVE(sys.argv[1]); f.add_tags(); f.tags.add(TIT2(encoding=3, text='Theirs')); f.save()\" SRC",
        DrawnThenF9, Tags, false, 0, 0},
+      {"WAV, its header written over from outside, F9", WavOpened,
+       "printf 'another program' | dd of=SRC bs=1 conv=notrunc status=none", F9, NoLonger("opened from"), false, 0, 0},
       {"WAV touched, drawn, F9", WavOpened, "touch SRC", DrawnThenF9, Nothing, false, 0, 0},
       {"WAV, its own bytes copied over it, Delete", WavOpened, "cp SRC SRC.bak && cp SRC.bak SRC", Delete, Nothing,
        false, 0, 0},
@@ -1580,7 +1590,7 @@ TEST_F(ChangedFile, ABoxNamesItsDocumentAndTheKeyActsOnTheDocumentInFront) {
   auto Says = [](const std::string& P, const std::string& Name, const std::string& Then) {
     return "The file \"" + P + "\" was changed by another program since it was opened. The audio of the document \"" +
            Name +
-           "\" from 0:00:02.048 to 0:00:04.096 was in the parts that changed: it is lost, and silence now. The "
+           "\" from 0:00:02.432 to 0:00:02.688 was in the parts that changed: it is lost, and silence now. The "
            "rest of the document is kept as it was. The document is in no file now: Save asks for a name first." +
            Then;
   };
@@ -1592,8 +1602,8 @@ TEST_F(ChangedFile, ABoxNamesItsDocumentAndTheKeyActsOnTheDocumentInFront) {
   EXPECT_EQ((std::vector<std::string>{U1, U2}), InFront);
   EXPECT_EQ(TAudioEditor2::psIdle, Front->AudioEditor->GetPlayState());
   for (TChildForm* D : {Front, Behind})
-    for (int F : {100, 16384, 20500, 32768})
-      EXPECT_EQ(F >= 16384 && F < 32768 ? 0 : Mine(F, 0), DocSample(D->AudioEditor, F));
+    for (int F : {100, 19455, 19456, 20500, 21503, 21504})
+      EXPECT_EQ(F >= 19456 && F < 21504 ? 0 : Mine(F, 0), DocSample(D->AudioEditor, F));
 }
 
 class OpeningDocument : public SaveRoads {};
