@@ -1414,8 +1414,9 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
        0, 0},
       {"MP3 cut short, Delete", Mp3Opened, "truncate -s 3000 SRC", Delete, NoLonger("opened from"), false, 0, 0},
       {"MP3 touched, F9", Mp3Opened, "touch SRC", F9, Nothing, false, 0, 0},
-      {"MP3, its own bytes copied over it by cmd's copy, drawn, F9", Mp3Opened,
-       "cmd:copy /y SRC SRC.bak && copy /y SRC.bak SRC", DrawnThenF9, Nothing, false, 0, 0},
+      // cmd's copy keeps the file's last write: a Linux cp gives it a new one.
+      {"MP3, its own bytes copied over it, drawn, F9", Mp3Opened, "cp SRC SRC.bak && cp SRC.bak SRC", DrawnThenF9,
+       Nothing, false, 0, 0},
       {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Lost("0:00:02.432", "0:00:02.688"), true,
        19456, 21504},
       {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9,

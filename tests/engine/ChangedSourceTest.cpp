@@ -29,8 +29,10 @@ namespace changed_source {
 
 constexpr int kRate = 44100;
 constexpr int kFrames = TAudioBlock::kFrames * 3 + 1234;  // 4.486 s of mono
-constexpr int kPiece = TSourceFile::kPieceFrames;         // the smallest part the file can lose
-constexpr uint32_t kHeader = 44;                          // of MakeWav's files
+// The most a changed frame may cost the document (the pieces the file is
+// known by), written out: a test that took the program's constant would follow it.
+constexpr int kPiece = 1024;
+constexpr uint32_t kHeader = 44;  // of MakeWav's files
 
 // 16-bit mono noise at full scale: every column of the waveform reaches high.
 TBytes Noise(int seed, int frames) {
