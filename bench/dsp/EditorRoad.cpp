@@ -1,11 +1,15 @@
 // The editor's road for one effect: open a WAV file in the editor control,
 // select all, the effect, save; with the settings of FileRoad.cpp.
-//   bench_dsp_editor EFFECT IN.wav OUT [phases]
+//   bench_dsp_editor EFFECT IN.wav OUT [phases] [kept]
 // OUT is saved as the editor's Save As saves it by its extension, with the
 // editor's default settings: .mp3 MP3, .ogg Ogg Vorbis, anything else WAV.
+// "kept" gives MP3 and OGG the document's rate and channels instead, as Save
+// As's presets of 192 kbit/s (CD Quality) keep them: plain stereo for two
+// channels.
 // EFFECT none saves what was opened (roads.sh times the saves).
 // EFFECT equalizer:S1,...,S12 is the equalizer with those sliders
-// (equalizer-bands.sh); pitch:PERCENT is Pitch Change by that percent;
+// (equalizer-bands.sh); pitch:PERCENT and speed:PERCENT are Pitch Change
+// and Speed Change by that percent;
 // convert:RATE:CHANNELS is Convert Sample Rate and Channels instead
 // (convert.sh), saved in the sample format of IN.wav. EFFECT@FROM:TO selects
 // frames FROM to TO (pitch-selections.sh) in place of all of them.
@@ -32,6 +36,8 @@
 
 #include "bench/BenchClock.h"
 #include "bench/dsp/EqualizerSliders.h"
+#include "engine/codecs/LameSettings.h"
+#include "engine/codecs/OggEncoder.h"
 #include "engine/document/AudioEditorEffects.h"
 #include "engine/document/TAudioEditor2.h"
 #include "engine/files/WavFile.h"
@@ -66,6 +72,19 @@ int SaveFormat(const std::string& path) {
   return ext == ".mp3" ? 2 : ext == ".ogg" ? 6 : 1;
 }
 
+// MP3 and OGG at 192 kbit/s in the document's rate and channels, as Save As
+// keeps them.
+void KeepShape(TAudioEditor2& e, int format) {
+  const int rate = e.GetSampleRate(), channels = e.GetChannels();
+  static TLameSettings mp3;
+  mp3.SetPreset(9);
+  mp3.FitTo(rate, channels);
+  if (format == 2) e.GetFileFormat()->SetMp3Encoder(&mp3);
+  const int oggRate = ValidOggRate(rate);
+  if (format == 6)
+    e.GetFileFormat()->SetOggFormat(oggRate, channels, NearestOggBitRate(oggRate, channels, 192), 0, 0, -1);
+}
+
 // The effect of that name, or for "convert:RATE:CHANNELS" the document's
 // conversion, saved with the input's sample format; nothing for another name.
 std::function<void(TAudioEditor2&)> FindCall(const std::string& name, const std::string& in) {
@@ -77,6 +96,8 @@ std::function<void(TAudioEditor2&)> FindCall(const std::string& name, const std:
   char rest = 0;
   if (double percent = 0; std::sscanf(name.c_str(), "pitch:%lf%c", &percent, &rest) == 1)
     return [percent](TAudioEditor2& e) { e.GetEffects()->PitchChange(static_cast<float>(percent)); };
+  if (double percent = 0; std::sscanf(name.c_str(), "speed:%lf%c", &percent, &rest) == 1)
+    return [percent](TAudioEditor2& e) { e.GetEffects()->SpeedChange(static_cast<float>(percent)); };
   if (std::sscanf(name.c_str(), "convert:%d:%d%c", &rate, &channels, &rest) != 2) return nullptr;
   const int bits = TWavReader(in).GetFormat().Bits;
   return [=](TAudioEditor2& e) {
@@ -97,8 +118,14 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc != 4 && !(argc == 5 && std::string(argv[4]) == "phases")) {
-    std::fprintf(stderr, "usage: bench_dsp_editor EFFECT IN.wav OUT [phases]\n");
+  bool phases = false, kept = false;
+  for (int i = 4; i < argc; ++i) {
+    const std::string option = argv[i];
+    (option == "phases" ? phases : kept) = true;
+    if (option != "phases" && option != "kept") argc = 0;
+  }
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: bench_dsp_editor EFFECT IN.wav OUT [phases] [kept]\n");
     return 2;
   }
   std::string name = argv[1];
@@ -135,13 +162,15 @@ int main(int argc, char** argv) {
     call(*e);
     t[2] = BenchMillis();
     c[2] = BenchProcessCpu();
-    e->SaveAudioFile(argv[3], false, SaveFormat(argv[3]));
+    const int format = SaveFormat(argv[3]);
+    if (kept) KeepShape(*e, format);
+    e->SaveAudioFile(argv[3], false, format);
     t[3] = BenchMillis();
     c[3] = BenchProcessCpu();
     Free(e);
     t[4] = BenchMillis();
     c[4] = BenchProcessCpu();
-    if (argc == 5)
+    if (phases)
       std::fprintf(stderr,
                    "start %.0f ms (cpu %.0f), open %.0f ms (cpu %.0f), effect %.0f ms (cpu %.0f), "
                    "save %.0f ms (cpu %.0f), free %.0f ms (cpu %.0f); window system %s\n",

@@ -12,7 +12,7 @@
 //                                        and writer)
 //   bench_dsp describe FILE.wav          prints "frames N checksum X"
 //   bench_dsp list                       prints the effect names
-// EFFECT is a name of the list, pitch:PERCENT (pitch-tones.sh) or
+// EFFECT is a name of the list, pitch:PERCENT (pitch-tones.sh), speed:PERCENT or
 // equalizer:S1,...,S12 (equalizer-bands.sh).
 //
 // Every failure ends with a message and a non-zero exit status.
@@ -72,16 +72,21 @@ const std::vector<TBenchEffect>& Effects() {
   return effects;
 }
 
-// A name from the list, "pitch:PERCENT" for a pitch change of another ratio, or
+// A name from the list, "pitch:PERCENT" or "speed:PERCENT" for a pitch or
+// speed change of another ratio, or
 // "equalizer:S1,...,S12" for the equalizer with those sliders.
 TBenchEffect FindEffect(const std::string& name) {
   for (const TBenchEffect& e : Effects())
     if (name == e.Name) return e;
-  if (name.rfind("pitch:", 0) == 0) {
+  for (const bool pitch : {true, false}) {
+    const std::string prefix = pitch ? "pitch:" : "speed:";
+    if (name.rfind(prefix, 0) != 0) continue;
     char* end = nullptr;
-    const float percent = std::strtof(name.c_str() + 6, &end);
-    if (end != name.c_str() + 6 && *end == 0)
-      return {"pitch", [percent](auto& t, auto& b) { t.PitchChange(b, percent); }, nullptr};
+    const char* number = name.c_str() + prefix.size();
+    const float percent = std::strtof(number, &end);
+    if (end == number || *end != 0) continue;
+    if (pitch) return {"pitch", [percent](auto& t, auto& b) { t.PitchChange(b, percent); }, nullptr};
+    return {"speed", [percent](auto& t, auto& b) { t.SpeedChange(b, percent); }, nullptr};
   }
   if (std::vector<float> gains; EqualizerSliderGains(name, gains))
     return {"equalizer", [gains](auto& t, auto& b) { t.Equalizer(b, gains, EqualizerFrequencies); }, nullptr};

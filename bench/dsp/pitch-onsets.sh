@@ -23,8 +23,7 @@ percents=("$@")
 for tool in sox fluidsynth; do
   command -v $tool >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
-find_numpy
-"$python" -c 'import mido' 2>/dev/null || { echo "python3-mido is needed" >&2; exit 2; }
+find_numpy mido
 start_dsp_roads
 declare -A parts
 while read -r file list; do parts[$file]=$list; done < <("$python" "$root/bench/dsp/pitch-material.py" make "$PWD") || exit 1

@@ -19,16 +19,8 @@ shift $(($# < 1 ? $# : 1))
 percents=("$@")
 [ ${#percents[@]} -gt 0 ] || percents=(50 70 150 200)
 command -v sox >/dev/null || { echo "sox is not installed" >&2; exit 2; }
-samples=(/usr/share/sounds/alsa/*.wav)
-[ -r "${samples[0]}" ] || { echo "no recorded speech (alsa-utils)" >&2; exit 2; }
 start_dsp_roads
-sox "${samples[@]}" once.wav || exit 1
-once=$(soxi -D once.wav)
-repeats=$(echo "($minutes * 60 + $once - 1) / $once" | bc)
-[ "$repeats" -ge 1 ] || repeats=1
-list=()
-for ((i = 0; i < repeats; i++)); do list+=(once.wav); done
-sox "${list[@]}" speech.wav || exit 1
+make_speech "$(echo "$minutes * 60" | bc)" speech.wav
 runs=${RUNS:-3}
 echo "speech: $(soxi -D speech.wav) s, 48 kHz mono; $runs rounds after one warm-up; load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%5s %9s %9s %9s %9s %9s %9s %9s %9s\n' % 'file s' 'file cpu' 'editor s' 'edit cpu' 'sox s' 'sox cpu' file/sox edit/sox

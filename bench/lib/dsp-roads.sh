@@ -1,14 +1,45 @@
 # Set-up shared by the scripts of bench/dsp; sourced after paired.sh, not run.
 #
-# find_numpy: sets python to a python3 that has numpy, or ends the script.
+# find_numpy [MODULE ...]: sets python to a python3 that has numpy and the
+# modules named, or ends the script.
 find_numpy() {
   python=
-  local p
+  local p imports="import numpy${1:+, $(IFS=,; echo "$*")}"
   for p in python3 /usr/bin/python3; do
-    "$p" -c 'import numpy' 2>/dev/null && { python=$p; return; }
+    "$p" -c "$imports" 2>/dev/null && { python=$p; return; }
   done
-  echo "python3 with numpy is needed (python3-numpy)" >&2
+  echo "python3 with numpy${1:+ and $*} is needed (python3-numpy${1:+ python3-$*})" >&2
   exit 2
+}
+
+# make_speech SECONDS OUT: the speech of alsa-utils (/usr/share/sounds/alsa,
+# 48 kHz mono) one sample after another, repeated to SECONDS at least.
+make_speech() {
+  local samples=(/usr/share/sounds/alsa/*.wav) list=() once i
+  [ -r "${samples[0]}" ] || { echo "no recorded speech (alsa-utils)" >&2; exit 2; }
+  sox "${samples[@]}" speech-once.wav || exit 1
+  once=$(soxi -D speech-once.wav)
+  for ((i = 0; i < $(echo "($1 + $once - 1) / $once" | bc) || i == 0; i++)); do list+=(speech-once.wav); done
+  sox "${list[@]}" "$2" || exit 1
+}
+
+# make_music SECONDS OUT: the music of pitch-material.py (piano, guitar and
+# drums, then voices in a room; 44.1 kHz stereo) repeated to SECONDS at least.
+make_music() {
+  local list=() once i
+  mkdir -p music && "$python" "$root/bench/dsp/pitch-material.py" make music >/dev/null || exit 1
+  once=$(soxi -D music/mix.wav)
+  for ((i = 0; i < $(echo "($1 + $once - 1) / $once" | bc) || i == 0; i++)); do list+=(music/mix.wav); done
+  sox "${list[@]}" "$2" || exit 1
+}
+
+# make_materials SECONDS RUNS: speech.wav (make_speech) and music.wav
+# (make_music) of SECONDS at least, and a line that says what they are.
+make_materials() {
+  make_speech "$1" speech.wav
+  make_music "$1" music.wav
+  echo "speech $(soxi -D speech.wav) s 48 kHz mono, music $(soxi -D music.wav) s 44.1 kHz stereo;" \
+    "$2 rounds after one warm-up; load $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 # start_dsp_roads: builds bench_dsp and bench_dsp_editor (file_exe,

@@ -30,6 +30,8 @@ private:
 // Reads through this many maps at most; a piece deeper than that is computed
 // and stored instead.
 constexpr int kMaxMapDepth = 4;
+// Threads that store an effect's result as it comes.
+constexpr unsigned kBuilderThreads = 4;
 
 }  // namespace
 
@@ -108,7 +110,9 @@ TSampleSequence TAudioEditor2Effects::Effected(const TEffectCall& call, int64_t 
         result = std::move(selection);
       }
     } else {
-      TSequenceBuilder builder(ch, Editor.WorkingSpace());
+      // The result's blocks are stored beside the effect, which reads the
+      // next block meanwhile (and may run on threads of its own).
+      TSequenceBuilder builder(ch, Editor.WorkingSpace(), kBuilderThreads);
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
       RunAudioEffect(*effect, n, io);

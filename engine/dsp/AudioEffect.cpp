@@ -52,6 +52,13 @@ void TAudioEffect::Flush(std::vector<float>& output) {
   Sanitize(output.data() + start, output.size() - start);
 }
 
+void TAudioEffect::CatchUp(std::vector<float>& output) {
+  TDenormalGuard guard;
+  std::size_t start = output.size();
+  DoCatchUp(output);
+  Sanitize(output.data() + start, output.size() - start);
+}
+
 void TAudioEffect::Lead(const float* before, std::size_t frames) {
   const std::size_t used = std::min(frames, GetContextFrames());
   if (used > 0) DoLead(before + (frames - used) * GetChannels(), used);
@@ -152,8 +159,10 @@ void Scale(float* data, std::size_t count, float gain) {
 
 std::size_t OutputRoom(std::size_t inputSamples) { return 2 * inputSamples; }
 
-void ReserveOutput(std::vector<float>& output, std::size_t inputSamples) {
-  output.reserve(output.size() + OutputRoom(inputSamples));
+void ReserveOutput(const TAudioEffect& effect, std::vector<float>& output, std::size_t frames) {
+  const std::size_t samples = frames * static_cast<std::size_t>(effect.GetChannels());
+  const std::size_t made = static_cast<std::size_t>(effect.GetOutputFrames(frames)) * effect.GetChannels();
+  output.reserve(output.size() + (made > samples ? made + samples : OutputRoom(samples)));
 }
 
 }  // namespace dsp

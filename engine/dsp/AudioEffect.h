@@ -60,6 +60,10 @@ public:
 
   void Process(const float* input, std::size_t frames, std::vector<float>& output);
   void Flush(std::vector<float>& output);
+  // Hands on now all that the input so far makes, as far as an effect that
+  // works ahead of its caller on threads of its own (HasOwnThreads) can tell
+  // without more input: as late as such an effect on one thread would be.
+  void CatchUp(std::vector<float>& output);
   // The frames Process and Flush make of inputFrames frames in all.
   virtual std::uint64_t GetOutputFrames(std::uint64_t inputFrames) const { return inputFrames; }
   // Frames of untouched audio either side that the effect reads; 0: none.
@@ -96,6 +100,11 @@ public:
   // output, which is that times the input plus a voice made of the input
   // alone, in proportion to it.
   virtual float GetDryGain() const { return 1; }
+  // True for effects that spread their work over threads of their own and
+  // hand on, at each call, what those have done (later than one thread
+  // would, unless CatchUp is called): a caller gains nothing by running them
+  // on a thread beside its own.
+  virtual bool HasOwnThreads() const { return false; }
   // True for effects whose whole output differs from the input in phase or
   // gain from one instant to the next (a filter, a gain that follows the
   // sound, a mix of the channels), frame for frame in place of the input: on
@@ -106,6 +115,7 @@ public:
 protected:
   virtual void DoProcess(const float* input, std::size_t frames, std::vector<float>& output) = 0;
   virtual void DoFlush(std::vector<float>&) {}
+  virtual void DoCatchUp(std::vector<float>&) {}
   virtual void DoLead(const float*, std::size_t) {}
   virtual void DoFollow(const float*, std::size_t) {}
   virtual void DoAnalyze(const float*, std::size_t) {}
@@ -145,8 +155,9 @@ void Scale(float* data, std::size_t count, float gain);
 // The room for output that a block of inputSamples gets: a block's worth more
 // than comes in, for an effect that delivers late hands on more at times.
 std::size_t OutputRoom(std::size_t inputSamples);
-// Makes that room in output: an array grown at every block is taken afresh
-// each time.
-void ReserveOutput(std::vector<float>& output, std::size_t inputSamples);
+// Makes that room in output for frames of input to effect, and room for all
+// it makes of them where that is more (a slow speed): an array grown at
+// every block is taken afresh each time.
+void ReserveOutput(const TAudioEffect& effect, std::vector<float>& output, std::size_t frames);
 
 }  // namespace dsp

@@ -18,6 +18,14 @@ namespace dsp {
 
 namespace {
 
+// Input goes in in pieces of a thousand frames, or as many as make a thousand
+// frames of output where it makes more: the library's buffers grow to the
+// largest piece in and out, and every one it frees and takes again when it
+// is set up again (Pitch Change does at every piece of sound, Speed Change at
+// every run) costs its pages again where it is larger than a few ten
+// kilobytes.
+constexpr std::size_t Piece = 1 << 10;
+
 // Filter taps at the lower rate, Kaiser beta and cutoff (of the lower Nyquist
 // frequency): the window's transition runs from 0.91 to 0.99 with 108 dB in
 // the stop band; measured, this costs less than the default of the sound
@@ -96,14 +104,12 @@ void TResampler::Reset() {
 }
 
 void TResampler::Convert(const float* input, std::size_t frames, std::vector<float>& output, std::uint64_t limit) {
-  // Input goes in in pieces of a thousand frames: the library's buffers grow
-  // to the largest piece, and every one it frees and takes again when it is
-  // set up again (Pitch Change does at every piece of sound) costs its pages
-  // again where it is larger than a few ten kilobytes.
-  constexpr std::size_t Piece = 1 << 10;
   FUsed = true;
+  const std::size_t piece =
+      std::max<std::size_t>(1, Piece * static_cast<std::size_t>(FInRate) /
+                                   std::max(static_cast<std::size_t>(FOutRate), static_cast<std::size_t>(FInRate)));
   do {
-    auto count = static_cast<int>(std::min(frames, Piece));
+    auto count = static_cast<int>(std::min(frames, piece));
     int capacity = swr_get_out_samples(FSwr.get(), count) + 16;
     std::size_t old = output.size();
     output.resize(old + static_cast<std::size_t>(capacity) * FChannels);
@@ -132,6 +138,11 @@ std::size_t TResampler::GetLeadFrames() const {
   const auto reach = static_cast<std::size_t>(std::ceil(FilterSize * widening)) + 2;
   const auto numerator = static_cast<std::size_t>(FInRate);
   return numerator > reach ? 0 : (reach + numerator - 1) / numerator * numerator;
+}
+
+std::uint64_t TResampler::OutputRoom(std::uint64_t outputFrames) const {
+  // A piece's and what the library holds back, the filter's length at most.
+  return outputFrames + std::max<std::uint64_t>(Piece, OutputLength(Piece)) + OutputLength(2 * GetLeadFrames()) + 16;
 }
 
 std::uint64_t TResampler::OutputLength(std::uint64_t inputFrames) const {

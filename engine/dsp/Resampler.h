@@ -29,6 +29,9 @@ public:
   // filter reaches, a whole number of the step's numerator (so that an output
   // frame still falls on the input's first frame); 0 for a step too odd.
   std::size_t GetLeadFrames() const;
+  // Input frames from one that an output frame falls on exactly to the next
+  // (the step's numerator).
+  std::size_t GetAlignment() const { return static_cast<std::size_t>(FInRate); }
   // Before any input: the audio that comes before it, the last frame nearest.
   // Only its last GetLeadFrames() frames count; no output belongs to it.
   void Lead(const float* before, std::size_t frames);
@@ -51,6 +54,10 @@ public:
   // The output frames whose positions fall within inputFrames frames of
   // input: ceil(inputFrames / step).
   std::uint64_t OutputLength(std::uint64_t inputFrames) const;
+  // The frames an output array needs room for to take outputFrames in all
+  // from one resampler without growing on the way: a call makes room for
+  // what its input may bring before it keeps what the total allows.
+  std::uint64_t OutputRoom(std::uint64_t outputFrames) const;
 
 private:
   struct TSwrFree {

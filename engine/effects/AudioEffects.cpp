@@ -350,6 +350,11 @@ std::int64_t RunAudioEffect(TAudioEffect& effect, std::int64_t selectionFrames, 
                             std::int64_t blockFrames) {
   if (selectionFrames <= 0 || io.Limit <= 0) return 0;
   const int channels = effect.GetChannels();
+  // An effect that makes many frames of each one (a slow speed) is given
+  // fewer at a time, so that what it makes of a block stays about a block.
+  if (const auto made = static_cast<std::int64_t>(effect.GetOutputFrames(static_cast<std::uint64_t>(blockFrames)));
+      made > blockFrames)
+    blockFrames = blockFrames * blockFrames / made;
   blockFrames = std::max<std::int64_t>(blockFrames, 1);
   const bool backward = effect.GetOrder() == TEffectOrder::Backward;
   const bool twoPasses = effect.NeedsAnalysis();
@@ -395,7 +400,7 @@ std::int64_t RunAudioEffect(TAudioEffect& effect, std::int64_t selectionFrames, 
       effect.ProcessBlock(in);
       return;
     }
-    ReserveOutput(processed, in.size());
+    ReserveOutput(effect, processed, in.size() / channels);
     effect.Process(in.data(), in.size() / channels, processed);
   };
   // An in-place effect's frames come out where they were read, in order.
@@ -416,9 +421,11 @@ std::int64_t RunAudioEffect(TAudioEffect& effect, std::int64_t selectionFrames, 
   // The worker runs the effect on one block while this thread reads the
   // next and writes the one before, which on a long selection costs about
   // as much as the effect itself. A run that may stop early (a limit) keeps
-  // to one thread, so that it reads no further than it needs.
+  // to one thread, so that it reads no further than it needs; so does an
+  // effect that works on threads of its own (a thread between them and this
+  // one would only add a hand-over at every block).
   std::optional<dsp::TBlockWorker> worker;
-  if (selectionFrames > blockFrames && io.Limit == INT64_MAX) {
+  if (selectionFrames > blockFrames && io.Limit == INT64_MAX && !effect.HasOwnThreads()) {
     try {
       worker.emplace();
     } catch (const std::system_error&) {

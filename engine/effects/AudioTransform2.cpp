@@ -121,7 +121,7 @@ void TAudioTransform2::RunEffect(TSamples& buffer, int channels, const char* ope
     }
     const bool inPlace = effect->IsInPlace();
     TSamples out;
-    if (!inPlace) dsp::ReserveOutput(out, buffer.size());
+    if (!inPlace) dsp::ReserveOutput(*effect, out, frames);
     const std::size_t chunk = std::max(frames / ProgressSteps, MinChunkFrames);
     for (std::size_t at = 0; at < frames;) {
       std::size_t count = std::min(chunk, frames - at);
@@ -133,8 +133,12 @@ void TAudioTransform2::RunEffect(TSamples& buffer, int channels, const char* ope
       OnTransformBlock(this, static_cast<int>(at * 100 / frames));
     }
     if (!inPlace) {
-      // An empty array ends a run: what the effect still owes comes out.
-      if (!run || frames == 0) effect->Flush(out);
+      // An empty array ends a run: what the effect still owes comes out. A
+      // block of a run gives as much back as one thread would have.
+      if (!run || frames == 0)
+        effect->Flush(out);
+      else
+        effect->CatchUp(out);
       buffer.swap(out);
     }
     if (run && frames == 0) FSlots[slot]->Effect.reset();

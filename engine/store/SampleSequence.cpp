@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/disk/EngineError.h"
+#include "engine/threads/WorkQueue.h"
 
 size_t TSampleSequence::Find(int64_t at) const {
   // Last piece whose start is <= at.
@@ -135,22 +136,71 @@ TPeak TSampleSequence::Peak(int64_t start, int64_t count, int ch) const {
   return out;
 }
 
-TSequenceBuilder::TSequenceBuilder(int channels, std::shared_ptr<TWorkingSpace> space)
+namespace {
+
+// Blocks handed to the threads and not yet appended, at most this many for
+// each thread: the rest waits.
+constexpr unsigned MakingPerThread = 2;
+
+}  // namespace
+
+// A block of samples copied for a thread to make into a block.
+struct TSequenceBuilder::TMaking {
+  std::vector<float> Samples;
+  std::shared_ptr<const TAudioBlock> Block;
+  TWorkQueue::TJob Job;
+};
+
+TSequenceBuilder::TSequenceBuilder(int channels, std::shared_ptr<TWorkingSpace> space, unsigned threads)
     : Channels(channels), Space(std::move(space)), Result(channels) {
   Pending.reserve(size_t(TAudioBlock::kFrames) * channels);
+  if (threads > 0) {
+    Making.resize(MakingPerThread * threads);
+    Queue = std::make_unique<TWorkQueue>(threads);
+  }
 }
+
+// The queue goes first: it waits for what its threads make.
+TSequenceBuilder::~TSequenceBuilder() { Queue.reset(); }
 
 void TSequenceBuilder::Flush() {
   if (Pending.empty()) return;
-  Result.Append(TAudioBlock::Make(Pending.data(), int(Pending.size() / Channels), Channels, Space));
+  if (!Queue) {
+    Result.Append(TAudioBlock::Make(Pending.data(), int(Pending.size() / Channels), Channels, Space));
+    Pending.clear();
+    return;
+  }
+  if (Handed - Made == Making.size()) Collect(false);
+  std::unique_ptr<TMaking>& place = Making[Handed % Making.size()];
+  if (!place) place = std::make_unique<TMaking>();
+  TMaking& m = *place;
+  // The samples go to the thread, and the place's last ones take their turn.
+  m.Samples.swap(Pending);
   Pending.clear();
+  Pending.reserve(size_t(TAudioBlock::kFrames) * Channels);
+  m.Job.Work = [&m, channels = Channels, space = Space] {
+    m.Block = TAudioBlock::Make(m.Samples.data(), int(m.Samples.size() / channels), channels, space);
+  };
+  ++Handed;
+  Queue->Push(m.Job);
+}
+
+void TSequenceBuilder::Collect(bool all) {
+  while (Made < Handed) {
+    TMaking& m = *Making[Made % Making.size()];
+    Queue->Await(m.Job);
+    Result.Append(std::move(m.Block));
+    ++Made;
+    if (!all) return;
+  }
 }
 
 void TSequenceBuilder::Write(const float* samples, int64_t frames) {
   size_t full = size_t(TAudioBlock::kFrames) * Channels;
   size_t n = size_t(frames) * Channels;
-  // Whole blocks go straight from the caller's buffer.
-  while (Pending.empty() && n >= full) {
+  // Whole blocks go straight from the caller's buffer, unless they are made
+  // on the threads.
+  while (!Queue && Pending.empty() && n >= full) {
     Result.Append(TAudioBlock::Make(samples, TAudioBlock::kFrames, Channels, Space));
     samples += full;
     n -= full;
@@ -165,6 +215,7 @@ void TSequenceBuilder::Write(const float* samples, int64_t frames) {
 }
 
 void TSequenceBuilder::WriteInt16(const int16_t* samples, int64_t frames) {
+  if (Queue) Collect(true);
   const size_t full = size_t(TAudioBlock::kFrames) * Channels;
   size_t n = size_t(frames) * Channels;
   while (Pending.empty() && n >= full) {
@@ -179,6 +230,7 @@ void TSequenceBuilder::WriteInt16(const int16_t* samples, int64_t frames) {
 
 void TSequenceBuilder::WriteSilence(int64_t frames) {
   Flush();
+  if (Queue) Collect(true);
   // One silent block serves every stretch of silence of its channel count.
   static const std::shared_ptr<const TAudioBlock> silent[2] = {TAudioBlock::MakeSilent(TAudioBlock::kFrames, 1),
                                                                TAudioBlock::MakeSilent(TAudioBlock::kFrames, 2)};
@@ -191,5 +243,6 @@ void TSequenceBuilder::WriteSilence(int64_t frames) {
 
 TSampleSequence TSequenceBuilder::Finish() {
   Flush();
+  if (Queue) Collect(true);
   return std::move(Result);
 }

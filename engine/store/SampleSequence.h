@@ -15,6 +15,7 @@
 #include "engine/store/SampleArray.h"
 
 class TWorkingSpace;
+class TWorkQueue;
 
 class TSampleSequence {
 public:
@@ -63,8 +64,12 @@ private:
 // Turns a stream of interleaved frames into blocks of a sequence.
 class TSequenceBuilder {
 public:
-  // space may be null for a builder of silence alone.
-  TSequenceBuilder(int channels, std::shared_ptr<TWorkingSpace> space);
+  // space may be null for a builder of silence alone. With threads, the
+  // blocks of what Write gets are summarised and stored on up to that many
+  // threads beside the caller's, while it goes on: a long result's blocks
+  // cost as much as the work that makes them.
+  TSequenceBuilder(int channels, std::shared_ptr<TWorkingSpace> space, unsigned threads = 0);
+  ~TSequenceBuilder();
   void Write(const float* samples, int64_t frames);
   // 16-bit samples: whole blocks are stored without a float round trip.
   void WriteInt16(const int16_t* samples, int64_t frames);
@@ -72,9 +77,18 @@ public:
   TSampleSequence Finish();
 
 private:
+  struct TMaking;
   void Flush();
+  // Appends the blocks made on the threads, in order: the oldest only, or
+  // all of them.
+  void Collect(bool all);
   int Channels;
   std::shared_ptr<TWorkingSpace> Space;
   std::vector<float> Pending;
   TSampleSequence Result;
+  // Blocks being made on the threads, in the order they were handed over,
+  // from FMade on; their places are taken in turn.
+  std::vector<std::unique_ptr<TMaking>> Making;
+  size_t Handed = 0, Made = 0;
+  std::unique_ptr<TWorkQueue> Queue;
 };

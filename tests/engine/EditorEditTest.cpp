@@ -727,6 +727,45 @@ TEST(EditorEdits, MixStereoStoresOnlyItsBlendsIntoTheAudioAround) {
   }
 }
 
+// An effect whose result cannot be stored (its working folder is gone) fails
+// with the working file's error and leaves the document and its history as
+// they were, whether the effect runs on a thread of its own or on threads of
+// its own and the result's blocks are stored on others; with a working folder
+// again, the same effect goes through.
+TEST(EditorEdits, AnEffectWhoseResultCannotBeStoredChangesNothing) {
+  const int rate = 44100;
+  TTempFolder work;
+  auto e = Make<TAudioEditor2>();
+  e->SetWorkingFolder(work.Path());
+  e->NewAudioFile(rate, 2);
+  e->InsertSamples(Noise(6 * TAudioBlock::kFrames + 77, 3));
+  const std::vector<float> original = AllSamples(*e);
+  const bool couldUndo = e->CanUndo();
+  const std::pair<const char*, std::function<void(IAudioEditor2Effects&)>> effects[] = {
+      {"speed 150 %", [](IAudioEditor2Effects& fx) { fx.SpeedChange(150); }},
+      {"speed 1 %", [](IAudioEditor2Effects& fx) { fx.SpeedChange(1); }},
+      {"echo", [](IAudioEditor2Effects& fx) { fx.Echo(200, 70, 40); }},
+  };
+  for (const auto& [name, effect] : effects) {
+    SCOPED_TRACE(name);
+    e->SetWorkingFolder(work.File("gone"));
+    Select(*e, 1000, name == std::string("speed 1 %") ? 3000 : int(e->GetLength()) - 1000);
+    try {
+      effect(*e->GetEffects());
+      ADD_FAILURE() << "the effect went through without a working file";
+    } catch (const EAudioError& error) {
+      EXPECT_NE(std::string(error.what()).find("working file"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(AllSamples(*e), original);
+    EXPECT_EQ(e->CanUndo(), couldUndo);
+    e->SetWorkingFolder(work.Path());
+    effect(*e->GetEffects());
+    EXPECT_NE(AllSamples(*e), original);
+    e->Undo();
+    ASSERT_EQ(AllSamples(*e), original);
+  }
+}
+
 // Pitch Change on a tone that stops dead in digital silence, at 50 % and
 // 80 %: the tone goes on to its last frame without a hole, and the silence
 // after it stays silent.

@@ -6,6 +6,7 @@
 
 #include "Signals.h"
 #include "engine/dsp/PitchChange.h"
+#include "engine/dsp/Resampler.h"
 #include "engine/dsp/SpeedChange.h"
 
 using namespace dsp;
@@ -97,6 +98,61 @@ TEST(TimeEffects, SpeedChangeScalesLengthAndFrequency) {
     EXPECT_EQ(out.size(), 2 * c.frames) << c.percent;
     EXPECT_NEAR(MiddleFrequency(out, 2, 44100), 440 * c.percent / 100, 2.0) << c.percent;
     EXPECT_NEAR(Rms(Channel(out, 2, 1, c.frames / 4, c.frames * 3 / 4)), 0.5 / std::sqrt(2.0), 0.01);
+  }
+}
+
+TEST(TimeEffects, SpeedChangeIsOneResamplerOverTheWholeInput) {
+  // Speed Change resamples a long input in runs side by side. Each frame is
+  // the one a single resampler over the whole input makes of it, sample for
+  // sample, at the dialog's presets and the ends of its range: at the joins
+  // of the runs, at the input's ends (with the audio either side and
+  // without), however the input comes in, and when a run of the batch asks
+  // at each block for all that is done.
+  const int rate = 44100;
+  for (const double percent : {1.0, 70.0, 150.0, 200.0, 300.0, 137.0}) {
+    for (const int channels : {1, 2}) {
+      for (const bool around : {false, true}) {
+        // Several runs of noise over a sweep; a hundredth of the speed reads
+        // less, or its output runs into hundreds of megabytes.
+        const std::size_t frames = percent < 50 ? 30011 : 8 * 44100 + 17, context = 4000;
+        std::vector<float> input = Noise(frames + 2 * context, 0.3, channels, 5);
+        for (std::size_t i = 0; i < input.size(); ++i)
+          input[i] += static_cast<float>(0.5 * std::sin(0.002 * static_cast<double>(i) * static_cast<double>(i) / 1e5));
+        const float* before = input.data();
+        const float* selection = before + context * channels;
+        const float* after = selection + frames * channels;
+        TResampler one(channels, percent / 100);
+        std::vector<float> expected;
+        if (around) one.Lead(before, context);
+        one.Process(selection, frames, expected);
+        const std::uint64_t total = one.OutputLength(frames);
+        one.SetLimit(total);
+        if (around) one.Follow(after, context, expected);
+        one.Flush(total, expected);
+        for (const bool catchUp : {false, true}) {
+          SCOPED_TRACE(std::to_string(percent) + " %, " + std::to_string(channels) + " channels" +
+                       (around ? ", audio either side" : "") + (catchUp ? ", catching up at each block" : ""));
+          TSpeedChange speed({rate, channels}, percent);
+          ASSERT_EQ(speed.GetOutputFrames(frames), total);
+          std::vector<float> out;
+          if (around) speed.Lead(before, context);
+          // Blocks of odd sizes, none a whole number of runs.
+          std::size_t at = 0;
+          for (std::size_t block = 997; at < frames; block = block * 7 % 44111 + 1) {
+            const std::size_t n = std::min(block, frames - at);
+            speed.Process(selection + at * channels, n, out);
+            if (catchUp) speed.CatchUp(out);
+            at += n;
+          }
+          if (around) speed.Follow(after, context);
+          speed.Flush(out);
+          ASSERT_EQ(out.size(), expected.size());
+          std::size_t differ = 0;
+          while (differ < out.size() && out[differ] == expected[differ]) ++differ;
+          EXPECT_EQ(differ, out.size()) << "first different at output frame " << differ / channels;
+        }
+      }
+    }
   }
 }
 
