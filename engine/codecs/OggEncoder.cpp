@@ -151,27 +151,36 @@ TOggEncoder::TOggEncoder(const std::string& path, int inRate, int inChannels, co
 TOggEncoder::~TOggEncoder() = default;
 
 void TOggEncoder::Encode(const std::vector<float>& frames, bool last) {
-  int channels = Converter->GetOutChannels();
-  int count = int(frames.size()) / channels;
-  if (count > 0) {
-    float** planes = vorbis_analysis_buffer(&State->Dsp, count);
-    for (int i = 0; i < count; ++i)
-      for (int c = 0; c < channels; ++c) planes[c][i] = frames[size_t(i) * channels + c];
-    vorbis_analysis_wrote(&State->Dsp, count);
-  }
-  if (last) vorbis_analysis_wrote(&State->Dsp, 0);
-  ogg_packet packet;
-  ogg_page page;
-  while (vorbis_analysis_blockout(&State->Dsp, &State->Block) == 1) {
-    vorbis_analysis(&State->Block, nullptr);
-    vorbis_bitrate_addblock(&State->Block);
-    while (vorbis_bitrate_flushpacket(&State->Dsp, &packet)) {
-      ogg_stream_packetin(&State->Stream, &packet);
-      while (ogg_stream_pageout(&State->Stream, &page)) WriteOggPage(Out->File(), page);
+  const int channels = Converter->GetOutChannels();
+  const int count = int(frames.size()) / channels;
+  // The coder moves what it holds to the front of its buffer at every block
+  // it takes: fed a piece of a block or two at a time, it moves little.
+  constexpr int Piece = 1024;
+  for (int at = 0; at < count || (at == 0 && last);) {
+    const int n = std::min(Piece, count - at);
+    if (n > 0) {
+      float** planes = vorbis_analysis_buffer(&State->Dsp, n);
+      for (int i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c) planes[c][i] = frames[size_t(at + i) * channels + c];
+      vorbis_analysis_wrote(&State->Dsp, n);
+    }
+    at += n;
+    if (last && at >= count) vorbis_analysis_wrote(&State->Dsp, 0);
+    ogg_packet packet;
+    ogg_page page;
+    while (vorbis_analysis_blockout(&State->Dsp, &State->Block) == 1) {
+      vorbis_analysis(&State->Block, nullptr);
+      vorbis_bitrate_addblock(&State->Block);
+      while (vorbis_bitrate_flushpacket(&State->Dsp, &packet)) {
+        ogg_stream_packetin(&State->Stream, &packet);
+        while (ogg_stream_pageout(&State->Stream, &page)) WriteOggPage(Out->File(), page);
+      }
+    }
+    if (last && at >= count) {
+      while (ogg_stream_flush(&State->Stream, &page)) WriteOggPage(Out->File(), page);
+      break;
     }
   }
-  if (last)
-    while (ogg_stream_flush(&State->Stream, &page)) WriteOggPage(Out->File(), page);
 }
 
 void TOggEncoder::Finish() {
