@@ -741,10 +741,10 @@ TEST(EditorEdits, AnEffectWhoseResultCannotBeStoredChangesNothing) {
   e->InsertSamples(Noise(6 * TAudioBlock::kFrames + 77, 3));
   const std::vector<float> original = AllSamples(*e);
   const bool couldUndo = e->CanUndo();
-  const std::pair<const char*, std::function<void(IAudioEditor2Effects&)>> effects[] = {
-      {"speed 150 %", [](IAudioEditor2Effects& fx) { fx.SpeedChange(150); }},
-      {"speed 1 %", [](IAudioEditor2Effects& fx) { fx.SpeedChange(1); }},
-      {"echo", [](IAudioEditor2Effects& fx) { fx.Echo(200, 70, 40); }},
+  const std::pair<const char*, std::function<void(TAudioEditor2Effects&)>> effects[] = {
+      {"speed 150 %", [](TAudioEditor2Effects& fx) { fx.SpeedChange(150); }},
+      {"speed 1 %", [](TAudioEditor2Effects& fx) { fx.SpeedChange(1); }},
+      {"echo", [](TAudioEditor2Effects& fx) { fx.Echo(200, 70, 40); }},
   };
   for (const auto& [name, effect] : effects) {
     SCOPED_TRACE(name);
