@@ -61,11 +61,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
       avcodec_flush_buffers(Decoder.get());
       return true;
     }
-    EverRejected = true;
-    Damaged(packet);
-    // Damaged data in the middle of a file is silenced; a file made of nothing
-    // else is not audio of this kind.
-    return ++Rejected < kMostDamagedInARow;
+    return Reject(packet);
   }
   bool rejected = false;
   // What the decoder reports of an MPEG audio frame cut short is the part
@@ -117,9 +113,7 @@ bool TDecodedAudio::Feed(const AVPacket* packet) {
     // nothing of the packet is kept.
     Withdraw(Given - givenBefore);
     Skip = skipBefore;
-    EverRejected = true;
-    Damaged(packet);
-    return ++Rejected < kMostDamagedInARow;
+    return Reject(packet);
   }
   if (reachesLost) {
     Withdraw(Given - givenBefore);
@@ -162,11 +156,15 @@ int64_t TDecodedAudio::Whole(int64_t frames) const {
   return (frames + Grain / 2) / Grain * Grain;
 }
 
-void TDecodedAudio::Damaged(const AVPacket* packet) {
+bool TDecodedAudio::Reject(const AVPacket* packet) {
+  EverRejected = true;
   // What the decoder holds of the damaged data would spoil what follows.
   if (!KeepsState) avcodec_flush_buffers(Decoder.get());
   Reservoir.Damaged();
+  // Damaged data in the middle of a file is silenced; a file made of nothing
+  // else is not audio of this kind.
   Silence(Lasts(packet));
+  return ++Rejected < kMostDamagedInARow;
 }
 
 void TDecodedAudio::Lost(int64_t frames) {

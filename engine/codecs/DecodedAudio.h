@@ -84,7 +84,9 @@ private:
   void AppendSilence(int64_t frames);
   // Takes back the last frames given.
   void Withdraw(int64_t frames);
-  void Damaged(const AVPacket* packet);
+  // A packet the decoder rejected, silenced; false once kMostDamagedInARow
+  // came in a row.
+  bool Reject(const AVPacket* packet);
   // Silence in place of frames lost or damaged, counted as damage (a part
   // that lasts no time too).
   void Silence(int64_t frames);

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <span>
 
+#include "engine/codecs/MpegFrameHeader.h"
+
 namespace {
 
 struct TPreset {
@@ -20,11 +22,10 @@ constexpr TPreset kPresets[11] = {
     {44100, 192, M::Stereo}, {44100, 256, M::Stereo},      {44100, 320, M::Stereo}};
 
 constexpr int kRates[9] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-constexpr int kMpeg1Kbps[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr int kMpeg2Kbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-// The encoder writes MPEG 2.5 frames of at most 64 kbit/s: a higher rate asked
-// for would be written lower than it was asked.
-constexpr int kMpeg25Kbps[] = {8, 16, 24, 32, 40, 48, 56, 64};
+// The encoder writes MPEG 2.5 frames of at most 64 kbit/s, the first eight of
+// the header's rates: a higher rate asked for would be written lower than it was
+// asked.
+constexpr size_t kMpeg25Rates = 8;
 
 }  // namespace
 
@@ -80,8 +81,8 @@ void TLameSettings::SetAbrBitRate(int kbps) { AbrKbps = kbps; }
 namespace {
 
 std::span<const int> BitRates(int rate) {
-  if (rate >= 32000) return kMpeg1Kbps;
-  return rate >= 16000 ? std::span<const int>(kMpeg2Kbps) : std::span<const int>(kMpeg25Kbps);
+  if (rate >= 32000) return MpegLayer3Kbps(true);
+  return rate >= 16000 ? MpegLayer3Kbps(false) : MpegLayer3Kbps(false).first(kMpeg25Rates);
 }
 
 }  // namespace

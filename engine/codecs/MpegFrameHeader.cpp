@@ -7,15 +7,24 @@
 #include "engine/disk/ByteOrder.h"
 #include "engine/disk/DiskFile.h"
 
+namespace {
+
+// The bit rates a header's index names, in kbit/s: MPEG 1's, then MPEG 2's and
+// 2.5's, each by layer; 0 is free format, the last index is reserved.
+constexpr int kKbps[2][3][16] = {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+                                  {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+                                  {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+                                 {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+                                  {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+                                  {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+
+}  // namespace
+
+std::span<const int> MpegLayer3Kbps(bool mpeg1) { return std::span<const int>(kKbps[mpeg1 ? 0 : 1][2]).subspan(1, 14); }
+
 bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h) {
   if (size < 4 || data[0] != 0xFF || (data[1] & 0xE0) != 0xE0) return false;
   static const int kRates[3] = {44100, 48000, 32000};
-  static const int kKbps[2][3][16] = {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
-                                       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
-                                       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
-                                      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
-                                       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
-                                       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
   const int version = (data[1] >> 3) & 3, layer = 4 - ((data[1] >> 1) & 3);
   const int rateIndex = (data[2] >> 2) & 3, kbpsIndex = data[2] >> 4;
   if (version == 1 || layer == 4 || rateIndex == 3 || kbpsIndex == 15) return false;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct TMpegFrameHeader {
   size_t StreamHeaderAt() const { return 4 + size_t(SideInfo); }
 };
 
+// The bit rates (kbit/s) a Layer III frame header names, lowest first, free
+// format left out: MPEG 1's, or MPEG 2's and 2.5's.
+std::span<const int> MpegLayer3Kbps(bool mpeg1);
 // True where data starts a frame header of no reserved value (free format
 // allowed), described in h.
 bool ReadMpegFrameHeader(const uint8_t* data, size_t size, TMpegFrameHeader& h);
