@@ -27,9 +27,10 @@ TFileWatch::TFileWatch(TFileWatch&& other) noexcept
       Printed(other.Printed),
       First(other.First),
       Bytes(other.Bytes),
+      PartAt(std::move(other.PartAt)),
       PartSum(other.PartSum),
       RestSum(other.RestSum),
-      PartEnd(other.PartEnd) {}
+      PartBytes(other.PartBytes) {}
 
 TFileWatch& TFileWatch::operator=(TFileWatch&& other) noexcept {
   if (this != &other) {
@@ -42,9 +43,10 @@ TFileWatch& TFileWatch::operator=(TFileWatch&& other) noexcept {
     Printed = other.Printed;
     First = other.First;
     Bytes = other.Bytes;
+    PartAt = std::move(other.PartAt);
     PartSum = other.PartSum;
     RestSum = other.RestSum;
-    PartEnd = other.PartEnd;
+    PartBytes = other.PartBytes;
   }
   return *this;
 }
@@ -69,18 +71,22 @@ TFileWatch TFileWatch::Watch(const std::string& path) {
   return w;
 }
 
-bool TFileWatch::PrintNow(void* file, uint64_t& part, uint64_t& rest, uint64_t& partEnd) const {
+bool TFileWatch::PrintNow(void* file, uint64_t& first, uint64_t& bytes, uint64_t& part, uint64_t& rest) const {
   TPointerFile f;
   f.Handle = file;
   f.Path = Path;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) return false;
-  const uint64_t end = uint64_t(size.QuadPart), first = std::min(First, end);
-  partEnd = Bytes > end - first ? end : first + Bytes;
+  const uint64_t end = uint64_t(size.QuadPart);
+  first = First;
+  bytes = Bytes;
+  if (PartAt && !PartAt(Path, first, bytes)) first = 0, bytes = ~uint64_t(0);
+  first = std::min(first, end);
+  bytes = std::min(bytes, end - first);
   uint64_t head = 0, tail = 0;
   try {
-    if (!f.SumOf(first, partEnd, part, kAction) || !f.SumOf(0, first, head, kAction) ||
-        !f.SumOf(partEnd, end, tail, kAction))
+    if (!f.SumOf(first, first + bytes, part, kAction) || !f.SumOf(0, first, head, kAction) ||
+        !f.SumOf(first + bytes, end, tail, kAction))
       return false;
   } catch (const EAudioError&) {
     return false;
@@ -91,15 +97,29 @@ bool TFileWatch::PrintNow(void* file, uint64_t& part, uint64_t& rest, uint64_t& 
 }
 
 bool TFileWatch::Print(uint64_t first, uint64_t bytes) {
-  Printed = false;
-  if (!Active) return false;
   First = first;
   Bytes = bytes;
+  PartAt = nullptr;
+  return PrintPart();
+}
+
+bool TFileWatch::Print(TPartAt partAt) {
+  First = 0;
+  Bytes = ~uint64_t(0);
+  PartAt = std::move(partAt);
+  return PrintPart();
+}
+
+bool TFileWatch::PrintPart() {
+  Printed = false;
+  if (!Active) return false;
   void* file = Handle ? Handle : OpenSharingAll(Path);
   if (!file) return false;
   TFileStamp now;
+  uint64_t at = 0;
   // Unchanged across the reading: the bytes read are those the watch began with.
-  Printed = !StampMoved(file, Taken, now) && PrintNow(file, PartSum, RestSum, PartEnd) && !StampMoved(file, Taken, now);
+  Printed =
+      !StampMoved(file, Taken, now) && PrintNow(file, at, PartBytes, PartSum, RestSum) && !StampMoved(file, Taken, now);
   if (file != Handle) CloseHandle(file);
   return Printed;
 }
@@ -118,11 +138,11 @@ TFileWatch::TChange TFileWatch::Look() {
   if (!Printed) return now.Size < Taken.Size ? TChange::Cut : TChange::Changed;
   // There, but not to be read: nothing tells it is what it was.
   if (!file && !(file = OpenSharingAll(Path))) return TChange::Changed;
-  uint64_t part = 0, rest = 0, partEnd = 0;
-  const bool read = PrintNow(file, part, rest, partEnd);
+  uint64_t at = 0, bytes = 0, part = 0, rest = 0;
+  const bool read = PrintNow(file, at, bytes, part, rest);
   if (file != Handle) CloseHandle(file);
   if (!read) return TChange::Changed;
-  if (part != PartSum) return partEnd < PartEnd ? TChange::Cut : TChange::Changed;
+  if (part != PartSum) return bytes < PartBytes ? TChange::Cut : TChange::Changed;
   // The bytes the watch knows are the file's still: it goes on from here.
   Taken = now;
   if (rest == RestSum) return TChange::None;

@@ -7,6 +7,7 @@
 // its stamp says (a sync tool's touch, the same bytes copied over it).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/disk/FileIdentity.h"
@@ -39,6 +40,13 @@ public:
   // the bytes cannot be read, or when the stamp moved since the watch began
   // (what was read then is not known to be these bytes).
   bool Print(uint64_t first = 0, uint64_t bytes = ~uint64_t(0));
+  // Where the part lies in the file at path as it is now; false where it has
+  // no part apart (all of it is then the part).
+  using TPartAt = std::function<bool(const std::string& path, uint64_t& first, uint64_t& bytes)>;
+  // As Print, with the part found by partAt, now and at every look: a part
+  // that moved (a tag grown in front of a coded file's audio) is as it was
+  // while its bytes are.
+  bool Print(TPartAt partAt);
 
   bool IsActive() const { return Active; }
   const std::string& GetPath() const { return Path; }
@@ -55,8 +63,10 @@ public:
   void Stop();
 
 private:
-  // The fingerprints of the file open as file now; false when it cannot be read.
-  bool PrintNow(void* file, uint64_t& part, uint64_t& rest, uint64_t& partEnd) const;
+  // The fingerprints of the file open as file now, and where the part lies in
+  // it; false when it cannot be read.
+  bool PrintNow(void* file, uint64_t& first, uint64_t& bytes, uint64_t& part, uint64_t& rest) const;
+  bool PrintPart();
 
   void* Handle = nullptr;
   std::string Path;
@@ -64,6 +74,7 @@ private:
   TFileIdentity Identity;
   bool Active = false;
   bool Printed = false;
-  uint64_t First = 0, Bytes = 0;                   // the part
-  uint64_t PartSum = 0, RestSum = 0, PartEnd = 0;  // of the bytes printed
+  uint64_t First = 0, Bytes = 0;  // the part, as asked
+  TPartAt PartAt;
+  uint64_t PartSum = 0, RestSum = 0, PartBytes = 0;  // of the bytes printed
 };

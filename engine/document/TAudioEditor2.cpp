@@ -243,8 +243,10 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
       audio = ReadConverted(*decoder, path, watch, decoder->GetRate(), decoder->GetChannels(), op, coded, held,
                             TFileCameIn::Opened);
       chunks = ReadWavChunks(path);
-      // Watched from now on, its bytes are what tells a change: as they were read.
-      if (!held) watch.Print();
+      // Watched from now on, its bytes are what tells a change: as they were
+      // read. Its audio was copied whole, so a tag grown in front that moves
+      // it costs the document nothing.
+      if (!held) watch.Print(CodedAudioSpan);
     });
   }
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
@@ -407,7 +409,7 @@ TFileWatch TAudioEditor2::WrittenFileWatch(const std::string& path, const TSampl
   if (layout.Known)
     watch.Print(layout.First, layout.Bytes);
   else
-    watch.Print();
+    watch.Print(CodedAudioSpan);
   return watch;
 }
 

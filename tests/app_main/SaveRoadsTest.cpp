@@ -1346,7 +1346,8 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
 // (touched, its own bytes copied over it) is no change: nothing is said. What
 // the other program left on disk stays as it left it.
 TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
-  enum TStart { WavOpened, Mp3Opened, SavedAsUnedited };
+  // Mp3Tagged: a tagger gave the MP3 an ID3v2 tag, with its room to grow, before it was opened.
+  enum TStart { WavOpened, Mp3Opened, Mp3Tagged, WmaOpened, SavedAsUnedited };
   enum TCommand { F9, DrawnThenF9, Delete };
   const std::string Other = Folder + "other.wav", Short = Folder + "short.wav";
   auto Mine = [](int Frame, int) { return 1000 + Frame % 20000; };
@@ -1397,13 +1398,18 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
            "\" was saved to is no longer on disk: another program moved, renamed or deleted it. " + Gone;
   };
   const TText Nothing;
+  // A tagger's change (Python, SRC its file's name in quotes).
+  auto Tagger = [](const std::string& Code) {
+    return "/usr/bin/python3 -c \"from mutagen.id3 import ID3, TIT2, COMM; from mutagen.apev2 import APEv2; " + Code +
+           "\"";
+  };
   const struct {
     const char* Name;
     TStart Start;
     // Linux shell commands (SRC, OTHER, SHORT the files); "cmd:" and a command
     // of the system's command interpreter (the same names, its own paths); ""
     // a Windows program writes over the start of the file.
-    const char* Change;
+    std::string Change;
     TCommand Command;
     TText Box;             // none: no box comes
     bool Lost;             // the box is an error, and the command is not carried out
@@ -1417,6 +1423,27 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
       // cmd's copy keeps the file's last write: a Linux cp gives it a new one.
       {"MP3, its own bytes copied over it, drawn, F9", Mp3Opened, "cp SRC SRC.bak && cp SRC.bak SRC", DrawnThenF9,
        Nothing, false, 0, 0},
+      // A tagger's change of an MP3 leaves its frames as they were, wherever
+      // they now lie: the document read them whole at the open.
+      {"MP3 re-tagged by a tagger in its tag's room, F9", Mp3Tagged,
+       Tagger("t = ID3(SRC); t.add(TIT2(encoding=3, text='Theirs')); t.save()"), F9, Tags, false, 0, 0},
+      {"MP3 given an ID3v2 tag by a tagger, its frames moved, drawn, F9", Mp3Opened,
+       Tagger("t = ID3(); t.add(TIT2(encoding=3, text='Theirs')); t.save(SRC)"), DrawnThenF9, Tags, false, 0, 0},
+      {"MP3's tag grown past its room by a tagger, its frames moved, Delete", Mp3Tagged,
+       Tagger("t = ID3(SRC); t.add(COMM(encoding=3, lang='eng', desc='', text='x' * 5000)); t.save()"), Delete, Tags,
+       false, 0, 0},
+      {"MP3 given an ID3v1 tag by a tagger, F9", Mp3Tagged, Tagger("t = ID3(SRC); t.save(v1=2)"), F9, Tags, false, 0,
+       0},
+      {"MP3 given an APE tag by a tagger, drawn, F9", Mp3Opened,
+       Tagger("t = APEv2(); t['Title'] = 'Theirs'; t.save(SRC)"), DrawnThenF9, Tags, false, 0, 0},
+      {"MP3 given an ID3v2 tag, and one byte of its frames changed, F9", Mp3Opened,
+       Tagger("t = ID3(); t.add(TIT2(encoding=3, text='Theirs')); t.save(SRC)") +
+           " && printf 'XY' | dd of=SRC bs=1 seek=40000 conv=notrunc status=none",
+       F9, NoLonger("opened from"), false, 0, 0},
+      // The packets follow the header that holds every attribute.
+      {"WMA given a title by a tagger, its packets moved, drawn, F9", WmaOpened,
+       "/usr/bin/python3 -c \"from mutagen.asf import ASF; t = ASF(SRC); t['Title'] = 'Theirs'; t.save()\"",
+       DrawnThenF9, Tags, false, 0, 0},
       {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Lost("0:00:02.432", "0:00:02.688"), true,
        19456, 21504},
       {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9,
@@ -1455,14 +1482,24 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     const std::string Src = Folder + "take" + std::to_string(++Run) + ".wav";
     WriteSampleWav(Src, 8000, 1, 48000, Mine);
     std::string Path = Src;
-    if (Row.Start == Mp3Opened) {
-      Path = Folder + "take" + std::to_string(Run) + ".mp3";
+    const bool Coded = Row.Start == Mp3Opened || Row.Start == Mp3Tagged || Row.Start == WmaOpened;
+    if (Coded) {
+      const bool Wma = Row.Start == WmaOpened;
+      Path = Folder + "take" + std::to_string(Run) + (Wma ? ".wma" : ".mp3");
       TChildForm* Maker = StartOn(Src, 0);
       ASSERT_NE(nullptr, Maker);
-      Maker->AudioEditor->GetFileFormat()->SetMp3Cbr(44100, 128, 1);
-      Maker->AudioEditor->SaveAudioFile(Path, false, 2);
+      if (Wma)
+        Maker->AudioEditor->GetFileFormat()->SetWmaProfile(10);
+      else
+        Maker->AudioEditor->GetFileFormat()->SetMp3Cbr(44100, 128, 1);
+      Maker->AudioEditor->SaveAudioFile(Path, false, Wma ? 11 : 2);
     }
-    TChildForm* Doc = StartOn(Row.Start == Mp3Opened ? Path : Src, 0);
+    if (Row.Start == Mp3Tagged) {
+      const TLinuxRun Tagged = RunLinuxScript(
+          Folder, Tagger("t = ID3(); t.add(TIT2(encoding=3, text='Mine')); t.save('" + UnixPathOf(Path) + "')"));
+      ASSERT_TRUE(Tagged.Ran && Tagged.ExitCode == 0) << Tagged.Output;
+    }
+    TChildForm* Doc = StartOn(Coded ? Path : Src, 0);
     ASSERT_NE(nullptr, Doc);
     TAudioEditor2* E = Doc->AudioEditor;
     if (Row.Start == SavedAsUnedited) {

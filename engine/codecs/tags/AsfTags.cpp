@@ -399,6 +399,14 @@ struct TAsfField {
 
 }  // namespace
 
+bool AsfAudioSpan(TDiskFile& file, int64_t& start, int64_t& end) {
+  const std::vector<unsigned char> header = ReadAsfHeader(file);
+  if (header.empty()) return false;
+  start = int64_t(header.size());
+  end = file.GetSize();
+  return true;
+}
+
 TCodecTags ReadAsfTags(TDiskFile& file) {
   TCodecTags tags;
   TTagSource& s = tags.Extras.Source;

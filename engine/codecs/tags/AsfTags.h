@@ -5,6 +5,7 @@
 // of the header extension. The muxer would write each field twice: it is
 // given room of the right size instead, which the attributes then fill.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,8 @@ void ReserveAsfTags(AVDictionary** metadata, const std::vector<unsigned char>& o
 // Puts objects into the room ReserveAsfTags made in the header the muxer
 // wrote, the metadata library into its header extension.
 void PutAsfTags(TDiskFile& file, const std::vector<unsigned char>& objects);
+// Where the packets of a WMA file lie: everything after its header, which
+// holds every attribute. False where it has no header to be read.
+bool AsfAudioSpan(TDiskFile& file, int64_t& start, int64_t& end);
 // Puts tags into a WMA file (its packets are copied into a new file).
 void WriteAsfTags(const std::string& path, const TCodecTags& tags);

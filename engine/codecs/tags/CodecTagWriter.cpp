@@ -28,3 +28,21 @@ void WriteCodecTags(const std::string& path, const TCodecTags& tags) {
   else
     throw EDiskError("The file \"" + path + "\" is of a kind that cannot hold tags.");
 }
+
+bool CodedAudioSpan(const std::string& path, uint64_t& first, uint64_t& bytes) {
+  const std::string ext = DiskFileExtension(path);
+  if (!IsMpegAudio(ext) && ext != ".wma") return false;
+  try {
+    TDiskFile file(path, TDiskFile::TMode::Read);
+    int64_t start = 0, end = 0;
+    if (IsMpegAudio(ext))
+      Mp3AudioSpan(file, start, end);
+    else if (!AsfAudioSpan(file, start, end))
+      return false;
+    first = uint64_t(start);
+    bytes = uint64_t(end - start);
+    return true;
+  } catch (const EDiskError&) {
+    return false;
+  }
+}
