@@ -33,6 +33,7 @@
 #include "suite/bars/BarMRUListItem.h"
 #include "suite/bars/BarManager.h"
 #include "suite/bars/BarSubItems.h"
+#include "suite/bars/Bars.h"
 #include "suite/navbar/NavBar.h"
 #include "suite/navbar/NavBarCollections.h"
 #include "tests/app_core/DialogDriver.h"
