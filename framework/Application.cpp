@@ -11,6 +11,7 @@
 #include "framework/HintWindow.h"
 #include "framework/LongMessageBox.h"
 #include "framework/MessageBoxText.h"
+#include "framework/Messages.h"
 #include "framework/ModalWindows.h"
 #include "framework/OwnedObject.h"
 #include "framework/Screen.h"
@@ -437,6 +438,9 @@ void TApplication::WndProc(TMessage& Message) {
           HideHint();
         }
       }
+      return;
+    case CM_WORKENDED:
+      UpdateActions();
       return;
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:

@@ -89,6 +89,10 @@ inline constexpr UINT CM_ISSHORTCUT = CM_BASE + 68;
 // or 0. A form asks it to tell a key one control owns (which acts) from a key
 // several share (which only moves the focus among them).
 inline constexpr UINT CM_ACCESSKEYTARGET = CM_BASE + 69;
+// Posted to the application's window when the last running work that took the
+// input ends: the commands it greyed are offered again at once, not at the next
+// idle moment, which a box that follows the work (its own loop) never gives.
+inline constexpr UINT CM_WORKENDED = CM_BASE + 70;
 
 inline constexpr UINT CN_BASE = 0xBC00;
 inline constexpr UINT CN_CHARTOITEM = CN_BASE + WM_CHARTOITEM;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/Application.h"
+#include "framework/Messages.h"
 #include "framework/Screen.h"
 
 namespace {
@@ -338,7 +339,10 @@ TRunningWork::~TRunningWork() {
   auto& Owners = WorkOwners();
   if (auto It = std::find(Owners.rbegin(), Owners.rend(), FOwn); It != Owners.rend())
     Owners.erase(std::next(It).base());
-  if (--WorkCount == 0) EndWorkInput();
+  if (--WorkCount != 0) return;
+  const bool TookInput = WorkInput().Scope != nullptr;
+  EndWorkInput();
+  if (TookInput && Application) PostMessageW(Application->GetHandle(), CM_WORKENDED, 0, 0);
 }
 
 void TRunningWork::QueueRuns() {

@@ -161,6 +161,8 @@ TEST_F(WaveformInput, AZoomedViewMovesAlongTheFileByWheelKeysAndADragPastAnEdge)
          const TAudioEditorLayout L = LayoutOf(E);
          const int Mid = (L.Wave.left + L.Wave.right) / 2;
          DragAlong(WaveAt(E, Mid), {WaveAt(E, Mid + 2), WaveAt(E, Mid + 4)});
+         // The idle moment the program's loop gives after the drag offers the button.
+         Application->UpdateActions();
          ClickZoomButton(Doc->ButtonZoomSelection);
          ClickMiddle();
        }},
