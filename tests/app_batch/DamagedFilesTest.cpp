@@ -17,12 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/GlobalVars.h"
 #include "app/dialogs/PasteMixForm.h"
 #include "engine/codecs/CodecDecoder.h"
+#include "engine/files/SaveFormats.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
 #include "framework/OwnedObject.h"
@@ -130,16 +132,17 @@ const TDamagedFile kFiles[] = {
      "is damaged: 0.209 seconds of its audio, the first at 0.106 seconds, cannot be decoded; silence stands in their "
      "place.",
      44100, 44100},
-    // 3,000 zero bytes a fifth of the way in, at a constant bit rate and at a
-    // variable one: the frames there are lost, and so are those after them
-    // whose bit reservoir reaches into them; every frame after those is the
-    // twin's, in its place.
+    // 3,000 zero bytes a fifth of the way in at a constant bit rate, and a
+    // quarter of the way in at a variable one: the frames there are lost, and
+    // so are those after them whose bit reservoir reaches into them (which
+    // decode below full scale, into noise louder than the song); every frame
+    // after those is the twin's, in its place.
     {"mp3-cbr-zeros.mp3", TOutcome::Warns,
      "is damaged: 0.261 seconds of its audio, the first at 0.367 seconds, cannot be decoded; silence stands in their "
      "place.",
      88200, 44100, "", "mp3-cbr-whole.mp3", 1152},
     {"mp3-vbr-zeros.mp3", TOutcome::Warns,
-     "is damaged: 0.235 seconds of its audio, the first at 0.315 seconds, cannot be decoded; silence stands in their "
+     "is damaged: 0.261 seconds of its audio, the first at 0.393 seconds, cannot be decoded; silence stands in their "
      "place.",
      88200, 44100, "", "mp3-vbr-whole.mp3", 1152},
     {"mpc-header.mpc", TOutcome::Refused, "is damaged: its header describes audio that cannot be decoded.", 0, 44100},
@@ -219,19 +222,31 @@ std::string KeptFile(const std::string& Name) { return std::string(SONVELT_DAMAG
 // places fall within them.
 int64_t Converted(int64_t Frames, int Rate, int To) { return (Frames * To + Rate - 1) / Rate; }
 
+// Where two runs of samples first differ (in length too); empty where they are the same.
+std::string Difference(const std::vector<float>& Got, const std::vector<float>& Expected) {
+  const size_t N = std::min(Got.size(), Expected.size());
+  for (size_t I = 0; I < N; ++I)
+    if (Got[I] != Expected[I])
+      return "sample " + std::to_string(I) + " is " + std::to_string(Got[I]) + ", not " + std::to_string(Expected[I]);
+  if (Got.size() != Expected.size())
+    return std::to_string(Got.size()) + " samples, not " + std::to_string(Expected.size());
+  return "";
+}
+
 float LoudShare(const std::vector<float>& Samples) {
   size_t Loud = 0;
   for (float S : Samples) Loud += std::fabs(S) > 0.75f;
   return Samples.empty() ? 0.0f : float(Loud) / float(Samples.size());
 }
 
-// The frames of a document from From on, interleaved.
-std::vector<float> DocumentSamples(TAudioEditor2* E, int From = 0) {
+// Count frames of a document from From on (all of them to its end: -1), interleaved.
+std::vector<float> DocumentSamples(TAudioEditor2* E, int From = 0, int Count = -1) {
+  if (Count < 0) Count = E->GetLength() - From;
   E->SetSelectionActive(false);
   E->SetCursor(From);
   E->SetSelStart(From);
-  E->SetSelEnd(E->GetLength());
-  return E->GetSamples(E->GetLength() - From);
+  E->SetSelEnd(From + Count);
+  return E->GetSamples(Count);
 }
 
 class DamagedFiles : public MainFixture, public testing::WithParamInterface<TDamagedFile> {
@@ -401,17 +416,23 @@ TEST_P(DamagedFiles, ByTheCommandLineAndOpen) {
 // into an empty document, the file at full strength: the same words, and the
 // document as long as the file.
 TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
+  // What a command threw.
+  const auto Thrown = [&](void (TMainForm::*Command)(TObject*)) {
+    Main->Questions.clear();
+    Main->OpenNames = {Path};
+    std::vector<std::string> Said;
+    try {
+      (Main->*Command)(nullptr);
+    } catch (const std::exception& Error) {
+      Said.push_back(Error.what());
+    }
+    Pump();
+    return Said;
+  };
   StartMain();
   TChildForm* Doc = NewDocument(44100, 2, 44100 / 4);
   const int Before = Doc->AudioEditor->GetLength();
-  Main->OpenNames = {Path};
-  std::vector<std::string> Said;
-  try {
-    Main->ActionInsertFileEndExecute(nullptr);
-  } catch (const std::exception& E) {
-    Said.push_back(E.what());
-  }
-  Pump();
+  const std::vector<std::string> Said = Thrown(&TMainForm::ActionInsertFileEndExecute);
   if (GetParam().Outcome == TOutcome::Refused) {
     ASSERT_EQ(1u, Said.size());
     EXPECT_EQ(this->Said, Said[0]);
@@ -423,29 +444,137 @@ TEST_P(DamagedFiles, ByInsertFileAndMixFile) {
     ExpectInDocument(Doc->AudioEditor, Before, "inserted");
   }
 
-  Main->Questions.clear();
-  Main->OpenNames = {Path};
+  // Mix File into the active document, its dialog's OK clicked: what the
+  // command threw, and the words of the main window, each checked.
+  const auto MixFile = [&] {
+    TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
+    const std::vector<std::string> Mixed = Thrown(&TMainForm::ActionMixFileExecute);
+    TModalAnswers::Clear();
+    if (GetParam().Outcome == TOutcome::Refused) {
+      ASSERT_EQ(1u, Mixed.size());
+      EXPECT_EQ(this->Said, Mixed[0]);
+    } else {
+      EXPECT_TRUE(Mixed.empty()) << Mixed[0];
+      ExpectSaid(Main->Questions, " The audio that is there has been mixed in.");
+    }
+  };
   GlobalVarsRecord->AudioInBufferPercent = 100;
   Doc = NewDocument(44100, 2, 0);
-  TModalAnswers::Add("TPasteMixForm", [](TCustomForm* F) { ClickButton(static_cast<TPasteMixForm*>(F)->ButtonOK); });
-  std::vector<std::string> Mixed;
-  try {
-    Main->ActionMixFileExecute(nullptr);
-  } catch (const std::exception& E) {
-    Mixed.push_back(E.what());
-  }
-  Pump();
-  TModalAnswers::Clear();
-  if (GetParam().Outcome == TOutcome::Refused) {
-    ASSERT_EQ(1u, Mixed.size());
-    EXPECT_EQ(this->Said, Mixed[0]);
+  MixFile();
+  if (GetParam().Outcome == TOutcome::Refused)
     EXPECT_EQ(0, Doc->AudioEditor->GetLength());
-  } else {
-    EXPECT_TRUE(Mixed.empty()) << Mixed[0];
-    ExpectSaid(Main->Questions, " The audio that is there has been mixed in.");
+  else
     ExpectInDocument(Doc->AudioEditor, 0, "mixed in");
+
+  // At the start of a document of a quarter of a second, with silence inserted
+  // for what is longer than the selection: the room is as long as what the
+  // file holds as it is read (not as its header says), the file's audio fills
+  // it, and the document's own audio follows, whole.
+  SCOPED_TRACE("mixed in with room made");
+  GlobalVarsRecord->IncreaseSelection = false;
+  Doc = NewDocument(44100, 2, 44100 / 4);
+  TAudioEditor2* E = Doc->AudioEditor;
+  const std::vector<float> Own = DocumentSamples(E);
+  MixFile();
+  const int Room =
+      GetParam().Outcome == TOutcome::Refused ? 0 : int(Converted(GetParam().Frames, GetParam().Rate, 44100));
+  ASSERT_EQ(Room + int(Own.size() / 2), E->GetLength());
+  if (Room > 0) ExpectRead(DocumentSamples(E, 0, Room), 44100, 2, "the room");
+  EXPECT_EQ("", Difference(DocumentSamples(E, Room), Own)) << "the document's own audio after the room";
+}
+
+// The files of damaged audio in a format Sonvelt writes, which Ctrl+S saves over.
+std::vector<TDamagedFile> SavedOverFiles() {
+  std::vector<TDamagedFile> Rows;
+  for (const TDamagedFile& F : kFiles)
+    if (F.Outcome == TOutcome::Warns && SaveFormatOfExt(ExtractFileExt(F.Name))) Rows.push_back(F);
+  return Rows;
+}
+
+class DamagedFileSavedOver : public DamagedFiles {};
+
+// Opened, then Ctrl+S with the file's own format: the file is written anew
+// from the document (damaged or missing frames are not kept; a coding
+// Sonvelt does not write is asked about first), and the save says nothing
+// more of the audio, and of a damaged tag what Save As says. The document
+// stays the file's, saved, with the audio it had. The file written is whole:
+// ffmpeg reads it without a complaint, and it opens again without a word,
+// as long as the document, a WAV file sample for sample as the document, a
+// coded one silent where the document was silent for what was lost.
+TEST_P(DamagedFileSavedOver, ByCtrlS) {
+  // What Ctrl+S asks of the WAV files coded in a way Sonvelt does not write.
+  const std::map<std::string, std::string> Codings = {
+      {"ima-cut.wav", "ADPCM"}, {"alaw-cut.wav", "A-law"}, {"mulaw-data-size.wav", "\xC2\xB5-law"}};
+  const bool Wav = ExtractFileExt(Path) == ".wav";
+  std::vector<std::string> Told;
+  if (const auto Coding = Codings.find(GetParam().Name); Coding != Codings.end())
+    Told.push_back("\"" + Path + "\" holds " + Coding->second +
+                   " audio, which Sonvelt does not write. Saving replaces the " + Coding->second +
+                   " audio of the file with uncompressed audio.\r\n\r\nDo you want to replace it?");
+  if (!Saved.empty()) Told.push_back(Saved);
+
+  StartMain();
+  const auto OpenIt = [&] {
+    Main->Questions.clear();
+    Main->OpenNames = {Path};
+    Main->ActionOpenFileExecute(nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return Main->GetMDIChildCount() == 1; }, 10000));
+    Pump();
+    return Main->ActiveDocument();
+  };
+  TChildForm* Doc = OpenIt();
+  ASSERT_NE(nullptr, Doc);
+  ExpectSaid(Main->Questions, " The audio that is there has been opened.");
+  TAudioEditor2* E = Doc->AudioEditor;
+  const std::vector<float> Opened = DocumentSamples(E);
+  const int Channels = E->GetChannels();
+  // The frames the document holds as silence for what was lost: the longest run of them.
+  size_t Quiet = 0, QuietEnd = 0;
+  for (size_t F = 0, Run = 0; F < Opened.size() / Channels; ++F) {
+    const bool Silent = std::all_of(Opened.begin() + F * Channels, Opened.begin() + (F + 1) * Channels,
+                                    [](float S) { return S == 0.0f; });
+    Run = Silent ? Run + 1 : 0;
+    if (Run > QuietEnd - Quiet) Quiet = F + 1 - Run, QuietEnd = F + 1;
+  }
+  const bool Silenced = Said.find("; silence stands in their place.") != std::string::npos;
+  if (Silenced) {
+    ASSERT_GT(QuietEnd - Quiet, size_t(2 * 2048)) << "no silence stands for what was lost";
+  }
+
+  Main->Questions.clear();
+  Main->FormatAnswers = {true};
+  Main->Answers = {IDYES};
+  Main->ActionSaveFileExecute(nullptr);
+  Pump();
+  EXPECT_EQ(Told, Main->Questions);
+  EXPECT_TRUE(Main->FormatAnswers.empty()) << "the format dialog was not shown";
+  EXPECT_EQ(Doc, Main->ActiveDocument());
+  EXPECT_FALSE(Doc->IsModified());
+  EXPECT_EQ(Path, Doc->FileName);
+  EXPECT_EQ("", Difference(DocumentSamples(E), Opened)) << "the document's audio after the save";
+
+  const TLinuxRun Run = RunLinuxScript(Folder, "ffmpeg -nostdin -v error -i '" + UnixPathOf(Path) + "' -f null - 2>&1");
+  EXPECT_TRUE(Run.Ran && Run.ExitCode == 0 && Run.Output.empty()) << "ffmpeg says:\n" << Run.Output;
+
+  FreeDocuments();
+  Doc = OpenIt();
+  ASSERT_NE(nullptr, Doc);
+  EXPECT_TRUE(Main->Questions.empty()) << Main->Questions[0];
+  const std::vector<float> Again = DocumentSamples(Doc->AudioEditor);
+  ASSERT_EQ(Opened.size(), Again.size());
+  if (Wav) {
+    EXPECT_EQ("", Difference(Again, Opened)) << "the file written";
+  } else if (Silenced) {
+    // Within the silence, but for a frame of the coding at either end, where
+    // the coder takes up the audio around it.
+    float Loudest = 0;
+    for (size_t I = (Quiet + 2048) * Channels; I < (QuietEnd - 2048) * Channels; ++I)
+      Loudest = std::max(Loudest, std::fabs(Again[I]));
+    EXPECT_LT(Loudest, 0.001f) << "frames " << Quiet << " to " << QuietEnd << " were silent";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, DamagedFileSavedOver, testing::ValuesIn(SavedOverFiles()), CaseName);
 
 // The batch converts to WAV in a folder of its own: a refused file is counted as
 // not encoded, stays listed and leaves nothing in that folder; any other file is

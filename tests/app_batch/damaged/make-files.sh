@@ -156,7 +156,10 @@ make id3.mp3 id3-into-audio.mp3 && growtag id3-into-audio.mp3 4000
 make id3.mp3 id3-cut.mp3 && cut id3-cut.mp3 7 10
 bigframe plain.mp3 id3-frame-size.mp3
 make mp3-cbr-whole.mp3 mp3-cbr-zeros.mp3 && zeros mp3-cbr-zeros.mp3 1 5 3000
-make mp3-vbr-whole.mp3 mp3-vbr-zeros.mp3 && zeros mp3-vbr-zeros.mp3 1 5 3000
+# At a quarter of the VBR file, unlike at a fifth, the frames after the zeros that
+# take their data from the lost bytes decode below full scale: only their
+# reservoir tells them from the song.
+make mp3-vbr-whole.mp3 mp3-vbr-zeros.mp3 && zeros mp3-vbr-zeros.mp3 1 4 3000
 make ape.mp3 ape-flipped.mp3 && flip ape-flipped.mp3 7 12 2000
 make plain.mp3 mp3-flipped.mp3 && flip mp3-flipped.mp3 8 20 400
 make tone.mpc mpc-header.mpc && poke mpc-header.mpc 10 5a5a
