@@ -1,6 +1,7 @@
 #include "engine/dsp/SpeedChange.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -54,6 +55,7 @@ TSpeedChange::TSpeedChange(TAudioFormat format, double percent)
   const double runSamples = static_cast<double>(FOwn.OutputLength(FRunFrames)) * format.Channels;
   FMostRuns = 2 * (FThreads + 1) + static_cast<std::size_t>(QueuedSamples / runSamples);
   FQueue = std::make_unique<TWorkQueue>(FThreads);
+  FShares = FThreads + 1;
 }
 
 TSpeedChange::~TSpeedChange() = default;
@@ -132,41 +134,85 @@ void TSpeedChange::DoProcess(const float* input, std::size_t frames, std::vector
     FFilling.insert(FFilling.end(), input, input + take);
     input += take;
     n -= take;
-    if (FFilling.size() == full) GiveOut(FRunFrames, output);
+    if (FFilling.size() == full) GiveOut(FRunFrames, output, true);
   }
   HandOn(false, output);
 }
 
 void TSpeedChange::DoCatchUp(std::vector<float>& output) {
   if (FRunFrames == 0 || !FBegun) return;
-  // What is held but the context after it and one frame more goes to a
-  // shorter run, which starts the next on an output frame too; it is at least
-  // a context long, so that the next run reads a whole context before it.
-  const std::size_t held = FFilling.size() / GetChannels() - FFillBefore, align = FOwn.GetAlignment();
-  const std::size_t frames = held > FContext + 1 ? (held - FContext - 1) / align * align : 0;
-  if (frames >= FContext) GiveOut(frames, output);
+  // What is held but the context after it and one frame more goes to
+  // shorter runs, which start the next on an output frame too; each is at
+  // least a context long, so that the next run reads a whole context before
+  // it.
+  const std::size_t ch = GetChannels(), align = FOwn.GetAlignment();
+  const std::size_t held = FFilling.size() / ch - FFillBefore;
+  std::size_t frames = held > FContext + 1 ? (held - FContext - 1) / align * align : 0;
+  if (frames < FContext) {
+    while (!FOut.empty()) HandOn(true, output);
+    return;
+  }
+  // The caller waits for all of it (a batch's block is shorter than a run or
+  // two): it is shared among the threads and the caller, in runs no shorter
+  // than the usual least, so that the context each reads twice stays a small
+  // part.
+  const std::size_t least = (RunContexts * FContext + align - 1) / align * align;
+  for (std::size_t runs = std::min(FShares, frames / least); runs > 1; --runs) {
+    const std::size_t part = frames / runs / align * align;
+    TRun* run;
+    while (!(run = TakeRun(false))) HandOn(true, output);
+    // A copy of its own frames, the context after it included; the rest
+    // stays held, from this run's last context on.
+    const std::size_t end = (FFillBefore + part + FContext) * ch;
+    run->Frames.assign(FFilling.begin(), FFilling.begin() + static_cast<std::ptrdiff_t>(end));
+    Hire(*run, part, true);
+    FFilling.erase(FFilling.begin(),
+                   FFilling.begin() + static_cast<std::ptrdiff_t>((FFillBefore + part - FContext) * ch));
+    FFillBefore = FContext;
+    frames -= part;
+  }
+  // The last share is the caller's own.
+  TRun& own = GiveOut(frames, output, false);
+  const auto started = std::chrono::steady_clock::now();
+  Resample(own);
+  const auto resampled = std::chrono::steady_clock::now();
   while (!FOut.empty()) HandOn(true, output);
+  // Where the wait for the threads' shares was longer than the caller would
+  // have taken to do them itself, the threads are not given the processors
+  // (a loaded machine): the next blocks are shared among half as many.
+  // Threads that end about with the caller take a share more.
+  const auto took = resampled - started, waited = std::chrono::steady_clock::now() - resampled;
+  if (FShares > 1 && waited > static_cast<long>(FShares - 1) * took)
+    FShares = std::max<std::size_t>(1, FShares / 2);
+  else if (waited < took)
+    FShares = std::min<std::size_t>(FThreads + 1, FShares + 1);
 }
 
-void TSpeedChange::GiveOut(std::size_t frames, std::vector<float>& output) {
+TSpeedChange::TRun& TSpeedChange::GiveOut(std::size_t frames, std::vector<float>& output, bool queued) {
   const std::size_t ch = GetChannels();
   // Where every run is out, the oldest is handed on, whatever room is left.
   TRun* run;
   while (!(run = TakeRun(false))) HandOn(true, output);
   TRun& r = *run;
   r.Frames.swap(FFilling);
-  r.Before = FFillBefore;
-  r.Input = frames;
-  r.After = FContext;
-  r.Outputs = FOwn.OutputLength(frames);
-  FRunOutputs += r.Outputs;
+  Hire(r, frames, queued);
   // The next run reads the last context of this one's input before its own,
   // which begins with this one's context after.
   const float* next = r.Frames.data() + (r.Before + r.Input - FContext) * ch;
   const float* end = r.Frames.data() + r.Frames.size();
   FFilling.assign(next, end);
   FFillBefore = FContext;
+  return r;
+}
+
+void TSpeedChange::Hire(TRun& r, std::size_t frames, bool queued) {
+  r.Before = FFillBefore;
+  r.Input = frames;
+  r.After = FContext;
+  r.Outputs = FOwn.OutputLength(frames);
+  FRunOutputs += r.Outputs;
   FOut.push_back(&r);
+  if (!queued) return;
   r.Job.Work = [&r] { Resample(r); };
   FQueue->Push(r.Job);
 }

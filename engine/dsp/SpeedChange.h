@@ -23,7 +23,8 @@ namespace dsp {
 // falls on, and its resampler reads the input before and after it as
 // context, so that every frame comes out as one resampler over the whole
 // input makes it, sample for sample. Process hands on the runs done, in
-// order, a few runs late (CatchUp all it can); Flush the rest.
+// order, a few runs late; Flush the rest. CatchUp hands on all it can, what
+// it holds shared among the caller and as many threads as keep up with it.
 class TSpeedChange : public TAudioEffect {
 public:
   TSpeedChange(TAudioFormat format, double percent);
@@ -46,9 +47,13 @@ private:
   static void Resample(TRun& run);
   // The first run starts with the audio before the input as its context.
   void Begin();
-  // Gives frames of the input filled so far to a run on the threads; the
-  // next starts with the context either side of where it ends.
-  void GiveOut(std::size_t frames, std::vector<float>& output);
+  // Gives frames of the input filled so far to a run, queued for the
+  // threads or left for the caller to resample; the next starts with the
+  // context either side of where it ends.
+  TRun& GiveOut(std::size_t frames, std::vector<float>& output, bool queued);
+  // Puts run, whose frames begin with FFillBefore frames of context, in line
+  // for its frames of input to be resampled (queued: on the threads).
+  void Hire(TRun& run, std::size_t frames, bool queued);
   // Hands on the runs given out and not yet handed on, in order: those done,
   // or with wait the oldest, once done.
   void HandOn(bool wait, std::vector<float>& output);
@@ -71,6 +76,8 @@ private:
   // not yet handed on, in order; those free for the next.
   std::size_t FMostRuns = 1;
   unsigned FThreads = 0;
+  // Runs a catch-up shares its input among, the caller's own included.
+  std::size_t FShares = 1;
   std::vector<std::unique_ptr<TRun>> FRuns;
   std::deque<TRun*> FOut;
   std::vector<TRun*> FFree;
