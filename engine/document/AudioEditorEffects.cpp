@@ -111,8 +111,10 @@ TSampleSequence TAudioEditor2Effects::Effected(const TEffectCall& call, int64_t 
       }
     } else {
       // The result's blocks are stored beside the effect, which reads the
-      // next block meanwhile (and may run on threads of its own).
-      TSequenceBuilder builder(ch, Editor.WorkingSpace(), kBuilderThreads);
+      // next block meanwhile. An effect on threads of its own keeps the
+      // processors busy already: its blocks are stored on the caller's
+      // thread, where more threads would only take turns with its own.
+      TSequenceBuilder builder(ch, Editor.WorkingSpace(), effect->HasOwnThreads() ? 0 : kBuilderThreads);
       io.Write = [&](const float* data, int64_t frames) { builder.Write(data, frames); };
       io.Progress = [&](int64_t done, int64_t total) { op.Progress(total > 0 ? done * n / total : n); };
       RunAudioEffect(*effect, n, io);
