@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/BatchWorkFolder.h"
 #include "app/BookmarkForm.h"
 #include "app/ChildForm.h"
 #include "app/DialogPlacement.h"
@@ -110,6 +111,7 @@ void TMainForm::FormCreate(TObject*) {
   // User data folder, temporary folder, music folder and every default.
   InitGlobalVarsDefaults();
   RemoveLeftTakes();
+  RemoveLeftWorkFolders();
   TGlobalVars& G = *GlobalVarsRecord;
   if (!LoadSettings(&FSettingsNotice)) {
     SetTop((Screen->GetHeight() - GetHeight()) / 2);

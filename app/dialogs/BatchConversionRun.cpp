@@ -516,13 +516,11 @@ bool TBatchConverterForm::ConvertOpenedFile(const std::string& InputPath, const 
 // --- The run ---
 
 std::string TBatchConverterForm::WorkFolderIn(const std::string& OutputFolder) {
-  const std::string Work = IncludeBackslash(OutputFolder) + "~" + std::to_string(GetCurrentProcessId()) + "\\";
-  if (std::find(FWorkFolders.begin(), FWorkFolders.end(), Work) == FWorkFolders.end()) {
-    // One that cannot be made is told by the output's own creation.
-    CreateDirectoryW(Utf8ToWide(Work).c_str(), nullptr);
-    FWorkFolders.push_back(Work);
-  }
-  return Work;
+  const std::string Work = TBatchWorkFolder::PathIn(OutputFolder);
+  for (const std::unique_ptr<TBatchWorkFolder>& Folder : FWorkFolders)
+    if (Folder->GetPath() == Work) return Work;
+  FWorkFolders.push_back(std::make_unique<TBatchWorkFolder>(OutputFolder));
+  return FWorkFolders.back()->GetPath();
 }
 
 std::string TBatchConverterForm::OutputFolderFor(const std::string& InputFolder) {
@@ -651,7 +649,6 @@ void TBatchConverterForm::ConvertAllFiles() {
   };
   auto Finish = [&] {
     ResetRun();
-    for (const std::string& Work : FWorkFolders) RemoveDirectoryW(Utf8ToWide(Work).c_str());
     FWorkFolders.clear();
     FRunning = false;
     FCancel = true;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BatchWorkFolder.h"
 #include "app/ProgramForm.h"
 #include "engine/disk/FileIdentity.h"
 #include "engine/files/FormatConverter.h"
@@ -280,6 +281,6 @@ private:
   std::map<std::string, TFileIdentity> FSources;
   // Folders of the run's own in the output folders, where the outputs are
   // written until they are whole; they go with the run.
-  std::vector<std::string> FWorkFolders;
+  std::vector<std::unique_ptr<TBatchWorkFolder>> FWorkFolders;
   std::string WorkFolderIn(const std::string& OutputFolder);
 };

@@ -10,11 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/BatchWorkFolder.h"
 #include "app/EqualizerBands.h"
 #include "app/GlobalVars.h"
 #include "app/dialogs/BatchItems.h"
@@ -42,6 +44,7 @@
 #include "tests/app_main/EqualizerProbe.h"
 #include "tests/app_main/Mp3QualityAgainstCommandLine.h"
 #include "tests/app_main/StoredMp3Settings.h"
+#include "tests/support/ChildCase.h"
 #include "tests/support/LinuxTool.h"
 #include "tests/support/Mp3Frames.h"
 #include "tests/support/Screenshot.h"
@@ -395,6 +398,116 @@ TEST_F(BatchFixture, OutputsWrittenUnderAnotherNameAreToldAtTheEnd) {
     Free(Form);
     Form = nullptr;
   }
+}
+
+// What a run that was killed left in the output folder (its work folder, with
+// the part of the output it was writing) goes at the next start; a folder of
+// that name another program put there since stays, as does one of another
+// program's of a like name, and the folder of a run still going (another
+// Sonvelt's start meets it): the part of its output is written on and takes
+// its name. The killed run is a process of its own, killed as the task list
+// kills it; the start's sweep is called as a start calls it.
+TEST_F(BatchFixture, WhatAKilledRunLeftGoesAtTheNextStartAndNothingElse) {
+  const std::string Out = Folder + "Out\\", Theirs = Folder + "theirs.wav", Input = Folder + "long.wav";
+  const std::string Another = Out + "~4242\\";
+  MakeWav(Theirs, 8000, 1, 10, [](int64_t, int) { return 0.25f; });
+  // Ten blocks of the run.
+  MakeWav(Input, 8000, 1, 80000, [](int64_t F, int C) { return Music(F, C, 8000); });
+  ForceDirectories(Another);
+  ASSERT_EQ(0, RunWindowsCommand("copy \"" + Theirs + "\" \"" + Another + "theirs.wav\""));
+  auto FoldersIn = [](const std::string& Dir) {
+    std::vector<std::string> Folders;
+    TSearchRec Entry;
+    for (int Error = FindFirst(Dir + "*", faAnyFile, Entry); Error == 0; Error = FindNext(Entry))
+      if ((Entry.Attr & faDirectory) && Entry.Name != "." && Entry.Name != "..") Folders.push_back(Entry.Name);
+    FindClose(Entry);
+    std::sort(Folders.begin(), Folders.end());
+    return Folders;
+  };
+  const struct {
+    const char* Name;
+    std::string Then;  // a Linux command after the kill (WORK the run's folder, THEIRS the file)
+    bool Stays;        // the folder at the killed run's name, with the other program's file
+  } Rows[] = {
+      {"left as it was", "", false},
+      {"its folder put in its place by another program", "rm -r WORK && mkdir WORK && cp THEIRS WORK/theirs.wav", true},
+  };
+  SetEnvironmentVariableW(L"SONVELT_KILLED_BATCH_INPUT", Utf8ToWide(Input).c_str());
+  SetEnvironmentVariableW(L"SONVELT_KILLED_BATCH_OUT", Utf8ToWide(Out).c_str());
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Name);
+    std::string Work;
+    const DWORD Killed = KillChildCaseWhen(L"BatchFixture", L"ARunThatIsKilled", [&](DWORD Id) {
+      Work = Out + "~" + std::to_string(Id) + "\\";
+      // The part of its output under the writer's own name, and the run's mark.
+      return FilesIn(Work) == std::vector<std::string>{"~long.wav." + std::to_string(Id) + ".tmp", "~run.mark"};
+    });
+    ASSERT_NE(0u, Killed) << "the run never wrote into its folder";
+    if (!Row.Then.empty()) {
+      std::string Command = Row.Then;
+      for (size_t At; (At = Command.find("WORK")) != std::string::npos;)
+        Command.replace(At, 4, "'" + UnixPathOf(Work.substr(0, Work.size() - 1)) + "'");
+      Command.replace(Command.find("THEIRS"), 6, "'" + UnixPathOf(Theirs) + "'");
+      const TLinuxRun Run = RunLinuxScript(Folder, Command);
+      ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
+    }
+    RemoveLeftWorkFolders();
+    const std::string Name = Work.substr(Out.size(), Work.size() - Out.size() - 1);
+    std::vector<std::string> Expected{"~4242"};
+    if (Row.Stays) Expected.push_back(Name);
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Expected, FoldersIn(Out));
+    if (Row.Stays) {
+      EXPECT_EQ(std::vector<std::string>{"theirs.wav"}, FilesIn(Work));
+      EXPECT_EQ(FileBytes(Theirs), FileBytes(Work + "theirs.wav"));
+      std::error_code Ignored;
+      std::filesystem::remove_all(Utf8ToWide(Work), Ignored);
+    }
+    EXPECT_EQ(std::vector<std::string>{}, FilesIn(Out));
+  }
+  SetEnvironmentVariableW(L"SONVELT_KILLED_BATCH_INPUT", nullptr);
+  SetEnvironmentVariableW(L"SONVELT_KILLED_BATCH_OUT", nullptr);
+
+  SCOPED_TRACE("a run still going");
+  GlobalVarsRecord->BatchFileSaveFolderUseTheSame = false;
+  GlobalVarsRecord->BatchFileSaveFolderpath = Out;
+  NewForm();
+  Form->AddBatchFiles({Input});
+  const std::string Work = TBatchWorkFolder::PathIn(Out);
+  int Blocks = 0;
+  std::vector<std::string> Left;
+  Form->OnBlock = [&] {
+    if (++Blocks != 2) return;
+    RemoveLeftWorkFolders();
+    Left = FilesIn(Work);
+  };
+  EXPECT_EQ(mrOk, Finish(Form));
+  Form->OnBlock = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"~long.wav." + std::to_string(GetCurrentProcessId()) + ".tmp", "~run.mark"}),
+            Left);
+  EXPECT_EQ(std::vector<std::string>{"~4242"}, FoldersIn(Out));
+  EXPECT_EQ(80000, ReadAudio(Out + "long.wav").Frames);
+  EXPECT_EQ(std::vector<std::string>{"theirs.wav"}, FilesIn(Another));
+  EXPECT_EQ(FileBytes(Theirs), FileBytes(Another + "theirs.wav"));
+}
+
+// Killed by WhatAKilledRunLeftGoesAtTheNextStartAndNothingElse while it writes
+// the second block of its output.
+TEST_F(BatchFixture, DISABLED_ARunThatIsKilled) {
+  wchar_t Input[MAX_PATH] = {}, Out[MAX_PATH] = {};
+  ASSERT_NE(0u, GetEnvironmentVariableW(L"SONVELT_KILLED_BATCH_INPUT", Input, MAX_PATH));
+  ASSERT_NE(0u, GetEnvironmentVariableW(L"SONVELT_KILLED_BATCH_OUT", Out, MAX_PATH));
+  // Nothing of the test's own is left when it is killed.
+  RemoveDirectoryW(Utf8ToWide(Folder).c_str());
+  GlobalVarsRecord->BatchFileSaveFolderUseTheSame = false;
+  GlobalVarsRecord->BatchFileSaveFolderpath = WideToUtf8(Out);
+  NewForm();
+  Form->AddBatchFiles({WideToUtf8(Input)});
+  int Blocks = 0;
+  Form->OnBlock = [&] {
+    if (++Blocks == 2) Sleep(INFINITE);
+  };
+  Finish(Form);
 }
 
 // A WAV file cut short (its header promises 6 s, 0.056 s of audio are there,
