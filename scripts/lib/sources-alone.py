@@ -246,6 +246,11 @@ def main():
             if done % 25 == 0 or done == len(todo):
                 save(kept)
     save(kept)
+    # Most of a gigabyte for the whole tree, and made afresh by every run that needs them.
+    for folder, _, names in os.walk(os.path.join(out, "pch")):
+        for name in names:
+            if name.endswith(".pch"):
+                os.remove(os.path.join(folder, name))
     for rel, errors in sorted(failed):
         print(f"{rel}: does not compile on its own")
         for e in errors:

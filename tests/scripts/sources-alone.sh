@@ -63,8 +63,12 @@ src/D.cpp: does not compile on its own
 src/E.cpp: does not compile on its own'
 expect "the small tree" 1 "sources-alone: 5 sources follow another in a batch; 0 unchanged since they compiled alone, 5 to compile, 2 at a time
 $leaning"
-if ! compgen -G "$build/sources-alone/pch/opening-*.pch" >/dev/null; then
+# A source compiled with an opening precompiled reads that opening's header.
+if ! grep -q 'sources-alone/pch/opening-' "$build/sources-alone/deps/src_C.cpp.d" 2>/dev/null; then
   echo "FAIL: the five sources that open alike share no precompiled opening"; failed=1
+fi
+if [ -n "$(find "$build/sources-alone" -name '*.pch')" ]; then
+  echo "FAIL: the precompiled headers are left in the build folder"; failed=1
 fi
 expect "the small tree again" 1 "sources-alone: 5 sources follow another in a batch; 2 unchanged since they compiled alone, 3 to compile, 2 at a time
 $leaning"
