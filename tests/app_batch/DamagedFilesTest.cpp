@@ -27,6 +27,7 @@
 #include "engine/files/SaveFormats.h"
 #include "framework/FileUtils.h"
 #include "framework/ListView.h"
+#include "framework/MessageBoxText.h"
 #include "framework/OwnedObject.h"
 #include "framework/Unicode.h"
 #include "tests/app_batch/BatchTestSupport.h"
@@ -707,14 +708,22 @@ TEST_F(BatchFixture, TheListOfDamagedFilesAfterARunFitsTheScreenAndScrolls) {
   RECT Box{}, Work{}, Ok{};
   SCROLLINFO Scroll{sizeof Scroll, SIF_ALL};
   std::string Text;
+  // The lines the box's text control draws, each as it draws it.
+  std::vector<std::wstring> Drawn;
   TSystemDialogAnswers::AnswerBox(IDOK, [&](HWND W) {
     GetWindowRect(W, &Box);
     MONITORINFO M{sizeof M};
     GetMonitorInfoW(MonitorFromWindow(W, MONITOR_DEFAULTTOPRIMARY), &M);
     Work = M.rcWork;
     GetWindowRect(GetDlgItem(W, IDOK), &Ok);
-    GetScrollInfo(GetDlgItem(W, 0xFFFF), SB_VERT, &Scroll);
+    HWND Lines = GetDlgItem(W, 0xFFFF);
+    GetScrollInfo(Lines, SB_VERT, &Scroll);
     Text = MessageBoxWords(W);
+    for (LRESULT L = 0, N = SendMessageW(Lines, EM_GETLINECOUNT, 0, 0); L < N; ++L) {
+      wchar_t Line[1024];
+      Line[0] = wchar_t(std::size(Line) - 1);
+      Drawn.emplace_back(Line, size_t(SendMessageW(Lines, EM_GETLINE, WPARAM(L), LPARAM(Line))));
+    }
   });
   EXPECT_EQ(mrOk, Finish(Form));
   TSystemDialogAnswers::Clear();
@@ -728,6 +737,23 @@ TEST_F(BatchFixture, TheListOfDamagedFilesAfterARunFitsTheScreenAndScrolls) {
   EXPECT_EQ(0u, Text.find("Some files are damaged; what they hold was converted:"));
   for (int I = 0; I < kCount; ++I)
     EXPECT_NE(std::string::npos, Text.find("cut" + std::to_string(I) + ".wav\" is truncated")) << I;
+  // Each line as the box's words are laid out (a lone line feed ends a line the
+  // layout broke, a carriage return and line feed one of the text's own) is drawn
+  // as one line: the box breaks none again, and joins none.
+  std::vector<std::wstring> LaidOut(1);
+  const std::wstring Layout = MessageBoxText(Text);
+  for (size_t I = 0; I < Layout.size(); ++I) {
+    if (Layout[I] == L'\r' && I + 1 < Layout.size() && Layout[I + 1] == L'\n') continue;
+    if (Layout[I] == L'\n')
+      LaidOut.emplace_back();
+    else
+      LaidOut.back() += Layout[I];
+  }
+  size_t Own = 1;
+  for (size_t At = Text.find("\r\n"); At != std::string::npos; At = Text.find("\r\n", At + 2)) ++Own;
+  ASSERT_GT(LaidOut.size(), Own) << "the layout broke no line of the list";
+  ASSERT_EQ(LaidOut.size(), Drawn.size()) << "lines drawn";
+  for (size_t I = 0; I < LaidOut.size(); ++I) EXPECT_EQ(WideToUtf8(LaidOut[I]), WideToUtf8(Drawn[I])) << "line " << I;
 }
 
 // MP3 files of varying frames (a variable bit rate, an average one, a
