@@ -59,6 +59,9 @@ struct TEffectType {
   TEffectForm* (*MakeDialog)(TComponent* Owner);
   // The engine's call of the effect with these values.
   TEffectCall (*Call)(std::span<const int32_t> Values);
+  // Its command is offered only over a selection; the others take the whole
+  // document when nothing is selected.
+  bool WantsSelection = false;
 };
 
 // Every row, in the order of the kinds.

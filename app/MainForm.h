@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/EffectPreviewService.h"
@@ -68,6 +69,7 @@ inline constexpr int DocumentSaved = 11;
 class TEffectForm;
 class TAudioEditor2Effects;
 enum class TEffectKind : int32_t;
+struct TEffectType;
 
 class TMainForm : public TProgramForm, public TEffectPreviewService {
   SONVELT_CLASS(TMainForm, TProgramForm)
@@ -416,27 +418,12 @@ public:
   // Effect commands. All but Reverse and the fades ask for their values first;
   // each works on the selection, or on the whole document when nothing is selected.
   // The actions of the effects of the effect table (EffectTable.h) are bound
-  // from the table; these are the same commands by name.
-  void ActionAmplifyExecute(TObject* Sender);
-  void ActionNormalizeExecute(TObject* Sender);
-  void ActionDynamicRangeCompressorExecute(TObject* Sender);
-  void ActionHighPassExecute(TObject* Sender);
-  void ActionEqualizerExecute(TObject* Sender);
-  void ActionEchoExecute(TObject* Sender);
-  void ActionReverbExecute(TObject* Sender);
+  // from the table (BindEffectCommands); these are the others.
   void ActionReverseExecute(TObject* Sender);
   void ActionFadeInExecute(TObject* Sender);
   void ActionFadeOutExecute(TObject* Sender);
   void ActionFadeOutAndTrimExecute(TObject* Sender);
-  void ActionCrossFadeExecute(TObject* Sender);
   void ActionEnvelopeExecute(TObject* Sender);
-  void ActionMixStereoExecute(TObject* Sender);
-  void ActionNoiseReductionExecute(TObject* Sender);
-  void ActionSpeedChangeExecute(TObject* Sender);
-  void ActionPitchChangeExecute(TObject* Sender);
-  void ActionPhaserExecute(TObject* Sender);
-  void ActionFlangerExecute(TObject* Sender);
-  void ActionChorusExecute(TObject* Sender);
 
   // The preview service of the effect dialogs.
   void StartPreview() override;
@@ -483,6 +470,9 @@ private:
   // The command of an effect of the table.
   TAction* EffectCommand(TEffectKind Kind);
   friend class TEffectCommand;
+  // Each row of the effect table with its command, as bound; the enabling reads
+  // them at every idle moment.
+  std::vector<std::pair<TAction*, const TEffectType*>> FEffectCommands;
   // Applies an effect (the one of Command) to the active document's selection, or
   // to all of it when nothing is selected, and marks the document modified. Ask
   // (when given) runs once the whole document is selected and says whether to go

@@ -40,9 +40,11 @@ private:
 };
 
 void TMainForm::BindEffectCommands() {
-  for (const TEffectType& Type : EffectTypes())
-    EffectCommand(Type.Kind)->OnExecute =
-        TNotifyEvent(TEffectCommand::Create(this, Type.Kind), &TEffectCommand::Execute);
+  for (const TEffectType& Type : EffectTypes()) {
+    TAction* Command = EffectCommand(Type.Kind);
+    Command->OnExecute = TNotifyEvent(TEffectCommand::Create(this, Type.Kind), &TEffectCommand::Execute);
+    FEffectCommands.emplace_back(Command, &Type);
+  }
   const std::pair<TAction*, void (TMainForm::*)(TObject*)> Handlers[] = {
       {ActionReverse, &TMainForm::ActionReverseExecute},
       {ActionFadeIn, &TMainForm::ActionFadeInExecute},
@@ -112,22 +114,6 @@ void TMainForm::DialogEffect(TEffectKind Kind) {
         return RunEffectDialog(Dialog.get(), true);
       });
 }
-
-void TMainForm::ActionAmplifyExecute(TObject*) { DialogEffect(TEffectKind::Amplify); }
-void TMainForm::ActionNormalizeExecute(TObject*) { DialogEffect(TEffectKind::Normalize); }
-void TMainForm::ActionDynamicRangeCompressorExecute(TObject*) { DialogEffect(TEffectKind::Compressor); }
-void TMainForm::ActionHighPassExecute(TObject*) { DialogEffect(TEffectKind::HighPass); }
-void TMainForm::ActionEqualizerExecute(TObject*) { DialogEffect(TEffectKind::Equalizer); }
-void TMainForm::ActionEchoExecute(TObject*) { DialogEffect(TEffectKind::Echo); }
-void TMainForm::ActionReverbExecute(TObject*) { DialogEffect(TEffectKind::Reverb); }
-void TMainForm::ActionCrossFadeExecute(TObject*) { DialogEffect(TEffectKind::CrossFade); }
-void TMainForm::ActionMixStereoExecute(TObject*) { DialogEffect(TEffectKind::MixStereo); }
-void TMainForm::ActionNoiseReductionExecute(TObject*) { DialogEffect(TEffectKind::NoiseReduction); }
-void TMainForm::ActionSpeedChangeExecute(TObject*) { DialogEffect(TEffectKind::SpeedChange); }
-void TMainForm::ActionPitchChangeExecute(TObject*) { DialogEffect(TEffectKind::PitchChange); }
-void TMainForm::ActionPhaserExecute(TObject*) { DialogEffect(TEffectKind::Phaser); }
-void TMainForm::ActionFlangerExecute(TObject*) { DialogEffect(TEffectKind::Flanger); }
-void TMainForm::ActionChorusExecute(TObject*) { DialogEffect(TEffectKind::Chorus); }
 
 void TMainForm::ActionEnvelopeExecute(TObject*) {
   std::vector<float> Gains;

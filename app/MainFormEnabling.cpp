@@ -1,5 +1,6 @@
 // Which commands the active document allows, recomputed at every idle moment.
 #include "app/ChildForm.h"
+#include "app/EffectTable.h"
 #include "app/MainForm.h"
 #include "engine/document/TAudioEditor2.h"
 #include "framework/Action.h"
@@ -31,7 +32,7 @@ void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
   ActionRedo->SetEnabled(D && E->CanRedo());
   for (TAction* A :
        {ActionCut, ActionCopy, ActionCopyToNew, ActionDelete, ActionTrim, ActionSilenceSelect, ActionSaveSelect,
-        ActionFadeIn, ActionFadeOut, ActionFadeOutAndTrim, ActionCrossFade, ActionZoomToSelection, ActionAddRegion})
+        ActionFadeIn, ActionFadeOut, ActionFadeOutAndTrim, ActionZoomToSelection, ActionAddRegion})
     A->SetEnabled(S);
   ActionZoomFull->SetEnabled(N && !ShowsWholeDocument(E));
 
@@ -41,35 +42,12 @@ void TMainForm::ActionListUpdate(TBasicAction*, bool&) {
     A->SetEnabled(D);
   ActionPaste->SetEnabled(D && ClipboardHasData);
   ActionPasteMix->SetEnabled(D && ClipboardHasData);
-  for (TAction* A : {ActionSelectAll,
-                     ActionSelectToStart,
-                     ActionSelectToEnd,
-                     ActionSelectSpecifiedTime,
-                     ActionRepeatLoop,
-                     ActionTrimStart,
-                     ActionTrimEnd,
-                     ActionSplitIntoTwo,
-                     ActionAmplify,
-                     ActionNormalize,
-                     ActionDynamicRangeCompressor,
-                     ActionHighPass,
-                     ActionEqualizer,
-                     ActionEcho,
-                     ActionReverb,
-                     ActionReverse,
-                     ActionEnvelope,
-                     ActionMixStereo,
-                     ActionNoiseReduction,
-                     ActionSpeedPitchChange,
-                     ActionSpeedChange,
-                     ActionPitchChange,
-                     ActionPhaser,
-                     ActionFlanger,
-                     ActionChorus,
-                     ActionZoomIn,
-                     ActionZoomOut,
-                     ActionSetBookmark})
+  for (TAction* A : {ActionSelectAll, ActionSelectToStart, ActionSelectToEnd, ActionSelectSpecifiedTime,
+                     ActionRepeatLoop, ActionTrimStart, ActionTrimEnd, ActionSplitIntoTwo, ActionReverse,
+                     ActionEnvelope, ActionSpeedPitchChange, ActionZoomIn, ActionZoomOut, ActionSetBookmark})
     A->SetEnabled(N);
+  // The effects of the effect table, each as its row says.
+  for (const auto& [Command, Type] : FEffectCommands) Command->SetEnabled(Type->WantsSelection ? S : N);
   for (TAction* A : {ActionCascade, ActionTileHorizontal, ActionTileVertical, ActionArrangeIcons, ActionCloseAll,
                      ActionOpenBookmarkList, ActionOpenRegionList, ActionFrequencyAnalysis})
     A->SetEnabled(K);

@@ -72,7 +72,7 @@ TEST_F(TypedSelection, AnEndTypedAtOrPastTheEndGivesTheBatchsSamplesToTheLastFra
     const char* Name;
     int Kind;
     std::vector<int> Values;
-    void (TMainForm::*Command)(TObject*);
+    TAction* TMainForm::*Command;
     const char* Dialog;
     TAnswer Answer;
     TTyped End;
@@ -81,15 +81,15 @@ TEST_F(TypedSelection, AnEndTypedAtOrPastTheEndGivesTheBatchsSamplesToTheLastFra
       {"amplify",
        bcAmplify,
        {150},
-       &TMainForm::ActionAmplifyExecute,
+       &TMainForm::ActionAmplify,
        "TAmplifyForm",
        Typed("EditAmplify", "150"),
        TTyped::PastTheEnd},
-      {"echo", bcEcho, {26, 60, 10}, &TMainForm::ActionEchoExecute, "TEchoForm", Preset(11), TTyped::AtTheEnd},
+      {"echo", bcEcho, {26, 60, 10}, &TMainForm::ActionEcho, "TEchoForm", Preset(11), TTyped::AtTheEnd},
       {"flanger",
        bcFlanger,
        {100, 50, 85, 90, 30, 90},
-       &TMainForm::ActionFlangerExecute,
+       &TMainForm::ActionFlanger,
        "TFlangerForm",
        Preset(5),
        TTyped::PastTheEnd},

@@ -206,6 +206,12 @@ private:
   bool FInFront = false;
 };
 
+// Gives Command as a click on its menu entry does: it runs only when it is
+// offered, and a test that gives one not offered fails, naming it.
+inline void RunCommand(TCustomAction* Command) {
+  EXPECT_TRUE(Command->Execute()) << Command->GetName() << " is not offered";
+}
+
 std::string TestFolder();  // a fresh folder of this test run, with a trailing backslash
 void DeleteSettingsKey();
 void WriteSettingDword(const char* Name, DWORD Value);

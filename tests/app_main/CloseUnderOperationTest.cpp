@@ -336,7 +336,7 @@ protected:
       Retype(dynamic_cast<TEdit*>(F->FindComponent("EditAmplify")), "200");
       ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
     });
-    Command([&] { Main->ActionAmplifyExecute(nullptr); });
+    Command([&] { RunCommand(Main->ActionAmplify); });
     EXPECT_TRUE(TModalAnswers::AllAnswered());
   }
   // Clicks the menu title, and the entry that runs Action once the menu shows.
@@ -428,7 +428,7 @@ protected:
             Retype(dynamic_cast<TEdit*>(F->FindComponent("EditAmplify")), "200");
             ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
           });
-          Main->ActionAmplifyExecute(nullptr);
+          RunCommand(Main->ActionAmplify);
           break;
         case TLongOp::SaveAsMp3:
         case TLongOp::SaveAsOgg:
@@ -711,7 +711,7 @@ void CloseUnderOperation::UnderEffectDialog(const TRoad& Road, TChildForm* Doc) 
                         F->SetModalResult(mrCancel);
                       });
   });
-  Command([&] { Main->ActionAmplifyExecute(nullptr); });
+  Command([&] { RunCommand(Main->ActionAmplify); });
   TWhenReady::Stop();
   ASSERT_TRUE(Answered) << "the dialog never showed";
   EXPECT_TRUE(InFront) << "the dialog did not come to the front";
@@ -830,7 +830,7 @@ TEST_F(CloseUnderOperation, CtrlF4SpaceAndEnterDuringAReverbDoNothing) {
       TapKeyboardKey(VK_RETURN);
     });
     TModalAnswers::Add("TReverbForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
-    Command([&] { Main->ActionReverbExecute(nullptr); });
+    Command([&] { RunCommand(Main->ActionReverb); });
     ASSERT_TRUE(During.Acted) << "the reverb never showed its progress";
   }
   Settle();

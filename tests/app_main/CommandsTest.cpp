@@ -122,6 +122,7 @@ TEST_F(MainFixture, EnablingRulesFollowTheActiveDocument) {
       {&TMainForm::ActionSplitIntoTwo, {0, 0, 1, 1, 1}},
       {&TMainForm::ActionAmplify, {0, 0, 1, 1, 1}},
       {&TMainForm::ActionChorus, {0, 0, 1, 1, 1}},
+      {&TMainForm::ActionCrossFade, {0, 0, 0, 1, 1}},
       {&TMainForm::ActionZoomIn, {0, 0, 1, 1, 1}},
       {&TMainForm::ActionSetBookmark, {0, 0, 1, 1, 1}},
       {&TMainForm::ActionZoomFull, {0, 0, 0, 1, 1}},

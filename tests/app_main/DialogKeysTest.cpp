@@ -52,9 +52,9 @@ protected:
   }
   // Runs the command; Steps drive its dialog with keys once it shows. A dialog
   // the steps leave open (a failed assertion) is cancelled.
-  void Run(void (TMainForm::*Command)(TObject*), const char* Dialog, std::function<void(TCustomForm*)> Steps) {
+  void Run(TAction* TMainForm::*Command, const char* Dialog, std::function<void(TCustomForm*)> Steps) {
     TModalAnswers::Add(Dialog, [Steps](TCustomForm* F) { Drive(F, Steps); });
-    (Main->*Command)(nullptr);
+    RunCommand(Main->*Command);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     Pump();
   }
@@ -74,7 +74,7 @@ TEST_F(DialogKeys, AmplifyAppliesTheValueTypedIntoItsField) {
   StartMain();
   TChildForm* Doc = ConstantDocument(1000);
   GlobalVarsRecord->DefAmplify = 25;
-  Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [&](TCustomForm* F) {
+  Run(&TMainForm::ActionAmplify, "TAmplifyForm", [&](TCustomForm* F) {
     auto* Edit = Find<TEdit>(F, "EditAmplify");
     ASSERT_EQ(Edit, FocusedControl());
     EXPECT_EQ((TSelection{0, 2}), SelectionOf(Edit));
@@ -111,7 +111,7 @@ TEST_F(DialogKeys, EchoFieldsAndButtonsAreReachedByTheirAccessKeys) {
   StartMain();
   TChildForm* Doc = ConstantDocument(1000);
   GlobalVarsRecord->DefEchoDelayTime = 200;
-  Run(&TMainForm::ActionEchoExecute, "TEchoForm", [&](TCustomForm* F) {
+  Run(&TMainForm::ActionEcho, "TEchoForm", [&](TCustomForm* F) {
     auto* Delay = Find<TEdit>(F, "EditDelayTime");
     auto* Mix = Find<TEdit>(F, "EditMixDepth");
     auto* Feedback = Find<TEdit>(F, "EditFeedbackGain");
@@ -135,7 +135,7 @@ TEST_F(DialogKeys, EchoFieldsAndButtonsAreReachedByTheirAccessKeys) {
   EXPECT_TRUE(Doc->IsModified()) << "the echo was applied";
 
   const int Before = DocSample(Doc->AudioEditor, 700);
-  Run(&TMainForm::ActionEchoExecute, "TEchoForm", [&](TCustomForm*) {
+  Run(&TMainForm::ActionEcho, "TEchoForm", [&](TCustomForm*) {
     TypeText("999");
     PressKeys({VK_MENU}, 'C');
   });
@@ -150,7 +150,7 @@ TEST_F(DialogKeys, EscWithThePresetsListOpenClosesOnlyTheList) {
   ConstantDocument(1000);
   GlobalVarsRecord->DefAmplify = 25;
   bool OpenAfterFirstEsc = false;
-  Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [&](TCustomForm* F) {
+  Run(&TMainForm::ActionAmplify, "TAmplifyForm", [&](TCustomForm* F) {
     auto* Presets = Find<TComboBox>(F, "ComboBoxPreset");
     PressKeys({VK_MENU}, 'P');
     ASSERT_EQ(Presets, FocusedControl());
@@ -176,7 +176,7 @@ TEST_F(DialogKeys, CtrlTabTurnsTheOptionsPages) {
   NewDocument(8000, 1, 800);
   TChildForm* Active = NewDocument(8000, 1, 800);
   GlobalVarsRecord->OP_UseDefFolder = true;
-  Run(&TMainForm::ActionOptionsExecute, "TOptionsForm", [&](TCustomForm* F) {
+  Run(&TMainForm::ActionOptions, "TOptionsForm", [&](TCustomForm* F) {
     auto* D = static_cast<TOptionsForm*>(F);
     TPageControl* Pages = D->PageControl;
     ASSERT_EQ(D->TabSheetGeneral, Pages->GetActivePage());
@@ -225,7 +225,7 @@ TEST_F(DialogKeys, TheTagsCommentLeavesTabAndEscToTheDialog) {
     PressKeys({VK_CONTROL}, 'A');
     TypeText(Text);
   };
-  Run(&TMainForm::ActionEditID3Execute, "TEditID3Form", [&](TCustomForm* F) {
+  Run(&TMainForm::ActionEditID3, "TEditID3Form", [&](TCustomForm* F) {
     auto* D = static_cast<TEditID3Form*>(F);
     ToComment(D, "new");
     PressKeys({}, VK_TAB);
@@ -240,7 +240,7 @@ TEST_F(DialogKeys, TheTagsCommentLeavesTabAndEscToTheDialog) {
   EXPECT_EQ("old", Doc->AudioEditor->GetComment());
   EXPECT_FALSE(Doc->IsModified());
 
-  Run(&TMainForm::ActionEditID3Execute, "TEditID3Form", [&](TCustomForm* F) {
+  Run(&TMainForm::ActionEditID3, "TEditID3Form", [&](TCustomForm* F) {
     auto* D = static_cast<TEditID3Form*>(F);
     ToComment(D, "kept");
     PressKeys({}, VK_TAB);
@@ -280,7 +280,7 @@ TEST_F(DialogKeys, TheRateDialogsChannelsAreOneTabStopChosenByTheArrows) {
     SaveScreenshot("rate-dialog-mono");
     PressKeys({}, VK_RETURN);
   };
-  Run(&TMainForm::ActionOptionsExecute, "TOptionsForm", [&](TCustomForm*) {
+  Run(&TMainForm::ActionOptions, "TOptionsForm", [&](TCustomForm*) {
     TModalAnswers::Add("TConvertSampleRateForm", [&](TCustomForm* F) { Drive(F, ChooseMono); });
     PressKeys({VK_MENU}, 'S');  // "&Set Default Sample Rate and Channels"
     EXPECT_TRUE(TModalAnswers::AllAnswered());
@@ -296,7 +296,7 @@ TEST_F(DialogKeys, TheRateDialogsChannelsAreOneTabStopChosenByTheArrows) {
 TEST_F(DialogKeys, EchoShowsTheFocusOfItsFields) {
   StartMain();
   ConstantDocument(1000);
-  Run(&TMainForm::ActionEchoExecute, "TEchoForm", [&](TCustomForm* F) {
+  Run(&TMainForm::ActionEcho, "TEchoForm", [&](TCustomForm* F) {
     auto* Delay = Find<TImageSlider>(F, "ImageSliderDelayTime");
     int Fields = 0;
     for (int Stop = 0; Stop < 6; ++Stop) {
@@ -336,7 +336,7 @@ TEST_F(DialogKeys, TheVolumeSliderShowsAFocusRectangleOnlyWhenTheUserPutsTheFocu
   TChildForm* Doc = NewDocument(8000, 1, 800);
   Settle();
   ASSERT_TRUE(Doc->ContainsControl(FocusedControl()));
-  Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [](TCustomForm*) { PressKeys({}, VK_ESCAPE); });
+  Run(&TMainForm::ActionAmplify, "TAmplifyForm", [](TCustomForm*) { PressKeys({}, VK_ESCAPE); });
   Settle();
   EXPECT_TRUE(Doc->ContainsControl(FocusedControl())) << "after a dialog";
   EXPECT_FALSE(ShowsFocusRectangle(Volume)) << "after a dialog";

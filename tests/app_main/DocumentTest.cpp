@@ -437,7 +437,7 @@ TEST_F(MainFixture, UndoAndRedoAskToSaveUnlessBackAtTheSavedAudio) {
   TAudioEditor2* E = Doc->AudioEditor;
   auto Amplify = [&] {
     TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
-    Main->ActionAmplifyExecute(nullptr);
+    RunCommand(Main->ActionAmplify);
   };
   Amplify();
   Main->ActionUndoExecute(nullptr);

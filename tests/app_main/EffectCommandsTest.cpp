@@ -54,7 +54,7 @@ protected:
     MainFixture::TearDown();
   }
   // The command with the dialog answered; an error reaches the user as from a menu.
-  void Run(void (TMainForm::*Command)(TObject*), const char* Dialog = nullptr, TAnswer Answer = nullptr) {
+  void Run(TAction* TMainForm::*Command, const char* Dialog = nullptr, TAnswer Answer = nullptr) {
     RunEffect(Main, Command, Dialog, std::move(Answer));
   }
   std::string WavOf(int Rate, int Channels, int Frames, const std::function<int(int, int)>& Sample) {
@@ -125,54 +125,55 @@ TEST_F(EffectCommands, EachCommandGivesTheEngineEffectOfTheChosenValuesOverTheWh
   WriteTestWav(Path, 44100, 2, 4410);
   struct TCase {
     const char* Name;
-    void (TMainForm::*Command)(TObject*);
+    TAction* TMainForm::*Command;
     const char* Dialog;
     TAnswer Answer;
     std::function<void(TAudioEditor2Effects&)> Reference;
     bool SelectsAll = true;  // leaves the whole document selected
+    // Offered only over a selection: given once the whole document is selected.
+    bool WantsSelection = false;
   };
   using F = TAudioEditor2Effects;
   const TCase Cases[] = {
-      {"amplify", &TMainForm::ActionAmplifyExecute, "TAmplifyForm", Typed("EditAmplify", "150"),
-       [](F& E) { E.Amplify(150); }},
-      {"normalize", &TMainForm::ActionNormalizeExecute, "TNormalizeForm", Typed("EditNormalizePeak", "80"),
+      {"amplify", &TMainForm::ActionAmplify, "TAmplifyForm", Typed("EditAmplify", "150"), [](F& E) { E.Amplify(150); }},
+      {"normalize", &TMainForm::ActionNormalize, "TNormalizeForm", Typed("EditNormalizePeak", "80"),
        [](F& E) { E.Normalize(80, -1); }},
-      {"compressor", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+      {"compressor", &TMainForm::ActionDynamicRangeCompressor, "TDynamicRangeCompressorForm",
        Typed("EditThreshold", "-30"), [](F& E) { E.Compressor(-30, 50, 100); }},
-      {"high-pass", &TMainForm::ActionHighPassExecute, "THighPassForm", Typed("EditFrequency", "300"),
+      {"high-pass", &TMainForm::ActionHighPass, "THighPassForm", Typed("EditFrequency", "300"),
        [](F& E) { E.HighPass(300, 100); }},
-      {"equalizer", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(4),  // "Classic V"
+      {"equalizer", &TMainForm::ActionEqualizer, "TEqualizerForm", Preset(4),  // "Classic V"
        [](F& E) {
          E.Equalizer({0, 0.2f, -0.3f, -0.55f, -0.9f, -0.8f, -0.6f, -0.5f, -0.2f, 0.1f, 0.1f, 0},
                      {31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 6000, 9000, 12000, 16000});
        }},
-      {"echo", &TMainForm::ActionEchoExecute, "TEchoForm", Preset(11), [](F& E) { E.Echo(26, 60, 10); }},
-      {"reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Preset(4),
-       [](F& E) { E.Reverb(4, 41, 28, 20, 11025, 10); }},
-      {"reverse", &TMainForm::ActionReverseExecute, nullptr, nullptr, [](F& E) { E.Reverse(); }},
-      {"fade in", &TMainForm::ActionFadeInExecute, nullptr, nullptr, [](F& E) { E.Fade(0, 100); }},
-      {"fade out", &TMainForm::ActionFadeOutExecute, nullptr, nullptr, [](F& E) { E.Fade(100, 0); }},
-      {"fade out and trim", &TMainForm::ActionFadeOutAndTrimExecute, nullptr, nullptr, [](F& E) { E.Fade(100, 0); },
-       false},
-      {"cross fade", &TMainForm::ActionCrossFadeExecute, "TCossFadeForm", Preset(2), [](F& E) { E.Fade(20, 100); }},
-      {"mix stereo", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(7),
+      {"echo", &TMainForm::ActionEcho, "TEchoForm", Preset(11), [](F& E) { E.Echo(26, 60, 10); }},
+      {"reverb", &TMainForm::ActionReverb, "TReverbForm", Preset(4), [](F& E) { E.Reverb(4, 41, 28, 20, 11025, 10); }},
+      {"reverse", &TMainForm::ActionReverse, nullptr, nullptr, [](F& E) { E.Reverse(); }},
+      {"fade in", &TMainForm::ActionFadeIn, nullptr, nullptr, [](F& E) { E.Fade(0, 100); }, true, true},
+      {"fade out", &TMainForm::ActionFadeOut, nullptr, nullptr, [](F& E) { E.Fade(100, 0); }, true, true},
+      {"fade out and trim", &TMainForm::ActionFadeOutAndTrim, nullptr, nullptr, [](F& E) { E.Fade(100, 0); }, false,
+       true},
+      {"cross fade", &TMainForm::ActionCrossFade, "TCossFadeForm", Preset(2), [](F& E) { E.Fade(20, 100); }, true,
+       true},
+      {"mix stereo", &TMainForm::ActionMixStereo, "TMixStereoForm", Preset(7),
        [](F& E) { E.MixStereo(0, 100, 100, 0); }},
-      {"noise reduction", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm", Preset(7),
+      {"noise reduction", &TMainForm::ActionNoiseReduction, "TNoiseReductionForm", Preset(7),
        [](F& E) { E.NoiseReduction(-30, 25, 30); }},
-      {"speed", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Typed("EditSpeedAdjust", "150"),
+      {"speed", &TMainForm::ActionSpeedChange, "TSpeedChangeForm", Typed("EditSpeedAdjust", "150"),
        [](F& E) { E.SpeedChange(150); }, false},
-      {"pitch", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Preset(3), [](F& E) { E.PitchChange(60); }},
-      {"phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Preset(2), [](F& E) { E.Phaser(239, 80, 85); }},
-      {"flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Preset(5),
+      {"pitch", &TMainForm::ActionPitchChange, "TPitchChangeForm", Preset(3), [](F& E) { E.PitchChange(60); }},
+      {"phaser", &TMainForm::ActionPhaser, "TPhaserForm", Preset(2), [](F& E) { E.Phaser(239, 80, 85); }},
+      {"flanger", &TMainForm::ActionFlanger, "TFlangerForm", Preset(5),
        [](F& E) { E.Flanger(100, 50, 85, 90, 30, 90); }},
-      {"chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Preset(5),
-       [](F& E) { E.Chorus(7, 60, 0, 15, 90, 90); }},
+      {"chorus", &TMainForm::ActionChorus, "TChorusForm", Preset(5), [](F& E) { E.Chorus(7, 60, 0, 15, 90, 90); }},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TChildForm* Doc = Open(Path);
     TAudioEditor2* E = Doc->AudioEditor;
     const std::vector<float> Original = AllOf(E);
+    if (C.WantsSelection) RunCommand(Main->ActionSelectAll);
     Run(C.Command, C.Dialog, C.Answer);
     EXPECT_EQ(DocumentModified, E->GetTag());
     if (C.SelectsAll) {
@@ -210,7 +211,7 @@ TEST_F(EffectCommands, PitchPresetsMoveAToneTheWayTheirNamesSay) {
     const double Hz = 1000.0 * 100 / P.Percent;
     TChildForm* Doc = Open(Path);
     std::vector<float> Previewed;
-    Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", [&](TEffectForm* D) {
+    Run(&TMainForm::ActionPitchChange, "TPitchChangeForm", [&](TEffectForm* D) {
       ChooseItem(D->ComboBoxPreset, P.Item);
       EXPECT_EQ(P.Name, D->ComboBoxPreset->GetText());
       EXPECT_EQ(std::to_string(P.Percent), Find<TEdit>(D, "EditPitchAdjust")->GetText());
@@ -230,7 +231,7 @@ TEST_F(EffectCommands, EqualizerPassesTheBandsOverAHundredAndTheFixedFrequencies
   const std::string Path = Folder + "fixture.wav";
   WriteTestWav(Path, 44100, 1, 4410);
   TChildForm* Doc = Open(Path);
-  Run(&TMainForm::ActionEqualizerExecute, "TEqualizerForm", [](TEffectForm* D) {
+  Run(&TMainForm::ActionEqualizer, "TEqualizerForm", [](TEffectForm* D) {
     static_cast<TEqualizerForm*>(D)->Band1->SetValue(150);
     ClickButton(D->ButtonOK);
   });
@@ -270,7 +271,7 @@ TEST_F(EffectCommands, EqualizerFollowsTheSlidersCurveOverTheWholeBandAtEveryRat
     SCOPED_TRACE(C.Name);
     std::vector<int> Sliders;
     std::vector<float> Preview;
-    Run(&TMainForm::ActionEqualizerExecute, "TEqualizerForm", [&](TEffectForm* D) {
+    Run(&TMainForm::ActionEqualizer, "TEqualizerForm", [&](TEffectForm* D) {
       Sliders = EnterEqualizerCase(static_cast<TEqualizerForm*>(D), C);
       ClickButton(D->ButtonPreview);
       EXPECT_TRUE(
@@ -314,7 +315,7 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsItInOne
   E->SetSelectionActive(true);
   E->SetSelStart(2000);
   E->SetSelEnd(4000);
-  Run(&TMainForm::ActionFadeOutAndTrimExecute);
+  Run(&TMainForm::ActionFadeOutAndTrim);
   EXPECT_EQ(4000, E->GetLength());
   EXPECT_EQ(8000, DocSample(E, 1999));
   EXPECT_NEAR(4000, DocSample(E, 3000), 10);
@@ -322,12 +323,12 @@ TEST_F(EffectCommands, FadeOutAndTrimFadesTheSelectionThenCutsWhatFollowsItInOne
   EXPECT_EQ(DocumentModified, E->GetTag());
   const std::vector<float> Done = AllOf(E);
 
-  Run(&TMainForm::ActionUndoExecute);
+  Run(&TMainForm::ActionUndo);
   EXPECT_TRUE(Original == AllOf(E)) << "the selection is no longer faded";
   EXPECT_EQ(DocumentSaved, E->GetTag());
   EXPECT_EQ(2000, E->GetSelStart());
   EXPECT_EQ(4000, E->GetSelEnd());
-  Run(&TMainForm::ActionRedoExecute);
+  Run(&TMainForm::ActionRedo);
   EXPECT_TRUE(Done == AllOf(E));
 }
 
@@ -343,14 +344,14 @@ TEST_F(EffectCommands, EffectsWithAVoiceOfTheirOwnMeetTheUntouchedSoundWithoutAS
       Rate, 1, 5 * Rate, [](int F, int) { return int(std::lround(16384 * std::sin(2 * M_PI * 200 * F / 44100.0))); });
   struct TCase {
     const char* Name;
-    void (TMainForm::*Command)(TObject*);
+    TAction* TMainForm::*Command;
     const char* Dialog;
   };
-  const TCase Cases[] = {{"flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm"},
-                         {"phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm"},
-                         {"chorus", &TMainForm::ActionChorusExecute, "TChorusForm"},
-                         {"echo", &TMainForm::ActionEchoExecute, "TEchoForm"},
-                         {"reverb", &TMainForm::ActionReverbExecute, "TReverbForm"}};
+  const TCase Cases[] = {{"flanger", &TMainForm::ActionFlanger, "TFlangerForm"},
+                         {"phaser", &TMainForm::ActionPhaser, "TPhaserForm"},
+                         {"chorus", &TMainForm::ActionChorus, "TChorusForm"},
+                         {"echo", &TMainForm::ActionEcho, "TEchoForm"},
+                         {"reverb", &TMainForm::ActionReverb, "TReverbForm"}};
   // Neither end on a zero crossing of the sine.
   const int Start = Rate + 23, End = 3 * Rate + 11;
   for (const TCase& C : Cases) {
@@ -654,9 +655,9 @@ TEST_F(EffectCommands, SpeedAndPitchKeepTheirToneToTheEdgesAndMeetTheUntouchedSo
     }
     const std::string Percent = std::to_string(C.Percent);
     if (C.Speed)
-      Run(&TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Typed("EditSpeedAdjust", Percent.c_str()));
+      Run(&TMainForm::ActionSpeedChange, "TSpeedChangeForm", Typed("EditSpeedAdjust", Percent.c_str()));
     else
-      Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", Percent.c_str()));
+      Run(&TMainForm::ActionPitchChange, "TPitchChangeForm", Typed("EditPitchAdjust", Percent.c_str()));
     // Speed plays the part faster, in as many frames as fall within it.
     const int64_t Changed = (End > Start ? End : Length) - Start;
     const int64_t Made = C.Speed ? (Changed * 100 + C.Percent - 1) / C.Percent : Changed;
@@ -823,8 +824,7 @@ TEST_F(EffectCommands, PitchChangeKeepsPitchAndLevelInEveryChannelAtEveryLength)
       E->SetSelStart(Start);
       E->SetSelEnd(After);
     }
-    Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm",
-        Typed("EditPitchAdjust", std::to_string(C.Percent).c_str()));
+    Run(&TMainForm::ActionPitchChange, "TPitchChangeForm", Typed("EditPitchAdjust", std::to_string(C.Percent).c_str()));
     const std::vector<float> Done = AllOf(E);
     ASSERT_EQ(Original.size(), Done.size());
     EXPECT_TRUE(std::equal(Original.begin(), Original.begin() + Start * Ch, Done.begin())) << "before the selection";
@@ -939,7 +939,7 @@ TEST_F(EffectCommands, PitchChangeGivesAVeryShortSelectionThePitchAsked) {
           E->SetSelectionActive(true);
           E->SetSelStart(Start);
           E->SetSelEnd(After);
-          Run(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm",
+          Run(&TMainForm::ActionPitchChange, "TPitchChangeForm",
               Typed("EditPitchAdjust", std::to_string(Percent).c_str()));
           const std::vector<float> Done = AllOf(E);
           ASSERT_EQ(Original.size(), Done.size());
@@ -979,7 +979,7 @@ TEST_F(EffectCommands, CancelChangesNeitherTheSettingsNorTheDocument) {
   StartMain();
   TAudioEditor2* E = NewDocument(44100, 2, 4410)->AudioEditor;
   const std::vector<float> Original = AllOf(E);
-  Run(&TMainForm::ActionEchoExecute, "TEchoForm", [](TEffectForm* D) {
+  Run(&TMainForm::ActionEcho, "TEchoForm", [](TEffectForm* D) {
     ChooseItem(D->ComboBoxPreset, 6);
     ClickButton(D->ButtonCancel);
   });
@@ -996,7 +996,7 @@ TEST_F(EffectCommands, EnvelopeAppliesTheCurveDrawnOverTheSelection) {
   TAudioEditor2* E = Open(Path)->AudioEditor;
 
   // Untouched, the curve is flat at 0 dB: gains of 1 change nothing.
-  Run(&TMainForm::ActionEnvelopeExecute, "TEnvelopeForm", [](TEffectForm* D) {
+  Run(&TMainForm::ActionEnvelope, "TEnvelopeForm", [](TEffectForm* D) {
     TAudioTransformDisplay2* TD = static_cast<TEnvelopeForm*>(D)->TD;
     EXPECT_EQ("smpl", TD->GetScaleXCaption());
     EXPECT_EQ("dB", TD->GetScaleYCaption());
@@ -1013,7 +1013,7 @@ TEST_F(EffectCommands, EnvelopeAppliesTheCurveDrawnOverTheSelection) {
   E->SetSelStart(2000);
   E->SetSelEnd(6000);
   double PointX = -1;
-  Run(&TMainForm::ActionEnvelopeExecute, "TEnvelopeForm", [&PointX](TEffectForm* D) {
+  Run(&TMainForm::ActionEnvelope, "TEnvelopeForm", [&PointX](TEffectForm* D) {
     TAudioTransformDisplay2* TD = static_cast<TEnvelopeForm*>(D)->TD;
     EXPECT_EQ(2000, TD->GetScaleXMin());
     EXPECT_EQ(6000, TD->GetScaleXMax());
@@ -1035,7 +1035,7 @@ TEST_F(EffectCommands, EnvelopeAppliesTheCurveDrawnOverTheSelection) {
 
   // Drawn and cancelled: nothing happens.
   const std::vector<float> Before = AllOf(E);
-  Run(&TMainForm::ActionEnvelopeExecute, "TEnvelopeForm", [](TEffectForm* D) {
+  Run(&TMainForm::ActionEnvelope, "TEnvelopeForm", [](TEffectForm* D) {
     TAudioTransformDisplay2* TD = static_cast<TEnvelopeForm*>(D)->TD;
     const RECT Plot = TD->PlotRect(TD->GetWidth(), TD->GetHeight());
     const int Width = Plot.right - Plot.left, Height = Plot.bottom - Plot.top;
@@ -1071,7 +1071,7 @@ TEST_F(EffectCommands, WithoutASoundDeviceThePreviewSaysSoAndGivesTheDialogBack)
   NewDocument(22050, 1, 22050);
   bool Back = false;
   TSystemDialogAnswers::AnswerBox(IDOK);
-  Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [&](TEffectForm* D) {
+  Run(&TMainForm::ActionAmplify, "TAmplifyForm", [&](TEffectForm* D) {
     ClickButton(D->ButtonPreview);
     EXPECT_FALSE(Main->PreviewPlaying);
     Back = PumpUntil([&] { return D->ButtonPreview->GetCaption() == "&Preview" && D->ButtonOK->GetEnabled(); });
@@ -1090,7 +1090,7 @@ TEST_F(EffectCommands, AFailingTransformSaysSoAndGivesTheDialogBack) {
   NewDocument(22050, 1, 22050);
   bool Back = false;
   TSystemDialogAnswers::AnswerBox(IDOK);
-  Run(&TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", [&](TEffectForm* D) {
+  Run(&TMainForm::ActionSpeedChange, "TSpeedChangeForm", [&](TEffectForm* D) {
     // A preview stores the value without the range check; the engine refuses no speed.
     Retype(Find<TEdit>(D, "EditSpeedAdjust"), "0");
     D->ButtonPreview->Click();  // as its access key does, the focus staying in the edit
@@ -1135,7 +1135,7 @@ TEST_F(EffectCommands, OkStopsAPlayingPreviewOfTheFirstThirtySecondsThenApplies)
   TProgressProbe Probe{Main->AudioTransform->OnTransformBlock};
   Main->AudioTransform->OnTransformBlock = TTransformBlockEvent(&Probe, &TProgressProbe::Block);
   bool PlayingAtOk = false;
-  Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [&](TEffectForm* D) {
+  Run(&TMainForm::ActionAmplify, "TAmplifyForm", [&](TEffectForm* D) {
     Retype(Find<TEdit>(D, "EditAmplify"), "200");
     ClickButton(D->ButtonPreview);
     EXPECT_TRUE(PumpUntil([&] { return D->ButtonOK->GetEnabled(); }));
@@ -1167,7 +1167,7 @@ TEST_F(EffectCommands, AFieldWithoutANumberKeepsTheDialogOpenAndChangesNothing) 
   const std::vector<float> Original = AllOf(E);
   TSystemDialogAnswers::AnswerBox(IDOK);
   bool Playing = false, StillOpen = false;
-  Run(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", [&](TEffectForm* D) {
+  Run(&TMainForm::ActionAmplify, "TAmplifyForm", [&](TEffectForm* D) {
     Retype(Find<TEdit>(D, "EditAmplify"), "60");
     ClickButton(D->ButtonPreview);
     Playing = Main->PreviewPlaying;

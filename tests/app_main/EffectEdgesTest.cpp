@@ -53,7 +53,7 @@ const TAnswer Ok = [](TEffectForm* D) { ClickButton(D->ButtonOK); };
 // An effect command as the user runs it.
 struct TEffect {
   const char* Name;
-  void (TMainForm::*Command)(TObject*);
+  TAction* TMainForm::*Command;
   const char* Dialog;
   TAnswer Answer;
   bool Joins = true;  // meets the untouched sound by a join of its own
@@ -110,23 +110,23 @@ TEST_F(EffectEdges, EveryEffectMeetsTheUntouchedSoundWithoutAStepAtEitherEdge) {
   Materials.push_back({"violin E5 and cello C3", Held, false});
 
   const TEffect Effects[] = {
-      {"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12)},
-      {"Equalizer Remove Sub-Bass", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(18)},
-      {"High-Pass 200 Hz", &TMainForm::ActionHighPassExecute, "THighPassForm", Preset(1)},
-      {"Noise Reduction at 10 dB", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
+      {"Equalizer Telephonic", &TMainForm::ActionEqualizer, "TEqualizerForm", Preset(12)},
+      {"Equalizer Remove Sub-Bass", &TMainForm::ActionEqualizer, "TEqualizerForm", Preset(18)},
+      {"High-Pass 200 Hz", &TMainForm::ActionHighPass, "THighPassForm", Preset(1)},
+      {"Noise Reduction at 10 dB", &TMainForm::ActionNoiseReduction, "TNoiseReductionForm",
        Typed("EditThreshold", "10")},
-      {"Compressor at -30 dB", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+      {"Compressor at -30 dB", &TMainForm::ActionDynamicRangeCompressor, "TDynamicRangeCompressorForm",
        Typed("EditThreshold", "-30")},
-      {"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok},
-      {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok},
-      {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok},
-      {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok},
-      {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok},
-      {"Pitch Change 200 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", "200")},
-      {"Pitch Change 50 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", "50")},
-      {"Speed Change 150 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(3)},
-      {"Speed Change 70 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(2)},
-      {"Mix Stereo Swap Channels", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(7)},
+      {"Echo", &TMainForm::ActionEcho, "TEchoForm", Ok},
+      {"Reverb", &TMainForm::ActionReverb, "TReverbForm", Ok},
+      {"Chorus", &TMainForm::ActionChorus, "TChorusForm", Ok},
+      {"Flanger", &TMainForm::ActionFlanger, "TFlangerForm", Ok},
+      {"Phaser", &TMainForm::ActionPhaser, "TPhaserForm", Ok},
+      {"Pitch Change 200 %", &TMainForm::ActionPitchChange, "TPitchChangeForm", Typed("EditPitchAdjust", "200")},
+      {"Pitch Change 50 %", &TMainForm::ActionPitchChange, "TPitchChangeForm", Typed("EditPitchAdjust", "50")},
+      {"Speed Change 150 %", &TMainForm::ActionSpeedChange, "TSpeedChangeForm", Preset(3)},
+      {"Speed Change 70 %", &TMainForm::ActionSpeedChange, "TSpeedChangeForm", Preset(2)},
+      {"Mix Stereo Swap Channels", &TMainForm::ActionMixStereo, "TMixStereoForm", Preset(7)},
   };
   enum TPlace { FileStart, Inside, FileEnd, WholeFile };
   const char* const PlaceNames[] = {"at the file's start", "inside", "at the file's end", "on the whole file"};
@@ -210,29 +210,28 @@ TEST_F(EffectEdges, NothingOutsideAShortSelectionOrASelectedSilenceChanges) {
   WriteSampleWav(GapsPath, Rate, 2, 5 * Part, [&](int F, int C) { return F / Part % 2 ? Tone(F, C) : 0; });
 
   const TEffect Effects[] = {
-      {"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12), true},
-      {"High-Pass 1000 Hz", &TMainForm::ActionHighPassExecute, "THighPassForm", Typed("EditFrequency", "1000"), true},
-      {"Noise Reduction at 10 dB", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
+      {"Equalizer Telephonic", &TMainForm::ActionEqualizer, "TEqualizerForm", Preset(12), true},
+      {"High-Pass 1000 Hz", &TMainForm::ActionHighPass, "THighPassForm", Typed("EditFrequency", "1000"), true},
+      {"Noise Reduction at 10 dB", &TMainForm::ActionNoiseReduction, "TNoiseReductionForm",
        Typed("EditThreshold", "10"), true},
-      {"Compressor at -30 dB", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+      {"Compressor at -30 dB", &TMainForm::ActionDynamicRangeCompressor, "TDynamicRangeCompressorForm",
        Typed("EditThreshold", "-30"), true},
-      {"Mix Stereo Swap Channels", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(7), true},
-      {"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok, true, 0.7},
-      {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok, true, 0.6},
-      {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok, true, 0.2},
-      {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok, true, 0.5},
-      {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok, true, 0.3},
-      {"Pitch Change 50 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Typed("EditPitchAdjust", "50"),
-       true},
-      {"Pitch Change 170 %", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Preset(2), true},
-      {"Speed Change 150 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(3), true},
-      {"Speed Change 70 %", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Preset(2), true},
-      {"Amplify 200 %", &TMainForm::ActionAmplifyExecute, "TAmplifyForm", Typed("EditAmplify", "200"), false},
-      {"Normalize", &TMainForm::ActionNormalizeExecute, "TNormalizeForm", Ok, false},
-      {"Silence", &TMainForm::ActionSilenceSelectExecute, nullptr, nullptr, false},
-      {"CrossFade", &TMainForm::ActionCrossFadeExecute, "TCossFadeForm", Ok, false},
-      {"Fade In", &TMainForm::ActionFadeInExecute, nullptr, nullptr, false},
-      {"Reverse", &TMainForm::ActionReverseExecute, nullptr, nullptr, false},
+      {"Mix Stereo Swap Channels", &TMainForm::ActionMixStereo, "TMixStereoForm", Preset(7), true},
+      {"Echo", &TMainForm::ActionEcho, "TEchoForm", Ok, true, 0.7},
+      {"Reverb", &TMainForm::ActionReverb, "TReverbForm", Ok, true, 0.6},
+      {"Chorus", &TMainForm::ActionChorus, "TChorusForm", Ok, true, 0.2},
+      {"Flanger", &TMainForm::ActionFlanger, "TFlangerForm", Ok, true, 0.5},
+      {"Phaser", &TMainForm::ActionPhaser, "TPhaserForm", Ok, true, 0.3},
+      {"Pitch Change 50 %", &TMainForm::ActionPitchChange, "TPitchChangeForm", Typed("EditPitchAdjust", "50"), true},
+      {"Pitch Change 170 %", &TMainForm::ActionPitchChange, "TPitchChangeForm", Preset(2), true},
+      {"Speed Change 150 %", &TMainForm::ActionSpeedChange, "TSpeedChangeForm", Preset(3), true},
+      {"Speed Change 70 %", &TMainForm::ActionSpeedChange, "TSpeedChangeForm", Preset(2), true},
+      {"Amplify 200 %", &TMainForm::ActionAmplify, "TAmplifyForm", Typed("EditAmplify", "200"), false},
+      {"Normalize", &TMainForm::ActionNormalize, "TNormalizeForm", Ok, false},
+      {"Silence", &TMainForm::ActionSilenceSelect, nullptr, nullptr, false},
+      {"CrossFade", &TMainForm::ActionCrossFade, "TCossFadeForm", Ok, false},
+      {"Fade In", &TMainForm::ActionFadeIn, nullptr, nullptr, false},
+      {"Reverse", &TMainForm::ActionReverse, nullptr, nullptr, false},
   };
   struct TSelection {
     std::string Name;
@@ -400,7 +399,7 @@ TEST_F(EffectEdges, PitchChangeAtTheFileEndIsAsSteadyAsSoxOnHeldNotes) {
       E->SetSelectionActive(true);
       E->SetSelStart(Start);
       E->SetSelEnd(Frames);
-      RunEffect(Main, &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm",
+      RunEffect(Main, &TMainForm::ActionPitchChange, "TPitchChangeForm",
                 Typed("EditPitchAdjust", std::to_string(Percents[P])));
       const std::vector<float> Changed = E->GetAudio().Read(Start, Frames - Start);
       Close(Doc);
@@ -623,7 +622,7 @@ TEST_F(EffectEdges, PitchAndSpeedStartAndStopWhereTheSoundDoes) {
       TAudioEditor2* E = Doc->AudioEditor;
       const int Channels = E->GetChannels(), DocRate = E->GetSampleRate();
       const std::vector<float> Source = AllOf(E);
-      RunEffect(Main, Change.Pitch ? &TMainForm::ActionPitchChangeExecute : &TMainForm::ActionSpeedChangeExecute,
+      RunEffect(Main, Change.Pitch ? &TMainForm::ActionPitchChange : &TMainForm::ActionSpeedChange,
                 Change.Pitch ? "TPitchChangeForm" : "TSpeedChangeForm",
                 Typed(Change.Pitch ? "EditPitchAdjust" : "EditSpeedAdjust", std::to_string(Change.Percent)));
       const std::vector<float> Ours = AllOf(E);
@@ -774,29 +773,27 @@ TEST_F(EffectEdges, EffectsAreThemselvesFromTheirFifthMillisecondAndJoinWithinTh
     const char* SoxEffect;
   };
   const TJoined Effects[] = {
-      {{"Equalizer Telephonic", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Preset(12)},
+      {{"Equalizer Telephonic", &TMainForm::ActionEqualizer, "TEqualizerForm", Preset(12)},
        true,
        "equalizer 31.25 1o -18 equalizer 62.5 1o -18 equalizer 2000 1o -4 equalizer 4000 1o -10 "
        "equalizer 6000 1o -16 equalizer 9000 1o -18 equalizer 12000 1o -18 equalizer 16000 1o -18"},
-      {{"High-Pass 4000 Hz", &TMainForm::ActionHighPassExecute, "THighPassForm", Preset(2)}, true, "highpass 4000"},
-      {{"Noise Reduction at -30 dB", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
+      {{"High-Pass 4000 Hz", &TMainForm::ActionHighPass, "THighPassForm", Preset(2)}, true, "highpass 4000"},
+      {{"Noise Reduction at -30 dB", &TMainForm::ActionNoiseReduction, "TNoiseReductionForm",
         Typed("EditThreshold", "-30")},
        true,
        "compand 0.001,0.02 -90,-270,-30,-30,0,0"},
-      {{"Compressor -40 dB, 100 %", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+      {{"Compressor -40 dB, 100 %", &TMainForm::ActionDynamicRangeCompressor, "TDynamicRangeCompressorForm",
         Compressor40},
        true,
        "compand 0.005,0.1 -90,-90,-40,-40,0,-40"},
-      {{"Mix Stereo 50/50", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Preset(1)},
+      {{"Mix Stereo 50/50", &TMainForm::ActionMixStereo, "TMixStereoForm", Preset(1)},
        true,
        "remix 1v0.5,2v0.5 1v0.5,2v0.5"},
-      {{"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Ok},
-       false,
-       "echo 1 1 200 0.7 400 0.28 600 0.112 800 0.0448"},
-      {{"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Ok}, false, "reverb 50 50 30"},
-      {{"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Ok}, false, "chorus 1 1 25 0.2 0.1 0.01 -s"},
-      {{"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Ok}, false, "flanger 1.4 5 30 50 0.9 sine 11"},
-      {{"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Ok}, false, "phaser 0.9 0.9 3 0.45 0.83 -s"},
+      {{"Echo", &TMainForm::ActionEcho, "TEchoForm", Ok}, false, "echo 1 1 200 0.7 400 0.28 600 0.112 800 0.0448"},
+      {{"Reverb", &TMainForm::ActionReverb, "TReverbForm", Ok}, false, "reverb 50 50 30"},
+      {{"Chorus", &TMainForm::ActionChorus, "TChorusForm", Ok}, false, "chorus 1 1 25 0.2 0.1 0.01 -s"},
+      {{"Flanger", &TMainForm::ActionFlanger, "TFlangerForm", Ok}, false, "flanger 1.4 5 30 50 0.9 sine 11"},
+      {{"Phaser", &TMainForm::ActionPhaser, "TPhaserForm", Ok}, false, "phaser 0.9 0.9 3 0.45 0.83 -s"},
   };
   std::printf("%-26s %-17s %27s %27s\n", "effect", "sound", "ours: share 5 ms in, step", "sox: share 5 ms in, step");
   for (const TMaterial& Material : Materials) {

@@ -34,11 +34,11 @@ inline TAnswer Typed(const char* Edit, std::string Text) {
 
 // The command with its dialog (when it has one) answered; an error reaches the
 // user as from a menu.
-inline void RunEffect(TMainForm* Main, void (TMainForm::*Command)(TObject*), const char* Dialog = nullptr,
+inline void RunEffect(TMainForm* Main, TAction* TMainForm::*Command, const char* Dialog = nullptr,
                       TAnswer Answer = nullptr) {
   if (Dialog) TModalAnswers::Add(Dialog, [Answer](TCustomForm* F) { Answer(static_cast<TEffectForm*>(F)); });
   try {
-    (Main->*Command)(nullptr);
+    RunCommand(Main->*Command);
   } catch (...) {
     Application->HandleException(Main);
   }

@@ -130,7 +130,7 @@ TEST_F(HelpWindow, AnOpenHelpWindowStaysLiveUnderADialogAndItsHelpButtonBringsIt
     Seen.Closed = PumpUntil([&] { return !IsWindow(Help); }, 2000);
     D->SetModalResult(mrCancel);
   });
-  Main->ActionAmplifyExecute(nullptr);
+  RunCommand(Main->ActionAmplify);
   ASSERT_TRUE(Seen.Shown) << "the dialog never showed";
   EXPECT_TRUE(Seen.Enabled) << "the help window was disabled under the dialog";
   EXPECT_TRUE(Seen.Contents) << "the contents took no click under the dialog";
@@ -164,9 +164,9 @@ TEST_F(HelpWindow, F1InADialogWithAHelpButtonDoesWhatTheButtonDoes) {
       F->SetModalResult(mrCancel);
     });
     if (std::string(Dialog) == "TAmplifyForm")
-      Main->ActionAmplifyExecute(nullptr);
+      RunCommand(Main->ActionAmplify);
     else
-      Main->ActionEchoExecute(nullptr);
+      RunCommand(Main->ActionEcho);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     ASSERT_EQ(1u, TViewer::Topics.size()) << "F1 asked for no page";
     EXPECT_EQ(Page("effects"), TViewer::Topics[0]);
@@ -198,7 +198,7 @@ TEST_F(HelpWindow, TheHelpWindowStaysLiveUnderRunningWork) {
   FormProgressInstance->OnShow = TNotifyEvent(&Once, &TOnce::Shown);
   Doc->AudioEditor->SetSelectionActive(false);
   TModalAnswers::Add("TAmplifyForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
-  Main->ActionAmplifyExecute(nullptr);
+  RunCommand(Main->ActionAmplify);
   FormProgressInstance->OnShow = SavedShow;
   ASSERT_TRUE(Once.Done) << "the work never showed its progress";
   EXPECT_TRUE(MainOut);
@@ -249,7 +249,7 @@ TEST_F(HelpWindow, AClickOnTheDisabledMainWindowBringsTheDialogAboveTheHelpWindo
     }
     F->SetModalResult(mrCancel);
   });
-  Main->ActionEchoExecute(nullptr);
+  RunCommand(Main->ActionEcho);
   ASSERT_TRUE(TModalAnswers::AllAnswered()) << "the dialog never showed";
   for (size_t I = 0; I < std::size(Rows); ++I) {
     SCOPED_TRACE(std::string("a click on ") + Rows[I].Name);

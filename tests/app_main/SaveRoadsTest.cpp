@@ -1114,7 +1114,7 @@ TEST_F(ChangedFile, AFileRewrittenByAnotherProgramIsToldAndNeverSavedAsTheDocume
   // Echo as its menu entry runs it: an error would reach the user.
   auto Echo = [&] {
     try {
-      Main->ActionEchoExecute(nullptr);
+      RunCommand(Main->ActionEcho);
     } catch (...) {
       Application->HandleException(Main);
     }
@@ -1290,7 +1290,7 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
   TKeyboardUser::Steps.clear();
   WalkAndSettle([&] {
     try {
-      Main->ActionEchoExecute(nullptr);
+      RunCommand(Main->ActionEcho);
     } catch (...) {
       Application->HandleException(Main);
     }

@@ -59,7 +59,7 @@ public:
   }
   // What an effect dialog opened by Command shows in its control Name (an edit's
   // text or a slider's value), OK clicked; an error on the way fails the test.
-  std::string EffectShows(void (TMainForm::*Command)(TObject*), const char* Dialog, const std::string& Name) {
+  std::string EffectShows(TAction* TMainForm::*Command, const char* Dialog, const std::string& Name) {
     std::string Shown;
     TModalAnswers::Add(Dialog, [&](TCustomForm* F) {
       TComponent* C = F->FindComponent(Name);
@@ -70,7 +70,7 @@ public:
       ClickButton(static_cast<TEffectForm*>(F)->ButtonOK);
       EXPECT_EQ(mrOk, F->GetModalResult()) << Dialog << " refused what it showed";
     });
-    Run([&] { (Main->*Command)(nullptr); });
+    Run([&] { RunCommand(Main->*Command); });
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     return Shown;
   }
@@ -210,7 +210,7 @@ TEST_F(DamagedSettings, EachValueReadsAsOneItsDialogOrWindowTakesAndIsWrittenBac
   };
   auto Kbps = [](const char* Text) { return [Text](const TValue&, bool) { return std::string(Text); }; };
   auto Pitch = [](DamagedSettings& T) {
-    return T.EffectShows(&TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", "EditPitchAdjust");
+    return T.EffectShows(&TMainForm::ActionPitchChange, "TPitchChangeForm", "EditPitchAdjust");
   };
   auto NewChannels = [](DamagedSettings& T) {
     const int Before = T.Window()->GetMDIChildCount();
@@ -254,23 +254,17 @@ TEST_F(DamagedSettings, EachValueReadsAsOneItsDialogOrWindowTakesAndIsWrittenBac
 
   const std::vector<TCase> Cases = {
       {"DefAmplify", -1, 0, 25,
-       [](DamagedSettings& T) {
-         return T.EffectShows(&TMainForm::ActionAmplifyExecute, "TAmplifyForm", "EditAmplify");
-       }},
+       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionAmplify, "TAmplifyForm", "EditAmplify"); }},
       {"DefPitchChange", 100000, 300, 100, Pitch},
       {"DefPitchChange", 5, 10, 100, Pitch},
       {"DefEchoDelayTime", 90000, 5000, 200,
-       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionEchoExecute, "TEchoForm", "EditDelayTime"); }},
+       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionEcho, "TEchoForm", "EditDelayTime"); }},
       {"DefEchoFeedbackGain", -20, 0, 40,
-       [](DamagedSettings& T) {
-         return T.EffectShows(&TMainForm::ActionEchoExecute, "TEchoForm", "EditFeedbackGain");
-       }},
+       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionEcho, "TEchoForm", "EditFeedbackGain"); }},
       {"EqualizerBuf3", 500, 180, 0,
-       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionEqualizerExecute, "TEqualizerForm", "Band3"); }},
+       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionEqualizer, "TEqualizerForm", "Band3"); }},
       {"EqualizerBuf12", -1000, -180, 0,
-       [](DamagedSettings& T) {
-         return T.EffectShows(&TMainForm::ActionEqualizerExecute, "TEqualizerForm", "Band12");
-       }},
+       [](DamagedSettings& T) { return T.EffectShows(&TMainForm::ActionEqualizer, "TEqualizerForm", "Band12"); }},
       // A bit rate's index has no nearest: its default. An 8-bit index keeps its
       // low byte: 269 is 13, past the minimum's list.
       {"OutputMP3CBRBitRate", 200, 10, 10,

@@ -682,7 +682,7 @@ TEST_F(Tools, DocumentsKeepTheirWorkingFilesWhereOptionsSay) {
       Pump();
       ASSERT_EQ(Doc, Main->ActiveDocument());
       TModalAnswers::Add("TEchoForm", [](TCustomForm* F) { ClickButton(static_cast<TEffectForm*>(F)->ButtonOK); });
-      Main->ActionEchoExecute(nullptr);
+      RunCommand(Main->ActionEcho);
       Pump();
       ASSERT_TRUE(TModalAnswers::AllAnswered());
       ASSERT_EQ(DocumentModified, Doc->AudioEditor->GetTag());

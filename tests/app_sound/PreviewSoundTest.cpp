@@ -36,7 +36,7 @@ protected:
   // Opens a document of these samples, runs the command and, in its dialog, Set
   // then Preview; waits for the end of the playing and cancels. Gives what was heard.
   sound_device::TPlayed Preview(int Rate, int Channels, int Frames, const std::function<int(int, int)>& Sample,
-                                void (TMainForm::*Command)(TObject*), const char* Dialog,
+                                TAction* TMainForm::*Command, const char* Dialog,
                                 const std::function<void(TEffectForm*)>& Set) {
     const std::string Path = Folder + "tone.wav";
     WriteSampleWav(Path, Rate, Channels, Frames, Sample);
@@ -52,7 +52,7 @@ protected:
       EXPECT_TRUE(D->ButtonOK->GetEnabled());
       ClickButton(D->ButtonCancel);
     });
-    (Main->*Command)(nullptr);
+    RunCommand(Main->*Command);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     EXPECT_TRUE(Ended) << "the preview did not end";
     EXPECT_FALSE(Main->PreviewPlaying);
@@ -79,7 +79,7 @@ TEST_F(PreviewSound, AmplifyPreviewPlaysTheSelectionTwiceAsLoudInTheDocumentsFor
   StartMain();
   const int Rate = 22050, Frames = Rate / 2;
   auto Tone = [](int F, int) { return int(std::lround(6000 * std::sin(2 * M_PI * 1000 * F / 22050.0))); };
-  const auto P = Preview(Rate, 1, Frames, Tone, &TMainForm::ActionAmplifyExecute, "TAmplifyForm",
+  const auto P = Preview(Rate, 1, Frames, Tone, &TMainForm::ActionAmplify, "TAmplifyForm",
                          [](TEffectForm* D) { Retype(static_cast<TAmplifyForm*>(D)->EditAmplify, "200"); });
   ASSERT_TRUE(P.Valid);
   EXPECT_EQ(Rate, P.Rate);
@@ -104,13 +104,12 @@ TEST_P(EchoPreviewSound, RepeatsAtTheDelayOfTheDocumentsRateInItsOwnChannel) {
   {
     // One click in the first channel.
     auto Sample = [](int F, int C) { return F == Click && C == 0 ? 16000 : 0; };
-    const auto P =
-        Preview(Rate, Channels, Frames, Sample, &TMainForm::ActionEchoExecute, "TEchoForm", [](TEffectForm* F) {
-          auto* D = static_cast<TEchoForm*>(F);
-          Retype(D->EditDelayTime, "100");
-          Retype(D->EditMixDepth, "50");
-          Retype(D->EditFeedbackGain, "0");
-        });
+    const auto P = Preview(Rate, Channels, Frames, Sample, &TMainForm::ActionEcho, "TEchoForm", [](TEffectForm* F) {
+      auto* D = static_cast<TEchoForm*>(F);
+      Retype(D->EditDelayTime, "100");
+      Retype(D->EditMixDepth, "50");
+      Retype(D->EditFeedbackGain, "0");
+    });
     ASSERT_TRUE(P.Valid);
     EXPECT_EQ(Rate, P.Rate);
     EXPECT_EQ(Channels, P.Channels);
@@ -166,28 +165,27 @@ TEST_F(PreviewSound, EveryPreviewPlaysTheSamplesOkWrites) {
   });
   struct TCase {
     const char* Name;
-    void (TMainForm::*Command)(TObject*);
+    TAction* TMainForm::*Command;
     const char* Dialog;
     TSetting Set;
   };
   const TSetting Defaults = [](TEffectForm*) {};
   const TCase Cases[] = {
-      {"Compressor", &TMainForm::ActionDynamicRangeCompressorExecute, "TDynamicRangeCompressorForm",
+      {"Compressor", &TMainForm::ActionDynamicRangeCompressor, "TDynamicRangeCompressorForm",
        Typing("EditThreshold", "-30")},
-      {"Amplify", &TMainForm::ActionAmplifyExecute, "TAmplifyForm", Typing("EditAmplify", "150")},
-      {"High-Pass", &TMainForm::ActionHighPassExecute, "THighPassForm", Typing("EditFrequency", "1000")},
-      {"Equalizer", &TMainForm::ActionEqualizerExecute, "TEqualizerForm", Choosing(12)},
-      {"Echo", &TMainForm::ActionEchoExecute, "TEchoForm", Defaults},
-      {"Reverb", &TMainForm::ActionReverbExecute, "TReverbForm", Defaults},
-      {"CrossFade", &TMainForm::ActionCrossFadeExecute, "TCossFadeForm", Typing("EditInitial", "20")},
-      {"Mix Stereo", &TMainForm::ActionMixStereoExecute, "TMixStereoForm", Choosing(7)},
-      {"Noise Reduction", &TMainForm::ActionNoiseReductionExecute, "TNoiseReductionForm",
-       Typing("EditThreshold", "10")},
-      {"Speed Change", &TMainForm::ActionSpeedChangeExecute, "TSpeedChangeForm", Choosing(2)},
-      {"Pitch Change", &TMainForm::ActionPitchChangeExecute, "TPitchChangeForm", Choosing(4)},
-      {"Phaser", &TMainForm::ActionPhaserExecute, "TPhaserForm", Defaults},
-      {"Flanger", &TMainForm::ActionFlangerExecute, "TFlangerForm", Defaults},
-      {"Chorus", &TMainForm::ActionChorusExecute, "TChorusForm", Defaults},
+      {"Amplify", &TMainForm::ActionAmplify, "TAmplifyForm", Typing("EditAmplify", "150")},
+      {"High-Pass", &TMainForm::ActionHighPass, "THighPassForm", Typing("EditFrequency", "1000")},
+      {"Equalizer", &TMainForm::ActionEqualizer, "TEqualizerForm", Choosing(12)},
+      {"Echo", &TMainForm::ActionEcho, "TEchoForm", Defaults},
+      {"Reverb", &TMainForm::ActionReverb, "TReverbForm", Defaults},
+      {"CrossFade", &TMainForm::ActionCrossFade, "TCossFadeForm", Typing("EditInitial", "20")},
+      {"Mix Stereo", &TMainForm::ActionMixStereo, "TMixStereoForm", Choosing(7)},
+      {"Noise Reduction", &TMainForm::ActionNoiseReduction, "TNoiseReductionForm", Typing("EditThreshold", "10")},
+      {"Speed Change", &TMainForm::ActionSpeedChange, "TSpeedChangeForm", Choosing(2)},
+      {"Pitch Change", &TMainForm::ActionPitchChange, "TPitchChangeForm", Choosing(4)},
+      {"Phaser", &TMainForm::ActionPhaser, "TPhaserForm", Defaults},
+      {"Flanger", &TMainForm::ActionFlanger, "TFlangerForm", Defaults},
+      {"Chorus", &TMainForm::ActionChorus, "TChorusForm", Defaults},
   };
   const int Start = Rate / 10 + 23, End = 7 * Rate / 20 + 11;
   for (const TCase& C : Cases) {
@@ -206,7 +204,7 @@ TEST_F(PreviewSound, EveryPreviewPlaysTheSamplesOkWrites) {
       Ended = PumpUntil([&] { return !D->TimerMonitor->GetEnabled(); }, 20000);
       ClickButton(D->ButtonOK);
     });
-    (Main->*C.Command)(nullptr);
+    RunCommand(Main->*C.Command);
     EXPECT_TRUE(TModalAnswers::AllAnswered());
     EXPECT_TRUE(Ended) << "the preview did not end";
     const auto P = sound_device::ReadPlayed();
