@@ -545,8 +545,14 @@ TEST_F(RecordWindow, AFullDiskOnTheBlocksAStopHandsOverStopsTheTakeWithItsLength
 // another program put at its name meanwhile stays.
 TEST_F(RecordWindow, ATakeAKilledRunLeftGoesAtTheNextStartButNotAFileThatTookItsName) {
   const std::string File = GlobalVarsRecord->RecordingFileName;
-  for (const bool Replaced : {false, true}) {
-    SCOPED_TRACE(Replaced ? "replaced by another program's file" : "left as it was");
+  // Replaced: by another program's file moved over it; Remade: deleted, and
+  // another program's file made at its name (the system may give it the
+  // take's identity again).
+  enum { Left, Replaced, Remade };
+  for (const int How : {Left, Replaced, Remade}) {
+    SCOPED_TRACE(How == Left       ? "left as it was"
+                 : How == Replaced ? "replaced by another program's file"
+                                   : "deleted, and another program's file made at its name");
     Show(1, 48000, 1);
     SetPlacedWriteGate([File](const std::string& Path, int64_t At, size_t Bytes) {
       return Path != File || At + int64_t(Bytes) <= 44 + 9600;
@@ -563,15 +569,20 @@ TEST_F(RecordWindow, ATakeAKilledRunLeftGoesAtTheNextStartButNotAFileThatTookIts
     // Killed: the window goes, and nobody deletes the take.
     Free(Window);
     Window = nullptr;
-    if (Replaced) {
-      WriteTestWav(Folder + "theirs.wav", 8000, 1, 50);
+    WriteTestWav(Folder + "theirs.wav", 8000, 1, 50);
+    if (How == Replaced) {
       ASSERT_TRUE(
           MoveFileExW(Utf8ToWide(Folder + "theirs.wav").c_str(), Utf8ToWide(File).c_str(), MOVEFILE_REPLACE_EXISTING));
+    } else if (How == Remade) {
+      const TLinuxRun Run =
+          RunLinuxScript(Folder, "rm '" + UnixPathOf(File) + "' && cp '" + UnixPathOf(Folder + "theirs.wav") + "' '" +
+                                     UnixPathOf(File) + "'");
+      ASSERT_TRUE(Run.Ran && Run.ExitCode == 0) << Run.Output;
     }
     RemoveLeftTakes();
-    EXPECT_EQ(Replaced, FileExists(File));
+    EXPECT_EQ(How != Left, FileExists(File));
     TWavHeader H;
-    if (Replaced && ReadWavHeader(File, H)) {
+    if (How != Left && ReadWavHeader(File, H)) {
       EXPECT_EQ(100u, H.DataBytes);
     }
     DeleteFile(File);
