@@ -10,6 +10,7 @@
 #include "framework/Edit.h"
 #include "tests/app_core/DialogDriver.h"
 #include "tests/app_core/Typing.h"
+#include "tests/app_main/AppMainTestSupport.h"
 
 template <class T>
 T* Find(TComponent* Owner, const std::string& Name) {
