@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/FileNames.h"
 #include "app/SettingsStorage.h"
 #include "engine/disk/FileIdentity.h"
 #include "framework/FileUtils.h"
