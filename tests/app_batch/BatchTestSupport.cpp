@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 #include "app/GlobalVars.h"
@@ -148,8 +147,7 @@ void BatchFixture::TearDown() {
   if (Form) Free(Form);
   Form = nullptr;
   Pump();
-  std::error_code Ignored;
-  std::filesystem::remove_all(Utf8ToWide(Folder), Ignored);
+  RemoveFolder(Folder);
 }
 
 void BatchFixture::NewForm(bool Shown) {

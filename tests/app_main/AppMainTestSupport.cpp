@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -450,16 +449,33 @@ TOtherProgram::~TOtherProgram() {
 namespace {
 
 // Read-only files too, which the system will not delete as they are, and paths
-// longer than its old limit, which tests make on purpose.
-void RemoveFolder(const std::string& Folder) {
-  const std::wstring Long = L"\\\\?\\" + Utf8ToWide(ExcludeTrailingPathDelimiter(Folder));
-  std::error_code Ignored;
-  for (std::filesystem::recursive_directory_iterator It(Long, Ignored), End; It != End; It.increment(Ignored))
-    SetFileAttributesW(It->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-  std::filesystem::remove_all(Long, Ignored);
+// longer than its old limit, which tests make on purpose: walked by the system's
+// own calls on the long form of the path (the C++ library's walk gives up there).
+void RemoveLongTree(const std::wstring& Dir) {
+  WIN32_FIND_DATAW Found;
+  HANDLE Find = FindFirstFileW((Dir + L"\\*").c_str(), &Found);
+  if (Find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring Name = Found.cFileName;
+      if (Name == L"." || Name == L"..") continue;
+      const std::wstring Path = Dir + L"\\" + Name;
+      SetFileAttributesW(Path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if ((Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+          !(Found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        RemoveLongTree(Path);
+      else
+        DeleteFileW(Path.c_str());
+    } while (FindNextFileW(Find, &Found));
+    FindClose(Find);
+  }
+  RemoveDirectoryW(Dir.c_str());
 }
 
 }  // namespace
+
+void RemoveFolder(const std::string& Folder) {
+  RemoveLongTree(L"\\\\?\\" + Utf8ToWide(ExcludeTrailingPathDelimiter(Folder)));
+}
 
 std::string TestFolder() {
   wchar_t Temp[MAX_PATH];

@@ -213,6 +213,8 @@ inline void RunCommand(TCustomAction* Command) {
 }
 
 std::string TestFolder();  // a fresh folder of this test run, with a trailing backslash
+// Removes a folder and all it holds, read-only files and paths past MAX_PATH too.
+void RemoveFolder(const std::string& Folder);
 void DeleteSettingsKey();
 void WriteSettingDword(const char* Name, DWORD Value);
 
