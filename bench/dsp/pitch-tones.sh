@@ -43,24 +43,13 @@ for hz in "${tones[@]}"; do
   sox -q -D in$hz.wav "${encoding[@]}" soxD$hz.wav pitch "$cents" || status=1
 done
 echo "Pitch Change $percent % (sox pitch $(printf %.1f "$cents")), ${encoding[*]}; load $(cut -d' ' -f1-3 /proc/loadavg)"
-"$python" - "${tones[@]}" <<'EOF' || status=1
-import subprocess, sys
-import numpy as np
-
-def read(path):
-    raw = subprocess.run(['sox', path, '-t', 'f32', '-'], capture_output=True, check=True).stdout
-    channels = int(subprocess.run(['soxi', '-c', path], capture_output=True, text=True, check=True).stdout)
-    return np.frombuffer(raw, dtype='<f4').reshape(-1, channels)
-
-def sinad(x, n=65536, lobe=32):
-    middle = x[len(x) // 2 - n // 2: len(x) // 2 + n // 2].astype(np.float64)
-    power = np.abs(np.fft.rfft(middle * np.blackman(n))) ** 2
-    peak = int(np.argmax(power[lobe + 1:])) + lobe + 1
-    tone = power[peak - lobe: peak + lobe + 1].sum()
-    return peak * 44100.0 / n, 10 * np.log10(tone / (power[lobe + 1:].sum() - tone))
+"$python" - "$root/bench/dsp" "${tones[@]}" <<'EOF' || status=1
+import sys
+sys.path.insert(0, sys.argv[1])
+from tones import read, sinad
 
 print('%8s %18s %18s %18s' % ('tone Hz', 'ours Hz  dB', 'sox Hz  dB', 'sox -D Hz  dB'))
-for hz in sys.argv[1:]:
+for hz in sys.argv[2:]:
     row = []
     for side in ('ours', 'sox', 'soxD'):
         x = read('%s%s.wav' % (side, hz))

@@ -34,6 +34,49 @@ constexpr int FilterSize = 160;
 constexpr int KaiserBeta = 11;
 constexpr double Cutoff = 0.95;
 
+// The second stage's taps at the doubled rate and its Kaiser beta. The first
+// stage leaves the audio below 0.53 of the doubled rate's Nyquist frequency
+// and its first image above 1.47 of it, a wide band for a short filter to
+// fall in; less steep than this, its images add to the noise of a tone.
+constexpr int SecondSize = 32;
+constexpr int SecondBeta = 14;
+
+SwrContext* NewStage(int channels, int inRate, int outRate, int filterSize, int beta) {
+  AVChannelLayout layout;
+  av_channel_layout_default(&layout, channels);
+  SwrContext* swr = nullptr;
+  int r =
+      swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, outRate, &layout, AV_SAMPLE_FMT_FLT, inRate, 0, nullptr);
+  av_channel_layout_uninit(&layout);
+  if (r >= 0) r = av_opt_set_int(swr, "filter_size", filterSize, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "phase_shift", 10, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "exact_rational", 1, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "linear_interp", 1, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "filter_type", SWR_FILTER_TYPE_KAISER, 0);
+  if (r >= 0) r = av_opt_set_int(swr, "kaiser_beta", beta, 0);
+  if (r >= 0) r = av_opt_set_double(swr, "cutoff", Cutoff, 0);
+  if (r >= 0) r = swr_init(swr);
+  if (r < 0) {
+    swr_free(&swr);
+    throw EDspError("The resampler cannot be set up.");
+  }
+  return swr;
+}
+
+// Puts count frames (none: the rest it holds) through one stage, appending to
+// output; the frames appended.
+int RunStage(SwrContext* swr, int channels, const float* input, int count, std::vector<float>& output) {
+  const int capacity = swr_get_out_samples(swr, count) + 16;
+  const std::size_t old = output.size();
+  output.resize(old + static_cast<std::size_t>(capacity) * channels);
+  auto* dst = reinterpret_cast<std::uint8_t*>(output.data() + old);
+  const auto* src = reinterpret_cast<const std::uint8_t*>(input);
+  const int done = swr_convert(swr, &dst, capacity, input ? &src : nullptr, count);
+  if (done < 0) throw EDspError("The resampler failed.");
+  output.resize(old + static_cast<std::size_t>(done) * channels);
+  return done;
+}
+
 }  // namespace
 
 void TResampler::TSwrFree::operator()(SwrContext* s) const { swr_free(&s); }
@@ -57,6 +100,7 @@ void TResampler::Start(int inRate, int outRate) {
   FInRate = inRate;
   FOutRate = outRate;
   if (FInRate < 1 || FOutRate < 1 || FChannels < 1) throw EDspError("The resampler cannot use this step or format.");
+  FTwoStages = FOutRate / 3 >= FInRate;
   Reset();
 }
 
@@ -75,32 +119,33 @@ void TResampler::Reset() {
   if (FSwr && !FUsed) return;
   FUsed = false;
   if (FSwr && !FDropping) {
-    if (swr_init(FSwr.get()) < 0) {
+    if (swr_init(FSwr.get()) < 0 || (FSecond && swr_init(FSecond.get()) < 0)) {
       FSwr.reset();
       throw EDspError("The resampler cannot be set up.");
     }
     return;
   }
   FDropping = false;
-  AVChannelLayout layout;
-  av_channel_layout_default(&layout, FChannels);
-  SwrContext* swr = nullptr;
-  int r =
-      swr_alloc_set_opts2(&swr, &layout, AV_SAMPLE_FMT_FLT, FOutRate, &layout, AV_SAMPLE_FMT_FLT, FInRate, 0, nullptr);
-  av_channel_layout_uninit(&layout);
-  FSwr.reset(swr);
-  if (r >= 0) r = av_opt_set_int(swr, "filter_size", FilterSize, 0);
-  if (r >= 0) r = av_opt_set_int(swr, "phase_shift", 10, 0);
-  if (r >= 0) r = av_opt_set_int(swr, "exact_rational", 1, 0);
-  if (r >= 0) r = av_opt_set_int(swr, "linear_interp", 1, 0);
-  if (r >= 0) r = av_opt_set_int(swr, "filter_type", SWR_FILTER_TYPE_KAISER, 0);
-  if (r >= 0) r = av_opt_set_int(swr, "kaiser_beta", KaiserBeta, 0);
-  if (r >= 0) r = av_opt_set_double(swr, "cutoff", Cutoff, 0);
-  if (r >= 0) r = swr_init(swr);
-  if (r < 0) {
-    FSwr.reset();
-    throw EDspError("The resampler cannot be set up.");
+  FSecond.reset();
+  FSwr.reset();
+  FSwr.reset(NewStage(FChannels, FInRate, FTwoStages ? 2 * FInRate : FOutRate, FilterSize, KaiserBeta));
+  if (FTwoStages) FSecond.reset(NewStage(FChannels, 2 * FInRate, FOutRate, SecondSize, SecondBeta));
+}
+
+int TResampler::Pass(const float* input, int count, std::vector<float>& output, bool& gave) {
+  if (!FSecond) {
+    const int done = RunStage(FSwr.get(), FChannels, input, count, output);
+    gave = done > 0;
+    return done;
   }
+  FMiddle.clear();
+  const int middle = RunStage(FSwr.get(), FChannels, input, count, FMiddle);
+  gave = middle > 0;
+  // The second stage's rest only once the first has none left.
+  if (middle == 0 && input) return 0;
+  const int done = RunStage(FSecond.get(), FChannels, middle > 0 ? FMiddle.data() : nullptr, middle, output);
+  gave = gave || done > 0;
+  return done;
 }
 
 void TResampler::Convert(const float* input, std::size_t frames, std::vector<float>& output, std::uint64_t limit) {
@@ -109,14 +154,10 @@ void TResampler::Convert(const float* input, std::size_t frames, std::vector<flo
       std::max<std::size_t>(1, Piece * static_cast<std::size_t>(FInRate) /
                                    std::max(static_cast<std::size_t>(FOutRate), static_cast<std::size_t>(FInRate)));
   do {
-    auto count = static_cast<int>(std::min(frames, piece));
-    int capacity = swr_get_out_samples(FSwr.get(), count) + 16;
-    std::size_t old = output.size();
-    output.resize(old + static_cast<std::size_t>(capacity) * FChannels);
-    auto* dst = reinterpret_cast<std::uint8_t*>(output.data() + old);
-    const auto* src = reinterpret_cast<const std::uint8_t*>(input);
-    int done = swr_convert(FSwr.get(), &dst, capacity, input ? &src : nullptr, count);
-    if (done < 0) throw EDspError("The resampler failed.");
+    const auto count = static_cast<int>(std::min(frames, piece));
+    const std::size_t old = output.size();
+    bool gave = false;
+    const int done = Pass(input, count, output, gave);
     if (done > 0) FDropping = false;
     auto keep = static_cast<std::uint64_t>(done);
     keep = FOutputFrames >= limit ? 0 : std::min(keep, limit - FOutputFrames);
@@ -125,7 +166,7 @@ void TResampler::Convert(const float* input, std::size_t frames, std::vector<flo
     if (input) {
       input += static_cast<std::size_t>(count) * FChannels;
       frames -= static_cast<std::size_t>(count);
-    } else if (done == 0) {
+    } else if (!gave) {
       return;
     }
   } while (frames > 0 || !input);
@@ -135,7 +176,7 @@ std::size_t TResampler::GetLeadFrames() const {
   // The filter's whole length in input frames (the library widens it by the
   // step when it lowers the rate), and a little more.
   const double widening = std::max(1.0, GetStep() / Cutoff);
-  const auto reach = static_cast<std::size_t>(std::ceil(FilterSize * widening)) + 2;
+  const auto reach = static_cast<std::size_t>(std::ceil(FilterSize * widening)) + 2 + (FTwoStages ? SecondSize / 2 : 0);
   const auto numerator = static_cast<std::size_t>(FInRate);
   return numerator > reach ? 0 : (reach + numerator - 1) / numerator * numerator;
 }
@@ -165,10 +206,13 @@ void TResampler::Lead(const float* before, std::size_t frames) {
   if (lead == 0 || frames < lead || FInputFrames != 0) return;
   FLed = FUsed = FDropping = true;
   // The output frames that fall on the lead: lead / step of them.
-  if (swr_drop_output(FSwr.get(), static_cast<int>(lead / static_cast<std::size_t>(FInRate) * FOutRate)) < 0)
+  SwrContext* last = FSecond ? FSecond.get() : FSwr.get();
+  if (swr_drop_output(last, static_cast<int>(lead / static_cast<std::size_t>(FInRate) * FOutRate)) < 0)
     throw EDspError("The resampler failed.");
-  const auto* src = reinterpret_cast<const std::uint8_t*>(before + (frames - lead) * FChannels);
-  if (swr_convert(FSwr.get(), nullptr, 0, &src, static_cast<int>(lead)) < 0) throw EDspError("The resampler failed.");
+  // Every output frame of the lead is dropped.
+  std::vector<float> none;
+  bool gave = false;
+  Pass(before + (frames - lead) * FChannels, static_cast<int>(lead), none, gave);
 }
 
 void TResampler::Process(const float* input, std::size_t frames, std::vector<float>& output) {

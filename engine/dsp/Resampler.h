@@ -4,6 +4,10 @@
 // Kaiser-windowed sinc (FFmpeg's resampler) band-limits both ways: flat to
 // 0.9 of the lower Nyquist frequency, more than 100 dB down from it on, so
 // that slowing down leaves no images and speeding up folds nothing back.
+// Raising the rate threefold or more goes in two stages: the long filter
+// doubles the rate, and a short one, which the doubled rate leaves a wide
+// band to fall in, makes the rest: the long filter then runs at twice the
+// input's rate instead of the output's.
 // Where nothing comes before the first frame or after the last, the filter
 // reads the audio turned about that frame (2 x[0] - x[k]), which goes on
 // with the frame's own level and slope, so that a sound that starts or stops
@@ -66,6 +70,9 @@ private:
   void Start(int inRate, int outRate);
   // Puts the input held for being too short through.
   void ReleaseHead(std::vector<float>& output);
+  // Puts count frames (none: the rest it holds) through the stages, appending
+  // to output; the frames appended, and whether any stage gave anything.
+  int Pass(const float* input, int count, std::vector<float>& output, bool& gave);
   // Keeps output frames up to limit in all.
   void Convert(const float* input, std::size_t frames, std::vector<float>& output, std::uint64_t limit);
   // frames of the audio turned about the frame at edge, towards direction
@@ -75,7 +82,10 @@ private:
   int FChannels;
   double FStep;
   int FInRate, FOutRate;  // the step as a ratio of whole numbers
-  std::unique_ptr<SwrContext, TSwrFree> FSwr;
+  // The first stage reads the input; a second, where there is one, reads
+  // the first's output (FMiddle) and makes the output.
+  std::unique_ptr<SwrContext, TSwrFree> FSwr, FSecond;
+  bool FTwoStages = false;
   std::uint64_t FInputFrames = 0, FOutputFrames = 0, FLimit = UINT64_MAX;
   bool FLed = false, FFollowed = false;
   // The library has been given audio since it was set up; it still drops
@@ -83,7 +93,7 @@ private:
   bool FUsed = false, FDropping = false;
   // The input's first frames, until they can be turned about the first; its
   // last frames; audio turned about an edge.
-  std::vector<float> FHead, FLast, FTurned;
+  std::vector<float> FHead, FLast, FTurned, FMiddle;
 };
 
 }  // namespace dsp

@@ -43,9 +43,10 @@ TLines MiddleLines(const std::vector<float>& mono, int rate) {
 
 TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
   // A tone well inside the pass band of both rates comes out at its new
-  // frequency with nothing else within 80 dB of it: no images, no folded
-  // lines. A tone whose new frequency lies above the Nyquist frequency is
-  // gone, not folded back. Pitch tones last a whole number of samples per
+  // frequency with nothing else within 80 dB of it: no images (a third of
+  // the speed and less raise the rate in two stages), no folded lines. A
+  // tone whose new frequency lies above the Nyquist frequency is gone, not
+  // folded back. Pitch tones last a whole number of samples per
   // period, so that the time stretch copies them without a seam and what is
   // measured is the resampling.
   const int rate = 44100;
@@ -56,10 +57,11 @@ TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
     bool removed;
   };
   const Case cases[] = {
-      {true, 50, 13230, false}, {true, 70, 13230, false}, {true, 150, 8820, false},  {true, 200, 6615, false},
-      {true, 50, 18000, false}, {true, 70, 18000, false}, {true, 150, 16905, true},  {true, 200, 12679, true},
-      {false, 60, 8820, false}, {false, 80, 8820, false}, {false, 140, 8820, false}, {false, 170, 8820, false},
-      {false, 80, 18112, true}, {false, 60, 14916, true},
+      {true, 50, 13230, false}, {true, 70, 13230, false},  {true, 150, 8820, false},  {true, 200, 6615, false},
+      {true, 50, 18000, false}, {true, 70, 18000, false},  {true, 150, 16905, true},  {true, 200, 12679, true},
+      {true, 20, 13230, false}, {true, 20, 18000, false},  {true, 2, 18000, false},   {false, 60, 8820, false},
+      {false, 80, 8820, false}, {false, 140, 8820, false}, {false, 170, 8820, false}, {false, 80, 18112, true},
+      {false, 60, 14916, true},
   };
   for (const Case& c : cases) {
     // Speed plays faster; a pitch above 100 % lowers the tone.
