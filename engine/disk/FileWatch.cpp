@@ -71,18 +71,23 @@ TFileWatch TFileWatch::Watch(const std::string& path) {
   return w;
 }
 
-bool TFileWatch::PrintNow(void* file, uint64_t& first, uint64_t& bytes, uint64_t& part, uint64_t& rest) const {
+bool TFileWatch::PrintNow(void* file, uint64_t& bytes, uint64_t& part, uint64_t& rest) const {
+  TPart at{First, Bytes};
+  if (PartAt && !PartAt(Path, at)) at = TPart{};
+  if (at.Printed) {
+    bytes = at.Bytes;
+    part = at.Sum;
+    rest = at.Rest;
+    return true;
+  }
   TPointerFile f;
   f.Handle = file;
   f.Path = Path;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file, &size)) return false;
   const uint64_t end = uint64_t(size.QuadPart);
-  first = First;
-  bytes = Bytes;
-  if (PartAt && !PartAt(Path, first, bytes)) first = 0, bytes = ~uint64_t(0);
-  first = std::min(first, end);
-  bytes = std::min(bytes, end - first);
+  const uint64_t first = std::min(at.First, end);
+  bytes = std::min(at.Bytes, end - first);
   uint64_t head = 0, tail = 0;
   try {
     if (!f.SumOf(first, first + bytes, part, kAction) || !f.SumOf(0, first, head, kAction) ||
@@ -116,10 +121,9 @@ bool TFileWatch::PrintPart() {
   void* file = Handle ? Handle : OpenSharingAll(Path);
   if (!file) return false;
   TFileStamp now;
-  uint64_t at = 0;
   // Unchanged across the reading: the bytes read are those the watch began with.
   Printed =
-      !StampMoved(file, Taken, now) && PrintNow(file, at, PartBytes, PartSum, RestSum) && !StampMoved(file, Taken, now);
+      !StampMoved(file, Taken, now) && PrintNow(file, PartBytes, PartSum, RestSum) && !StampMoved(file, Taken, now);
   if (file != Handle) CloseHandle(file);
   return Printed;
 }
@@ -138,8 +142,8 @@ TFileWatch::TChange TFileWatch::Look() {
   if (!Printed) return now.Size < Taken.Size ? TChange::Cut : TChange::Changed;
   // There, but not to be read: nothing tells it is what it was.
   if (!file && !(file = OpenSharingAll(Path))) return TChange::Changed;
-  uint64_t at = 0, bytes = 0, part = 0, rest = 0;
-  const bool read = PrintNow(file, at, bytes, part, rest);
+  uint64_t bytes = 0, part = 0, rest = 0;
+  const bool read = PrintNow(file, bytes, part, rest);
   if (file != Handle) CloseHandle(file);
   if (!read) return TChange::Changed;
   if (part != PartSum) return bytes < PartBytes ? TChange::Cut : TChange::Changed;

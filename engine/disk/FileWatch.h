@@ -40,9 +40,18 @@ public:
   // the bytes cannot be read, or when the stamp moved since the watch began
   // (what was read then is not known to be these bytes).
   bool Print(uint64_t first = 0, uint64_t bytes = ~uint64_t(0));
-  // Where the part lies in the file at path as it is now; false where it has
-  // no part apart (all of it is then the part).
-  using TPartAt = std::function<bool(const std::string& path, uint64_t& first, uint64_t& bytes)>;
+  // A reader's part of a file: its bytes from First on, Bytes long; or, where
+  // they do not lie together as the reader takes them (packets in pages whose
+  // numbering a tagger rewrites), their fingerprint taken by the finder
+  // (Printed: Sum, and Rest of what else the file holds; Bytes its size).
+  struct TPart {
+    uint64_t First = 0, Bytes = ~uint64_t(0);
+    bool Printed = false;
+    uint64_t Sum = 0, Rest = 0;
+  };
+  // The part of the file at path as it is now; false where it has no part
+  // apart (all of it is then the part).
+  using TPartAt = std::function<bool(const std::string& path, TPart& part)>;
   // As Print, with the part found by partAt, now and at every look: a part
   // that moved (a tag grown in front of a coded file's audio) is as it was
   // while its bytes are.
@@ -63,9 +72,9 @@ public:
   void Stop();
 
 private:
-  // The fingerprints of the file open as file now, and where the part lies in
-  // it; false when it cannot be read.
-  bool PrintNow(void* file, uint64_t& first, uint64_t& bytes, uint64_t& part, uint64_t& rest) const;
+  // The fingerprints of the file open as file now, and the part's size; false
+  // when it cannot be read.
+  bool PrintNow(void* file, uint64_t& bytes, uint64_t& part, uint64_t& rest) const;
   bool PrintPart();
 
   void* Handle = nullptr;

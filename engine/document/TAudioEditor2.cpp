@@ -244,9 +244,10 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
                             TFileCameIn::Opened);
       chunks = ReadWavChunks(path);
       // Watched from now on, its bytes are what tells a change: as they were
-      // read. Its audio was copied whole, so a tag grown in front that moves
-      // it costs the document nothing.
-      if (!held) watch.Print(CodedAudioSpan);
+      // read. Its audio was copied whole, so a tagger that moves it (a tag
+      // grown in front, the pages after a grown comment renumbered) costs the
+      // document nothing.
+      if (!held) watch.Print(CodedAudioPart);
     });
   }
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
@@ -409,7 +410,7 @@ TFileWatch TAudioEditor2::WrittenFileWatch(const std::string& path, const TSampl
   if (layout.Known)
     watch.Print(layout.First, layout.Bytes);
   else
-    watch.Print(CodedAudioSpan);
+    watch.Print(CodedAudioPart);
   return watch;
 }
 

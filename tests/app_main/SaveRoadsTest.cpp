@@ -1346,8 +1346,8 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
 // (touched, its own bytes copied over it) is no change: nothing is said. What
 // the other program left on disk stays as it left it.
 TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
-  // Mp3Tagged: a tagger gave the MP3 an ID3v2 tag, with its room to grow, before it was opened.
-  enum TStart { WavOpened, Mp3Opened, Mp3Tagged, WmaOpened, SavedAsUnedited };
+  // Mp3Tagged, OggTagged: a tagger gave the file a title, with room to grow, before it was opened.
+  enum TStart { WavOpened, Mp3Opened, Mp3Tagged, WmaOpened, OggOpened, OggTagged, SavedAsUnedited };
   enum TCommand { F9, DrawnThenF9, Delete };
   const std::string Other = Folder + "other.wav", Short = Folder + "short.wav";
   auto Mine = [](int Frame, int) { return 1000 + Frame % 20000; };
@@ -1403,6 +1403,10 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     return "/usr/bin/python3 -c \"from mutagen.id3 import ID3, TIT2, COMM; from mutagen.apev2 import APEv2; " + Code +
            "\"";
   };
+  auto OggTagger = [](const std::string& Code) {
+    return "/usr/bin/python3 -c \"from mutagen.oggvorbis import OggVorbis; from mutagen.ogg import OggPage; " + Code +
+           "\"";
+  };
   const struct {
     const char* Name;
     TStart Start;
@@ -1444,6 +1448,18 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
       {"WMA given a title by a tagger, its packets moved, drawn, F9", WmaOpened,
        "/usr/bin/python3 -c \"from mutagen.asf import ASF; t = ASF(SRC); t['Title'] = 'Theirs'; t.save()\"",
        DrawnThenF9, Tags, false, 0, 0},
+      // The document decoded every packet at the open: a tagger's change
+      // leaves them as they were, though the pages after a grown comment
+      // header are renumbered (their checksums with them).
+      {"OGG's title changed in place by a tagger, F9", OggTagged,
+       OggTagger("t = OggVorbis(SRC); t['title'] = 'Theirs'; t.save()"), F9, Tags, false, 0, 0},
+      {"OGG's comments grown past a page by a tagger, its pages renumbered, drawn, F9", OggOpened,
+       OggTagger("t = OggVorbis(SRC); t['comment'] = 'x' * 70000; t.save()"), DrawnThenF9, Tags, false, 0, 0},
+      // Its page's checksum made anew: the page reads, with other audio.
+      {"OGG, one byte of an audio packet changed, Delete", OggOpened,
+       OggTagger("f = open(SRC, 'r+b'); p = [OggPage(f) for i in range(4)][3]; b = bytearray(p.packets[5]); "
+                 "b[len(b) // 2] ^= 1; p.packets[5] = bytes(b); f.seek(p.offset); f.write(p.write()); f.close()"),
+       Delete, NoLonger("opened from"), false, 0, 0},
       {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Lost("0:00:02.432", "0:00:02.688"), true,
        19456, 21504},
       {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9,
@@ -1482,21 +1498,27 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     const std::string Src = Folder + "take" + std::to_string(++Run) + ".wav";
     WriteSampleWav(Src, 8000, 1, 48000, Mine);
     std::string Path = Src;
-    const bool Coded = Row.Start == Mp3Opened || Row.Start == Mp3Tagged || Row.Start == WmaOpened;
+    const bool Ogg = Row.Start == OggOpened || Row.Start == OggTagged;
+    const bool Coded = Row.Start == Mp3Opened || Row.Start == Mp3Tagged || Row.Start == WmaOpened || Ogg;
     if (Coded) {
       const bool Wma = Row.Start == WmaOpened;
-      Path = Folder + "take" + std::to_string(Run) + (Wma ? ".wma" : ".mp3");
+      Path = Folder + "take" + std::to_string(Run) + (Wma ? ".wma" : Ogg ? ".ogg" : ".mp3");
       TChildForm* Maker = StartOn(Src, 0);
       ASSERT_NE(nullptr, Maker);
       if (Wma)
         Maker->AudioEditor->GetFileFormat()->SetWmaProfile(10);
+      else if (Ogg)
+        Maker->AudioEditor->GetFileFormat()->SetOggFormat(44100, 1, 64, 0, 0, -1);
       else
         Maker->AudioEditor->GetFileFormat()->SetMp3Cbr(44100, 128, 1);
-      Maker->AudioEditor->SaveAudioFile(Path, false, Wma ? 11 : 2);
+      Maker->AudioEditor->SaveAudioFile(Path, false, Wma ? 11 : Ogg ? 6 : 2);
     }
-    if (Row.Start == Mp3Tagged) {
+    if (Row.Start == Mp3Tagged || Row.Start == OggTagged) {
+      const std::string Named = "'" + UnixPathOf(Path) + "'";
       const TLinuxRun Tagged = RunLinuxScript(
-          Folder, Tagger("t = ID3(); t.add(TIT2(encoding=3, text='Mine')); t.save('" + UnixPathOf(Path) + "')"));
+          Folder, Row.Start == OggTagged
+                      ? OggTagger("t = OggVorbis(" + Named + "); t['title'] = 'Mine'; t.save()")
+                      : Tagger("t = ID3(); t.add(TIT2(encoding=3, text='Mine')); t.save(" + Named + ")"));
       ASSERT_TRUE(Tagged.Ran && Tagged.ExitCode == 0) << Tagged.Output;
     }
     TChildForm* Doc = StartOn(Coded ? Path : Src, 0);

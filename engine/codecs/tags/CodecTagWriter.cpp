@@ -29,18 +29,22 @@ void WriteCodecTags(const std::string& path, const TCodecTags& tags) {
     throw EDiskError("The file \"" + path + "\" is of a kind that cannot hold tags.");
 }
 
-bool CodedAudioSpan(const std::string& path, uint64_t& first, uint64_t& bytes) {
+bool CodedAudioPart(const std::string& path, TFileWatch::TPart& part) {
   const std::string ext = DiskFileExtension(path);
-  if (!IsMpegAudio(ext) && ext != ".wma") return false;
+  if (!IsMpegAudio(ext) && ext != ".wma" && ext != ".ogg") return false;
   try {
     TDiskFile file(path, TDiskFile::TMode::Read);
+    if (ext == ".ogg") {
+      part.Printed = OggAudioPrint(file, part.Sum, part.Rest, part.Bytes);
+      return part.Printed;
+    }
     int64_t start = 0, end = 0;
     if (IsMpegAudio(ext))
       Mp3AudioSpan(file, start, end);
     else if (!AsfAudioSpan(file, start, end))
       return false;
-    first = uint64_t(start);
-    bytes = uint64_t(end - start);
+    part.First = uint64_t(start);
+    part.Bytes = uint64_t(end - start);
     return true;
   } catch (const EDiskError&) {
     return false;

@@ -7,31 +7,112 @@
 
 #include "engine/codecs/CodecError.h"
 #include "engine/codecs/OggEncoder.h"
+#include "engine/disk/ContentHash.h"
+#include "engine/disk/DiskFile.h"
 #include "engine/disk/OutputFile.h"
 
 namespace {
-
-struct TOggRewrite {
-  ogg_sync_state Sync;
-  ogg_stream_state In, Out;
-  vorbis_comment Comment;
-  bool InOpen = false, OutOpen = false;
-  TOggRewrite() {
-    ogg_sync_init(&Sync);
-    vorbis_comment_init(&Comment);
-  }
-  ~TOggRewrite() {
-    if (InOpen) ogg_stream_clear(&In);
-    if (OutOpen) ogg_stream_clear(&Out);
-    vorbis_comment_clear(&Comment);
-    ogg_sync_clear(&Sync);
-  }
-};
 
 struct TPacketCopy {
   std::vector<unsigned char> Data;
   ogg_packet Packet{};
 };
+
+// The pages of an Ogg Vorbis file from its start: the three header packets of
+// its stream, copied, from the pages that hold them and nothing else, then
+// each page after those.
+class THeaderPages {
+public:
+  explicit THeaderPages(TDiskFile& file) : File(file) {
+    ogg_sync_init(&Sync);
+    ogg_page page;
+    while (Got < 3) {
+      if (!NextPage(page)) {
+        Why = "its headers are incomplete";
+        return;
+      }
+      if (!StreamOpen) {
+        Serial = ogg_page_serialno(&page);
+        ogg_stream_init(&Stream, int(Serial));
+        StreamOpen = true;
+      }
+      if (ogg_page_serialno(&page) != Serial) {
+        Why = "it holds more than one stream";
+        return;
+      }
+      ++Pages;
+      ogg_stream_pagein(&Stream, &page);
+      ogg_packet p;
+      while (Got < 3 && ogg_stream_packetout(&Stream, &p) == 1) {
+        Headers[Got].Data.assign(p.packet, p.packet + p.bytes);
+        Headers[Got].Packet = p;
+        Headers[Got].Packet.packet = Headers[Got].Data.data();
+        ++Got;
+      }
+      if (Got == 3 && ogg_stream_packetpeek(&Stream, nullptr) == 1) {
+        Why = "audio shares a page with its headers";
+        return;
+      }
+    }
+    if (Headers[0].Data.size() < 7 || std::memcmp(Headers[0].Data.data(), "\x01vorbis", 7) != 0)
+      Why = "it is not Vorbis audio";
+  }
+  ~THeaderPages() {
+    if (StreamOpen) ogg_stream_clear(&Stream);
+    ogg_sync_clear(&Sync);
+  }
+  THeaderPages(const THeaderPages&) = delete;
+  THeaderPages& operator=(const THeaderPages&) = delete;
+
+  // The next whole page; false at the end of the file.
+  bool NextPage(ogg_page& page) {
+    for (;;) {
+      const long r = ogg_sync_pageseek(&Sync, &page);
+      if (r > 0) return true;
+      if (r < 0) {
+        Skipped += uint64_t(-r);
+        continue;
+      }
+      char* buffer = ogg_sync_buffer(&Sync, 65536);
+      const size_t n = File.Read(buffer, 65536);
+      if (n == 0) return false;
+      ogg_sync_wrote(&Sync, long(n));
+    }
+  }
+
+  // Empty when the headers were read; else why not.
+  std::string Why;
+  TPacketCopy Headers[3];  // identification, comments, setup
+  long Serial = 0;
+  int Pages = 0;  // that held the headers
+  // The headers' stream, its packets read up to the last header's.
+  ogg_stream_state Stream{};
+  // Bytes passed by that were no whole page (damage, or what another program put between pages).
+  uint64_t Skipped = 0;
+
+private:
+  TDiskFile& File;
+  ogg_sync_state Sync;
+  int Got = 0;
+  bool StreamOpen = false;
+};
+
+struct TOggRewrite {
+  ogg_stream_state Out;
+  vorbis_comment Comment;
+  bool OutOpen = false;
+  TOggRewrite() { vorbis_comment_init(&Comment); }
+  ~TOggRewrite() {
+    if (OutOpen) ogg_stream_clear(&Out);
+    vorbis_comment_clear(&Comment);
+  }
+};
+
+// Folds a run of bytes and the numbers that go with it into sum.
+void Fold(uint64_t& sum, const unsigned char* data, long bytes, int64_t granule, int64_t flags) {
+  const uint64_t record[4] = {sum, ContentHash(data, size_t(bytes)), uint64_t(granule), uint64_t(flags)};
+  sum = ContentHash(record, sizeof record);
+}
 
 }  // namespace
 
@@ -39,63 +120,28 @@ struct TPacketCopy {
 // with their sequence numbers (and so their checksums) moved when the number
 // of header pages changes.
 void WriteOggComments(const std::string& path, const TCodecTags& tags) {
-  auto broken = [&](const char* why) {
-    return EDiskError("The Ogg Vorbis file \"" + path + "\" cannot take new tags: " + why + ".");
-  };
   TDiskFile in(path, TDiskFile::TMode::Read);
   TOutputFile out(path);
+  THeaderPages pages(in);
+  if (!pages.Why.empty())
+    throw EDiskError("The Ogg Vorbis file \"" + path + "\" cannot take new tags: " + pages.Why + ".");
   TOggRewrite s;
-  TPacketCopy headers[3];
-  int got = 0, oldHeaderPages = 0, shift = 0;
-  long serial = 0;
-  ogg_page page;
-  auto nextPage = [&]() {
-    while (ogg_sync_pageout(&s.Sync, &page) != 1) {
-      char* buffer = ogg_sync_buffer(&s.Sync, 65536);
-      size_t n = in.Read(buffer, 65536);
-      if (n == 0) return false;
-      ogg_sync_wrote(&s.Sync, long(n));
-    }
-    return true;
-  };
-  while (got < 3) {
-    if (!nextPage()) throw broken("its headers are incomplete");
-    if (!s.InOpen) {
-      serial = ogg_page_serialno(&page);
-      ogg_stream_init(&s.In, int(serial));
-      s.InOpen = true;
-    }
-    if (ogg_page_serialno(&page) != serial) throw broken("it holds more than one stream");
-    ++oldHeaderPages;
-    ogg_stream_pagein(&s.In, &page);
-    ogg_packet p;
-    while (got < 3 && ogg_stream_packetout(&s.In, &p) == 1) {
-      headers[got].Data.assign(p.packet, p.packet + p.bytes);
-      headers[got].Packet = p;
-      headers[got].Packet.packet = headers[got].Data.data();
-      ++got;
-    }
-    if (got == 3 && ogg_stream_packetpeek(&s.In, nullptr) == 1) throw broken("audio shares a page with its headers");
-  }
-  if (headers[0].Data.size() < 7 || std::memcmp(headers[0].Data.data(), "\x01vorbis", 7) != 0)
-    throw broken("it is not Vorbis audio");
-
   AddVorbisComments(&s.Comment, tags);
   ogg_packet comment;
   vorbis_commentheader_out(&s.Comment, &comment);
-  ogg_stream_init(&s.Out, int(serial));
+  ogg_stream_init(&s.Out, int(pages.Serial));
   s.OutOpen = true;
-  ogg_stream_packetin(&s.Out, &headers[0].Packet);
+  ogg_stream_packetin(&s.Out, &pages.Headers[0].Packet);
   ogg_stream_packetin(&s.Out, &comment);
-  ogg_stream_packetin(&s.Out, &headers[2].Packet);
+  ogg_stream_packetin(&s.Out, &pages.Headers[2].Packet);
   ogg_packet_clear(&comment);
   int newHeaderPages = 0;
-  ogg_page built;
-  while (ogg_stream_flush(&s.Out, &built)) WriteOggPage(out.File(), built), ++newHeaderPages;
-  shift = newHeaderPages - oldHeaderPages;
+  ogg_page page;
+  while (ogg_stream_flush(&s.Out, &page)) WriteOggPage(out.File(), page), ++newHeaderPages;
+  const int shift = newHeaderPages - pages.Pages;
 
-  while (nextPage()) {
-    if (shift != 0 && ogg_page_serialno(&page) == serial) {
+  while (pages.NextPage(page)) {
+    if (shift != 0 && ogg_page_serialno(&page) == pages.Serial) {
       uint32_t seq = uint32_t(ogg_page_pageno(&page) + shift);
       for (int i = 0; i < 4; ++i) page.header[18 + i] = (unsigned char)(seq >> (8 * i));
       ogg_page_checksum_set(&page);
@@ -104,4 +150,39 @@ void WriteOggComments(const std::string& path, const TCodecTags& tags) {
   }
   in.Close();
   out.Commit();
+}
+
+bool OggAudioPrint(TDiskFile& file, uint64_t& sum, uint64_t& rest, uint64_t& bytes) {
+  THeaderPages pages(file);
+  if (!pages.Why.empty()) return false;
+  sum = 0;
+  bytes = 0;
+  for (int i : {0, 2}) {
+    const ogg_packet& p = pages.Headers[i].Packet;
+    Fold(sum, p.packet, p.bytes, 0, 0);
+    bytes += uint64_t(p.bytes);
+  }
+  const ogg_packet& c = pages.Headers[1].Packet;
+  rest = 0;
+  Fold(rest, c.packet, c.bytes, 0, 0);
+  ogg_page page;
+  bool ended = false;
+  while (pages.NextPage(page)) {
+    // Another stream after it, or in it, is read as the decoder joins them:
+    // not told apart here.
+    if (ended || ogg_page_bos(&page) || ogg_page_serialno(&page) != pages.Serial) return false;
+    ended = ogg_page_eos(&page) != 0;
+    ogg_stream_pagein(&pages.Stream, &page);
+    ogg_packet p;
+    for (int r; (r = ogg_stream_packetout(&pages.Stream, &p)) != 0;) {
+      // A page missing in the numbering: a hole the decoder says.
+      if (r < 0) {
+        Fold(sum, nullptr, 0, -1, -1);
+        continue;
+      }
+      Fold(sum, p.packet, p.bytes, p.granulepos, p.e_o_s);
+      bytes += uint64_t(p.bytes);
+    }
+  }
+  return pages.Skipped == 0;
 }
