@@ -28,12 +28,7 @@ tones=("$@")
 [ ${#tones[@]} -gt 0 ] || tones=(220 1000 3000 10000)
 command -v sox >/dev/null || { echo "sox is not installed" >&2; exit 2; }
 find_numpy
-"$root/scripts/build" --target bench_dsp >/dev/null || exit 1
-file_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp.exe | head -1)
-work=$(mktemp -d)
-trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-start_bench_wineserver
+start_file_road
 cents=$(echo "1200 * l(100 / $percent) / l(2)" | bc -l)
 status=0
 for hz in "${tones[@]}"; do

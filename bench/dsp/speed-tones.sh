@@ -21,12 +21,7 @@ percents=("$@")
 tones=(200 1000 5000 10000 15000 19000 20000 20500 21000 21500)
 command -v sox >/dev/null || { echo "sox is not installed" >&2; exit 2; }
 find_numpy
-"$root/scripts/build" --target bench_dsp >/dev/null || exit 1
-file_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp.exe | head -1)
-work=$(mktemp -d)
-trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-start_bench_wineserver
+start_file_road
 float=(-e floating-point -b 32)
 status=0
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -63,3 +63,14 @@ start_dsp_roads() {
   holder=$!
   exec 9>desktop.fifo
 }
+
+# start_file_road: builds bench_dsp alone (file_exe), moves into a new folder
+# that goes with the script, and starts the Wine server there.
+start_file_road() {
+  "$root/scripts/build" --target bench_dsp >/dev/null || exit 1
+  file_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp.exe | head -1)
+  work=$(mktemp -d)
+  trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
+  cd "$work" || exit 1
+  start_bench_wineserver
+}
