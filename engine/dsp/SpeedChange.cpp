@@ -17,6 +17,11 @@ namespace {
 // (about 2 % more work).
 constexpr double RunOutputFrames = 32768;
 constexpr std::size_t RunContexts = 24;
+// A share of a batch's block reads at least this many input frames: each
+// share costs a thread's wake-up and the caller's wait for it, which here
+// cost more processor time than the share saves where blocks of a second
+// are cut into eighths (at 150 % on stereo music half the process's time).
+constexpr std::size_t ShareFrames = 11025;
 // Threads beside the caller's: one for each further processor, at most this
 // many.
 constexpr unsigned MostThreads = 7;
@@ -155,8 +160,8 @@ void TSpeedChange::DoCatchUp(std::vector<float>& output) {
   // The caller waits for all of it (a batch's block is shorter than a run or
   // two): it is shared among the threads and the caller, in runs no shorter
   // than the usual least, so that the context each reads twice stays a small
-  // part.
-  const std::size_t least = (RunContexts * FContext + align - 1) / align * align;
+  // part, nor than a share worth its hand-over.
+  const std::size_t least = (std::max(RunContexts * FContext, ShareFrames) + align - 1) / align * align;
   for (std::size_t runs = std::min(FShares, frames / least); runs > 1; --runs) {
     const std::size_t part = frames / runs / align * align;
     TRun* run;
