@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/disk/DiskFile.h"
+#include "engine/files/SaveFormats.h"
+
 namespace {
 
 const char* KindWords(TFileChangeKind kind) {
@@ -145,9 +148,12 @@ std::string NamedFileChangedText(const std::string& path, bool saved, bool gone,
 std::string TagsChangedText(const std::string& path, bool saved, const std::string& document) {
   return "The tags of the file \"" + path +
          "\" (what it holds beside its audio) were changed by another program since " + DocumentWords(document) +
-         " was " + (saved ? "saved to" : "opened from") +
-         " it; its audio is as it was. The document stays on its file: saving it writes its own tags in place of the "
-         "new ones.";
+         " was " + (saved ? "saved to" : "opened from") + " it; its audio is as it was. " +
+         // Save names a file of a kind it does not write first.
+         (SaveFormatOfExt(DiskFileExtension(path))
+              ? "The document stays on its file: saving it writes its own tags in place of the new ones."
+              : "The document stays on its file; Save asks for a name first, since Sonvelt does not write files of its "
+                "kind.");
 }
 
 std::string BatchSourceChangedText(const TFileChangeFact& fact) {

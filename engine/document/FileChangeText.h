@@ -36,7 +36,8 @@ std::string HistoryLossText(const char* command, const THistoryLoss& loss);
 // any more); the document keeps all its audio.
 std::string NamedFileChangedText(const std::string& path, bool saved, bool gone, const std::string& document);
 // Only the tags of that file (what it holds beside its audio) changed: the
-// document stays on it, and keeps its own tags.
+// document stays on it, and keeps its own tags (which Save writes there, where
+// it writes files of that kind).
 std::string TagsChangedText(const std::string& path, bool saved, const std::string& document);
 // A batch's source that changed while it was converted.
 std::string BatchSourceChangedText(const TFileChangeFact& fact);

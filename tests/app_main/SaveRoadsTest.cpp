@@ -1347,7 +1347,8 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
 // the other program left on disk stays as it left it.
 TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
   // Mp3Tagged, OggTagged: a tagger gave the file a title, with room to grow, before it was opened.
-  enum TStart { WavOpened, Mp3Opened, Mp3Tagged, WmaOpened, OggOpened, OggTagged, SavedAsUnedited };
+  // MpcOpened: a Musepack file, made on the Linux side (Sonvelt does not write them).
+  enum TStart { WavOpened, Mp3Opened, Mp3Tagged, WmaOpened, OggOpened, OggTagged, MpcOpened, SavedAsUnedited };
   enum TCommand { F9, DrawnThenF9, Delete };
   const std::string Other = Folder + "other.wav", Short = Folder + "short.wav";
   auto Mine = [](int Frame, int) { return 1000 + Frame % 20000; };
@@ -1386,6 +1387,12 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
            "\" (what it holds beside its audio) were changed by another program since the document \"" + P +
            "\" was opened from it; its audio is as it was. The document stays on its file: saving it writes its own "
            "tags in place of the new ones.";
+  };
+  const TText TagsNotWritten = [&](const std::string& P) {
+    return "The tags of the file \"" + P +
+           "\" (what it holds beside its audio) were changed by another program since the document \"" + P +
+           "\" was opened from it; its audio is as it was. The document stays on its file; Save asks for a name first, "
+           "since Sonvelt does not write files of its kind.";
   };
   auto NoLonger = [&](const char* How) {
     return TText([&, How](const std::string& P) {
@@ -1460,6 +1467,8 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
        OggTagger("f = open(SRC, 'r+b'); p = [OggPage(f) for i in range(4)][3]; b = bytearray(p.packets[5]); "
                  "b[len(b) // 2] ^= 1; p.packets[5] = bytes(b); f.seek(p.offset); f.write(p.write()); f.close()"),
        Delete, NoLonger("opened from"), false, 0, 0},
+      {"MPC given an APE tag by a tagger, drawn, F9", MpcOpened,
+       Tagger("t = APEv2(); t['Title'] = 'Theirs'; t.save(SRC)"), DrawnThenF9, TagsNotWritten, false, 0, 0},
       {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Lost("0:00:02.432", "0:00:02.688"), true,
        19456, 21504},
       {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9,
@@ -1499,8 +1508,16 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     WriteSampleWav(Src, 8000, 1, 48000, Mine);
     std::string Path = Src;
     const bool Ogg = Row.Start == OggOpened || Row.Start == OggTagged;
-    const bool Coded = Row.Start == Mp3Opened || Row.Start == Mp3Tagged || Row.Start == WmaOpened || Ogg;
-    if (Coded) {
+    const bool Coded =
+        Row.Start == Mp3Opened || Row.Start == Mp3Tagged || Row.Start == WmaOpened || Ogg || Row.Start == MpcOpened;
+    if (Row.Start == MpcOpened) {
+      Path = Folder + "take" + std::to_string(Run) + ".mpc";
+      const std::string Wide = UnixPathOf(Folder + "wide" + std::to_string(Run) + ".wav");
+      const TLinuxRun Made =
+          RunLinuxScript(Folder, "sox '" + UnixPathOf(Src) + "' -r 44100 '" + Wide + "' && mpcenc --silent '" + Wide +
+                                     "' '" + UnixPathOf(Path) + "'");
+      ASSERT_TRUE(Made.Ran && Made.ExitCode == 0) << Made.Output;
+    } else if (Coded) {
       const bool Wma = Row.Start == WmaOpened;
       Path = Folder + "take" + std::to_string(Run) + (Wma ? ".wma" : Ogg ? ".ogg" : ".mp3");
       TChildForm* Maker = StartOn(Src, 0);
@@ -1602,7 +1619,7 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
       EXPECT_EQ(Silent ? 0 : Before[I], DocSample(E, Frames[I])) << "frame " << Frames[I];
     }
     // Its own file while the file holds what it read, its tags aside.
-    const bool Own = !Row.Box || Row.Box(Path) == Tags(Path);
+    const bool Own = !Row.Box || Row.Box(Path) == Tags(Path) || Row.Box(Path) == TagsNotWritten(Path);
     EXPECT_EQ(Own ? Path : "Untitled" + std::to_string(Doc->GetTag()), Doc->GetCaption());
     EXPECT_EQ(Theirs, FileBytes(Path)) << "as the other program left it";
   }

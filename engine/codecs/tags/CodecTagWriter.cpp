@@ -31,7 +31,9 @@ void WriteCodecTags(const std::string& path, const TCodecTags& tags) {
 
 bool CodedAudioPart(const std::string& path, TFileWatch::TPart& part) {
   const std::string ext = DiskFileExtension(path);
-  if (!IsMpegAudio(ext) && ext != ".wma" && ext != ".ogg") return false;
+  // Musepack keeps its tags as MPEG audio does, around the stream.
+  const bool aroundStream = IsMpegAudio(ext) || ext == ".mpc";
+  if (!aroundStream && ext != ".wma" && ext != ".ogg") return false;
   try {
     TDiskFile file(path, TDiskFile::TMode::Read);
     if (ext == ".ogg") {
@@ -39,7 +41,7 @@ bool CodedAudioPart(const std::string& path, TFileWatch::TPart& part) {
       return part.Printed;
     }
     int64_t start = 0, end = 0;
-    if (IsMpegAudio(ext))
+    if (aroundStream)
       Mp3AudioSpan(file, start, end);
     else if (!AsfAudioSpan(file, start, end))
       return false;
