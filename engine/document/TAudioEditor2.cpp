@@ -13,6 +13,7 @@
 #include "engine/files/AudioCodecBridge.h"
 #include "engine/files/AudioDecoder.h"
 #include "engine/files/AudioEncoder.h"
+#include "engine/files/AudioFilePart.h"
 #include "engine/files/FormatConverter.h"
 #include "engine/files/WavFile.h"
 #include "engine/store/MpegAudioStore.h"
@@ -247,7 +248,7 @@ void TAudioEditor2::OpenAudioFile(const std::string& path, int) {
       // read. Its audio was copied whole, so a tagger that moves it (a tag
       // grown in front, the pages after a grown comment renumbered) costs the
       // document nothing.
-      if (!held) watch.Print(CodedAudioPart);
+      if (!held) watch.Print(DecodedAudioPart);
     });
   }
   TakeDocument(std::move(audio), decoder->GetRate(), decoder->GetTags());
@@ -410,7 +411,7 @@ TFileWatch TAudioEditor2::WrittenFileWatch(const std::string& path, const TSampl
   if (layout.Known)
     watch.Print(layout.First, layout.Bytes);
   else
-    watch.Print(CodedAudioPart);
+    watch.Print(DecodedAudioPart);
   return watch;
 }
 

@@ -28,6 +28,21 @@ TRiffWalk TRiffWalk::OfWave(TRawFile& file) {
   return walk;
 }
 
+TRiffWalk TRiffWalk::OfAiff(TRawFile& file) {
+  TRiffWalk walk(file, file.GetSize(), 12);
+  walk.BigEndian = true;
+  uint8_t head[12];
+  file.Seek(0);
+  walk.Wave = file.ReadSome(head, 12) == 12 && std::memcmp(head, "FORM", 4) == 0 &&
+              (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0);
+  if (!walk.Wave) {
+    walk.At = walk.Size;
+    return walk;
+  }
+  walk.RiffEnd = 8 + uint64_t(GetBE32(head + 4));
+  return walk;
+}
+
 bool TRiffWalk::Next(TRiffChunk& chunk) {
   if (At + 8 > Size) return false;
   uint8_t head[8];
@@ -40,7 +55,7 @@ bool TRiffWalk::Next(TRiffChunk& chunk) {
     if (IsRiffIdText(before)) --At, std::memcpy(head, before, 8);
   }
   std::memcpy(chunk.Id, head, 4);
-  chunk.Size = GetLE32(head + 4);
+  chunk.Size = BigEndian ? GetBE32(head + 4) : GetLE32(head + 4);
   chunk.At = At;
   Resize(chunk, chunk.Size);
   return true;

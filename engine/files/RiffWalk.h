@@ -1,6 +1,6 @@
-// The walk over the chunks of a RIFF file, chunk after chunk: the one place
-// that knows where a chunk's header says its body is and where the next one
-// starts.
+// The walk over the chunks of a RIFF file (or of an AIFF file, the same
+// chunks with big-endian sizes), chunk after chunk: the one place that knows
+// where a chunk's header says its body is and where the next one starts.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -30,6 +30,9 @@ public:
   // The walk over a RIFF/WAVE file, from its first chunk on; one that is no
   // such file has no chunks.
   static TRiffWalk OfWave(TRawFile& file);
+  // The walk over an AIFF or AIFF-C file's FORM, from its first chunk on; one
+  // that is no such file has no chunks.
+  static TRiffWalk OfAiff(TRawFile& file);
 
   // Reads the header of the next chunk into chunk; false when no whole header
   // lies before the end of the file. The walk goes on after its body and the
@@ -44,13 +47,15 @@ public:
   void EndAt(uint64_t size) { Size = size; }
   uint64_t GetPosition() const { return At; }
   uint64_t GetSize() const { return Size; }
-  bool IsWave() const { return Wave; }
-  // Where the RIFF header's size says the file ends.
+  // Whether the file is of the kind the walk was made for (RIFF/WAVE, or AIFF).
+  bool IsKnownForm() const { return Wave; }
+  // Where the RIFF (or FORM) header's size says the file ends.
   uint64_t GetRiffEnd() const { return RiffEnd; }
 
 private:
   TRawFile& File;
   uint64_t Size = 0, At = 0, RiffEnd = 0;
   bool PadMayBeMissing = false;
-  bool Wave = true;
+  bool Wave = true;  // of the kind asked
+  bool BigEndian = false;
 };

@@ -454,7 +454,7 @@ void ValidateWavFormat(const TWavFormat& f) {
 TWavReader::TWavReader(const std::string& path) : File(std::make_unique<TRawFile>(path, TRawFile::TMode::Read)) {
   const std::string bad = "The file \"" + path + "\" is not a valid WAV file: ";
   TRiffWalk walk = TRiffWalk::OfWave(*File);
-  if (!walk.IsWave()) throw EAudioError(bad + "it has no RIFF/WAVE header.");
+  if (!walk.IsKnownForm()) throw EAudioError(bad + "it has no RIFF/WAVE header.");
   const uint64_t size = walk.GetSize();
   bool haveFormat = false, haveData = false;
   uint64_t dataSize = 0;

@@ -1347,8 +1347,21 @@ TEST_F(ChangedFile, AChangeThatLostNothingIsInformationAndOneThatLostAudioRefuse
 // the other program left on disk stays as it left it.
 TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
   // Mp3Tagged, OggTagged: a tagger gave the file a title, with room to grow, before it was opened.
-  // MpcOpened: a Musepack file, made on the Linux side (Sonvelt does not write them).
-  enum TStart { WavOpened, Mp3Opened, Mp3Tagged, WmaOpened, OggOpened, OggTagged, MpcOpened, SavedAsUnedited };
+  // MpcOpened, AiffOpened, AifcOpened: made on the Linux side (Sonvelt does not write them).
+  // AiffTagged: a tagger gave it a title, its chunk then put in front of the sound data.
+  enum TStart {
+    WavOpened,
+    Mp3Opened,
+    Mp3Tagged,
+    WmaOpened,
+    OggOpened,
+    OggTagged,
+    MpcOpened,
+    AiffOpened,
+    AiffTagged,
+    AifcOpened,
+    SavedAsUnedited
+  };
   enum TCommand { F9, DrawnThenF9, Delete };
   const std::string Other = Folder + "other.wav", Short = Folder + "short.wav";
   auto Mine = [](int Frame, int) { return 1000 + Frame % 20000; };
@@ -1414,6 +1427,14 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     return "/usr/bin/python3 -c \"from mutagen.oggvorbis import OggVorbis; from mutagen.ogg import OggPage; " + Code +
            "\"";
   };
+  auto AiffTagger = [](const std::string& Code) {
+    return "/usr/bin/python3 -c \"import struct; from mutagen.aiff import AIFF; from mutagen.id3 import TIT2, COMM\n" +
+           Code + "\"";
+  };
+  const std::string AiffTitled = AiffTagger(
+      "f = AIFF(SRC)\nif f.tags is None: f.add_tags()\nf.tags.add(TIT2(encoding=3, text='Theirs')); f.save()");
+  const std::string AiffGrown =
+      AiffTagger("f = AIFF(SRC); f.tags.add(COMM(encoding=3, lang='eng', desc='', text='x' * 5000)); f.save()");
   const struct {
     const char* Name;
     TStart Start;
@@ -1469,6 +1490,17 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
        Delete, NoLonger("opened from"), false, 0, 0},
       {"MPC given an APE tag by a tagger, drawn, F9", MpcOpened,
        Tagger("t = APEv2(); t['Title'] = 'Theirs'; t.save(SRC)"), DrawnThenF9, TagsNotWritten, false, 0, 0},
+      // The document decoded it whole at the open: its chunks but the tags'
+      // are what it read, wherever a grown tag moved them.
+      {"AIFF given an ID3 chunk by a tagger, drawn, F9", AiffOpened, AiffTitled, DrawnThenF9, TagsNotWritten, false, 0,
+       0},
+      {"AIFF-C given an ID3 chunk by a tagger, F9", AifcOpened, AiffTitled, F9, TagsNotWritten, false, 0, 0},
+      {"AIFF's title changed in place by a tagger, F9", AiffTagged, AiffTitled, F9, TagsNotWritten, false, 0, 0},
+      {"AIFF's tag grown by a tagger, its sound data moved, Delete", AiffTagged, AiffGrown, Delete, TagsNotWritten,
+       false, 0, 0},
+      {"AIFF's tag grown, and one byte of its sound data changed, F9", AiffTagged,
+       AiffGrown + " && printf 'XY' | dd of=SRC bs=1 seek=40000 conv=notrunc status=none", F9, NoLonger("opened from"),
+       false, 0, 0},
       {"WAV rewritten in its middle, F9", WavOpened, "cp OTHER SRC", F9, Lost("0:00:02.432", "0:00:02.688"), true,
        19456, 21504},
       {"WAV rewritten in its middle, drawn, F9", WavOpened, "cp OTHER SRC", DrawnThenF9,
@@ -1508,9 +1540,25 @@ TEST_F(ChangedFile, AfterEveryBoxTheCommandGoesOnOrIsSaidNotToBe) {
     WriteSampleWav(Src, 8000, 1, 48000, Mine);
     std::string Path = Src;
     const bool Ogg = Row.Start == OggOpened || Row.Start == OggTagged;
-    const bool Coded =
-        Row.Start == Mp3Opened || Row.Start == Mp3Tagged || Row.Start == WmaOpened || Ogg || Row.Start == MpcOpened;
-    if (Row.Start == MpcOpened) {
+    const bool Aiff = Row.Start == AiffOpened || Row.Start == AiffTagged || Row.Start == AifcOpened;
+    const bool Coded = Row.Start == Mp3Opened || Row.Start == Mp3Tagged || Row.Start == WmaOpened || Ogg ||
+                       Row.Start == MpcOpened || Aiff;
+    if (Aiff) {
+      Path = Folder + "take" + std::to_string(Run) + (Row.Start == AifcOpened ? ".aifc" : ".aiff");
+      std::string Script = "sox '" + UnixPathOf(Src) + "' '" + UnixPathOf(Path) + "'";
+      if (Row.Start == AiffTagged)
+        Script += " && P='" + UnixPathOf(Path) + "' " +
+                  AiffTagger(
+                      "import os; P = os.environ['P']; f = AIFF(P); f.add_tags(); f.tags.add(TIT2(encoding=3, "
+                      "text='Mine')); f.save()\n"
+                      "d = open(P, 'rb').read(); ch = []; p = 12\n"
+                      "while p + 8 <= len(d):\n"
+                      "  s = struct.unpack('>I', d[p + 4:p + 8])[0]; ch.append(d[p:p + 8 + s + s % 2]); "
+                      "p += 8 + s + s % 2\n"
+                      "ch.sort(key=lambda c: c[:4] == b'SSND'); open(P, 'wb').write(d[:12] + b''.join(ch))");
+      const TLinuxRun Made = RunLinuxScript(Folder, Script);
+      ASSERT_TRUE(Made.Ran && Made.ExitCode == 0) << Made.Output;
+    } else if (Row.Start == MpcOpened) {
       Path = Folder + "take" + std::to_string(Run) + ".mpc";
       const std::string Wide = UnixPathOf(Folder + "wide" + std::to_string(Run) + ".wav");
       const TLinuxRun Made =
