@@ -35,13 +35,13 @@ constexpr int KaiserBeta = 11;
 constexpr double Cutoff = 0.95;
 
 // The second stage's taps at the doubled rate and its Kaiser beta. The first
-// stage leaves the audio below 0.53 of the doubled rate's Nyquist frequency
-// and its first image above 1.47 of it, a wide band for a short filter to
+// stage leaves the audio below half the doubled rate's Nyquist frequency
+// and its first image above 1.5 times it, a wide band for a short filter to
 // fall in; less steep than this, its images add to the noise of a tone.
 constexpr int SecondSize = 32;
 constexpr int SecondBeta = 14;
 
-SwrContext* NewStage(int channels, int inRate, int outRate, int filterSize, int beta) {
+SwrContext* NewStage(int channels, int inRate, int outRate, int filterSize, int beta, double cutoff) {
   AVChannelLayout layout;
   av_channel_layout_default(&layout, channels);
   SwrContext* swr = nullptr;
@@ -54,7 +54,7 @@ SwrContext* NewStage(int channels, int inRate, int outRate, int filterSize, int 
   if (r >= 0) r = av_opt_set_int(swr, "linear_interp", 1, 0);
   if (r >= 0) r = av_opt_set_int(swr, "filter_type", SWR_FILTER_TYPE_KAISER, 0);
   if (r >= 0) r = av_opt_set_int(swr, "kaiser_beta", beta, 0);
-  if (r >= 0) r = av_opt_set_double(swr, "cutoff", Cutoff, 0);
+  if (r >= 0) r = av_opt_set_double(swr, "cutoff", cutoff, 0);
   if (r >= 0) r = swr_init(swr);
   if (r < 0) {
     swr_free(&swr);
@@ -128,8 +128,16 @@ void TResampler::Reset() {
   FDropping = false;
   FSecond.reset();
   FSwr.reset();
-  FSwr.reset(NewStage(FChannels, FInRate, FTwoStages ? 2 * FInRate : FOutRate, FilterSize, KaiserBeta));
-  if (FTwoStages) FSecond.reset(NewStage(FChannels, 2 * FInRate, FOutRate, SecondSize, SecondBeta));
+  // The library takes the cutoff as a share of the output's Nyquist
+  // frequency and, where the rate rises, never below the input's: the band
+  // would then end at the input's Nyquist frequency itself and leave the
+  // images just above it barely halved. Given as a share of the output's,
+  // the cut stays at Cutoff of the lower one either way.
+  const int firstOut = FTwoStages ? 2 * FInRate : FOutRate;
+  const double firstCutoff = Cutoff * std::min(1.0, static_cast<double>(FInRate) / firstOut);
+  FSwr.reset(NewStage(FChannels, FInRate, firstOut, FilterSize, KaiserBeta, firstCutoff));
+  // The second stage only takes away the first's images, far above the band.
+  if (FTwoStages) FSecond.reset(NewStage(FChannels, 2 * FInRate, FOutRate, SecondSize, SecondBeta, Cutoff));
 }
 
 int TResampler::Pass(const float* input, int count, std::vector<float>& output, bool& gave) {
@@ -174,8 +182,9 @@ void TResampler::Convert(const float* input, std::size_t frames, std::vector<flo
 
 std::size_t TResampler::GetLeadFrames() const {
   // The filter's whole length in input frames (the library widens it by the
-  // step when it lowers the rate), and a little more.
-  const double widening = std::max(1.0, GetStep() / Cutoff);
+  // step over the cutoff when it lowers the rate, by the cutoff alone when it
+  // raises it), and a little more.
+  const double widening = std::max(1.0, GetStep()) / Cutoff;
   const auto reach = static_cast<std::size_t>(std::ceil(FilterSize * widening)) + 2 + (FTwoStages ? SecondSize / 2 : 0);
   const auto numerator = static_cast<std::size_t>(FInRate);
   return numerator > reach ? 0 : (reach + numerator - 1) / numerator * numerator;

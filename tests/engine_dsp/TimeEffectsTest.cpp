@@ -89,6 +89,33 @@ TEST(TimeEffects, SpeedAndPitchResampleWithoutAliases) {
   }
 }
 
+TEST(TimeEffects, ATonePastTheBandLeavesNoImageWhereTheRateRises) {
+  // A tone between the pass band's end and the Nyquist frequency, slowed or
+  // lowered: the rate rises, and the tone's image just above the input's
+  // Nyquist frequency lands in the band. The filter may take the tone
+  // itself down (it is past the band), but its image must be gone.
+  const int rate = 44100;
+  const double amplitude = 0.5, inHz = 21500;
+  struct Case {
+    bool speed;
+    double percent;
+  };
+  const Case cases[] = {{true, 70}, {true, 20}, {false, 140}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TAudioEffect> effect;
+    if (c.speed)
+      effect = std::make_unique<TSpeedChange>(TAudioFormat{rate, 1}, c.percent);
+    else
+      effect = std::make_unique<TPitchChange>(TAudioFormat{rate, 1}, c.percent);
+    auto out = Apply(*effect, Sine(inHz, amplitude, 2 * rate, rate), 4410);
+    TLines lines = MiddleLines(out, rate);
+    const double outHz = c.speed ? inHz * c.percent / 100 : inHz * 100 / c.percent;
+    const char* name = c.speed ? "speed " : "pitch ";
+    EXPECT_NEAR(lines.Hz, outHz, 2.0 * rate / 16384) << name << c.percent << " %";
+    EXPECT_LT(Db(lines.Other / amplitude), -90) << name << c.percent << " %";
+  }
+}
+
 TEST(TimeEffects, SpeedChangeScalesLengthAndFrequency) {
   struct Case {
     double percent;
