@@ -43,9 +43,6 @@ void TLevelGuard::Reset() {
   FEasedBase = 0;
   FGains = {};
   FSourceLevels = {};
-  FBarriers.clear();
-  FBarriersKnown = 0;
-  FEnded = false;
 }
 
 void TLevelGuard::TPower::Add(const float* frames, std::size_t count, int channels, std::int64_t milli) {
@@ -83,14 +80,7 @@ double TLevelGuard::Gain(std::int64_t j) {
     if (out <= 0) return 1.0;
     // The loudest of the source ahead, as far as it takes to allow the output.
     double allowed = 0;
-    std::int64_t last = m + FAhead;
-    // A window wholly before a barrier reads the source's windows wholly before it.
-    for (std::int64_t b : FBarriers)
-      if (m + Reach - 1 < b) {
-        last = std::min(last, std::max(m, b - Reach));
-        break;
-      }
-    for (std::int64_t k = m; k <= last; ++k) {
+    for (std::int64_t k = m; k <= m + FAhead; ++k) {
       allowed = std::max(allowed,
                          FSourceLevels.Get(k, [this](std::int64_t n) { return FSource.Level(n, FMilli, FChannels); }));
       if (out <= allowed * Tolerance) return 1.0;
@@ -108,33 +98,11 @@ double TLevelGuard::Eased(std::int64_t j) {
     // a neighbour it eases towards, so that each of them keeps within its
     // bound however the gain moves inside it.
     double gain = 1;
-    std::int64_t from = k - Reach;
-    // After a barrier, the windows wholly before it do not lower the sound.
-    for (auto b = FBarriers.rbegin(); b != FBarriers.rend(); ++b)
-      if (*b <= k) {
-        from = std::max(from, *b - Reach + 1);
-        break;
-      }
-    for (std::int64_t w = from; w <= k + Reach + 1; ++w) gain = std::min(gain, Gain(w));
+    for (std::int64_t w = k - Reach; w <= k + Reach + 1; ++w) gain = std::min(gain, Gain(w));
     FEased.push_back(gain);
   }
   return FEased[static_cast<std::size_t>(j - FEasedBase)];
 }
-
-void TLevelGuard::Barrier(std::int64_t frame) {
-  const std::int64_t j = (frame + FMilli - 1) / FMilli;
-  if (FBarriers.empty() || FBarriers.back() < j) FBarriers.push_back(j);
-}
-
-double TLevelGuard::HeldFirst(std::int64_t j) const {
-  if (!IsBarrier(j)) return 1;
-  const double out = FOutput.At(j), allowed = FSource.At(j) * Tolerance;
-  return out > allowed ? std::sqrt(allowed / out) : 1;
-}
-
-bool TLevelGuard::IsBarrier(std::int64_t j) const { return std::binary_search(FBarriers.begin(), FBarriers.end(), j); }
-
-void TLevelGuard::BarriersKnown(std::int64_t frame) { FBarriersKnown = std::max(FBarriersKnown, frame); }
 
 void TLevelGuard::Source(const float* frames, std::size_t count) { FSource.Add(frames, count, FChannels, FMilli); }
 
@@ -144,7 +112,7 @@ void TLevelGuard::Process(const float* frames, std::size_t count, std::vector<fl
 }
 
 void TLevelGuard::Flush(std::vector<float>& output) {
-  FSource.Ended = FOutput.Ended = FEnded = true;
+  FSource.Ended = FOutput.Ended = true;
   Hand(nullptr, 0, output);
 }
 
@@ -153,14 +121,11 @@ void TLevelGuard::Hand(const float* fresh, std::size_t freshCount, std::vector<f
   const std::int64_t end = heldEnd + static_cast<std::int64_t>(freshCount);
   // Frame n in millisecond j eases between the middles of j - 1, j and
   // j + 1, whose gains read the windows about the milliseconds up to
-  // j + 1 + Reach + 1, the source as far ahead again, and the barriers
-  // within it.
+  // j + 1 + Reach + 1, and the source as far ahead again.
   std::int64_t known = FHeldAt;
   while (known < end) {
-    const std::int64_t j = known / FMilli, ahead = j + 2 + 2 * Reach + FAhead;
-    if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(ahead, FMilli) ||
-        (!FEnded && FBarriersKnown < (ahead + 1) * FMilli))
-      break;
+    const std::int64_t j = known / FMilli;
+    if (!FOutput.Knows(j + 2 + 2 * Reach, FMilli) || !FSource.Knows(j + 2 + 2 * Reach + FAhead, FMilli)) break;
     known = std::min(end, (j + 1) * FMilli);
   }
   // The frames known go to the output as they are, held ones first, and are
@@ -173,23 +138,15 @@ void TLevelGuard::Hand(const float* fresh, std::size_t freshCount, std::vector<f
   for (std::int64_t n = FHeldAt; n < known;) {
     const std::int64_t j = n / FMilli;
     const std::int64_t last = std::min(known, (j + 1) * FMilli);
-    // No gain eases across a barrier: the sound before it is not raised
-    // towards the loud one after, nor the one after lowered by the quiet.
-    const bool cut = IsBarrier(j);
-    const double here = Eased(j), before = cut ? here : Eased(j - 1), after = IsBarrier(j + 1) ? here : Eased(j + 1);
-    // The first millisecond after a barrier reads no source ahead of it, and
-    // the next rises from its gain, so that no step is heard.
-    const double first = HeldFirst(j), rising = HeldFirst(j - 1);
+    const double here = Eased(j), before = Eased(j - 1), after = Eased(j + 1);
     // Where none of the three lowers, the millisecond stays as it is.
-    if (here < 1 || before < 1 || after < 1 || first < 1 || rising < 1) {
+    if (here < 1 || before < 1 || after < 1) {
       const double middle = (static_cast<double>(j) + 0.5) * static_cast<double>(FMilli);
       for (std::int64_t m = n; m < last; ++m) {
         const double at = static_cast<double>(m) + 0.5;
         const double there = at < middle ? before : after;
         const double share = std::fabs(at - middle) / static_cast<double>(FMilli);
-        const double held = std::min(
-            first, rising + (1 - rising) * (at - static_cast<double>(j * FMilli)) / static_cast<double>(FMilli));
-        const auto gain = static_cast<float>(std::min(held, here + (there - here) * share));
+        const auto gain = static_cast<float>(here + (there - here) * share);
         float* frame = output.data() + start + static_cast<std::size_t>(m - FHeldAt) * ch;
         if (gain < 1)
           for (int c = 0; c < FChannels; ++c) frame[c] *= gain;
@@ -208,8 +165,6 @@ void TLevelGuard::Hand(const float* fresh, std::size_t freshCount, std::vector<f
   FOutput.Forget(keep);
   FGains.Forget(keep);
   FSourceLevels.Forget(keep);
-  // A gain still to be reckoned reads no barrier before the windows it reads.
-  FBarriers.erase(FBarriers.begin(), std::lower_bound(FBarriers.begin(), FBarriers.end(), keep));
   DropBefore(FEased, FEasedBase, FHeldAt / FMilli - 1);
 }
 

@@ -13,11 +13,7 @@ namespace dsp {
 // but never later than the source had it: after a word the output is no
 // louder than what the source holds there. The gain only ever lowers, eases
 // from one millisecond to the next, and is 1 wherever the output keeps
-// within that. At a barrier (a cut at an onset) the look-ahead stops: output
-// before it reads the source before it, no gain eases across it, and its
-// first millisecond is no louder than the source's own (the next rises from
-// there), so that a sound that sets in late in that millisecond is not
-// brought to its start.
+// within that.
 //
 // Output frame n belongs to source frame n. Feed the source (Source) and the
 // output (Process) in order, each in any blocks; Process hands on the guarded
@@ -32,13 +28,6 @@ public:
   void Source(const float* frames, std::size_t count);
   void Process(const float* frames, std::size_t count, std::vector<float>& output);
   void Flush(std::vector<float>& output);
-  // Sound after frame is not brought before it (a cut at an onset): output
-  // before it is held to the source before it. Told in order.
-  void Barrier(std::int64_t frame);
-  // Every barrier before frame has been told: no gain that a barrier told
-  // later could change is reckoned before, so that the result does not depend
-  // on when barriers are found against the blocks. Flush tells the rest.
-  void BarriersKnown(std::int64_t frame);
 
 private:
   // Squares of a stream summed over each millisecond, from millisecond Base on.
@@ -73,11 +62,6 @@ private:
   // The gain of millisecond j, before easing, and eased.
   double Gain(std::int64_t j);
   double Eased(std::int64_t j);
-  // Whether a barrier falls at the start of millisecond j.
-  bool IsBarrier(std::int64_t j) const;
-  // The gain that holds millisecond j, where a barrier starts it, to the
-  // source's own level; 1 elsewhere.
-  double HeldFirst(std::int64_t j) const;
   // Hands on what is known of the held frames and then of fresh ones, and
   // holds the rest.
   void Hand(const float* fresh, std::size_t freshCount, std::vector<float>& output);
@@ -90,9 +74,6 @@ private:
   std::vector<double> FEased;  // the eased gains reckoned, from millisecond FEasedBase
   std::int64_t FEasedBase = 0;
   TMemo FGains, FSourceLevels;
-  std::vector<std::int64_t> FBarriers;  // milliseconds, rising
-  std::int64_t FBarriersKnown = 0;      // frames
-  bool FEnded = false;
 };
 
 }  // namespace dsp

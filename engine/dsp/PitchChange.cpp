@@ -216,11 +216,7 @@ void TPitchChange::Advance(bool ended, std::vector<float>& output) {
     if (onset && *onset + least > available && ended) onset.reset();
     ShiftUpTo(onset.value_or(known), output);
     // The piece before the onset lands on what follows it, once that is here.
-    if (!onset || (!ended && *onset + std::max<std::uint64_t>(GetContextFrames(), least) > available)) {
-      // Every cut before the onset waiting for that, or before all the onsets known, is made.
-      FGuard->BarriersKnown(static_cast<std::int64_t>(onset.value_or(known)));
-      return;
-    }
+    if (!onset || (!ended && *onset + std::max<std::uint64_t>(GetContextFrames(), least) > available)) return;
     Cut(ended, output);
   }
 }
@@ -239,7 +235,6 @@ void TPitchChange::ShiftUpTo(std::uint64_t frame, std::vector<float>& output) {
 
 void TPitchChange::Cut(bool ended, std::vector<float>& output) {
   FPieceStart = FAheadAt;
-  FGuard->Barrier(static_cast<std::int64_t>(FAheadAt));
   if (FPart == TPart::Start && !FQuiet.empty()) {
     // Silence too short to keep on its own before a sound that sets in:
     // it stays as it was, and the sound starts a piece of its own.
