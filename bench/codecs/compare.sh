@@ -15,10 +15,7 @@ source "$root/bench/lib/paired.sh"
 minutes=${1:-10} runs=${2:-5}
 "$root/scripts/build" --target bench_codecs >/dev/null || exit 1
 exe=$(find "$SONVELT_BUILD_DIR/bench/codecs" -name bench_codecs.exe | head -1)
-work=$(mktemp -d)
-trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-start_bench_wineserver
+start_bench_folder
 ours() { echo "$SONVELT_WINE $exe $*"; }
 $(ours signal source.wav "$minutes") || { echo "cannot write the source" >&2; exit 1; }
 $(ours mp3 source.wav source.mp3) || { echo "cannot encode the MP3 to decode" >&2; exit 1; }

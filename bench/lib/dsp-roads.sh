@@ -69,8 +69,5 @@ start_dsp_roads() {
 start_file_road() {
   "$root/scripts/build" --target bench_dsp >/dev/null || exit 1
   file_exe=$(find "$SONVELT_BUILD_DIR/bench/dsp" -name bench_dsp.exe | head -1)
-  work=$(mktemp -d)
-  trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
-  cd "$work" || exit 1
-  start_bench_wineserver
+  start_bench_folder
 }

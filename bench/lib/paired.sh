@@ -28,6 +28,14 @@ stop_bench_wineserver() {
   "$WINESERVER" -k 2>/dev/null
   "$WINESERVER" -w 2>/dev/null
 }
+# start_bench_folder: moves into a new folder that goes with the script (gone
+# at its end, after the Wine server) and starts the Wine server there.
+start_bench_folder() {
+  work=$(mktemp -d)
+  trap 'stop_bench_wineserver; rm -rf "$work"' EXIT
+  cd "$work" || exit 1
+  start_bench_wineserver
+}
 
 paired_runs() {
   local runs=$1; shift
